@@ -1,0 +1,31 @@
+#pragma once
+// Whole-file reads and atomic writes.
+//
+// Reads return the text or the bare reason ("No such file or directory",
+// "invalid UTF-8 at byte 12"); callers put the path in front of it.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/result.hpp"
+
+namespace quelm {
+
+// Texts must fit 32-bit offsets.
+inline constexpr uint64_t MAX_TEXT_SIZE = (uint64_t{1} << 32) - 1;
+
+// The reason a text is refused, or empty: not valid UTF-8, or too long.
+std::string text_problem(std::string_view bytes);
+
+Result<std::string> read_text_file(const std::filesystem::path& path);
+Result<std::string> read_text_fd(int fd);
+Result<std::string> read_stdin_text();
+
+// Writes `text` to `path` through a temporary file in the same folder that is
+// renamed over the target, so readers never see a partial file. The target's
+// permissions are kept; a symlink is resolved first, so the link survives.
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace quelm

@@ -1,0 +1,92 @@
+#include "common/thread.hpp"
+
+#include <pthread.h>
+
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "common/utf8.hpp"
+
+namespace quelm {
+namespace {
+
+thread_local std::string thread_name;
+
+}  // namespace
+
+void set_current_thread_name(std::string_view name) {
+  thread_name.assign(name);
+  size_t cut = std::min<size_t>(name.size(), 15);
+  while (cut > 0 && !utf8::is_char_boundary(name, cut)) --cut;
+  std::string kernel_name(name.substr(0, cut));
+  pthread_setname_np(pthread_self(), kernel_name.c_str());
+}
+
+const std::string& current_thread_name() { return thread_name; }
+
+struct Thread::State {
+  std::string name;
+  std::function<void()> body;
+  std::exception_ptr error;
+  pthread_t handle{};
+};
+
+static void* thread_entry(void* raw) {
+  auto* state = static_cast<Thread::State*>(raw);
+  if (!state->name.empty()) set_current_thread_name(state->name);
+  try {
+    state->body();
+  } catch (...) {
+    state->error = std::current_exception();
+  }
+  return nullptr;
+}
+
+Thread::Thread(std::string name, std::function<void()> body, size_t stack_size)
+    : state_(new State{std::move(name), std::move(body), nullptr, {}}) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, stack_size);
+  int rc = pthread_create(&state_->handle, &attr, thread_entry, state_);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete std::exchange(state_, nullptr);
+    throw std::system_error(rc, std::generic_category(), "failed to start a thread");
+  }
+}
+
+Thread::Thread(Thread&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+  if (this != &other) {
+    if (joinable()) {
+      pthread_join(state_->handle, nullptr);
+      delete state_;
+    }
+    state_ = std::exchange(other.state_, nullptr);
+  }
+  return *this;
+}
+
+Thread::~Thread() {
+  if (joinable()) {
+    pthread_join(state_->handle, nullptr);
+    delete state_;
+  }
+}
+
+void Thread::join() {
+  if (!joinable()) return;
+  pthread_join(state_->handle, nullptr);
+  std::exception_ptr error = state_->error;
+  delete std::exchange(state_, nullptr);
+  if (error) std::rethrow_exception(error);
+}
+
+void run_with_large_stack(std::function<void()> body, size_t stack_size) {
+  Thread thread("", std::move(body), stack_size);
+  thread.join();
+}
+
+}  // namespace quelm

@@ -1,0 +1,54 @@
+#include "tree/builder.hpp"
+
+#include "common/invariant.hpp"
+
+namespace quelm::tree {
+
+GreenBuilder::GreenBuilder() : cache_(own_cache_) {}
+
+GreenBuilder::GreenBuilder(NodeCache& cache) : cache_(cache) {}
+
+GreenBuilder::~GreenBuilder() {
+  for (GreenElementRef child : children_) green_release(child);
+}
+
+void GreenBuilder::start_node(RawKind kind) {
+  parents_.push_back({kind, static_cast<uint32_t>(children_.size())});
+}
+
+void GreenBuilder::token(RawKind kind, std::string_view text) {
+  children_.push_back(cache_.token(kind, text));
+}
+
+void GreenBuilder::finish_node() {
+  require(!parents_.empty(), "finish_node without an open node");
+  Open open = parents_.back();
+  parents_.pop_back();
+  std::span<const GreenElementRef> kids(children_.data() + open.first_child,
+                                        children_.size() - open.first_child);
+  GreenElementRef node = cache_.node(open.kind, kids);
+  children_.resize(open.first_child);
+  children_.push_back(node);
+}
+
+void GreenBuilder::start_node_at(Checkpoint checkpoint, RawKind kind) {
+  require(checkpoint.children <= children_.size(), "checkpoint beyond the children");
+  require(parents_.empty() || parents_.back().first_child <= checkpoint.children,
+          "checkpoint outside the open node");
+  parents_.push_back({kind, checkpoint.children});
+}
+
+void GreenBuilder::add_element(GreenElementRef element) {
+  green_retain(element);
+  children_.push_back(element);
+}
+
+GreenNodePtr GreenBuilder::finish() {
+  require(parents_.empty(), "tree finished with open nodes");
+  require(children_.size() == 1 && !children_[0]->is_token, "tree must have exactly one top node");
+  GreenElementRef top = children_[0];
+  children_.clear();
+  return GreenNodePtr::adopt(top->as_node());
+}
+
+}  // namespace quelm::tree

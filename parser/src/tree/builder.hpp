@@ -1,0 +1,60 @@
+#pragma once
+// Builds a green tree from start-node / token / finish-node calls, through a
+// node cache. A checkpoint marks a place among the children of the open node,
+// so that the children added since can later be wrapped into a node whose
+// kind became known only afterwards.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "tree/green.hpp"
+#include "tree/node_cache.hpp"
+
+namespace quelm::tree {
+
+class GreenBuilder {
+ public:
+  struct Checkpoint {
+    uint32_t children;
+  };
+
+  // Uses a cache of its own.
+  GreenBuilder();
+  // Uses the caller's cache, which must outlive the builder.
+  explicit GreenBuilder(NodeCache& cache);
+  GreenBuilder(const GreenBuilder&) = delete;
+  GreenBuilder& operator=(const GreenBuilder&) = delete;
+  ~GreenBuilder();
+
+  void start_node(RawKind kind);
+  void token(RawKind kind, std::string_view text);
+  void finish_node();
+
+  Checkpoint checkpoint() const { return {static_cast<uint32_t>(children_.size())}; }
+  // Opens a node of `kind` that takes the children added since `checkpoint`.
+  void start_node_at(Checkpoint checkpoint, RawKind kind);
+
+  // Adds an element built elsewhere (shared, not copied).
+  void add_element(GreenElementRef element);
+
+  // Number of nodes still open.
+  size_t open_nodes() const { return parents_.size(); }
+
+  // Ends the build: every node must be finished and exactly one top element,
+  // a node, must remain.
+  GreenNodePtr finish();
+
+ private:
+  struct Open {
+    RawKind kind;
+    uint32_t first_child;
+  };
+  NodeCache own_cache_;
+  NodeCache& cache_;
+  std::vector<Open> parents_;
+  std::vector<GreenElementRef> children_;  // each holds one reference
+};
+
+}  // namespace quelm::tree

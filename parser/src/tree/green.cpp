@@ -1,0 +1,196 @@
+#include "tree/green.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+#include <vector>
+
+#include "common/invariant.hpp"
+
+namespace quelm::tree {
+
+struct GreenAccess {
+  static size_t node_bytes(uint32_t count) {
+    return GreenNode::children_at() + count * (sizeof(GreenElementRef) + sizeof(uint32_t));
+  }
+
+  // Allocates a node; the caller fills its children with references it owns.
+  static GreenNode* allocate_node(RawKind kind, uint32_t count) {
+    void* memory = ::operator new(node_bytes(count));
+    auto* node = static_cast<GreenNode*>(memory);
+    new (&node->refs) std::atomic<uint32_t>(1);
+    node->kind = kind;
+    node->is_token = false;
+    node->text_len = 0;
+    node->count_ = count;
+    return node;
+  }
+
+  static GreenElementRef* children(GreenNode* node) {
+    return const_cast<GreenElementRef*>(node->child_array());
+  }
+  static uint32_t* offsets(GreenNode* node) { return const_cast<uint32_t*>(node->offset_array()); }
+
+  // Fills offsets and the text length from the children already stored.
+  static void seal(GreenNode* node) {
+    uint64_t total = 0;
+    GreenElementRef* kids = children(node);
+    uint32_t* offs = offsets(node);
+    for (uint32_t i = 0; i < node->count_; ++i) {
+      offs[i] = static_cast<uint32_t>(total);
+      total += kids[i]->text_len;
+      if (total > UINT32_MAX) [[unlikely]]
+        invariant_failed("syntax tree text of 4 GiB or more");
+    }
+    node->text_len = static_cast<uint32_t>(total);
+  }
+};
+
+uint32_t GreenNode::child_index_at(uint32_t relative_offset) const {
+  const uint32_t* offs = offset_array();
+  const uint32_t* it = std::upper_bound(offs, offs + count_, relative_offset);
+  if (it == offs) return count_;
+  return static_cast<uint32_t>(it - offs - 1);
+}
+
+void GreenNode::append_text(std::string& out) const {
+  // Iterative preorder over the green tree: depth is unbounded.
+  std::vector<std::pair<const GreenNode*, uint32_t>> stack;
+  stack.emplace_back(this, 0);
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next == node->count_) {
+      stack.pop_back();
+      continue;
+    }
+    GreenElementRef child = node->child(next++);
+    if (const GreenToken* token = child->as_token())
+      out.append(token->text());
+    else
+      stack.emplace_back(child->as_node(), 0);
+  }
+}
+
+std::string GreenNode::text() const {
+  std::string out;
+  out.reserve(text_len);
+  append_text(out);
+  return out;
+}
+
+static void free_element(GreenElementRef element) {
+  ::operator delete(const_cast<GreenHeader*>(element));
+}
+
+void green_release(GreenElementRef element) {
+  if (element->refs.fetch_sub(1, std::memory_order_release) != 1) return;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (element->is_token) {
+    free_element(element);
+    return;
+  }
+  // Children that this release frees go on an explicit stack.
+  thread_local std::vector<GreenElementRef> pending;
+  size_t base = pending.size();
+  pending.push_back(element);
+  while (pending.size() > base) {
+    GreenElementRef dead = pending.back();
+    pending.pop_back();
+    if (const GreenNode* node = dead->as_node()) {
+      for (GreenElementRef child : node->children()) {
+        if (child->refs.fetch_sub(1, std::memory_order_release) == 1) {
+          std::atomic_thread_fence(std::memory_order_acquire);
+          pending.push_back(child);
+        }
+      }
+    }
+    free_element(dead);
+  }
+}
+
+GreenTokenPtr make_green_token(RawKind kind, std::string_view text) {
+  if (text.size() > UINT32_MAX) [[unlikely]]
+    invariant_failed("syntax tree text of 4 GiB or more");
+  void* memory = ::operator new(sizeof(GreenToken) + text.size());
+  auto* token = static_cast<GreenToken*>(memory);
+  new (&token->refs) std::atomic<uint32_t>(1);
+  token->kind = kind;
+  token->is_token = true;
+  token->text_len = static_cast<uint32_t>(text.size());
+  if (!text.empty()) std::memcpy(reinterpret_cast<char*>(token) + sizeof(GreenToken), text.data(), text.size());
+  return GreenTokenPtr::adopt(token);
+}
+
+GreenNodePtr make_green_node_adopting(RawKind kind, std::span<const GreenElementRef> children) {
+  GreenNode* node = GreenAccess::allocate_node(kind, static_cast<uint32_t>(children.size()));
+  std::copy(children.begin(), children.end(), GreenAccess::children(node));
+  GreenAccess::seal(node);
+  return GreenNodePtr::adopt(node);
+}
+
+GreenNodePtr make_green_node(RawKind kind, std::span<const GreenElementPtr> children) {
+  GreenNode* node = GreenAccess::allocate_node(kind, static_cast<uint32_t>(children.size()));
+  GreenElementRef* kids = GreenAccess::children(node);
+  for (size_t i = 0; i < children.size(); ++i) {
+    kids[i] = children[i].get();
+    green_retain(kids[i]);
+  }
+  GreenAccess::seal(node);
+  return GreenNodePtr::adopt(node);
+}
+
+GreenNodePtr replace_green_child(const GreenNode& node, uint32_t index, GreenElementPtr replacement) {
+  require(index < node.child_count(), "child index out of range");
+  GreenNode* copy = GreenAccess::allocate_node(node.kind, node.child_count());
+  GreenElementRef* kids = GreenAccess::children(copy);
+  for (uint32_t i = 0; i < node.child_count(); ++i) {
+    if (i == index) {
+      kids[i] = replacement.detach();
+    } else {
+      kids[i] = node.child(i);
+      green_retain(kids[i]);
+    }
+  }
+  GreenAccess::seal(copy);
+  return GreenNodePtr::adopt(copy);
+}
+
+GreenNodePtr splice_green_children(const GreenNode& node, uint32_t first, uint32_t end,
+                                   std::span<const GreenElementPtr> replacement) {
+  require(first <= end && end <= node.child_count(), "splice range out of bounds");
+  uint32_t count = node.child_count() - (end - first) + static_cast<uint32_t>(replacement.size());
+  GreenNode* copy = GreenAccess::allocate_node(node.kind, count);
+  GreenElementRef* kids = GreenAccess::children(copy);
+  uint32_t out = 0;
+  auto share = [&](GreenElementRef element) {
+    green_retain(element);
+    kids[out++] = element;
+  };
+  for (uint32_t i = 0; i < first; ++i) share(node.child(i));
+  for (const GreenElementPtr& element : replacement) share(element.get());
+  for (uint32_t i = end; i < node.child_count(); ++i) share(node.child(i));
+  GreenAccess::seal(copy);
+  return GreenNodePtr::adopt(copy);
+}
+
+uint64_t green_memory_bytes(const GreenNode& root) {
+  std::unordered_set<GreenElementRef> seen;
+  std::vector<GreenElementRef> stack{&root};
+  uint64_t total = 0;
+  while (!stack.empty()) {
+    GreenElementRef element = stack.back();
+    stack.pop_back();
+    if (!seen.insert(element).second) continue;
+    if (const GreenToken* token = element->as_token()) {
+      total += sizeof(GreenToken) + token->text_len;
+    } else {
+      const GreenNode* node = element->as_node();
+      total += GreenAccess::node_bytes(node->child_count());
+      for (GreenElementRef child : node->children()) stack.push_back(child);
+    }
+  }
+  return total;
+}
+
+}  // namespace quelm::tree

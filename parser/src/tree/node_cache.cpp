@@ -1,0 +1,102 @@
+#include "tree/node_cache.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quelm::tree {
+namespace {
+
+inline uint64_t mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+uint64_t hash_token(RawKind kind, std::string_view text) {
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ (uint64_t{kind} << 32) ^ text.size();
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    h = (h ^ word) * 0x100000001B3ULL;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
+  h = (h ^ tail) * 0x100000001B3ULL;
+  return mix(h) | 1;  // 0 marks an empty slot
+}
+
+uint64_t hash_node(RawKind kind, std::span<const GreenElementRef> children) {
+  uint64_t h = 0xC2B2AE3D27D4EB4FULL ^ (uint64_t{kind} << 40) ^ (children.size() << 56);
+  for (GreenElementRef child : children) h = mix(h ^ reinterpret_cast<uintptr_t>(child));
+  return mix(h) | 1;
+}
+
+}  // namespace
+
+NodeCache::~NodeCache() {
+  for (const Slot& slot : slots_)
+    if (slot.element) green_release(slot.element);
+}
+
+NodeCache::Slot* NodeCache::find_slot(uint64_t hash, auto&& matches) {
+  if ((used_ + 1) * 2 > slots_.size()) grow();
+  size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.hash == 0) return &slot;
+    if (slot.hash == hash && matches(slot.element)) return &slot;
+  }
+}
+
+void NodeCache::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
+  size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.hash == 0) continue;
+    size_t i = slot.hash & mask;
+    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+GreenElementRef NodeCache::token(RawKind kind, std::string_view text) {
+  uint64_t hash = hash_token(kind, text);
+  Slot* slot = find_slot(hash, [&](GreenElementRef e) {
+    return e->kind == kind && e->is_token && e->as_token()->text() == text;
+  });
+  if (!slot->element) {
+    slot->hash = hash;
+    slot->element = make_green_token(kind, text).detach();
+    ++used_;
+  }
+  green_retain(slot->element);
+  return slot->element;
+}
+
+GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> children) {
+  if (children.size() > MAX_CACHED_CHILDREN) return make_green_node_adopting(kind, children).detach();
+  uint64_t hash = hash_node(kind, children);
+  Slot* slot = find_slot(hash, [&](GreenElementRef e) {
+    if (e->kind != kind || e->is_token) return false;
+    auto existing = e->as_node()->children();
+    return std::equal(existing.begin(), existing.end(), children.begin(), children.end());
+  });
+  if (slot->element) {
+    // The cached node already holds the children: give back the caller's references.
+    for (GreenElementRef child : children) green_release(child);
+  } else {
+    slot->hash = hash;
+    slot->element = make_green_node_adopting(kind, children).detach();
+    ++used_;
+  }
+  green_retain(slot->element);
+  return slot->element;
+}
+
+}  // namespace quelm::tree

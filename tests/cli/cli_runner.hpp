@@ -1,0 +1,15 @@
+#pragma once
+// Runs build/quelm as a process with arguments and standard input, collecting
+// its output and exit status.
+
+#include <string>
+#include <vector>
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CliRun run_quelm(const std::vector<std::string>& args, const std::string& input = "",
+                 const std::string& cwd = "", const std::vector<std::string>& env = {});

@@ -1,0 +1,93 @@
+#include "common/file_io.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace quelm;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "quelm-test-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+void write_raw(const fs::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST(ReadTextFile, ReadsWholeFile) {
+  TempDir dir;
+  write_raw(dir.path / "a.jl", "x = 1\n\xCE\xB1 = 2\n");
+  auto text = read_text_file(dir.path / "a.jl");
+  ASSERT_TRUE(text) << text.error();
+  EXPECT_EQ(*text, "x = 1\n\xCE\xB1 = 2\n");
+}
+
+TEST(ReadTextFile, ReportsTheBareReason) {
+  TempDir dir;
+  write_raw(dir.path / "bad.jl", "ok\n\xFF\n");
+  struct Case {
+    fs::path path;
+    std::string message;
+  } cases[] = {
+      {dir.path / "missing.jl", "No such file or directory"},
+      {dir.path, "Is a directory"},
+      {dir.path / "bad.jl", "invalid UTF-8 at byte 3"},
+  };
+  for (const Case& c : cases) {
+    auto text = read_text_file(c.path);
+    ASSERT_FALSE(text) << c.path;
+    EXPECT_EQ(text.error(), c.message) << c.path;
+  }
+}
+
+TEST(TextProblem, RefusesInvalidUtf8) {
+  EXPECT_EQ(text_problem("plain"), "");
+  EXPECT_EQ(text_problem("\xC0\x80"), "invalid UTF-8 at byte 0");          // overlong
+  EXPECT_EQ(text_problem("ab\xED\xA0\x80"), "invalid UTF-8 at byte 2");    // surrogate
+  EXPECT_EQ(text_problem("\xF4\x90\x80\x80"), "invalid UTF-8 at byte 0");  // above U+10FFFF
+  EXPECT_EQ(text_problem("12345678\xE2\x82"), "invalid UTF-8 at byte 8");  // truncated
+}
+
+TEST(WriteFileAtomic, ReplacesContentAndKeepsPermissions) {
+  TempDir dir;
+  fs::path file = dir.path / "a.jl";
+  write_raw(file, "old");
+  ::chmod(file.c_str(), 0751);
+  ASSERT_TRUE(write_file_atomic(file, "new text"));
+  EXPECT_EQ(*read_text_file(file), "new text");
+  struct stat info{};
+  ::stat(file.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0751u);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST(WriteFileAtomic, WritesThroughASymlink) {
+  TempDir dir;
+  fs::path target = dir.path / "real.jl";
+  fs::path link = dir.path / "link.jl";
+  write_raw(target, "old");
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(write_file_atomic(link, "new"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(*read_text_file(target), "new");
+}
+
+TEST(WriteFileAtomic, FailsInAMissingFolder) {
+  TempDir dir;
+  auto written = write_file_atomic(dir.path / "no" / "a.jl", "x");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), "No such file or directory");
+}

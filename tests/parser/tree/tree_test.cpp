@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "test_language.hpp"
+#include "tree/builder.hpp"
+#include "tree/cursor.hpp"
+#include "tree/typed.hpp"
+
+using namespace quelm::tree;
+
+namespace {
+
+// f(a, b) c  with an empty node between "," and " b".
+const char* const SAMPLE =
+    "(C IDENT:f (L LPAREN:( IDENT:a COMMA:, (E ) WS:_ IDENT:b RPAREN:) ) ) WS:_ IDENT:c";
+
+std::string describe(const Token& token) {
+  if (!token) return "-";
+  return std::string(token.text()) + "@" + std::to_string(token.offset());
+}
+
+}  // namespace
+
+TEST(Tree, ReproducesTheText) {
+  TNode root = parse_tree(SAMPLE);
+  EXPECT_EQ(root.text(), "f(a, b) c");
+  EXPECT_EQ(root.range(), (TextRange{0, 9}));
+  std::string joined;
+  for (const TToken& token : root.tokens()) joined += token.text();
+  EXPECT_EQ(joined, "f(a, b) c");
+}
+
+TEST(Tree, DeduplicatesWithinOneCacheOnly) {
+  const char* notation = "(C IDENT:x (L LPAREN:( RPAREN:) ) ) (C IDENT:x (L LPAREN:( RPAREN:) ) )";
+  GreenBuilder first_builder;
+  GreenNodePtr first = build_tree(first_builder, notation);
+  GreenBuilder second_builder;
+  GreenNodePtr second = build_tree(second_builder, notation);
+
+  ASSERT_EQ(first->child_count(), 2u);
+  // Equal small nodes (and so their tokens) are one element within a build.
+  EXPECT_EQ(first->child(0), first->child(1));
+  // Builds with different caches share nothing.
+  EXPECT_NE(first->child(0), second->child(0));
+  EXPECT_NE(first->child(0)->as_node()->child(0), second->child(0)->as_node()->child(0));
+}
+
+TEST(Tree, TokensAtOffset) {
+  TNode root = parse_tree(SAMPLE);
+  struct Case {
+    uint32_t offset;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {0, "f@0", "-"},  // start of the text
+      {1, "f@0", "(@1"},
+      {4, ",@3", " @4"},  // beside the empty node between "," and " "
+      {5, " @4", "b@5"},
+      {8, " @7", "c@8"},
+      {9, "c@8", "-"},  // end of the text
+      {10, "-", "-"},   // outside
+  };
+  for (const Case& c : cases) {
+    auto found = token_at_offset(root, c.offset);
+    EXPECT_EQ(describe(found.left), c.left) << c.offset;
+    EXPECT_EQ(describe(found.right), c.right) << c.offset;
+  }
+  GreenBuilder builder;
+  builder.start_node(raw(TK::ROOT));
+  builder.finish_node();
+  TNode empty = Node::new_root(builder.finish());
+  EXPECT_EQ(token_at_offset(empty, 0).count(), 0u);
+}
+
+TEST(Tree, CoveringElementAndPreviousToken) {
+  TNode root = parse_tree(SAMPLE);
+  // Inside one token.
+  TElement a = covering_element(root, {2, 3});
+  ASSERT_TRUE(a.is_token());
+  EXPECT_EQ(a.as_token().text(), "a");
+  // Spanning tokens of the argument list: the list node.
+  TElement list = covering_element(root, {2, 6});
+  ASSERT_TRUE(list.is_node());
+  EXPECT_EQ(list.kind(), TK::LIST);
+  // Spanning the call and what follows: the root.
+  EXPECT_EQ(covering_element(root, {0, 9}).as_node(), root);
+
+  // The previous token of "c" lies inside the call; of "(" it is "f" in the
+  // call; the next token of ")" leaves two nodes.
+  TToken c = token_at_offset(root, 8).right;
+  EXPECT_EQ(describe(c.prev_token()), " @7");
+  TToken close = token_at_offset(root, 6).right;
+  EXPECT_EQ(describe(close.prev_token()), "b@5");
+  EXPECT_EQ(describe(close.next_token()), " @7");
+  TToken open = token_at_offset(root, 1).right;
+  EXPECT_EQ(describe(open.prev_token()), "f@0");
+  EXPECT_FALSE(root.first_token().prev_token());
+  EXPECT_FALSE(root.last_token().next_token());
+}
+
+TEST(Tree, ReplacingATokenCopiesOnlyThePath) {
+  TNode root = parse_tree("(L IDENT:x ) (L IDENT:y ) (L (C IDENT:z ) )");
+  const GreenNode& old_green = root.green();
+  TToken z = token_at_offset(root, 2).right;
+  ASSERT_EQ(z.text(), "z");
+  TNode updated = z.replace_with(make_green_token(raw(TK::IDENT), "zz"));
+
+  EXPECT_EQ(updated.text(), "xyzz");
+  EXPECT_EQ(root.text(), "xyz");  // the old tree is as it was
+  EXPECT_EQ(&root.green(), &old_green);
+  // Untouched subtrees are shared, the path is new.
+  EXPECT_EQ(updated.green().child(0), old_green.child(0));
+  EXPECT_EQ(updated.green().child(1), old_green.child(1));
+  EXPECT_NE(updated.green().child(2), old_green.child(2));
+  EXPECT_EQ(updated.last_child().range(), (TextRange{2, 4}));
+}
+
+TEST(Tree, SplicesRootChildren) {
+  TNode root = parse_tree("IDENT:a WS:_ IDENT:b WS:_ IDENT:c");
+  TNode source = parse_tree("(L IDENT:x IDENT:y )");
+  GreenElementPtr fresh = GreenElementPtr::share(source.green().child(0));
+  std::vector<GreenElementPtr> replacement{fresh, GreenElementPtr(make_green_token(raw(TK::WS), "  "))};
+  TNode spliced = root.splice_children(1, 4, replacement);
+  EXPECT_EQ(spliced.text(), "axy  c");
+  EXPECT_EQ(spliced.green().child(0), root.green().child(0));
+  EXPECT_EQ(spliced.green().child(3), root.green().child(4));
+  EXPECT_EQ(root.text(), "a b c");
+}
+
+TEST(Tree, NodePointerFindsTheNodeAgainAfterAnEdit) {
+  TNode root = parse_tree("(L IDENT:aa ) WS:_ (C (L IDENT:b ) )");
+  TNode call = root.last_child();
+  auto pointer = TypedNodePtr<TestLang>::of(call);
+  auto inner = TypedNodePtr<TestLang>::of(call.first_child());
+  // An edit before the call that keeps lengths: both are found again.
+  TNode edited = token_at_offset(root, 0).left.replace_with(make_green_token(raw(TK::IDENT), "cc"));
+  TNode found = pointer.to_node(edited);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found.kind(), TK::CALL);
+  EXPECT_EQ(found.text(), "b");
+  // Same range, different kinds: each pointer finds its own node.
+  EXPECT_EQ(inner.to_node(edited).kind(), TK::LIST);
+  // A shifted range is gone.
+  TNode longer = token_at_offset(root, 0).left.replace_with(make_green_token(raw(TK::IDENT), "ccc"));
+  EXPECT_FALSE(pointer.to_node(longer));
+}
+
+TEST(Tree, WalksWithEnterAndLeave) {
+  TNode root = parse_tree("(L IDENT:a (C IDENT:b ) ) IDENT:c");
+  std::string trace;
+  for (const auto& event : root.preorder_with_tokens()) {
+    trace += event.kind == WalkKind::Enter ? "+" : "-";
+    trace += event.item.is_token() ? std::string(event.item.as_token().text())
+                                   : std::to_string(static_cast<int>(event.item.kind()));
+  }
+  EXPECT_EQ(trace, "+0+1+a-a+2+b-b-2-1+c-c-0");
+  size_t nodes = 0;
+  for (const TNode& node : root.descendants()) nodes += node ? 1 : 0;
+  EXPECT_EQ(nodes, 3u);
+}
+
+TEST(Tree, HandlesATreeOneHundredThousandLevelsDeep) {
+  constexpr int depth = 100000;
+  GreenBuilder builder;
+  builder.start_node(raw(TK::ROOT));
+  for (int i = 0; i < depth; ++i) builder.start_node(raw(TK::LIST));
+  builder.token(raw(TK::IDENT), "x");
+  for (int i = 0; i < depth; ++i) builder.finish_node();
+  builder.finish_node();
+  TNode root = Node::new_root(builder.finish());
+
+  EXPECT_EQ(root.text(), "x");
+  TToken leaf = root.first_token();
+  ASSERT_TRUE(leaf);
+  EXPECT_EQ(leaf.text(), "x");
+  size_t entered = 0;
+  for (const auto& event : root.preorder()) entered += event.kind == WalkKind::Enter;
+  EXPECT_EQ(entered, depth + 1u);
+  size_t levels = 0;
+  for (const TNode& node : leaf.parent().ancestors()) levels += node ? 1 : 0;
+  EXPECT_EQ(levels, depth + 1u);
+  // An edit at the bottom rebuilds the whole path.
+  TNode edited = leaf.replace_with(make_green_token(raw(TK::IDENT), "y"));
+  EXPECT_EQ(edited.text(), "y");
+  // Dropping `root`, `edited` and `leaf` here releases both trees without recursion.
+}
+
+TEST(Tree, EightThreadsWalkOneTree) {
+  std::string notation;
+  for (int i = 0; i < 2000; ++i) notation += "(C IDENT:f (L LPAREN:( IDENT:x COMMA:, NUMBER:1 RPAREN:) ) ) WS:_ ";
+  TNode root = parse_tree(notation);
+  std::string expected = root.text();
+  std::vector<std::thread> threads;
+  std::vector<std::string> texts(8);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round) {
+        std::string text;
+        for (const TToken& token : root.tokens()) text += token.text();
+        texts[t] = text;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const std::string& text : texts) EXPECT_EQ(text, expected);
+}
