@@ -113,14 +113,6 @@ Element Token::prev_sibling_or_token() const {
   return make_child(parent_, index_ - 1);
 }
 
-Element Element::next_sibling_or_token() const {
-  return node_ ? node_.next_sibling_or_token() : token_.next_sibling_or_token();
-}
-
-Element Element::prev_sibling_or_token() const {
-  return node_ ? node_.prev_sibling_or_token() : token_.prev_sibling_or_token();
-}
-
 namespace {
 
 // The element after `element` in preorder once its subtree is done, without
@@ -277,104 +269,134 @@ Node find_node(const Node& root, RawKind kind, TextRange range) {
   return {};
 }
 
-// ----- walks
+// ----- steps in place
 
-std::optional<Node> ChildNodes::next() {
-  if (!next_) return std::nullopt;
-  Node current = std::move(next_);
-  next_ = current.next_sibling();
-  return current;
+namespace {
+
+bool sole_holder(const NodeData* data) { return data->refs.load(std::memory_order_acquire) == 1; }
+
+int64_t find_node_child(const GreenNode& green, uint32_t from) {
+  for (uint32_t i = from; i < green.child_count(); ++i)
+    if (!green.child(i)->is_token) return i;
+  return -1;
 }
 
-size_t ChildNodes::advance_by(size_t n) {
-  for (size_t done = 0; done < n; ++done)
-    if (!next()) return n - done;
-  return 0;
+}  // namespace
+
+// A child record that takes over the caller's reference to its parent.
+static NodeData* adopting_child(NodeData* parent, uint32_t index) {
+  const GreenNode& green = *parent->green;
+  return new NodeData{{1}, index, parent->offset + green.child_offset(index), parent,
+                      green.child(index)->as_node()};
 }
 
-std::optional<Element> ChildElements::next() {
-  if (!next_) return std::nullopt;
-  Element current = std::move(next_);
-  next_ = current.next_sibling_or_token();
-  return current;
-}
-
-std::optional<Node> Ancestors::next() {
-  if (!next_) return std::nullopt;
-  Node current = std::move(next_);
-  next_ = current.parent();
-  return current;
-}
-
-size_t Ancestors::advance_by(size_t n) {
-  for (size_t done = 0; done < n; ++done)
-    if (!next()) return n - done;
-  return 0;
-}
-
-Preorder::Preorder(Node start) : start_(start), next_(WalkEvent<Node>{WalkKind::Enter, std::move(start)}) {}
-
-std::optional<WalkEvent<Node>> Preorder::next() {
-  if (!next_) return std::nullopt;
-  WalkEvent<Node> current = std::move(*next_);
-  if (current.kind == WalkKind::Enter) {
-    Node child = current.item.first_child();
-    next_ = child ? WalkEvent<Node>{WalkKind::Enter, std::move(child)} : WalkEvent<Node>{WalkKind::Leave, current.item};
-  } else if (current.item == start_) {
-    next_.reset();
-  } else if (Node sibling = current.item.next_sibling()) {
-    next_ = WalkEvent<Node>{WalkKind::Enter, std::move(sibling)};
-  } else {
-    next_ = WalkEvent<Node>{WalkKind::Leave, current.item.parent()};
+// Turns the handle's record into the sibling at `index`: in place when the
+// handle is its only holder, else a new record.
+static NodeData* sibling_record(NodeData* data, uint32_t index) {
+  NodeData* parent = data->parent;
+  const GreenNode& green = *parent->green;
+  if (sole_holder(data)) {
+    data->index = index;
+    data->offset = parent->offset + green.child_offset(index);
+    data->green = green.child(index)->as_node();
+    return data;
   }
-  return current;
+  parent->refs.fetch_add(1, std::memory_order_relaxed);
+  node_data_release(data);
+  return adopting_child(parent, index);
 }
 
-void Preorder::skip_subtree() {
-  if (next_ && next_->kind == WalkKind::Enter) next_ = WalkEvent<Node>{WalkKind::Leave, next_->item.parent()};
-}
-
-PreorderWithTokens::PreorderWithTokens(Node start)
-    : start_(start), next_(WalkEvent<Element>{WalkKind::Enter, Element(std::move(start))}) {}
-
-std::optional<WalkEvent<Element>> PreorderWithTokens::next() {
-  if (!next_) return std::nullopt;
-  WalkEvent<Element> current = std::move(*next_);
-  const Element& item = current.item;
-  if (current.kind == WalkKind::Enter) {
-    Element child = item.is_node() ? item.as_node().first_child_or_token() : Element();
-    next_ = child ? WalkEvent<Element>{WalkKind::Enter, std::move(child)} : WalkEvent<Element>{WalkKind::Leave, item};
-  } else if (item.is_node() && item.as_node() == start_) {
-    next_.reset();
-  } else if (Element sibling = item.next_sibling_or_token()) {
-    next_ = WalkEvent<Element>{WalkKind::Enter, std::move(sibling)};
-  } else {
-    next_ = WalkEvent<Element>{WalkKind::Leave, Element(item.parent())};
+// Gives up the handle's record and returns a reference to its parent.
+static NodeData* parent_reference(NodeData* data) {
+  NodeData* parent = data->parent;
+  if (sole_holder(data)) {
+    delete data;  // its reference to the parent passes to the caller
+    return parent;
   }
-  return current;
+  parent->refs.fetch_add(1, std::memory_order_relaxed);
+  node_data_release(data);
+  return parent;
 }
 
-void PreorderWithTokens::skip_subtree() {
-  if (next_ && next_->kind == WalkKind::Enter)
-    next_ = WalkEvent<Element>{WalkKind::Leave, Element(next_->item.parent())};
+bool Steps::to_first_child(Node& node) {
+  int64_t index = find_node_child(node.green(), 0);
+  if (index < 0) return false;
+  node.data_ = adopting_child(node.data_, static_cast<uint32_t>(index));
+  return true;
 }
 
-std::optional<Node> Descendants::next() {
-  while (auto event = walk_.next())
-    if (event->kind == WalkKind::Enter) return std::move(event->item);
-  return std::nullopt;
+bool Steps::to_next_sibling(Node& node) {
+  NodeData* parent = node.data_->parent;
+  if (!parent) return false;
+  int64_t index = find_node_child(*parent->green, node.data_->index + 1);
+  if (index < 0) return false;
+  node.data_ = sibling_record(node.data_, static_cast<uint32_t>(index));
+  return true;
 }
 
-size_t Descendants::advance_by(size_t n) {
-  for (size_t done = 0; done < n; ++done)
-    if (!next()) return n - done;
-  return 0;
+bool Steps::to_parent(Node& node) {
+  if (!node.data_->parent) return false;
+  node.data_ = parent_reference(node.data_);
+  return true;
 }
 
-std::optional<Token> Tokens::next() {
-  while (auto event = walk_.next())
-    if (event->kind == WalkKind::Enter && event->item.is_token()) return event->item.as_token();
-  return std::nullopt;
+bool Steps::to_first_child_or_token(Node& node, Token& token) {
+  const GreenNode& green = node.green();
+  if (green.child_count() == 0) return false;
+  GreenElementRef child = green.child(0);
+  if (child->is_token) {
+    token.offset_ = node.offset() + green.child_offset(0);
+    token.index_ = 0;
+    token.green_ = child->as_token();
+    token.parent_ = std::move(node);
+  } else {
+    node.data_ = adopting_child(node.data_, 0);
+  }
+  return true;
+}
+
+bool Steps::to_next_sibling_or_token(Node& node, Token& token) {
+  if (token) {
+    NodeData* parent = token.parent_.data_;
+    uint32_t index = token.index_ + 1;
+    const GreenNode& green = *parent->green;
+    if (index >= green.child_count()) return false;
+    GreenElementRef child = green.child(index);
+    if (child->is_token) {
+      token.index_ = index;
+      token.offset_ = parent->offset + green.child_offset(index);
+      token.green_ = child->as_token();
+    } else {
+      token.parent_.data_ = nullptr;  // its reference passes to the new record
+      token.green_ = nullptr;
+      node.data_ = adopting_child(parent, index);
+    }
+    return true;
+  }
+  NodeData* parent = node.data_->parent;
+  if (!parent) return false;
+  uint32_t index = node.data_->index + 1;
+  const GreenNode& green = *parent->green;
+  if (index >= green.child_count()) return false;
+  GreenElementRef child = green.child(index);
+  if (child->is_token) {
+    token.parent_.data_ = parent_reference(std::exchange(node.data_, nullptr));
+    token.index_ = index;
+    token.offset_ = parent->offset + green.child_offset(index);
+    token.green_ = child->as_token();
+  } else {
+    node.data_ = sibling_record(node.data_, index);
+  }
+  return true;
+}
+
+bool Steps::to_parent(Node& node, Token& token) {
+  if (token) {
+    node = std::move(token.parent_);
+    token.green_ = nullptr;
+    return true;
+  }
+  return to_parent(node);
 }
 
 }  // namespace quelm::tree

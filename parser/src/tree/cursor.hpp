@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "tree/green.hpp"
@@ -25,7 +26,9 @@ namespace quelm::tree {
 
 class Node;
 class Token;
-class Element;
+template <class N, class T>
+class BasicElement;
+using Element = BasicElement<Node, Token>;
 
 struct NodeData {
   std::atomic<uint32_t> refs;
@@ -56,6 +59,7 @@ class Node {
   explicit operator bool() const { return data_ != nullptr; }
 
   RawKind raw_kind() const { return data_->green->kind; }
+  RawKind kind() const { return raw_kind(); }
   const GreenNode& green() const { return *data_->green; }
   uint32_t offset() const { return data_->offset; }
   uint32_t text_len() const { return data_->green->text_len; }
@@ -101,7 +105,7 @@ class Node {
 
  private:
   friend class Token;
-  friend class Element;
+  friend struct Steps;
   friend Element make_child(const Node& parent, uint32_t index);
   explicit Node(NodeData* adopted) : data_(adopted) {}
   void retain() const {
@@ -117,6 +121,7 @@ class Token {
   explicit operator bool() const { return green_ != nullptr; }
 
   RawKind raw_kind() const { return green_->kind; }
+  RawKind kind() const { return raw_kind(); }
   const GreenToken& green() const { return *green_; }
   std::string_view text() const { return green_->text(); }
   uint32_t offset() const { return offset_; }
@@ -139,6 +144,7 @@ class Token {
   }
 
  private:
+  friend struct Steps;
   friend Element make_child(const Node& parent, uint32_t index);
   Token(Node parent, uint32_t index, uint32_t offset, const GreenToken* green)
       : parent_(std::move(parent)), index_(index), offset_(offset), green_(green) {}
@@ -148,37 +154,67 @@ class Token {
   const GreenToken* green_ = nullptr;
 };
 
-// A node or a token (or nothing).
-class Element {
+// A node or a token (or nothing). `N` and `T` are `Node` and `Token` or
+// typed handles derived from them.
+template <class N, class T>
+class BasicElement {
  public:
-  Element() = default;
-  Element(Node node) : node_(std::move(node)) {}
-  Element(Token token) : token_(std::move(token)) {}
+  BasicElement() = default;
+  BasicElement(N node) : node_(std::move(node)) {}
+  BasicElement(T token) : token_(std::move(token)) {}
+  // From another element family over the same raw handles (moves, no counting).
+  template <class N2, class T2>
+    requires(!std::is_same_v<BasicElement<N2, T2>, BasicElement>)
+  BasicElement(BasicElement<N2, T2> other)
+      : node_(N(std::move(other.node_slot()))), token_(T(std::move(other.token_slot()))) {}
 
   explicit operator bool() const { return bool(node_) || bool(token_); }
   bool is_node() const { return bool(node_); }
   bool is_token() const { return bool(token_); }
-  const Node& as_node() const { return node_; }
-  const Token& as_token() const { return token_; }
+  const N& as_node() const { return node_; }
+  const T& as_token() const { return token_; }
 
+  auto kind() const { return node_ ? node_.kind() : token_.kind(); }
   RawKind raw_kind() const { return node_ ? node_.raw_kind() : token_.raw_kind(); }
   TextRange range() const { return node_ ? node_.range() : token_.range(); }
-  Node parent() const { return node_ ? node_.parent() : token_.parent(); }
   uint32_t index() const { return node_ ? node_.index() : token_.index(); }
-  Element next_sibling_or_token() const;
-  Element prev_sibling_or_token() const;
+  N parent() const { return node_ ? N(node_.parent()) : N(token_.parent()); }
+  BasicElement next_sibling_or_token() const {
+    return node_ ? BasicElement(node_.next_sibling_or_token()) : BasicElement(token_.next_sibling_or_token());
+  }
+  BasicElement prev_sibling_or_token() const {
+    return node_ ? BasicElement(node_.prev_sibling_or_token()) : BasicElement(token_.prev_sibling_or_token());
+  }
 
-  friend bool operator==(const Element& a, const Element& b) {
+  friend bool operator==(const BasicElement& a, const BasicElement& b) {
     return a.node_ == b.node_ && a.token_ == b.token_;
   }
 
+  // The raw slots, for stepping a handle in place.
+  Node& node_slot() { return node_; }
+  Token& token_slot() { return token_; }
+
  private:
-  Node node_;
-  Token token_;
+  N node_;
+  T token_;
 };
 
 // The child element at `index` of `parent` (which must be in range).
 Element make_child(const Node& parent, uint32_t index);
+
+// Moves a handle in place through the tree, reusing its record and its
+// reference when it is the only holder, so that walks cost no reference
+// counting on most steps. Each returns false, leaving the handle as it was,
+// when there is nowhere to go. An element is given as its two slots, exactly
+// one of them set.
+struct Steps {
+  static bool to_first_child(Node& node);
+  static bool to_next_sibling(Node& node);
+  static bool to_parent(Node& node);
+  static bool to_first_child_or_token(Node& node, Token& token);
+  static bool to_next_sibling_or_token(Node& node, Token& token);
+  static bool to_parent(Node& node, Token& token);
+};
 
 // ----- lookups
 
@@ -200,137 +236,5 @@ Element covering_element(const Node& node, TextRange range);
 
 // The topmost node below `root` with exactly this kind and range.
 Node find_node(const Node& root, RawKind kind, TextRange range);
-
-// ----- walks
-
-enum class WalkKind : uint8_t { Enter, Leave };
-
-template <class T>
-struct WalkEvent {
-  WalkKind kind;
-  T item;
-};
-
-// Adapts a generator with `std::optional<T> next()` to a range-for loop.
-template <class Gen>
-class GeneratorRange {
- public:
-  explicit GeneratorRange(Gen gen) : gen_(std::move(gen)) {}
-  class iterator {
-   public:
-    using value_type = std::remove_cvref_t<decltype(*std::declval<Gen&>().next())>;
-    explicit iterator(Gen* gen) : gen_(gen) { advance(); }
-    iterator() = default;
-    const value_type& operator*() const { return *current_; }
-    const value_type* operator->() const { return &*current_; }
-    iterator& operator++() {
-      advance();
-      return *this;
-    }
-    bool operator==(std::default_sentinel_t) const { return !current_; }
-
-   private:
-    void advance() { current_ = gen_->next(); }
-    Gen* gen_ = nullptr;
-    std::optional<value_type> current_;
-  };
-  iterator begin() { return iterator(&gen_); }
-  std::default_sentinel_t end() { return {}; }
-  Gen& generator() { return gen_; }
-
- private:
-  Gen gen_;
-};
-
-// Child nodes in order (tokens skipped).
-class ChildNodes {
- public:
-  explicit ChildNodes(const Node& parent) : next_(parent.first_child()) {}
-  std::optional<Node> next();
-  // Skips n child nodes; returns how many steps were missing.
-  size_t advance_by(size_t n);
-
- private:
-  Node next_;
-};
-
-// Child nodes and tokens in order.
-class ChildElements {
- public:
-  explicit ChildElements(const Node& parent) : next_(parent.first_child_or_token()) {}
-  std::optional<Element> next();
-
- private:
-  Element next_;
-};
-
-// The node itself, then its parent, up to the root.
-class Ancestors {
- public:
-  explicit Ancestors(Node start) : next_(std::move(start)) {}
-  std::optional<Node> next();
-  size_t advance_by(size_t n);
-
- private:
-  Node next_;
-};
-
-// Enter and leave events of every node below `start` (itself included).
-class Preorder {
- public:
-  explicit Preorder(Node start);
-  std::optional<WalkEvent<Node>> next();
-  // After an Enter event: do not descend into that node (its Leave follows).
-  void skip_subtree();
-
- private:
-  Node start_;
-  std::optional<WalkEvent<Node>> next_;
-};
-
-// Enter and leave events of every node and token below `start`.
-class PreorderWithTokens {
- public:
-  explicit PreorderWithTokens(Node start);
-  std::optional<WalkEvent<Element>> next();
-  void skip_subtree();
-
- private:
-  Node start_;
-  std::optional<WalkEvent<Element>> next_;
-};
-
-// Every node below `start` in preorder, `start` first.
-class Descendants {
- public:
-  explicit Descendants(Node start) : walk_(std::move(start)) {}
-  std::optional<Node> next();
-  size_t advance_by(size_t n);
-
- private:
-  Preorder walk_;
-};
-
-// Every token below `start` in document order.
-class Tokens {
- public:
-  explicit Tokens(Node start) : walk_(std::move(start)) {}
-  std::optional<Token> next();
-
- private:
-  PreorderWithTokens walk_;
-};
-
-inline GeneratorRange<ChildNodes> children(const Node& node) { return GeneratorRange(ChildNodes(node)); }
-inline GeneratorRange<ChildElements> children_with_tokens(const Node& node) {
-  return GeneratorRange(ChildElements(node));
-}
-inline GeneratorRange<Ancestors> ancestors(const Node& node) { return GeneratorRange(Ancestors(node)); }
-inline GeneratorRange<Preorder> preorder(const Node& node) { return GeneratorRange(Preorder(node)); }
-inline GeneratorRange<PreorderWithTokens> preorder_with_tokens(const Node& node) {
-  return GeneratorRange(PreorderWithTokens(node));
-}
-inline GeneratorRange<Descendants> descendants(const Node& node) { return GeneratorRange(Descendants(node)); }
-inline GeneratorRange<Tokens> tokens(const Node& node) { return GeneratorRange(Tokens(node)); }
 
 }  // namespace quelm::tree

@@ -22,6 +22,7 @@ struct GreenAccess {
     new (&node->refs) std::atomic<uint32_t>(1);
     node->kind = kind;
     node->is_token = false;
+    node->cached = false;
     node->text_len = 0;
     node->count_ = count;
     return node;
@@ -117,6 +118,7 @@ GreenTokenPtr make_green_token(RawKind kind, std::string_view text) {
   new (&token->refs) std::atomic<uint32_t>(1);
   token->kind = kind;
   token->is_token = true;
+  token->cached = false;
   token->text_len = static_cast<uint32_t>(text.size());
   if (!text.empty()) std::memcpy(reinterpret_cast<char*>(token) + sizeof(GreenToken), text.data(), text.size());
   return GreenTokenPtr::adopt(token);

@@ -43,6 +43,8 @@ struct GreenHeader {
   mutable std::atomic<uint32_t> refs;
   RawKind kind;
   bool is_token;
+  // Made by a node cache, so equal elements of the same build are this one.
+  mutable bool cached;
   uint32_t text_len;
 
   const GreenNode* as_node() const {

@@ -66,6 +66,13 @@ void NodeCache::grow() {
 }
 
 GreenElementRef NodeCache::token(RawKind kind, std::string_view text) {
+  size_t key = (kind * 7u + text.size() * 31u + (text.empty() ? 0u : static_cast<unsigned char>(text[0]))) & 255u;
+  GreenElementRef recent = recent_[key];
+  if (recent && recent->kind == kind && recent->text_len == text.size() &&
+      (text.empty() || std::memcmp(recent->as_token()->text().data(), text.data(), text.size()) == 0)) {
+    green_retain(recent);
+    return recent;
+  }
   uint64_t hash = hash_token(kind, text);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
     return e->kind == kind && e->is_token && e->as_token()->text() == text;
@@ -73,14 +80,20 @@ GreenElementRef NodeCache::token(RawKind kind, std::string_view text) {
   if (!slot->element) {
     slot->hash = hash;
     slot->element = make_green_token(kind, text).detach();
+    slot->element->cached = true;
     ++used_;
   }
+  recent_[key] = slot->element;
   green_retain(slot->element);
   return slot->element;
 }
 
 GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> children) {
-  if (children.size() > MAX_CACHED_CHILDREN) return make_green_node_adopting(kind, children).detach();
+  // A node over a child that is unique cannot have an equal twin: skip the
+  // lookup, which keeps the table small.
+  bool cacheable = children.size() <= MAX_CACHED_CHILDREN;
+  for (size_t i = 0; cacheable && i < children.size(); ++i) cacheable = children[i]->cached;
+  if (!cacheable) return make_green_node_adopting(kind, children).detach();
   uint64_t hash = hash_node(kind, children);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
     if (e->kind != kind || e->is_token) return false;
@@ -93,6 +106,7 @@ GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> c
   } else {
     slot->hash = hash;
     slot->element = make_green_node_adopting(kind, children).detach();
+    slot->element->cached = true;
     ++used_;
   }
   green_retain(slot->element);

@@ -36,6 +36,10 @@ class NodeCache {
   };
   std::vector<Slot> slots_;
   size_t used_ = 0;
+  // Tokens met lately, by a cheap key: most tokens repeat one of these
+  // (punctuation, indentation, common names), and checking here needs no
+  // hashing and no probing. Entries are borrowed from the table.
+  GreenElementRef recent_[256] = {};
 
   Slot* find_slot(uint64_t hash, auto&& matches);
   void grow();

@@ -2,41 +2,22 @@
 // Typed handles over the red layer for one kind enumeration. A language is a
 // struct with `using Kind = ...;`, `static Kind kind_from_raw(RawKind)` and
 // `static RawKind kind_to_raw(Kind)`. The typed handles are the raw handles
-// (they derive from them) plus `kind()`, and their navigation keeps the type.
+// (they derive from them and add no state) with `kind()` giving the
+// language's kind, and their navigation keeps the type.
 
 #include <utility>
 
 #include "tree/cursor.hpp"
+#include "tree/walk.hpp"
 
 namespace quelm::tree {
 
 template <class Lang>
 class TypedToken;
 template <class Lang>
-class TypedElement;
-
-// A generator whose items are converted to another type.
-template <class Gen, class Out>
-class ConvertedGenerator {
- public:
-  explicit ConvertedGenerator(Gen gen) : gen_(std::move(gen)) {}
-  std::optional<Out> next() {
-    auto item = gen_.next();
-    if (!item) return std::nullopt;
-    return Out::from(std::move(*item));
-  }
-  Gen& inner() { return gen_; }
-
- private:
-  Gen gen_;
-};
-
-template <class T, class Raw>
-struct TypedWalkEvent {
-  WalkKind kind;
-  T item;
-  static TypedWalkEvent from(WalkEvent<Raw> event) { return {event.kind, T(std::move(event.item))}; }
-};
+class TypedNode;
+template <class Lang>
+using TypedElement = BasicElement<TypedNode<Lang>, TypedToken<Lang>>;
 
 template <class Lang>
 class TypedNode : public Node {
@@ -47,7 +28,6 @@ class TypedNode : public Node {
 
   TypedNode() = default;
   TypedNode(Node raw) : Node(std::move(raw)) {}
-  static TypedNode from(Node raw) { return TypedNode(std::move(raw)); }
 
   Kind kind() const { return Lang::kind_from_raw(raw_kind()); }
 
@@ -69,21 +49,14 @@ class TypedNode : public Node {
     return Node::splice_children(first, end, elements);
   }
 
-  auto children() const { return GeneratorRange(ConvertedGenerator<ChildNodes, TypedNode>(ChildNodes(*this))); }
-  auto children_with_tokens() const {
-    return GeneratorRange(ConvertedGenerator<ChildElements, ElementType>(ChildElements(*this)));
-  }
-  auto ancestors() const { return GeneratorRange(ConvertedGenerator<Ancestors, TypedNode>(Ancestors(*this))); }
-  auto descendants() const {
-    return GeneratorRange(ConvertedGenerator<Descendants, TypedNode>(Descendants(*this)));
-  }
-  auto tokens() const { return GeneratorRange(ConvertedGenerator<Tokens, TokenType>(Tokens(*this))); }
-  auto preorder() const {
-    return GeneratorRange(ConvertedGenerator<Preorder, TypedWalkEvent<TypedNode, Node>>(Preorder(*this)));
-  }
-  auto preorder_with_tokens() const {
-    return GeneratorRange(
-        ConvertedGenerator<PreorderWithTokens, TypedWalkEvent<ElementType, Element>>(PreorderWithTokens(*this)));
+  BasicChildNodes<TypedNode> children() const { return BasicChildNodes<TypedNode>(*this); }
+  BasicChildElements<ElementType> children_with_tokens() const { return BasicChildElements<ElementType>(*this); }
+  BasicAncestors<TypedNode> ancestors() const { return BasicAncestors<TypedNode>(*this); }
+  BasicDescendants<TypedNode> descendants() const { return BasicDescendants<TypedNode>(*this); }
+  BasicTokens<ElementType> tokens() const { return BasicTokens<ElementType>(*this); }
+  BasicPreorder<TypedNode> preorder() const { return BasicPreorder<TypedNode>(*this); }
+  BasicPreorderWithTokens<ElementType> preorder_with_tokens() const {
+    return BasicPreorderWithTokens<ElementType>(*this);
   }
 };
 
@@ -93,46 +66,17 @@ class TypedToken : public Token {
   using Kind = typename Lang::Kind;
   TypedToken() = default;
   TypedToken(Token raw) : Token(std::move(raw)) {}
-  static TypedToken from(Token raw) { return TypedToken(std::move(raw)); }
 
   Kind kind() const { return Lang::kind_from_raw(raw_kind()); }
   TypedNode<Lang> parent() const { return Token::parent(); }
   TypedToken next_token() const { return Token::next_token(); }
   TypedToken prev_token() const { return Token::prev_token(); }
-  TypedElement<Lang> next_sibling_or_token() const;
-  TypedElement<Lang> prev_sibling_or_token() const;
+  TypedElement<Lang> next_sibling_or_token() const { return Token::next_sibling_or_token(); }
+  TypedElement<Lang> prev_sibling_or_token() const { return Token::prev_sibling_or_token(); }
   TypedNode<Lang> replace_with(GreenTokenPtr replacement) const {
     return Token::replace_with(std::move(replacement));
   }
 };
-
-template <class Lang>
-class TypedElement : public Element {
- public:
-  using Kind = typename Lang::Kind;
-  TypedElement() = default;
-  TypedElement(Element raw) : Element(std::move(raw)) {}
-  TypedElement(TypedNode<Lang> node) : Element(Node(std::move(node))) {}
-  TypedElement(TypedToken<Lang> token) : Element(Token(std::move(token))) {}
-  static TypedElement from(Element raw) { return TypedElement(std::move(raw)); }
-
-  Kind kind() const { return Lang::kind_from_raw(raw_kind()); }
-  TypedNode<Lang> as_node() const { return Element::as_node(); }
-  TypedToken<Lang> as_token() const { return Element::as_token(); }
-  TypedNode<Lang> parent() const { return Element::parent(); }
-  TypedElement next_sibling_or_token() const { return Element::next_sibling_or_token(); }
-  TypedElement prev_sibling_or_token() const { return Element::prev_sibling_or_token(); }
-};
-
-template <class Lang>
-TypedElement<Lang> TypedToken<Lang>::next_sibling_or_token() const {
-  return Token::next_sibling_or_token();
-}
-
-template <class Lang>
-TypedElement<Lang> TypedToken<Lang>::prev_sibling_or_token() const {
-  return Token::prev_sibling_or_token();
-}
 
 template <class Lang>
 struct TypedTokenAtOffset {
