@@ -4,6 +4,7 @@
 // or overlap, and every cut falls on a character boundary.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +20,20 @@ struct LexToken {
   std::string_view text(std::string_view source) const { return source.substr(start, end - start); }
 };
 
-// Lexes a whole text (below 4 GiB).
+// Lexes a whole text (below 4 GiB). Never fails: malformed input becomes
+// error tokens (ERROR_INVALID_NUMBER and ERROR_HEX_FLOAT_NO_P over a whole
+// number; ERROR_IDENTIFIER_START and ERROR_UNKNOWN_CHAR over one character,
+// or one byte that is not valid UTF-8), or literals and block comments that
+// run to the end of the text without their closing delimiter.
 std::vector<LexToken> lex(std::string_view text);
+
+// The keyword kind of an identifier's text ("end" is END_KW), or none. Only
+// the 31 reserved words; "abstract", "public", "in" and the like are not.
+std::optional<TokenKind> keyword_kind(std::string_view text);
+
+// Whether the text of a BLOCK_COMMENT token ends with the "=#" that closes
+// its outermost "#=". Only the last token of a text can fail this: an
+// unterminated block comment runs to the end of the text.
+bool block_comment_is_closed(std::string_view comment_text);
 
 }  // namespace quelm
