@@ -206,3 +206,26 @@ TEST(Tree, EightThreadsWalkOneTree) {
   for (auto& thread : threads) thread.join();
   for (const std::string& text : texts) EXPECT_EQ(text, expected);
 }
+
+TEST(Tree, HandlesKeptDuringAWalkStayValid) {
+  // Walks step their current handle in place; a copy taken on the way must
+  // not move along with it.
+  TNode root = parse_tree(SAMPLE);
+  std::vector<TElement> kept;
+  std::vector<std::pair<TextRange, int>> seen;
+  for (const auto& event : root.preorder_with_tokens()) {
+    if (event.kind != WalkKind::Enter) continue;
+    kept.push_back(event.item);
+    seen.emplace_back(event.item.range(), static_cast<int>(event.item.kind()));
+  }
+  ASSERT_EQ(kept.size(), 13u);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].range(), seen[i].first) << i;
+    EXPECT_EQ(static_cast<int>(kept[i].kind()), seen[i].second) << i;
+  }
+  std::vector<TNode> children;
+  for (const TNode& child : root.first_child().children()) children.push_back(child);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0].kind(), TK::LIST);
+  EXPECT_EQ(children[0].parent().kind(), TK::CALL);
+}

@@ -1,0 +1,267 @@
+#include "parser/core.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/invariant.hpp"
+#include "parser/grammar.hpp"
+
+namespace quelm::parser {
+
+// ----- event buffers
+
+namespace {
+
+struct Buffer {
+  Event* data;
+  uint32_t capacity;
+};
+
+// Released buffers of one thread, reused by the next fragments. Only buffers
+// of moderate size are kept, so the pool stays small.
+struct BufferPool {
+  static constexpr uint32_t MAX_KEPT_CAPACITY = 1 << 12;
+  static constexpr size_t MAX_KEPT = 256;
+  std::vector<Buffer> free;
+  ~BufferPool() {
+    for (Buffer& buffer : free) std::free(buffer.data);
+  }
+};
+
+thread_local BufferPool pool;
+
+Buffer take_buffer(uint32_t at_least) {
+  if (!pool.free.empty() && pool.free.back().capacity >= at_least) {
+    Buffer buffer = pool.free.back();
+    pool.free.pop_back();
+    return buffer;
+  }
+  uint32_t capacity = std::max<uint32_t>(at_least, 16);
+  auto* data = static_cast<Event*>(std::malloc(capacity * sizeof(Event)));
+  if (!data) throw std::bad_alloc();
+  return {data, capacity};
+}
+
+void give_back(Event* data, uint32_t capacity) {
+  if (capacity <= BufferPool::MAX_KEPT_CAPACITY && pool.free.size() < BufferPool::MAX_KEPT)
+    pool.free.push_back({data, capacity});
+  else
+    std::free(data);
+}
+
+}  // namespace
+
+EventList::EventList(EventList&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      begin_(std::exchange(other.begin_, 0)),
+      end_(std::exchange(other.end_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+EventList& EventList::operator=(EventList&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    begin_ = std::exchange(other.begin_, 0);
+    end_ = std::exchange(other.end_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+EventList::~EventList() { release(); }
+
+void EventList::release() {
+  if (data_) give_back(data_, capacity_);
+  data_ = nullptr;
+  begin_ = end_ = capacity_ = 0;
+}
+
+void EventList::grow_back(size_t extra) {
+  if (!data_) {
+    // Leave a little room in front for the nodes that may wrap these events.
+    Buffer buffer = take_buffer(static_cast<uint32_t>(std::max<size_t>(extra + 4, 16)));
+    data_ = buffer.data;
+    capacity_ = buffer.capacity;
+    begin_ = end_ = 4;
+    return;
+  }
+  size_t needed = end_ + extra;
+  if (needed <= capacity_) return;
+  size_t capacity = std::max<size_t>(size_t{capacity_} * 2, needed);
+  if (capacity > UINT32_MAX) invariant_failed("event list too long");
+  Buffer buffer = take_buffer(static_cast<uint32_t>(capacity));
+  std::memcpy(buffer.data + begin_, data_ + begin_, size() * sizeof(Event));
+  give_back(data_, capacity_);
+  data_ = buffer.data;
+  capacity_ = buffer.capacity;
+}
+
+void EventList::grow_front(size_t extra) {
+  // Re-centre into a buffer with at least as much room in front as there
+  // are events, so that repeated wrapping stays amortised constant.
+  size_t count = size();
+  size_t front = std::max<size_t>({count, extra, 8});
+  size_t capacity = std::max<size_t>(front + count + 8, capacity_);
+  if (capacity > UINT32_MAX) invariant_failed("event list too long");
+  Buffer buffer = take_buffer(static_cast<uint32_t>(capacity));
+  if (count) std::memcpy(buffer.data + front, data_ + begin_, count * sizeof(Event));
+  if (data_) give_back(data_, capacity_);
+  data_ = buffer.data;
+  capacity_ = buffer.capacity;
+  begin_ = static_cast<uint32_t>(front);
+  end_ = static_cast<uint32_t>(front + count);
+}
+
+void EventList::prepend(EventList&& other) {
+  if (other.empty()) return;
+  if (empty()) {
+    *this = std::move(other);
+    return;
+  }
+  if (begin_ < other.size()) grow_front(other.size());
+  begin_ -= static_cast<uint32_t>(other.size());
+  std::memcpy(data_ + begin_, other.data_ + other.begin_, other.size() * sizeof(Event));
+  other.release();
+}
+
+void EventList::append(EventList&& other) {
+  if (other.empty()) return;
+  if (empty()) {
+    *this = std::move(other);
+    return;
+  }
+  grow_back(other.size());
+  std::memcpy(data_ + end_, other.data_ + other.begin_, other.size() * sizeof(Event));
+  end_ += static_cast<uint32_t>(other.size());
+  other.release();
+}
+
+void EventList::append_copy(const EventList& other) {
+  if (other.empty()) return;
+  grow_back(other.size());
+  std::memcpy(data_ + end_, other.data_ + other.begin_, other.size() * sizeof(Event));
+  end_ += static_cast<uint32_t>(other.size());
+}
+
+// ----- remembered parses
+
+void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context,
+                    const Fragment& fragment, size_t errors_before) {
+  if (in.memo.scopes == 0) return;
+  MemoEntry entry{position, min_bp, context, fragment.events.copy(), fragment.end, {}};
+  entry.errors.assign(in.errors.begin() + static_cast<std::ptrdiff_t>(std::min(errors_before, in.errors.size())),
+                      in.errors.end());
+  in.memo.by_position.emplace(position, static_cast<uint32_t>(in.memo.entries.size()));
+  in.memo.entries.push_back(std::move(entry));
+}
+
+OptFragment recall_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context) {
+  auto [first, last] = in.memo.by_position.equal_range(position);
+  for (auto found = first; found != last; ++found) {
+    const MemoEntry* it = &in.memo.entries[found->second];
+    if (it->min_bp != min_bp || !(it->context == context)) continue;
+    Fragment fragment;
+    fragment.events = it->events.copy();
+    fragment.start = position;
+    fragment.end = it->end;
+    in.errors.insert(in.errors.end(), it->errors.begin(), it->errors.end());
+    return fragment;
+  }
+  return std::nullopt;
+}
+
+// ----- the progress guard and peeks
+
+void Parser::record_peek(Pos position) {
+  if (position > high_water_) {
+    high_water_ = position;
+    peeks_ = 1;
+    return;
+  }
+  if (peeks_ >= MAX_PEEKS) [[unlikely]]
+    invariant_failed("parser exceeded " + std::to_string(MAX_PEEKS) + " peeks without advancing past token " +
+                     std::to_string(high_water_) + " \u2014 non-advancing loop");
+  ++peeks_;
+}
+
+Pos Parser::next_non_trivia(Pos position) {
+  record_peek(position);
+  Pos count = in.count();
+  while (position < count && is_trivia(in.tokens[position].kind)) ++position;
+  return position;
+}
+
+Pos Parser::next_non_whitespace(Pos position) {
+  record_peek(position);
+  Pos count = in.count();
+  while (position < count && in.tokens[position].kind == TokenKind::WHITESPACE) ++position;
+  return position;
+}
+
+void Parser::error(ParseErrorKind kind, std::string_view message, uint32_t start, uint32_t end) {
+  in.errors.push_back(ParseError{std::string(message), start, end, raw_error_kind(kind)});
+}
+
+// ----- fragment builders
+
+Fragment single_token_fragment(SyntaxKind kind, Pos position) {
+  Fragment fragment;
+  start_node(fragment.events, kind);
+  push_token(fragment.events, position);
+  finish_node(fragment.events);
+  fragment.start = position;
+  fragment.end = position + 1;
+  return fragment;
+}
+
+Fragment error_token_fragment(SyntaxKind kind, Pos position) {
+  Fragment fragment = single_token_fragment(kind, position);
+  wrap_in_place(fragment, SyntaxKind::ERROR);
+  return fragment;
+}
+
+Fragment error_range_fragment(Pos from, Pos to) {
+  Fragment fragment;
+  start_node(fragment.events, SyntaxKind::ERROR);
+  push_token_range(fragment.events, from, to);
+  finish_node(fragment.events);
+  fragment.start = from;
+  fragment.end = std::max(from, to);
+  return fragment;
+}
+
+void wrap_in_place(Fragment& fragment, SyntaxKind kind) {
+  fragment.events.push_front({Event::Start, kind, 0});
+  finish_node(fragment.events);
+}
+
+Fragment macro_call_fragment(Parser& p, Pos position, bool newline_insensitive, bool generator) {
+  Fragment fragment;
+  fragment.start = position;
+  start_node(fragment.events, SyntaxKind::MACRO_CALL);
+  start_node(fragment.events, SyntaxKind::MACRO_NAME);
+  push_token(fragment.events, position);
+  Pos after_name = parse_macro_name(p, position + 1, fragment.events);
+  finish_node(fragment.events);
+  fragment.end = parse_macro_args(p, after_name, fragment.events, newline_insensitive, generator);
+  finish_node(fragment.events);
+  return fragment;
+}
+
+bool is_identifier_like(const SyntaxNode& node) {
+  switch (node.kind()) {
+    case SyntaxKind::NONSTANDARD_IDENTIFIER:
+    case SyntaxKind::INTERPOLATION:
+    case SyntaxKind::NAME:
+    case SyntaxKind::OPERATOR_ATOM: return true;
+    case SyntaxKind::ERROR: {
+      SyntaxNode first = node.first_child();
+      return first && first.kind() == SyntaxKind::OPERATOR_ATOM;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace quelm::parser

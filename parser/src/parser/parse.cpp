@@ -1,0 +1,24 @@
+#include "parser/parse.hpp"
+
+#include <cstdint>
+
+#include "common/invariant.hpp"
+#include "parser/lexer.hpp"
+#include "parser/top_level.hpp"
+#include "parser/validation.hpp"
+
+namespace quelm {
+
+ParseResult parse_source(std::string_view text) {
+  if (text.size() > UINT32_MAX) invariant_failed("a text of 4 GiB or more cannot be parsed");
+  std::vector<LexToken> tokens = lex(text);
+  ParseResult result;
+  parser::ParseInput input{text, tokens, result.errors};
+  parser::EventList events = parser::parse_top_level(input);
+  parser::DocMarks marks = parser::mark_docstrings(events, tokens);
+  result.root = parser::build_tree(events, marks, tokens, text);
+  run_post_parse_checks(result.root, result.errors);
+  return result;
+}
+
+}  // namespace quelm
