@@ -1,13 +1,3 @@
-#include <cstdio>
-#include <cstring>
+#include "cli/main_closure.hpp"
 
-#include "cli/version.hpp"
-
-int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
-    std::printf("quelm %s\n", quelm::cli::program_version().data());
-    return 0;
-  }
-  std::fprintf(stderr, "Usage: quelm [OPTIONS] <COMMAND>\n");
-  return 2;
-}
+int main(int argc, char** argv) { return quelm::cli::main_closure(argc, argv); }

@@ -1,0 +1,78 @@
+#include "cli/main_closure.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/args/arg_parser.hpp"
+#include "cli/cli_definition.hpp"
+#include "cli/cli_from_matches.hpp"
+#include "cli/output.hpp"
+#include "cli/run_command.hpp"
+#include "common/invariant.hpp"
+#include "common/system.hpp"
+#include "common/thread.hpp"
+#include "common/utf8.hpp"
+#include "log/log.hpp"
+
+namespace quelm::cli {
+namespace {
+
+// The name help and usage lines show: the file name the program was invoked
+// under, when it is valid Unicode.
+std::string program_name(const char* argv0) {
+  if (argv0 == nullptr) return "quelm";
+  std::string name = std::filesystem::path(argv0).filename().native();
+  if (name.empty() || name == "." || name == ".." || utf8::first_invalid(name)) return "quelm";
+  return name;
+}
+
+int report(const args::ArgError& error) {
+  int fd = error.goes_to_stdout() ? STDOUT_FILENO : STDERR_FILENO;
+  std::string text = error.render(stream_colors(fd));
+  (void)(error.goes_to_stdout() ? write_stdout(text) : write_stderr(text));
+  return error.exit_status();
+}
+
+int fail(std::string_view message) {
+  (void)write_stderr(fmt::format("error: {}\n", message));
+  return 1;
+}
+
+// Parses the command line; an exit status when the run ends here.
+std::expected<Cli, int> read_command_line(int argc, char** argv) {
+  args::CommandDef command = build_cli_command();
+  args::build_command(command, program_name(argc > 0 ? argv[0] : nullptr));
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  std::expected<args::ArgMatches, args::ArgError> matches = args::parse_args(command, arguments);
+  if (!matches) return std::unexpected(report(matches.error()));
+  std::expected<Cli, args::RawError> cli = cli_from_matches(*matches);
+  if (!cli) return std::unexpected(report(args::format_raw_error(command, cli.error())));
+  return std::move(*cli);
+}
+
+}  // namespace
+
+int main_closure(int argc, char** argv) {
+  ignore_sigpipe();
+  log::init_from_env();
+  std::expected<Cli, int> cli = read_command_line(argc, argv);
+  if (!cli) return cli.error();
+  try {
+    RoadOutcome outcome;
+    // Parsers and walkers recurse on real input: the road gets a large stack.
+    run_with_large_stack([&] { outcome = run_command(std::move(*cli)); });
+    if (!outcome) return fail(outcome.error());
+    return static_cast<int>(*outcome);
+  } catch (const InvariantError& error) {
+    return fail(fmt::format("internal error: {}", error.what()));
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  }
+}
+
+}  // namespace quelm::cli

@@ -1,0 +1,23 @@
+#pragma once
+// The input of the roads that read one text: a named file or standard input.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/result.hpp"
+
+namespace quelm::cli {
+
+// The whole text of the file, or of standard input when `path` is absent, as
+// UTF-8. The failure is the read error's own text ("No such file or
+// directory", "invalid UTF-8 at byte 12"), without the path: callers name it.
+Result<std::string> read_input_text(const std::optional<std::filesystem::path>& path);
+
+// Whether standard input is a terminal; a missing or failing handle is not.
+bool stdin_is_terminal();
+
+// A path as messages show it: its bytes, lossily decoded.
+std::string display_path(const std::filesystem::path& path);
+
+}  // namespace quelm::cli
