@@ -162,6 +162,8 @@ struct StopKinds {
 Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, bool public_allowed, bool doc);
 // Closes an end-terminated construct opened by the keyword at `opener`.
 Pos expect_end(Parser& p, EventList& events, Pos position, Pos opener);
+// Comma-separated loop bindings (`for` loops, generators and comprehensions).
+Pos parse_for_bindings(Parser& p, EventList& events, Pos position, bool generator);
 
 // ----- operator classes and binding powers (binding_powers.cpp)
 

@@ -23,5 +23,6 @@ Fragment parse_do_block(Parser&, Fragment&&, Pos) { invariant_failed("parse_do_b
 bool at_statement_end(Parser&, Pos) { invariant_failed("at_statement_end is not built yet"); }
 Pos parse_block(Parser&, EventList&, Pos, StopKinds, bool, bool) { invariant_failed("parse_block is not built yet"); }
 Pos expect_end(Parser&, EventList&, Pos, Pos) { invariant_failed("expect_end is not built yet"); }
+Pos parse_for_bindings(Parser&, EventList&, Pos, bool) { invariant_failed("parse_for_bindings is not built yet"); }
 
 }  // namespace quelm::parser
