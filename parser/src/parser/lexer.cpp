@@ -7,6 +7,9 @@
 
 #include "parser/lexer.hpp"
 
+#include <limits>
+
+#include "common/invariant.hpp"
 #include "parser/lexer/lexer_state.hpp"
 
 namespace quelm {
@@ -94,6 +97,8 @@ void lex_code(Lexer& lx) {
 }  // namespace lexing
 
 std::vector<LexToken> lex(std::string_view text) {
+  // Offsets are 32-bit; every input boundary refuses longer texts.
+  require(text.size() <= std::numeric_limits<uint32_t>::max(), "lexer given a text of 4 GiB or more");
   std::vector<LexToken> tokens;
   // Real code averages well above three bytes per token.
   tokens.reserve(text.size() / 3 + 16);
