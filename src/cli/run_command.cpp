@@ -1,5 +1,7 @@
 #include "cli/run_command.hpp"
 
+#include "cli/parse_road.hpp"
+
 namespace quelm::cli {
 namespace {
 
@@ -10,7 +12,7 @@ RoadOutcome not_available(std::string_view name) { return failure("`{}` is not a
 
 RoadOutcome run_command(Cli cli) {
   switch (cli.command.tag()) {
-    case Command::Tag::Parse: return not_available("parse");
+    case Command::Tag::Parse: return run_parse(std::get<Command::Parse>(cli.command.value), cli.quiet);
     case Command::Tag::Format: return not_available("format");
     case Command::Tag::Lint: return not_available("lint");
     case Command::Tag::Lsp: return not_available("lsp");

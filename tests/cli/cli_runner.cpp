@@ -58,6 +58,11 @@ void drain(int out_fd, int err_fd, int in_fd, const std::string& input, CliRun& 
 
 CliRun run_quelm(const std::vector<std::string>& args, const std::string& input, const std::string& cwd,
                  const std::vector<std::string>& env) {
+  return run_program(QUELM_BINARY, args, input, cwd, env);
+}
+
+CliRun run_program(const std::string& binary_path, const std::vector<std::string>& args, const std::string& input,
+                   const std::string& cwd, const std::vector<std::string>& env) {
   // The child may exit before reading all of its input.
   ::signal(SIGPIPE, SIG_IGN);
   int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -71,7 +76,7 @@ CliRun run_quelm(const std::vector<std::string>& args, const std::string& input,
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
     for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv;
-    std::string binary = QUELM_BINARY;
+    std::string binary = binary_path;
     argv.push_back(binary.data());
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

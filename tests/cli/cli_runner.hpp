@@ -13,3 +13,7 @@ struct CliRun {
 
 CliRun run_quelm(const std::vector<std::string>& args, const std::string& input = "",
                  const std::string& cwd = "", const std::vector<std::string>& env = {});
+
+// The same for another executable, such as a link to build/quelm under another name.
+CliRun run_program(const std::string& binary, const std::vector<std::string>& args, const std::string& input = "",
+                   const std::string& cwd = "", const std::vector<std::string>& env = {});

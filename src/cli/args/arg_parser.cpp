@@ -38,6 +38,14 @@ std::optional<std::string> u32_problem(std::string_view text) {
   return std::nullopt;
 }
 
+// "-" and a short option's text; built by appending, which keeps GCC's
+// -Wrestrict false positive on `"-" + std::string` away.
+std::string short_shown(std::string_view text) {
+  std::string shown = "-";
+  shown += text;
+  return shown;
+}
+
 std::vector<std::string_view> long_names(const CommandDef& command) {
   std::vector<std::string_view> names;
   for (const ArgDef& arg : command.args)
@@ -133,7 +141,7 @@ class LevelParser {
     while (i < cluster.size()) {
       utf8::Decoded decoded = utf8::decode(cluster, i);
       if (decoded.length == 0)
-        return std::unexpected(unknown_argument(command_, "-" + utf8::lossy(cluster.substr(i)), std::nullopt,
+        return std::unexpected(unknown_argument(command_, short_shown(utf8::lossy(cluster.substr(i))), std::nullopt,
                                                 std::nullopt, suggest_trailing()));
       std::string_view shown = cluster.substr(i, decoded.length);
       i += decoded.length;
@@ -141,7 +149,7 @@ class LevelParser {
       const ArgDef* arg = command_.find_short(decoded.code_point);
       if (!arg)
         return std::unexpected(
-            unknown_argument(command_, "-" + std::string(shown), std::nullopt, std::nullopt, suggest_trailing()));
+            unknown_argument(command_, short_shown(shown), std::nullopt, std::nullopt, suggest_trailing()));
       if (arg->kind == ValueKind::Help) return std::unexpected(display_help(command_, false));
       if (arg->kind == ValueKind::Version) return std::unexpected(display_version(command_));
       std::string_view rest = cluster.substr(i);

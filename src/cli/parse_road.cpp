@@ -1,0 +1,75 @@
+#include "cli/parse_road.hpp"
+
+#include <fmt/format.h>
+
+#include "cli/cst_dump.hpp"
+#include "cli/output.hpp"
+#include "cli/read_input.hpp"
+#include "cli/usage_error.hpp"
+#include "parser/parse.hpp"
+#include "parser/validation.hpp"
+
+namespace quelm::cli {
+namespace {
+
+constexpr std::string_view NO_INPUT = "no input path; pass a file to parse, or `-` to read from stdin";
+
+// The input to read: a file, or standard input (absent).
+std::optional<std::filesystem::path> choose_input(const Command::Parse& args) {
+  if (!args.file) {
+    if (stdin_is_terminal()) exit_with_usage_error("parse", args::ErrorKind::MissingRequiredArgument, NO_INPUT);
+    return std::nullopt;
+  }
+  if (args.file->native() == "-") return std::nullopt;
+  return args.file;
+}
+
+// The s-expression projection belongs to the syntax library, which does not
+// offer it yet.
+Result<std::string> sexpr_projection(const ParseResult&) {
+  return failure("`parse --to sexpr` is not available in this build");
+}
+
+std::string diagnostic_lines(const std::vector<ParseError>& errors) {
+  std::string lines;
+  for (const ParseError& error : errors)
+    fmt::format_to(std::back_inserter(lines), "diagnostic [{}..{}]: {}\n", error.start, error.end, error.message);
+  return lines;
+}
+
+Result<void> print_result(const ParseResult& parsed, ParseOutput to) {
+  std::string out;
+  if (to == ParseOutput::Cst) {
+    print_cst_node(parsed.root, out);
+  } else {
+    Result<std::string> projection = sexpr_projection(parsed);
+    if (!projection) return std::unexpected(projection.error());
+    out = std::move(*projection);
+    out += '\n';
+  }
+  if (Result<void> written = write_stdout(out); !written) return written;
+  std::string diagnostics = diagnostic_lines(parsed.errors);
+  if (diagnostics.empty()) return {};
+  return write_stderr(diagnostics);
+}
+
+}  // namespace
+
+RoadOutcome run_parse(const Command::Parse& args, bool quiet) {
+  std::optional<std::filesystem::path> input = choose_input(args);
+  Result<std::string> text = read_input_text(input);
+  if (!text) return failure("failed to read {}: {}", input ? display_path(*input) : "standard input", text.error());
+
+  ParseResult parsed = parse_source(*text);
+  if (!quiet)
+    if (Result<void> printed = print_result(parsed, args.to); !printed) return std::unexpected(printed.error());
+  if (!args.verify) return 0;
+
+  bool lossless = parse_and_reconstruct(*text) == *text;
+  Result<void> written = write_stderr(lossless ? "losslessness OK\n"
+                                               : "losslessness FAILED: reconstruction differs from input\n");
+  if (!written) return std::unexpected(written.error());
+  return lossless ? 0 : 1;
+}
+
+}  // namespace quelm::cli
