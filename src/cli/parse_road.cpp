@@ -7,6 +7,7 @@
 #include "cli/read_input.hpp"
 #include "cli/usage_error.hpp"
 #include "parser/parse.hpp"
+#include "parser/sexpr/sexpr.hpp"
 #include "parser/validation.hpp"
 
 namespace quelm::cli {
@@ -24,12 +25,6 @@ std::optional<std::filesystem::path> choose_input(const Command::Parse& args) {
   return args.file;
 }
 
-// The s-expression projection belongs to the syntax library, which does not
-// offer it yet.
-Result<std::string> sexpr_projection(const ParseResult&) {
-  return failure("`parse --to sexpr` is not available in this build");
-}
-
 std::string diagnostic_lines(const std::vector<ParseError>& errors) {
   std::string lines;
   for (const ParseError& error : errors)
@@ -42,9 +37,7 @@ Result<void> print_result(const ParseResult& parsed, ParseOutput to) {
   if (to == ParseOutput::Cst) {
     print_cst_node(parsed.root, out);
   } else {
-    Result<std::string> projection = sexpr_projection(parsed);
-    if (!projection) return std::unexpected(projection.error());
-    out = std::move(*projection);
+    out = to_sexpr(parsed.root, parsed.errors);
     out += '\n';
   }
   if (Result<void> written = write_stdout(out); !written) return written;

@@ -117,11 +117,17 @@ TEST_F(ParseRoad, UnreadableInputIsOneErrorNamingIt) {
   }
 }
 
-TEST_F(ParseRoad, ProjectionIsNotAvailableYet) {
-  CliRun run = run_quelm({"parse", "--to", "sexpr", "-"}, "x\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "error: `parse --to sexpr` is not available in this build\n");
+TEST_F(ParseRoad, PrintsTheProjection) {
+  std::string file = write("bad.jl", "f(x");
+  CliRun run = run_quelm({"parse", "--to", "sexpr", file});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("(toplevel")) << run.out;
+  EXPECT_TRUE(run.out.ends_with(")\n")) << run.out;
+  EXPECT_TRUE(run.err.starts_with("diagnostic [")) << run.err;
+
+  CliRun quiet = run_quelm({"-q", "parse", "--to", "sexpr", "--verify", file});
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "losslessness OK\n");
 }
 
 // Runs quelm with a terminal as standard input and returns its standard
