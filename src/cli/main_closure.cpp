@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -72,6 +73,8 @@ int main_closure(int argc, char** argv) {
     return fail(fmt::format("internal error: {}", error.what()));
   } catch (const std::bad_alloc&) {
     return fail("out of memory");
+  } catch (const std::exception& error) {
+    return fail(fmt::format("internal error: {}", error.what()));
   }
 }
 
