@@ -10,8 +10,10 @@
 
 namespace quelm {
 
-// A token text as the dump shows it: quoted and escaped, and cut after 21 to
-// 24 bytes (on a character boundary) with " ..." when 25 bytes or longer.
+// A token text as the dump shows it: cut after 21 to 24 bytes (the first
+// character boundary from 21 on) with " ..." when longer than 24 bytes, then
+// quoted with backslash escapes for `\`, `"`, tab, CR, LF and NUL, and
+// \u{hex} for characters that are not printable or that extend a grapheme.
 std::string quote_token_text(std::string_view text);
 
 std::string debug_form(const SyntaxNode& node);
