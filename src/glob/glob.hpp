@@ -19,6 +19,9 @@ class Glob {
 
   bool matches(std::string_view path) const;
 
+  // Whether a path below `folder` could match (see program_may_match_below).
+  bool may_match_below(std::string_view folder) const;
+
  private:
   explicit Glob(Program program) : program_(std::move(program)) {}
 

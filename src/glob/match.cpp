@@ -99,24 +99,25 @@ std::optional<uint32_t> step_target(const Program& program, uint32_t pc, Unit un
   }
 }
 
-bool run_automaton(const Program& program, std::string_view text) {
-  Scratch& scratch = thread_scratch();
+void step(const Program& program, Scratch& scratch, Unit unit) {
+  scratch.next_step();
+  scratch.next.clear();
+  for (uint32_t pc : scratch.current)
+    if (auto target = step_target(program, pc, unit))
+      add_state(program, scratch, scratch.next, *target);
+  scratch.current.swap(scratch.next);
+}
+
+// The live states after `text` (in `scratch.current`).
+void run_automaton(const Program& program, Scratch& scratch, std::string_view text) {
   scratch.prepare(program.code.size());
   scratch.next_step();
   add_state(program, scratch, scratch.current, 0);
   for (size_t offset = 0; offset < text.size() && !scratch.current.empty();) {
     UnitRead read = read_unit(text, offset);
     offset += read.length;
-    scratch.next_step();
-    scratch.next.clear();
-    for (uint32_t pc : scratch.current)
-      if (auto target = step_target(program, pc, read.unit))
-        add_state(program, scratch, scratch.next, *target);
-    scratch.current.swap(scratch.next);
+    step(program, scratch, read.unit);
   }
-  for (uint32_t pc : scratch.current)
-    if (program.code[pc].op == Op::Match) return true;
-  return false;
 }
 
 bool has_slash(std::string_view text) { return text.find('/') != std::string_view::npos; }
@@ -137,7 +138,18 @@ bool program_matches(const Program& program, std::string_view text) {
     case Shape::General:
       break;
   }
-  return run_automaton(program, text);
+  Scratch& scratch = thread_scratch();
+  run_automaton(program, scratch, text);
+  for (uint32_t pc : scratch.current)
+    if (program.code[pc].op == Op::Match) return true;
+  return false;
+}
+
+bool program_may_match_below(const Program& program, std::string_view folder) {
+  Scratch& scratch = thread_scratch();
+  run_automaton(program, scratch, folder);
+  if (!scratch.current.empty()) step(program, scratch, SLASH);
+  return !scratch.current.empty();
 }
 
 }  // namespace quelm::glob

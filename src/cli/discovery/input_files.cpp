@@ -153,15 +153,21 @@ class Collector {
     return walk(root, &*glob);
   }
 
-  std::optional<DiscoveryError> walk(const std::string& folder, const glob::Glob* glob) {
+  std::optional<DiscoveryError> walk(const std::string& folder, const glob::Glob* pattern) {
     if (!walk_options_) walk_options_ = glob::WalkOptions{glob::global_excludes_file_of_user()};
     const ExcludeMatcher* matcher = filter_.matcher ? &*filter_.matcher : nullptr;
     uint32_t source = add_source(folder);
-    auto keep = [matcher](const glob::WalkEntry& entry) { return keep_walk_entry(matcher, entry); };
+    auto keep = [matcher, pattern](const glob::WalkEntry& entry) {
+      // A folder below which the glob cannot match holds nothing for us.
+      if (pattern && entry.type == glob::EntryType::Directory &&
+          !pattern->may_match_below(without_leading_dot(entry.path)))
+        return false;
+      return keep_walk_entry(matcher, entry);
+    };
     auto visit = [&](const glob::WalkEntry& entry) {
       if (entry.type != glob::EntryType::File) return;
       if (!has_julia_extension(last_component(entry.relative_path))) return;
-      if (glob && !glob->matches(without_leading_dot(entry.path))) return;
+      if (pattern && !pattern->matches(without_leading_dot(entry.path))) return;
       auto relative_start = static_cast<uint32_t>(entry.path.size() - entry.relative_path.size());
       found_.push_back({std::string(entry.path), source, relative_start});
     };

@@ -89,6 +89,30 @@ TEST(Glob, RefusesMalformedPatterns) {
   }
 }
 
+TEST(Glob, TellsWhichFoldersCanHoldAMatch) {
+  struct Case {
+    const char* pattern;
+    const char* folder;
+    bool may_match;
+  } cases[] = {
+      {"src/*.jl", "src", true},
+      {"src/*.jl", "src/x", false},
+      {"src/*.jl", "other", false},
+      {"*.jl", "x", false},
+      {"src/**/*.jl", "src/x/y", true},
+      {"**/*.jl", "any/where", true},
+      {"{a,b/c}/*.jl", "b", true},
+      {"{a,b/c}/*.jl", "b/c", true},
+      {"{a,b/c}/*.jl", "b/d", false},
+      {"s?c/*.jl", "src", true},
+  };
+  for (const Case& c : cases) {
+    auto glob = Glob::compile(c.pattern);
+    ASSERT_TRUE(glob);
+    EXPECT_EQ(glob->may_match_below(c.folder), c.may_match) << c.pattern << " below " << c.folder;
+  }
+}
+
 // A backtracking matcher takes exponential time on these; the automaton
 // finishes at once. A hang here is the failure.
 TEST(Glob, HasNoExponentialCases) {
