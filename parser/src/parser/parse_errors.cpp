@@ -58,6 +58,11 @@ std::string_view message_of(ParseErrorKind kind) {
     case ParseErrorKind::IncompleteTernaryAsIf: return "incomplete ternary recovered as `if`";
     case ParseErrorKind::FloatOverflow: return "overflow in floating point literal";
     case ParseErrorKind::NestingTooDeep: return "expression nested too deeply";
+    case ParseErrorKind::InvalidNumericLiteral: return "invalid numeric literal";
+    case ParseErrorKind::HexFloatWithoutExponent: return "hexadecimal float literal needs a `p` exponent";
+    case ParseErrorKind::InvalidIdentifierStart: return "character {} cannot start an identifier";
+    case ParseErrorKind::UnknownCharacter: return "unknown character {}";
+    case ParseErrorKind::UnterminatedBlockComment: return "unterminated block comment";
   }
   return "syntax error";
 }

@@ -61,6 +61,11 @@ enum class ParseErrorKind : uint8_t {
   IncompleteTernaryAsIf = 50,
   FloatOverflow = 51,
   NestingTooDeep = 52,
+  InvalidNumericLiteral = 53,
+  HexFloatWithoutExponent = 54,
+  InvalidIdentifierStart = 55,
+  UnknownCharacter = 56,
+  UnterminatedBlockComment = 57,
 };
 
 inline constexpr uint8_t raw_error_kind(ParseErrorKind kind) { return static_cast<uint8_t>(kind); }
