@@ -13,6 +13,12 @@ constexpr uint8_t form_byte(ArrayForm form) { return static_cast<uint8_t>(form);
 
 DocumentBuilder::DocumentBuilder(std::string_view source) {
   doc_.source_ = source;
+  // Typical files hold a value every 30 to 40 bytes; reserving for that spares
+  // the copies of growing, and costs little for files of long strings.
+  size_t expected_values = source.size() / 32 + 8;
+  doc_.nodes_.reserve(expected_values);
+  entries_.reserve(expected_values);
+  index_.reserve(expected_values);
   Document::Node root{};
   root.kind = ValueKind::Table;
   root.form = form_byte(TableForm::Root);

@@ -27,6 +27,16 @@ void KeyIndex::grow() {
     if (slot.entry_plus_one != 0) place(slot);
 }
 
+void KeyIndex::reserve(size_t count) {
+  size_t wanted = 64;
+  while (wanted < count * 2) wanted *= 2;
+  if (wanted <= slots_.size()) return;
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(wanted, Slot{});
+  for (const Slot& slot : old)
+    if (slot.entry_plus_one != 0) place(slot);
+}
+
 void KeyIndex::insert(uint32_t table, std::string_view key, uint32_t entry) {
   // Kept at most half full, so probe runs stay short.
   if ((used_ + 1) * 2 > slots_.size()) grow();

@@ -28,6 +28,9 @@ class KeyIndex {
     }
   }
 
+  // Makes room for `count` keys without growing.
+  void reserve(size_t count);
+
   // Records `entry` as the entry of (table, key); the key must be new.
   void insert(uint32_t table, std::string_view key, uint32_t entry);
 
