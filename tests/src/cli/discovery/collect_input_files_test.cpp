@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -192,6 +195,19 @@ TEST_F(Discovery, ReportsMissingPathsAndInvalidGlobs) {
   tree.file("notes.txt");
   EXPECT_EQ(error_text({"notes.txt", "missing.jl"}), "not a Julia (.jl) file: notes.txt");
   EXPECT_EQ(error_text({"\xFF*.jl"}), "failed to walk \xEF\xBF\xBD*.jl: path does not exist");
+}
+
+TEST_F(Discovery, ReportsAWalkFailureAgainstTheWalkedFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+  fs::path locked = tree.folder("src/locked");
+  ::chmod(locked.c_str(), 0);
+  std::string from_folder = error_text({"src"});
+  std::string from_glob = error_text({"src/**/*.jl"});
+  auto pruned = discover({"src"}, filter({"locked/"}));
+  ::chmod(locked.c_str(), 0755);
+  EXPECT_EQ(from_folder, "failed to walk src: failed to read src/locked: Permission denied");
+  EXPECT_EQ(from_glob, "failed to walk src: failed to read src/locked: Permission denied");
+  EXPECT_TRUE(pruned) << "an excluded folder is never opened";
 }
 
 TEST_F(Discovery, RefusesAMalformedExcludePatternBeforeAnyFileIsTouched) {
