@@ -121,6 +121,10 @@ const GrammarCase MODULE_CASES[] = {
     {"module M end", R"~(MODULE_DEF["module" " " SIGNATURE[NAME["M"]] BLOCK[" "] "end"])~", ""},
     {"baremodule B\nx\nend", R"~(MODULE_DEF["baremodule" " " SIGNATURE[NAME["B"]] BLOCK["\n" NAME["x"] "\n"] "end"])~",
      ""},
+    // A module body allows `public` statements and joins docstrings.
+    {R"~(module M public f; "doc" g end)~",
+     R"~(MODULE_DEF["module" " " SIGNATURE[NAME["M"]] BLOCK[" " PUBLIC_STMT["public" " " "f"] ";" " " DOC[STRING_LITERAL["\"" "doc" "\""] " " NAME["g"]] " "] "end"])~",
+     ""},
     {"module M\n\"doc\"\nf\nend",
      R"~(MODULE_DEF["module" " " SIGNATURE[NAME["M"]] BLOCK["\n" DOC[STRING_LITERAL["\"" "doc" "\""] "\n" NAME["f"]] "\n"] "end"])~",
      ""},

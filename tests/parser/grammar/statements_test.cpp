@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "grammar_check.hpp"
@@ -160,6 +163,7 @@ const GrammarCase KEYWORD_STATEMENT_CASES[] = {
      "28@9..10 trailing tokens after statement"},
     {"break do", R"~(BREAK_EXPR["break" " "] ERROR["do"])~", "28@6..8 trailing tokens after statement"},
     {"break $x", R"~(BREAK_EXPR["break" " " INTERPOLATION["$" "x"]])~", ""},
+    {R"~(break var"x")~", R"~(BREAK_EXPR["break" " " NONSTANDARD_IDENTIFIER["var" "\"" "x" "\""]])~", ""},
     // Inside a ternary's middle, a `:` ends the label search.
     {"a ? break : c", R"~(TERNARY_EXPR[NAME["a"] " " "?" " " BREAK_EXPR["break"] " " ":" " " NAME["c"]])~", ""},
     {"(return)", R"~(PAREN_EXPR["(" RETURN_EXPR["return"] ")"])~", ""},
@@ -172,13 +176,21 @@ const GrammarCase KEYWORD_STATEMENT_CASES[] = {
     {"[return x for x in y]",
      R"~(COMPREHENSION["[" RETURN_EXPR["return" " " NAME["x"]] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["y"]] "]"])~",
      ""},
+    {"return x @m", R"~(RETURN_EXPR["return" " " NAME["x"] " " MACRO_NAME["@" "m"]])~", ""},
     {"local\nx = 1", R"~(LOCAL_STMT["local" "\n" ASSIGNMENT_EXPR[NAME["x"] " " "=" " " LITERAL["1"]]])~", ""},
     {"global a b", R"~(GLOBAL_STMT["global" " " NAME["a"] " " "b"])~", ""},
     {"local x, y", R"~(LOCAL_STMT["local" " " BARE_TUPLE_EXPR[NAME["x"] "," " " NAME["y"]]])~", ""},
     {"global $x", R"~(GLOBAL_STMT["global" " " INTERPOLATION["$" "x"]])~", ""},
     {"const x = 1", R"~(CONST_STMT["const" " " ASSIGNMENT_EXPR[NAME["x"] " " "=" " " LITERAL["1"]]])~", ""},
     {"public = 1", R"~(ASSIGNMENT_EXPR[NAME["public"] " " "=" " " LITERAL["1"]])~", ""},
+    {"public f", R"~(PUBLIC_STMT["public" " " "f"])~", ""},
     {"public", R"~(NAME["public"])~", ""},
+    {"function g() public f end",
+     R"~(FUNCTION_DEF["function" " " SIGNATURE[CALL_EXPR[NAME["g"] ARG_LIST["(" ")"]]] BLOCK[" " NAME["public"] " "] ERROR["f" " "] "end"])~",
+     "28@20..21 trailing tokens after statement"},
+    {"import A", R"~(IMPORT_STMT["import" " " IMPORT_PATH["A"]])~", ""},
+    {"using A", R"~(USING_STMT["using" " " IMPORT_PATH["A"]])~", ""},
+    {"export a", R"~(EXPORT_STMT["export" " " "a"])~", ""},
 };
 
 // Every construct cut off by the end of the text reports its missing `end`
@@ -257,6 +269,24 @@ TEST(Statements, NestedOuterLoopsStayLinear) {
   ParseResult result = parse_source(source);
   EXPECT_EQ(result.root.text(), source);
   EXPECT_TRUE(result.errors.empty()) << compact_errors(result.errors);
+}
+
+TEST(Statements, CorpusParsesWithoutErrors) {
+  std::filesystem::path corpus = std::filesystem::path(QUELM_SHARED_DIR) / "corpus";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".jl") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    ParseResult result = parse_source(source);
+    ++files;
+    EXPECT_EQ(result.root.text(), source) << entry.path();
+    EXPECT_TRUE(result.errors.empty()) << entry.path() << ": " << compact_errors(result.errors);
+  }
+  EXPECT_GT(files, 0u);
 }
 
 }  // namespace
