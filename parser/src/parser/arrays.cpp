@@ -8,8 +8,10 @@
 //   [x for x in y] COMPREHENSION[[, x, ws, FOR_BINDING[for, ...], ]]
 //
 // The first element decides the form. When it turns out to start a comma
-// list, the list parses it again; the tentative parse is remembered so that
-// nested first elements (`[[[x]]]`) are not parsed again and again.
+// list, the list parses it again; both parses are remembered so that nested
+// first elements (`[[[x]]]`) are not parsed again and again. Generator
+// clauses, which parentheses and calls parse on trial before the real parse,
+// are remembered the same way.
 
 #include <algorithm>
 #include <vector>
@@ -42,6 +44,10 @@ Pos skip_inline_trivia_and_comments(Parser& p, Pos position) {
   }
   return position;
 }
+
+// Remembered generator clauses are keyed by a binding power that no
+// expression parse uses, so they never meet a remembered expression.
+constexpr uint8_t CLAUSES_MEMO_KEY = UINT8_MAX;
 
 enum class BracketForm : uint8_t { List, Concatenation, Comprehension };
 
@@ -220,6 +226,40 @@ void split_rows(EventList& events, std::vector<Fragment>& cells, const std::vect
   }
 }
 
+// ----- generator clauses
+
+Pos append_generator_clauses(Parser& p, Pos position, EventList& events) {
+  ParseContext condition_context;
+  condition_context.newline_insensitive = true;
+  condition_context.generator = true;
+  for (;;) {
+    Pos keyword = p.next_non_trivia(position);
+    if (!p.is(keyword, T::FOR_KW)) return position;
+    // The token before `for` may be trivia already consumed, such as the
+    // whitespace after an `if` without condition.
+    if (keyword == position && !is_trivia(p.kind_at(keyword - 1)))
+      p.error_before_token(ParseErrorKind::ExpectedWhitespaceBeforeFor, keyword);
+    push_token_range(events, position, keyword);
+    start_node(events, K::FOR_BINDING);
+    push_token(events, keyword);
+    position = parse_for_bindings(p, events, keyword + 1, true);
+    finish_node(events);
+
+    Pos filter = p.next_non_trivia(position);
+    if (!p.is(filter, T::IF_KW)) continue;
+    push_token_range(events, position, filter);
+    start_node(events, K::COMPREHENSION_IF);
+    push_token(events, filter);
+    position = p.next_non_trivia(filter + 1);
+    push_token_range(events, filter + 1, position);
+    if (OptFragment condition = parse_statement(p.in, position, 0, condition_context)) {
+      position = condition->end;
+      append_fragment(events, std::move(*condition));
+    }
+    finish_node(events);
+  }
+}
+
 }  // namespace
 
 Fragment parse_bracket(Parser& p, Pos open, TokenKind closer, BracketKinds kinds, bool end_marker) {
@@ -345,35 +385,21 @@ Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind k
 }
 
 Pos parse_generator_clauses(Parser& p, Pos position, EventList& events) {
-  ParseContext condition_context;
-  condition_context.newline_insensitive = true;
-  condition_context.generator = true;
-  for (;;) {
-    Pos keyword = p.next_non_trivia(position);
-    if (!p.is(keyword, T::FOR_KW)) return position;
-    // The token before `for` may be trivia already consumed, such as the
-    // whitespace after an `if` without condition.
-    if (keyword == position && !is_trivia(p.kind_at(keyword - 1)))
-      p.error_before_token(ParseErrorKind::ExpectedWhitespaceBeforeFor, keyword);
-    push_token_range(events, position, keyword);
-    start_node(events, K::FOR_BINDING);
-    push_token(events, keyword);
-    position = parse_for_bindings(p, events, keyword + 1, true);
-    finish_node(events);
-
-    Pos filter = p.next_non_trivia(position);
-    if (!p.is(filter, T::IF_KW)) continue;
-    push_token_range(events, position, filter);
-    start_node(events, K::COMPREHENSION_IF);
-    push_token(events, filter);
-    position = p.next_non_trivia(filter + 1);
-    push_token_range(events, filter + 1, position);
-    if (OptFragment condition = parse_statement(p.in, position, 0, condition_context)) {
-      position = condition->end;
-      append_fragment(events, std::move(*condition));
+  // Parentheses and calls parse the clauses once on trial and once for real;
+  // the trial is remembered so that generators nested in iterables do not
+  // double the work at every level.
+  if (!p.in.memo.entries.empty())
+    if (OptFragment recalled = recall_parse(p.in, position, CLAUSES_MEMO_KEY, ParseContext{})) {
+      events.append(std::move(recalled->events));
+      return recalled->end;
     }
-    finish_node(events);
-  }
+  size_t errors_before = p.error_count();
+  Fragment clauses;
+  clauses.start = position;
+  clauses.end = append_generator_clauses(p, position, clauses.events);
+  if (clauses.end != position) remember_parse(p.in, position, CLAUSES_MEMO_KEY, ParseContext{}, clauses, errors_before);
+  events.append(std::move(clauses.events));
+  return clauses.end;
 }
 
 }  // namespace quelm::parser

@@ -110,6 +110,56 @@ const GrammarCase CONCATENATION_ERROR_CASES[] = {
      "31@6..7 invalid operator in prefix position; 16@4..4 cannot mix space and `;;` separators in an array"},
 };
 
+const GrammarCase COMPREHENSION_CASES[] = {
+    {"[x for x in xs if p]",
+     R"~(COMPREHENSION["[" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] " " COMPREHENSION_IF["if" " " NAME["p"]] "]"])~",
+     ""},
+    {"{x for x in xs}",
+     R"~(BRACES_COMPREHENSION["{" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] "}"])~", ""},
+    {"[x\n for x in xs]",
+     R"~(COMPREHENSION["[" NAME["x"] "\n" " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] "]"])~", ""},
+    {"[x for x in a for y in b]",
+     R"~(COMPREHENSION["[" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["a"]] " " FOR_BINDING["for" " " NAME["y"] " " "in" " " NAME["b"]] "]"])~",
+     ""},
+    // Another `for` may follow a filter.
+    {"[x for x in a if p for y in b]",
+     R"~(COMPREHENSION["[" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["a"]] " " COMPREHENSION_IF["if" " " NAME["p"]] " " FOR_BINDING["for" " " NAME["y"] " " "in" " " NAME["b"]] "]"])~",
+     ""},
+    {"[x for x in xs if\n p]",
+     R"~(COMPREHENSION["[" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] " " COMPREHENSION_IF["if" "\n" " " NAME["p"]] "]"])~",
+     ""},
+    {"[x for x in xs  # c\n]",
+     R"~(COMPREHENSION["[" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] "  " "# c" "\n" "]"])~",
+     ""},
+    {"(x for x in xs)", R"~(GENERATOR["(" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] ")"])~",
+     ""},
+    {"T{x for x in xs}",
+     R"~(TYPED_COMPREHENSION[NAME["T"] GENERATOR["{" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] "}"]])~",
+     ""},
+};
+
+const GrammarCase COMPREHENSION_ERROR_CASES[] = {
+    {"[x for x in xs", R"~(COMPREHENSION["[" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]]])~",
+     "42@0..1 unclosed comprehension"},
+    {"[(x)for x in xs]",
+     R"~(COMPREHENSION["[" PAREN_EXPR["(" NAME["x"] ")"] FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] "]"])~",
+     "9@4..4 expected whitespace before `for`"},
+    // Only one filter per clause: the comprehension ends before the second `if`.
+    {"[x for x in xs if p if q]",
+     R"~(COMPREHENSION["[" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] " " COMPREHENSION_IF["if" " " NAME["p"]] " "] ERROR["if" " " "q" "]"])~",
+     "42@0..1 unclosed comprehension; 28@20..22 trailing tokens after statement"},
+    // Clauses parsed on trial and again report their errors once.
+    {"(x for x in *y)",
+     R"~(GENERATOR["(" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " UNARY_EXPR[ERROR[OPERATOR_ATOM["*"]] NAME["y"]]] ")"])~",
+     "31@12..13 invalid operator in prefix position"},
+    {"f(x for x in *y)",
+     R"~(CALL_EXPR[NAME["f"] GENERATOR["(" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " UNARY_EXPR[ERROR[OPERATOR_ATOM["*"]] NAME["y"]]] ")"]])~",
+     "31@13..14 invalid operator in prefix position"},
+    {"(x for x in *y; z)",
+     R"~(PAREN_EXPR["(" GENERATOR[NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " UNARY_EXPR[ERROR[OPERATOR_ATOM["*"]] NAME["y"]]]] ERROR[";" " " "z"] ")"])~",
+     "31@12..13 invalid operator in prefix position; 28@14..15 generator parameters require a call or curly expression"},
+};
+
 TEST(Arrays, EmptyBracketsAndLists) {
   for (const GrammarCase& c : EMPTY_AND_LIST_CASES) check_grammar(c);
 }
@@ -124,6 +174,14 @@ TEST(Arrays, Concatenations) {
 
 TEST(Arrays, ConcatenationErrors) {
   for (const GrammarCase& c : CONCATENATION_ERROR_CASES) check_grammar(c);
+}
+
+TEST(Arrays, Comprehensions) {
+  for (const GrammarCase& c : COMPREHENSION_CASES) check_grammar(c);
+}
+
+TEST(Arrays, ComprehensionErrors) {
+  for (const GrammarCase& c : COMPREHENSION_ERROR_CASES) check_grammar(c);
 }
 
 // Many distinct separator levels nest rows deeply; the tree must still hold
@@ -145,16 +203,25 @@ std::string nested(int depth, std::string_view open, std::string_view inner, std
   return source;
 }
 
-// A first element that is parsed again as a list element would double the
-// work at every level; nested 30 deep this must still finish at once, with
-// the error inside reported exactly once.
+// A first element (or generator clauses) parsed again after a trial would
+// double the work at every level; nested 30 deep this must still finish at
+// once, with the error inside reported exactly once.
 TEST(Arrays, NestedFirstElements) {
   struct Case {
     std::string_view open, close;
     uint32_t error_start;  // of the `*` inside
   };
-  const Case cases[] = {{"[", "]", 30}, {"{", "}", 30}, {"[", ", 1]", 30}, {"a[", "]", 60}, {"[(", ")]", 60},
-                        {"T[", " 1]", 60}};
+  const Case cases[] = {{"[", "]", 30},
+                        {"{", "}", 30},
+                        {"[", ", 1]", 30},
+                        {"a[", "]", 60},
+                        {"[(", ")]", 60},
+                        {"T[", " 1]", 60},
+                        // Generators in iterables: their clauses are parsed on trial first.
+                        {"(x for x in ", ")", 360},
+                        {"f(x for x in ", ")", 390},
+                        {"[x for x in ", "]", 360},
+                        {"(x for x in y if (", "))", 540}};
   for (const Case& c : cases) {
     std::string source = nested(30, c.open, "*x", c.close);
     ParseResult result = parse_source(source);
