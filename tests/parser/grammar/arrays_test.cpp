@@ -47,6 +47,8 @@ const GrammarCase CONCATENATION_CASES[] = {
     // One cell and key level 0: the list kind.
     {"[a\n]", R"~(VECT_EXPR["[" ARG[NAME["a"]] "\n" "]"])~", ""},
     {"[a -b]", R"~(MATRIX_EXPR["[" ARG[NAME["a"]] " " ARG[UNARY_EXPR["-" NAME["b"]]] "]"])~", ""},
+    {"[\"a\" \"b\"]", R"~(MATRIX_EXPR["[" ARG[STRING_LITERAL["\"" "a" "\""]] " " ARG[STRING_LITERAL["\"" "b" "\""]] "]"])~",
+     ""},
     {"[1 2]", R"~(MATRIX_EXPR["[" ARG[LITERAL["1"]] " " ARG[LITERAL["2"]] "]"])~", ""},
     {"[1; 2]", R"~(MATRIX_EXPR["[" ARG[LITERAL["1"]] ";" " " ARG[LITERAL["2"]] "]"])~", ""},
     {"[1 2; 3 4]",
@@ -130,6 +132,10 @@ const GrammarCase COMPREHENSION_CASES[] = {
      ""},
     {"[x for x in xs  # c\n]",
      R"~(COMPREHENSION["[" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] "  " "# c" "\n" "]"])~",
+     ""},
+    // A space-separated macro call in a first element ends at `for`.
+    {"[@m x for x in xs]",
+     R"~(COMPREHENSION["[" MACRO_CALL[MACRO_NAME["@" "m"] " " NAME["x"]] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] "]"])~",
      ""},
     {"(x for x in xs)", R"~(GENERATOR["(" NAME["x"] " " FOR_BINDING["for" " " NAME["x"] " " "in" " " NAME["xs"]] ")"])~",
      ""},
