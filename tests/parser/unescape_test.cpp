@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "parser/parse.hpp"
 
 using namespace quelm;
 
@@ -128,6 +133,33 @@ TEST(Unescape, ReadHexDigits) {
   EXPECT_EQ(read_hex_digits(stream, 2), 0x56u);
   EXPECT_EQ(read_hex_digits(stream, 8), 0x789u);
   EXPECT_TRUE(stream.at_end());
+}
+
+// Real code holds only valid escapes: every content piece of every
+// unprefixed string literal in the corpus unescapes.
+TEST(Unescape, CorpusStringContents) {
+  std::filesystem::path corpus = std::filesystem::path(QUELM_SHARED_DIR) / "corpus";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  size_t contents = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".jl") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    ParseResult result = parse_source(text.str());
+    for (const SyntaxNode& node : result.root.descendants()) {
+      if (node.kind() != SyntaxKind::STRING_LITERAL) continue;
+      SyntaxToken first = node.first_token();
+      if (first && first.kind() == SyntaxKind::STRING_PREFIX) continue;
+      for (const SyntaxElement& child : node.children_with_tokens()) {
+        if (!child.is_token() || child.kind() != SyntaxKind::STRING_CONTENT) continue;
+        ++contents;
+        EXPECT_TRUE(unescape_string_parts(child.as_token().text()).has_value())
+            << entry.path() << " at " << child.range().start;
+      }
+    }
+  }
+  EXPECT_GT(contents, 0u);
 }
 
 }  // namespace

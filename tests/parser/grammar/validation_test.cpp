@@ -253,6 +253,50 @@ const GrammarCase LEXICAL_CASES[] = {
     {"\"0x \xC2\xA0 #=\"", "STRING_LITERAL[\"\\\"\" \"0x \xC2\xA0 #=\" \"\\\"\"]", ""},
 };
 
+const GrammarCase PARSED_CHECK_CASES[] = {
+    {"const global x = 1", R"~(CONST_STMT["const" " " GLOBAL_STMT["global" " " ASSIGNMENT_EXPR[NAME["x"] " " "=" " " LITERAL["1"]]]])~",
+     ""},
+    {"const x += 1", R"~(CONST_STMT["const" " " ASSIGNMENT_EXPR[NAME["x"] " " "+=" " " LITERAL["1"]]])~",
+     "18@0..0 expected assignment after `const`"},
+    {"begin\n    const x\nend", R"~(BEGIN_EXPR["begin" BLOCK["\n" "    " CONST_STMT["const" " " NAME["x"]] "\n"] "end"])~",
+     "18@10..10 expected assignment after `const`"},
+    {"mutable struct S\n    \"doc\"\n    const x::Int\nend",
+     R"~(STRUCT_DEF["mutable" " " "struct" " " SIGNATURE[NAME["S"]] BLOCK["\n" "    " DOC[STRING_LITERAL["\"" "doc" "\""] "\n" "    " CONST_STMT["const" " " TYPE_ANNOTATION[NAME["x"] "::" NAME["Int"]]]] "\n"] "end"])~",
+     ""},
+    {"function f end", R"~(FUNCTION_DEF["function" " " SIGNATURE[NAME["f"]] BLOCK[" "] "end"])~", ""},
+    {"function f; end", R"~(FUNCTION_DEF["function" " " SIGNATURE[NAME["f"]] BLOCK[";" " "] "end"])~", BARE},
+    {"function & end", R"~(FUNCTION_DEF["function" " " SIGNATURE[OPERATOR_ATOM["&"]] BLOCK[" "] "end"])~", BARE},
+    {"function .. end", R"~(FUNCTION_DEF["function" " " SIGNATURE[OPERATOR_ATOM[".."]] BLOCK[" "] "end"])~", ""},
+    // The grammar's error comes first.
+    {"function . end", R"~(FUNCTION_DEF["function" " " SIGNATURE[ERROR[OPERATOR_ATOM["."]]] BLOCK[" "] "end"])~",
+     "33@9..10 operator is not a valid value; 19@9..9 invalid function signature: expected a call, not a bare name"},
+    {"function ((@m)) end",
+     R"~(FUNCTION_DEF["function" " " SIGNATURE[TUPLE_EXPR["(" PAREN_EXPR["(" MACRO_CALL[MACRO_NAME["@" "m"]] ")"] ")"]] BLOCK[" "] "end"])~",
+     BINDS},
+    {"function ($x,) end",
+     R"~(FUNCTION_DEF["function" " " SIGNATURE[TUPLE_EXPR["(" ARG[INTERPOLATION["$" "x"]] "," ")"]] BLOCK[" "] "end"])~", ""},
+    {"try x catch f(e) end",
+     R"~(TRY_EXPR["try" BLOCK[" " NAME["x"] " "] CATCH_CLAUSE["catch" " " CALL_EXPR[NAME["f"] ARG_LIST["(" ARG[NAME["e"]] ")"]] BLOCK[" "]] "end"])~",
+     "21@12..12 catch variable must be an identifier"},
+    {"try x catch $e end",
+     R"~(TRY_EXPR["try" BLOCK[" " NAME["x"] " "] CATCH_CLAUSE["catch" " " INTERPOLATION["$" "e"] BLOCK[" "]] "end"])~", ""},
+    {"export a, (b), (+), ($x)",
+     R"~(EXPORT_STMT["export" " " "a" "," " " PAREN_EXPR["(" NAME["b"] ")"] "," " " PAREN_EXPR["(" "+" ")"] "," " " PAREN_EXPR["(" INTERPOLATION["$" "x"] ")"]])~",
+     ""},
+    {"export (a, b), (.+)",
+     R"~(EXPORT_STMT["export" " " TUPLE_EXPR["(" ARG[NAME["a"]] "," " " ARG[NAME["b"]] ")"] "," " " PAREN_EXPR["(" OPERATOR_ATOM[".+"] ")"]])~",
+     "22@7..7 invalid `export` item: expected a single symbol; 22@15..15 invalid `export` item: expected a single symbol"},
+    // Grammar errors first, then the checks in their order.
+    {"x = 1e400 )\nconst y; 0x",
+     R"~(ASSIGNMENT_EXPR[NAME["x"] " " "=" " " LITERAL["1e400"]] " " ERROR[")"] "\n" TOPLEVEL_SEMICOLON[CONST_STMT["const" " " NAME["y"]] ";" " " LITERAL["0x"]])~",
+     "28@10..11 trailing tokens after statement; 18@12..12 expected assignment after `const`; "
+     "51@4..9 overflow in floating point literal; 53@21..23 invalid numeric literal"},
+};
+
+TEST(Validation, ChecksOnParsedText) {
+  for (const GrammarCase& c : PARSED_CHECK_CASES) check_grammar(c);
+}
+
 TEST(Validation, FloatOverflow) {
   for (const GrammarCase& c : FLOAT_CASES) check_grammar(c);
 }
