@@ -219,6 +219,8 @@ Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind 
       context.end_marker = true;
       context.begin_marker = true;
       if (OptFragment element = parse_statement(p.in, i, 0, context)) {
+        // Kept for parses of enclosing brackets that try this place again.
+        remember_parse(p.in, i, 0, context, *element, errors_before);
         Pos after = skip_whitespace_and_comments(p, element->end);
         const LexToken* next = p.token_at(after);
         bool index = !next || next->kind == T::FOR_KW || next->kind == T::RBRACKET || next->kind == T::COMMA;

@@ -150,6 +150,11 @@ void EventList::append_copy(const EventList& other) {
 void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context,
                     const Fragment& fragment, size_t errors_before) {
   if (in.memo.scopes == 0) return;
+  auto [first, last] = in.memo.by_position.equal_range(position);
+  for (auto found = first; found != last; ++found) {
+    const MemoEntry& known = in.memo.entries[found->second];
+    if (known.min_bp == min_bp && known.context == context) return;  // parses are deterministic
+  }
   MemoEntry entry{position, min_bp, context, fragment.events.copy(), fragment.end, {}};
   entry.errors.assign(in.errors.begin() + static_cast<std::ptrdiff_t>(std::min(errors_before, in.errors.size())),
                       in.errors.end());
