@@ -32,9 +32,8 @@ class DepthGuard {
 void report_too_deep(Parser& p, Pos position) {
   if (p.in.depth_reported) return;
   p.in.depth_reported = true;
-  p.error(ParseErrorKind::NestingTooDeep,
-          "expression nested more than " + std::to_string(MAX_NESTING_DEPTH) + " levels deep", p.start_byte(position),
-          p.end_byte(position));
+  static_assert(MAX_NESTING_DEPTH == 1000, "the message of NestingTooDeep names the limit");
+  p.error(ParseErrorKind::NestingTooDeep, p.start_byte(position), p.end_byte(position));
 }
 
 // The position after the first NEWLINE at or after `from`, or the end.

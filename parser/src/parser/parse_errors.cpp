@@ -57,7 +57,7 @@ std::string_view message_of(ParseErrorKind kind) {
     case ParseErrorKind::InvalidOperator: return "invalid operator";
     case ParseErrorKind::IncompleteTernaryAsIf: return "incomplete ternary recovered as `if`";
     case ParseErrorKind::FloatOverflow: return "overflow in floating point literal";
-    case ParseErrorKind::NestingTooDeep: return "expression nested too deeply";
+    case ParseErrorKind::NestingTooDeep: return "expression nested more than 1000 levels deep";
     case ParseErrorKind::InvalidNumericLiteral: return "invalid numeric literal";
     case ParseErrorKind::HexFloatWithoutExponent: return "hexadecimal float literal needs a `p` exponent";
     case ParseErrorKind::InvalidIdentifierStart: return "character {} cannot start an identifier";

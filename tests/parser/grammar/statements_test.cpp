@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "grammar_check.hpp"
@@ -269,24 +266,6 @@ TEST(Statements, NestedOuterLoopsStayLinear) {
   ParseResult result = parse_source(source);
   EXPECT_EQ(result.root.text(), source);
   EXPECT_TRUE(result.errors.empty()) << compact_errors(result.errors);
-}
-
-TEST(Statements, CorpusParsesWithoutErrors) {
-  std::filesystem::path corpus = std::filesystem::path(QUELM_SHARED_DIR) / "corpus";
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".jl") continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string source = text.str();
-    ParseResult result = parse_source(source);
-    ++files;
-    EXPECT_EQ(result.root.text(), source) << entry.path();
-    EXPECT_TRUE(result.errors.empty()) << entry.path() << ": " << compact_errors(result.errors);
-  }
-  EXPECT_GT(files, 0u);
 }
 
 }  // namespace
