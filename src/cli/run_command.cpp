@@ -1,7 +1,15 @@
 #include "cli/run_command.hpp"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "cli/config/cli_config.hpp"
+#include "cli/discovery/cli_exclude_filter.hpp"
+#include "cli/discovery/discovery_error.hpp"
+#include "cli/discovery/input_files.hpp"
 #include "cli/parse_road.hpp"
+#include "cli/read_input.hpp"
+#include "cli/usage_error.hpp"
 
 namespace quelm::cli {
 namespace {
@@ -9,12 +17,60 @@ namespace {
 // Roads whose implementation is not part of this build end honestly.
 RoadOutcome not_available(std::string_view name) { return failure("`{}` is not available in this build", name); }
 
-// `format`, `lint` and `debug format` load their configuration first, so a
-// broken `quelm.toml` is reported before anything else about the run.
-RoadOutcome configured_road_not_available(const Cli& cli, std::string_view name) {
+bool names_stdin(const std::filesystem::path& path) { return path == "-"; }
+
+// The first steps of `format`, in their order: configuration, exclusion, the
+// usage checks of the modes, and discovery of the files.
+RoadOutcome format_road(const Cli& cli, const FormatArgs& args) {
   Result<config::DiscoveredConfig> loaded = config::load_cli_config(cli);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  return not_available(name);
+  Result<ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
+  if (!filter) return std::unexpected(std::move(filter.error()));
+  bool any_stdin = std::any_of(args.paths.begin(), args.paths.end(), names_stdin);
+  if (args.check && (args.paths.empty() || any_stdin))
+    exit_with_usage_error("format", args::ErrorKind::ArgumentConflict,
+                          "`--check` reports on files and cannot read from stdin; pass files or directories");
+  if (args.paths.empty() && stdin_is_terminal())
+    exit_with_usage_error("format", args::ErrorKind::MissingRequiredArgument,
+                          "no input paths; pass files or directories to format, or `-` to read from stdin");
+  if (any_stdin && args.paths.size() > 1)
+    exit_with_usage_error("format", args::ErrorKind::ArgumentConflict,
+                          "`-` reads from stdin and cannot be combined with other paths");
+  if (!args.paths.empty() && !any_stdin) {
+    auto files = collect_input_files(args.paths, *filter);
+    if (!files) return failure(fmt_discovery_error(files.error()));
+  }
+  return not_available("format");
+}
+
+RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {
+  Result<config::DiscoveredConfig> loaded = config::load_cli_config(cli);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  Result<ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
+  if (!filter) return std::unexpected(std::move(filter.error()));
+  std::error_code ec;
+  // The lint driver works from the working directory: it must be known.
+  [[maybe_unused]] std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (ec) return failure(ec.message());
+  return not_available("lint");
+}
+
+RoadOutcome debug_format_road(const Cli& cli, const DebugFormatArgs& args) {
+  Result<config::DiscoveredConfig> loaded = config::load_cli_config(cli);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  Result<ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
+  if (!filter) return std::unexpected(std::move(filter.error()));
+  if (args.paths.empty()) {
+    std::fputs("quelm: debug format requires at least one file or directory\n", stderr);
+    return 2u;
+  }
+  auto files = collect_input_files(args.paths, *filter);
+  if (!files) return failure(fmt_discovery_error(files.error()));
+  if (files->empty()) {
+    if (args.force_exclude) return 0u;
+    return failure("no .jl files found under the provided input paths");
+  }
+  return not_available("debug format");
 }
 
 }  // namespace
@@ -22,10 +78,10 @@ RoadOutcome configured_road_not_available(const Cli& cli, std::string_view name)
 RoadOutcome run_command(Cli cli) {
   switch (cli.command.tag()) {
     case Command::Tag::Parse: return run_parse(std::get<Command::Parse>(cli.command.value), cli.quiet);
-    case Command::Tag::Format: return configured_road_not_available(cli, "format");
-    case Command::Tag::Lint: return configured_road_not_available(cli, "lint");
+    case Command::Tag::Format: return format_road(cli, std::get<Command::Format>(cli.command.value));
+    case Command::Tag::Lint: return lint_road(cli, std::get<Command::Lint>(cli.command.value));
     case Command::Tag::Lsp: return not_available("lsp");
-    case Command::Tag::Debug: return configured_road_not_available(cli, "debug format");
+    case Command::Tag::Debug: return debug_format_road(cli, std::get<Command::Debug>(cli.command.value));
   }
   return not_available("this subcommand");
 }
