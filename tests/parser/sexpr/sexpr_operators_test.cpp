@@ -107,6 +107,24 @@ TEST(SexprOperators, CallsAndArguments) {
       {"f(a", "(toplevel (call f a (error-t)))"},
       {"+(a, b)", "(toplevel (call + a b))"},
       {"f(x)(y)", "(toplevel (call (call f x) y))"},
+      {"a[i]", "(toplevel (ref a i))"},
+      {"a[i,]", "(toplevel (ref a i))"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST(SexprOperators, WithLiterals) {
+  const Case cases[] = {
+      {"2x", "(toplevel (juxtapose 2 x))"},
+      {"2(x)", "(toplevel (juxtapose 2 x))"},
+      {"a += 1", "(toplevel (op= a + 1))"},
+      {"a .+= 1", "(toplevel (.op= a + 1))"},
+      {"a = 1", "(toplevel (= a 1))"},
+      {"a.b = 1", "(toplevel (= (. a b) 1))"},
+      {"f(a; k=1)", "(toplevel (call f a (parameters (= k 1))))"},
+      {"1:2:10", "(toplevel (call-i 1 : 2 10))"},
+      {"-x^2", "(toplevel (call-pre - (call-i x ^ 2)))"},
+      {"\"a\"\"b\"", "(toplevel (juxtapose (string \"a\") (error-t) (string \"b\")))"},
   };
   for (const Case& c : cases) check(c);
 }

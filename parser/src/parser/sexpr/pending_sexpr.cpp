@@ -5,15 +5,6 @@
 
 namespace quelm::sexpr {
 
-std::string Projector::literal(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::char_atom(const SyntaxToken& t) { return unsupported(t.kind()); }
-std::string Projector::string_literal(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::cmd_literal(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::interpolation(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::interpolation_content(const SyntaxNode& n, bool) { return unsupported(n.kind()); }
-std::string Projector::macro_call(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::macro_name(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::broadcast_macro_call(const SyntaxNode& n) { return unsupported(n.kind()); }
 std::string Projector::if_expr(const SyntaxNode& n) { return unsupported(n.kind()); }
 std::string Projector::while_expr(const SyntaxNode& n) { return unsupported(n.kind()); }
 std::string Projector::for_expr(const SyntaxNode& n) { return unsupported(n.kind()); }
@@ -41,13 +32,5 @@ std::string Projector::import_path(const SyntaxNode& n) { return unsupported(n.k
 std::string Projector::import_alias(const SyntaxNode& n) { return unsupported(n.kind()); }
 std::string Projector::quote_symbol(const SyntaxNode& n) { return unsupported(n.kind()); }
 std::string Projector::function_def(std::string_view, const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::bracketed_list(std::string_view, const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::matrix(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::typed_matrix(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::bracescat(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::generator(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::comprehension(std::string_view, const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::typed_comprehension(const SyntaxNode& n) { return unsupported(n.kind()); }
-std::string Projector::iteration(const SyntaxNode& n) { return unsupported(n.kind()); }
 
 }  // namespace quelm::sexpr
