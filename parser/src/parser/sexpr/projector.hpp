@@ -45,6 +45,7 @@ class ErrorTable {
   bool zero_width(ParseErrorKind kind, uint32_t offset) const { return count_zero_width(kind, offset) > 0; }
   // A row of `kind` starting at `offset`, whatever its end.
   bool starts_at(ParseErrorKind kind, uint32_t offset) const;
+  size_t count_starting_at(ParseErrorKind kind, uint32_t offset) const;  // rows of `kind` starting at `offset`
   // A row of one of `kinds` with start >= range.start and end <= range.end.
   bool any_inside(std::initializer_list<ParseErrorKind> kinds, TextRange range) const;
 
