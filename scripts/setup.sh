@@ -3,6 +3,11 @@
 
 QUELM_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Fresh clones (CI) share the compiler cache with earlier builds: paths are
+# hashed relative to the repository.
+export CCACHE_BASEDIR="$QUELM_ROOT"
+export CCACHE_NOHASHDIR=1
+
 QUELM_PACKAGES=(g++ cmake ninja-build ccache pkg-config libfmt-dev nlohmann-json3-dev
   libutf8proc-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
