@@ -159,3 +159,28 @@ TEST(ParserCore, DeepNestingIsCutShortAndLossless) {
   std::string nested = repeat("", "(", 500, "x") + std::string(500, ')');
   EXPECT_TRUE(parse_source(nested).errors.empty());
 }
+
+// Calls and tuples parse their first element on trial and then again as a
+// list; nested 30 deep this must finish at once, the error inside reported once.
+TEST(ParserCore, NestedFirstElementsOfCallsAndTuples) {
+  struct Case {
+    std::string_view open, close;
+    uint32_t error_start;
+  } cases[] = {
+      {"f(", ")", 60},
+      {"(", ", 1)", 30},
+      {"f(", ", 1)", 60},
+      {"(", "; 1)", 30},
+      {"g((", ",),)", 90},
+  };
+  for (const Case& c : cases) {
+    std::string source = repeat("", c.open, 30, "*x");
+    for (int i = 0; i < 30; ++i) source += c.close;
+    ParseResult result = parse_source(source);
+    EXPECT_EQ(result.root.text(), source);
+    EXPECT_EQ(compact_errors(result.errors), "31@" + std::to_string(c.error_start) + ".." +
+                                                 std::to_string(c.error_start + 1) +
+                                                 " invalid operator in prefix position")
+        << source;
+  }
+}
