@@ -74,21 +74,30 @@ Branch branch(Projector& p, const SyntaxNode& n) {
 }
 
 // The `elseif` and `else` clauses, each later branch the last child of the
-// one before. Built from the innermost branch outwards, so a long chain needs
-// no deep recursion.
+// one before. Written front to back with the closing parentheses last, so a
+// long chain costs neither deep recursion nor repeated copies.
 std::optional<std::string> else_chain(Projector& p, const std::vector<SyntaxNode>& clauses) {
-  size_t elseifs = 0;
-  while (elseifs < clauses.size() && clauses[elseifs].kind() == K::ELSEIF_CLAUSE) ++elseifs;
-  std::optional<std::string> rest;
-  if (elseifs < clauses.size())  // an ELSE_CLAUSE; clauses after it are not written
-    if (SyntaxNode block = first_child_of(clauses[elseifs], K::BLOCK)) rest = p.node(block);
-  for (size_t i = elseifs; i-- > 0;) {
-    Branch b = branch(p, clauses[i]);
-    Texts items{std::move(b.condition), std::move(b.body)};
-    if (rest) items.push_back(std::move(*rest));
-    rest = sexpr_list("elseif", std::move(items));
+  std::string out;
+  size_t open = 0;
+  for (const SyntaxNode& clause : clauses) {
+    if (clause.kind() == K::ELSE_CLAUSE) {  // clauses after it are not written
+      if (SyntaxNode block = first_child_of(clause, K::BLOCK)) {
+        if (open > 0) out += ' ';
+        out += p.node(block);
+      }
+      break;
+    }
+    Branch b = branch(p, clause);
+    if (open > 0) out += ' ';
+    out += "(elseif ";
+    out += b.condition;
+    out += ' ';
+    out += b.body;
+    ++open;
   }
-  return rest;
+  if (out.empty()) return std::nullopt;
+  out.append(open, ')');
+  return out;
 }
 
 }  // namespace
