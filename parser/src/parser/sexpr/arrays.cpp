@@ -15,17 +15,6 @@ namespace {
 
 using K = SyntaxKind;
 
-// Joins pieces into one text; also keeps g++ 12 from its false -Wrestrict
-// alarm on `"literal" + temporary`.
-std::string concat(std::initializer_list<std::string_view> parts) {
-  size_t size = 0;
-  for (std::string_view part : parts) size += part.size();
-  std::string out;
-  out.reserve(size);
-  for (std::string_view part : parts) out += part;
-  return out;
-}
-
 bool is_item(const SyntaxNode& n) { return n.kind() == K::ARG || n.kind() == K::MATRIX_ROW; }
 
 std::vector<SyntaxNode> concat_items(const SyntaxNode& parent) {

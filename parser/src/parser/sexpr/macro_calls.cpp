@@ -11,17 +11,6 @@ namespace {
 
 using K = SyntaxKind;
 
-// Joins pieces into one text; also keeps g++ 12 from its false -Wrestrict
-// alarm on `"literal" + temporary`.
-std::string concat(std::initializer_list<std::string_view> parts) {
-  size_t size = 0;
-  for (std::string_view part : parts) size += part.size();
-  std::string out;
-  out.reserve(size);
-  for (std::string_view part : parts) out += part;
-  return out;
-}
-
 uint16_t raw(K kind) { return raw_kind(kind); }
 
 bool is_macro_name_word_kind(K kind) {

@@ -66,6 +66,16 @@ std::string normalize_operator_text(std::string_view text);
 std::string unescape_raw_content(std::string_view text);
 std::string sexpr_list(std::string_view head, Texts items);
 bool ends_with_suffix_char(std::string_view text);
+// The pieces of a format string joined in order. Also keeps g++ 12 from its
+// false -Wrestrict alarm on `"literal" + temporary`.
+inline std::string concat(std::initializer_list<std::string_view> parts) {
+  size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view part : parts) out += part;
+  return out;
+}
 
 // Projection recurses on the tree's depth; beyond this a node is written as
 // "(unsupported KIND)". Callers run on threads with large stacks.
