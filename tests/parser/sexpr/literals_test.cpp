@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "parser/parse.hpp"
+#include "parser/parse_errors.hpp"
 #include "parser/sexpr/sexpr.hpp"
+#include "synthetic_tree.hpp"
 
 using namespace quelm;
 
@@ -221,4 +223,23 @@ TEST(SexprLiterals, NestedInvalidStringsStayLinear) {
     expected = "(string " + expected + " \"\\xff\")";
   }
   EXPECT_EQ(project(source), "(toplevel " + expected + ")");
+}
+
+TEST(SexprLiterals, ShapesTheParserBuildsRarely) {
+  const Case cases[] = {
+      {"(ROOT (LITERAL MINUS:- BIN_INT:0b101))", "(toplevel -0x05)"},
+      {"(ROOT (LITERAL UNICODE_OP:\xE2\x88\x92 INTEGER:1))", "(toplevel -1)"},
+      {"(ROOT (LITERAL PLUS:+ INTEGER:1))", "(toplevel 1)"},
+      {"(ROOT (LITERAL))", "(toplevel (unsupported LITERAL))"},
+      {"(ROOT (LITERAL ERROR_IDENTIFIER_START:x))", "(toplevel (ErrorIdentifierStart))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
+}
+
+TEST(SexprLiterals, OverflowIsLookedUpAtTheLiteralStart) {
+  SyntaxNode tree = synthetic::tree("(ROOT (LITERAL MINUS:- FLOAT:1e500))");
+  std::vector<ParseError> rows = {{"", 0, 6, raw_error_kind(ParseErrorKind::FloatOverflow)}};
+  EXPECT_EQ(to_sexpr(tree, rows), "(toplevel (ErrorNumericOverflow))");
+  rows = {{"", 1, 6, raw_error_kind(ParseErrorKind::FloatOverflow)}};
+  EXPECT_EQ(to_sexpr(tree, rows), "(toplevel -1e500)");
 }

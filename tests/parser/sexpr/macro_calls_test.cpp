@@ -2,6 +2,7 @@
 
 #include "parser/parse.hpp"
 #include "parser/sexpr/sexpr.hpp"
+#include "synthetic_tree.hpp"
 
 using namespace quelm;
 
@@ -75,4 +76,17 @@ TEST(SexprMacroCalls, ErrorMarks) {
       {"@m.(x, y)", "(toplevel (macrocall (dotcall @m (error-t) x y)))"},
   };
   for (const Case& c : cases) check(c);
+}
+
+TEST(SexprMacroCalls, ShapesTheParserBuildsRarely) {
+  const Case cases[] = {
+      {"(ROOT (MACRO_CALL (NAME IDENT:x)))", "(toplevel (macrocall @? x))"},
+      {"(ROOT (MACRO_CALL (MACRO_NAME AT:@ DOT:.)))", "(toplevel (macrocall @.))"},
+      {"(ROOT (MACRO_CALL (MACRO_NAME AT:@ IDENT:A DOT:. DOLLAR:$)))", "(toplevel (macrocall (. A ($ ))))"},
+      {"(ROOT (MACRO_CALL (MACRO_NAME AT:@ IDENT:A DOT:. AT:@ IDENT:b DOT:. IDENT:c)))",
+       "(toplevel (macrocall (. (. A b) @c)))"},
+      // a name reached on its own is not projected
+      {"(ROOT (MACRO_NAME AT:@ IDENT:m))", "(toplevel (unsupported MACRO_NAME))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
 }
