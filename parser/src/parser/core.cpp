@@ -114,36 +114,47 @@ void EventList::grow_front(size_t extra) {
   end_ = static_cast<uint32_t>(front + count);
 }
 
+// Joining two lists copies the smaller one into the larger one's buffer, so
+// that an event is copied only when it lies on the smaller side: a child
+// appended into its parent's short head keeps its buffer, and nesting depth
+// does not multiply the cost.
 void EventList::prepend(EventList&& other) {
   if (other.empty()) return;
-  if (empty()) {
+  if (empty() || other.size() > size()) {
+    other.copy_to_back(*this);
     *this = std::move(other);
     return;
   }
-  if (begin_ < other.size()) grow_front(other.size());
-  begin_ -= static_cast<uint32_t>(other.size());
-  std::memcpy(data_ + begin_, other.data_ + other.begin_, other.size() * sizeof(Event));
+  copy_to_front(other);
   other.release();
 }
 
 void EventList::append(EventList&& other) {
   if (other.empty()) return;
-  if (empty()) {
+  if (empty() || other.size() > size()) {
+    other.copy_to_front(*this);
     *this = std::move(other);
     return;
   }
-  grow_back(other.size());
-  std::memcpy(data_ + end_, other.data_ + other.begin_, other.size() * sizeof(Event));
-  end_ += static_cast<uint32_t>(other.size());
+  copy_to_back(other);
   other.release();
 }
 
-void EventList::append_copy(const EventList& other) {
-  if (other.empty()) return;
-  grow_back(other.size());
-  std::memcpy(data_ + end_, other.data_ + other.begin_, other.size() * sizeof(Event));
-  end_ += static_cast<uint32_t>(other.size());
+void EventList::copy_to_front(const EventList& head) {
+  if (head.empty()) return;
+  if (begin_ < head.size()) grow_front(head.size());
+  begin_ -= static_cast<uint32_t>(head.size());
+  std::memcpy(data_ + begin_, head.data_ + head.begin_, head.size() * sizeof(Event));
 }
+
+void EventList::copy_to_back(const EventList& tail) {
+  if (tail.empty()) return;
+  grow_back(tail.size());
+  std::memcpy(data_ + end_, tail.data_ + tail.begin_, tail.size() * sizeof(Event));
+  end_ += static_cast<uint32_t>(tail.size());
+}
+
+void EventList::append_copy(const EventList& other) { copy_to_back(other); }
 
 // ----- remembered parses
 

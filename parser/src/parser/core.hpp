@@ -79,6 +79,8 @@ class EventList {
  private:
   void grow_back(size_t extra);
   void grow_front(size_t extra = 1);
+  void copy_to_front(const EventList& head);
+  void copy_to_back(const EventList& tail);
   void release();
 
   Event* data_ = nullptr;

@@ -15,8 +15,7 @@ ParseResult parse_source(std::string_view text) {
   ParseResult result;
   parser::ParseInput input{text, tokens, result.errors};
   parser::EventList events = parser::parse_top_level(input);
-  parser::DocMarks marks = parser::mark_docstrings(events, tokens);
-  result.root = parser::build_tree(events, marks, tokens, text);
+  result.root = parser::build_tree(events, tokens, text);
   run_post_parse_checks(result.root, result.errors);
   return result;
 }

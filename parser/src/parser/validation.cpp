@@ -293,18 +293,86 @@ void check_node(const SyntaxNode& node, Findings& found) {
   }
 }
 
+bool is_raw(tree::RawKind raw, K kind) { return raw == raw_kind(kind); }
+
+// Whether a check looks at this node: the walk below builds handles only for
+// these. A LITERAL matters only with a float token among its children.
+bool is_checked_node(const tree::GreenNode& node) {
+  tree::RawKind kind = node.kind;
+  if (is_raw(kind, K::CONST_STMT) || is_raw(kind, K::FUNCTION_DEF) || is_raw(kind, K::MACRO_DEF) ||
+      is_raw(kind, K::CATCH_CLAUSE) || is_raw(kind, K::EXPORT_STMT))
+    return true;
+  if (!is_raw(kind, K::LITERAL)) return false;
+  for (tree::GreenElementRef child : node.children())
+    if (child->is_token && (is_raw(child->kind, K::FLOAT) || is_raw(child->kind, K::FLOAT32))) return true;
+  return false;
+}
+
+bool is_checked_token(const tree::GreenHeader& token, uint32_t end, uint32_t text_end) {
+  tree::RawKind kind = token.kind;
+  return is_raw(kind, K::ERROR_INVALID_NUMBER) || is_raw(kind, K::ERROR_HEX_FLOAT_NO_P) ||
+         is_raw(kind, K::ERROR_IDENTIFIER_START) || is_raw(kind, K::ERROR_UNKNOWN_CHAR) ||
+         (is_raw(kind, K::BLOCK_COMMENT) && end == text_end);
+}
+
+// A preorder walk over the green tree with absolute offsets. Handles (which
+// cost an allocation and reference counting each) are made only for the
+// elements a check looks at, from the nearest ancestor that has one.
+class CheckWalk {
+ public:
+  explicit CheckWalk(const SyntaxNode& root) : text_end_(root.range().end) {
+    levels_.push_back({&root.green(), 0, root.offset(), 0, root});
+  }
+
+  void run(Findings& found) {
+    while (!levels_.empty()) {
+      Level& top = levels_.back();
+      if (top.next == top.green->child_count()) {
+        levels_.pop_back();
+        continue;
+      }
+      uint32_t index = top.next++;
+      tree::GreenElementRef child = top.green->child(index);
+      uint32_t offset = top.offset + top.green->child_offset(index);
+      if (child->is_token) {
+        if (is_checked_token(*child, offset + child->text_len, text_end_))
+          check_token(handle_of_child(index).as_token(), text_end_, found[Lexical]);
+        continue;
+      }
+      const tree::GreenNode& node = *child->as_node();
+      if (is_checked_node(node)) check_node(handle_of_child(index).as_node(), found);
+      levels_.push_back({&node, 0, offset, index, {}});
+    }
+  }
+
+ private:
+  struct Level {
+    const tree::GreenNode* green;
+    uint32_t next;    // the child to visit next
+    uint32_t offset;  // absolute start
+    uint32_t index;   // among the parent's children
+    SyntaxNode handle;  // made on demand
+  };
+
+  // The handle of child `index` of the deepest level.
+  SyntaxElement handle_of_child(uint32_t index) {
+    size_t known = levels_.size() - 1;
+    while (!levels_[known].handle) --known;  // the root always has one
+    for (size_t i = known + 1; i < levels_.size(); ++i)
+      levels_[i].handle = levels_[i - 1].handle.child_or_token(levels_[i].index).as_node();
+    return levels_.back().handle.child_or_token(index);
+  }
+
+  uint32_t text_end_;
+  std::vector<Level> levels_;
+};
+
 }  // namespace
 
 void run_post_parse_checks(const SyntaxNode& root, std::vector<ParseError>& errors) {
   Findings found;
-  uint32_t text_end = root.range().end;
-  for (const auto& event : root.preorder_with_tokens()) {
-    if (event.kind != tree::WalkKind::Enter) continue;
-    if (event.item.is_token())
-      check_token(event.item.as_token(), text_end, found[Lexical]);
-    else
-      check_node(event.item.as_node(), found);
-  }
+  check_node(root, found);
+  CheckWalk(root).run(found);
   for (std::vector<ParseError>& list : found)
     errors.insert(errors.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
 }

@@ -1,0 +1,235 @@
+// Parser throughput and tree memory. Every input is read first; then, on one
+// thread and over several rounds, lexing alone, parsing to the tree and
+// parsing plus the s-expression projection are timed over all inputs. Speeds
+// are MB/s (10^6 bytes per second) of the best round; tree memory is the heap
+// that the finished trees hold per source byte.
+//
+// Then two checks of growth: the inputs joined into one text, parsed against
+// the sum of the per-file times (linear cost means a ratio near 1), and the
+// parse times of hostile inputs (deep nesting, long chains, huge files).
+//
+//   build/bench_parse [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/thread.hpp"
+#include "parser/lexer.hpp"
+#include "parser/parse.hpp"
+#include "parser/sexpr/sexpr.hpp"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+void collect_paths(const std::filesystem::path& path, std::vector<std::filesystem::path>& paths) {
+  if (!std::filesystem::is_directory(path)) {
+    paths.push_back(path);
+    return;
+  }
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+    if (entry.is_regular_file() && entry.path().extension() == ".jl") found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  paths.insert(paths.end(), found.begin(), found.end());
+}
+
+bool read_file(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = std::move(text).str();
+  return true;
+}
+
+// Seconds of the best of several rounds (at least `min_rounds`, and more
+// until about `budget` seconds have passed).
+double best_round(const std::function<void()>& round, int min_rounds = 5, double budget = 2.0) {
+  std::vector<double> times;
+  auto started = clock_type::now();
+  while (static_cast<int>(times.size()) < min_rounds ||
+         std::chrono::duration<double>(clock_type::now() - started).count() < budget) {
+    auto t0 = clock_type::now();
+    round();
+    times.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+  }
+  return *std::min_element(times.begin(), times.end());
+}
+
+size_t total_bytes(const std::vector<std::string>& sources) {
+  size_t bytes = 0;
+  for (const auto& source : sources) bytes += source.size();
+  return bytes;
+}
+
+volatile size_t sink;  // keeps the measured work from being optimised away
+
+void measure_throughput(const std::vector<std::string>& sources) {
+  double bytes = static_cast<double>(total_bytes(sources));
+  double lex = best_round([&] {
+    size_t n = 0;
+    for (const auto& source : sources) n += quelm::lex(source).size();
+    sink = n;
+  });
+  double parse = best_round([&] {
+    size_t n = 0;
+    for (const auto& source : sources) n += quelm::parse_source(source).errors.size();
+    sink = n;
+  });
+  double projection = best_round([&] {
+    size_t n = 0;
+    for (const auto& source : sources) {
+      quelm::ParseResult result = quelm::parse_source(source);
+      n += quelm::to_sexpr(result.root, result.errors).size();
+    }
+    sink = n;
+  });
+  std::printf("lex %.1f MB/s\n", bytes / lex / 1e6);
+  std::printf("parse %.1f MB/s\n", bytes / parse / 1e6);
+  std::printf("parse+sexpr %.1f MB/s\n", bytes / projection / 1e6);
+}
+
+// Heap bytes the trees of all inputs hold while alive, per source byte; the
+// parser's own buffers are warmed up first so that only trees are counted.
+void measure_tree_memory(const std::vector<std::string>& sources) {
+  for (const auto& source : sources) sink = quelm::parse_source(source).errors.size();
+  std::vector<quelm::SyntaxNode> roots;
+  roots.reserve(sources.size());
+  size_t before = mallinfo2().uordblks;
+  for (const auto& source : sources) roots.push_back(quelm::parse_source(source).root);
+  size_t after = mallinfo2().uordblks;
+  std::printf("tree-memory %.1fx\n", static_cast<double>(after - before) / static_cast<double>(total_bytes(sources)));
+}
+
+// One text made of all inputs against the inputs one by one.
+void measure_concatenation(const std::vector<std::string>& sources) {
+  std::string joined;
+  for (const auto& source : sources) {
+    joined += source;
+    joined += '\n';
+  }
+  double separate = best_round([&] {
+    size_t n = 0;
+    for (const auto& source : sources) n += quelm::parse_source(source).errors.size();
+    sink = n;
+  });
+  double whole = best_round([&] { sink = quelm::parse_source(joined).errors.size(); });
+  std::printf("concatenated %.2fx of per-file (%.1f ms against %.1f ms)\n", whole / separate, whole * 1e3,
+              separate * 1e3);
+}
+
+std::string repeated(std::string_view piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// A single line of about `bytes` bytes: calls and arithmetic joined by `;`.
+std::string long_line(size_t bytes) {
+  std::string out;
+  out.reserve(bytes + 64);
+  for (size_t i = 0; out.size() < bytes; ++i) {
+    out += 'x';
+    out += std::to_string(i % 1000);
+    out += " = f(a, b[i] + 2.5) * c; ";
+  }
+  return out;
+}
+
+// About `bytes` bytes of valid code: the corpus repeated, or a generated
+// function when there is no corpus.
+std::string large_valid(const std::vector<std::string>& sources, size_t bytes) {
+  std::string out;
+  out.reserve(bytes + (1 << 20));
+  while (out.size() < bytes) {
+    if (total_bytes(sources) == 0) {
+      out += "function f(x, y)\n    z = x + y * 2\n    return [z, z^2]\nend\n";
+      continue;
+    }
+    for (const auto& source : sources) {
+      out += source;
+      out += '\n';
+      if (out.size() >= bytes) break;
+    }
+  }
+  return out;
+}
+
+struct HostileInput {
+  const char* name;
+  std::string text;
+};
+
+void measure_hostile_inputs(const std::vector<std::string>& sources) {
+  constexpr size_t N = 100000;
+  std::vector<HostileInput> inputs;
+  inputs.push_back({"nested-parens-100000", repeated("(", N).append("x").append(repeated(")", N))});
+  inputs.push_back({"nested-brackets-100000", repeated("[", N).append("x").append(repeated("]", N))});
+  inputs.push_back({"nested-calls-100000", repeated("f(", N).append("x").append(repeated(")", N))});
+  inputs.push_back({"right-assoc-chain-100000", repeated("a = ", N).append("b")});
+  inputs.push_back({"power-chain-100000", repeated("a ^ ", N).append("b")});
+  inputs.push_back({"left-chain-100000", repeated("a - ", N).append("a")});
+  inputs.push_back({"nested-macros-3000", repeated("@m(", 3000).append("x").append(repeated(")", 3000))});
+  inputs.push_back({"nested-interpolation-3000", repeated("\"$(", 3000).append("x").append(repeated(")\"", 3000))});
+  inputs.push_back({"single-line-10MB", long_line(10'000'000)});
+  inputs.push_back({"valid-code-50MB", large_valid(sources, 50'000'000)});
+  for (const HostileInput& input : inputs) {
+    double parse = best_round([&] { sink = quelm::parse_source(input.text).errors.size(); }, 1, 0.0);
+    double projection = best_round(
+        [&] {
+          quelm::ParseResult result = quelm::parse_source(input.text);
+          sink = quelm::to_sexpr(result.root, result.errors).size();
+        },
+        1, 0.0);
+    std::printf("%s parse %.1f ms, parse+sexpr %.1f ms\n", input.name, parse * 1e3, projection * 1e3);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::filesystem::path> paths;
+  if (argc > 1) {
+    for (int i = 1; i < argc; ++i) collect_paths(argv[i], paths);
+  } else {
+    std::filesystem::path corpus = QUELM_SHARED_DIR "/corpus";
+    if (!std::filesystem::is_directory(corpus)) {
+      std::fprintf(stderr, "bench_parse: no corpus folder at %s\n", corpus.c_str());
+      return 1;
+    }
+    collect_paths(corpus, paths);
+  }
+  std::vector<std::string> sources(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!read_file(paths[i], sources[i])) {
+      std::fprintf(stderr, "bench_parse: cannot read %s\n", paths[i].c_str());
+      return 1;
+    }
+  }
+  if (total_bytes(sources) == 0) {
+    std::fprintf(stderr, "bench_parse: no input bytes\n");
+    return 1;
+  }
+  std::printf("%zu files, %zu bytes\n", sources.size(), total_bytes(sources));
+  std::fflush(stdout);
+  // Deep trees are projected recursively: run where the program runs, on a large stack.
+  quelm::run_with_large_stack([&] {
+    measure_throughput(sources);
+    measure_tree_memory(sources);
+    std::fflush(stdout);
+    measure_concatenation(sources);
+    measure_hostile_inputs(sources);
+  });
+  return 0;
+}
