@@ -53,29 +53,21 @@ void give_back(Event* data, uint32_t capacity) {
 
 }  // namespace
 
-EventList::EventList(EventList&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      begin_(std::exchange(other.begin_, 0)),
-      end_(std::exchange(other.end_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
-
-EventList& EventList::operator=(EventList&& other) noexcept {
-  if (this != &other) {
-    release();
-    data_ = std::exchange(other.data_, nullptr);
-    begin_ = std::exchange(other.begin_, 0);
-    end_ = std::exchange(other.end_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
-  }
-  return *this;
-}
-
-EventList::~EventList() { release(); }
-
 void EventList::release() {
-  if (data_) give_back(data_, capacity_);
+  give_back(data_, capacity_);
   data_ = nullptr;
   begin_ = end_ = capacity_ = 0;
+}
+
+// Buffers beyond the pool's sizes grow in place through realloc, which for
+// large blocks remaps pages instead of copying them.
+bool EventList::resize_in_place(size_t capacity) {
+  if (capacity_ <= BufferPool::MAX_KEPT_CAPACITY) return false;
+  auto* data = static_cast<Event*>(std::realloc(data_, capacity * sizeof(Event)));
+  if (!data) throw std::bad_alloc();
+  data_ = data;
+  capacity_ = static_cast<uint32_t>(capacity);
+  return true;
 }
 
 void EventList::grow_back(size_t extra) {
@@ -91,6 +83,7 @@ void EventList::grow_back(size_t extra) {
   if (needed <= capacity_) return;
   size_t capacity = std::max<size_t>(size_t{capacity_} * 2, needed);
   if (capacity > UINT32_MAX) invariant_failed("event list too long");
+  if (resize_in_place(capacity)) return;
   Buffer buffer = take_buffer(static_cast<uint32_t>(capacity));
   std::memcpy(buffer.data + begin_, data_ + begin_, size() * sizeof(Event));
   give_back(data_, capacity_);
@@ -99,17 +92,21 @@ void EventList::grow_back(size_t extra) {
 }
 
 void EventList::grow_front(size_t extra) {
-  // Re-centre into a buffer with at least as much room in front as there
-  // are events, so that repeated wrapping stays amortised constant.
+  // Re-centre with at least as much room in front as there are events, so
+  // that repeated wrapping stays amortised constant.
   size_t count = size();
   size_t front = std::max<size_t>({count, extra, 8});
   size_t capacity = std::max<size_t>(front + count + 8, capacity_);
   if (capacity > UINT32_MAX) invariant_failed("event list too long");
-  Buffer buffer = take_buffer(static_cast<uint32_t>(capacity));
-  if (count) std::memcpy(buffer.data + front, data_ + begin_, count * sizeof(Event));
-  if (data_) give_back(data_, capacity_);
-  data_ = buffer.data;
-  capacity_ = buffer.capacity;
+  if (data_ && resize_in_place(capacity)) {
+    std::memmove(data_ + front, data_ + begin_, count * sizeof(Event));
+  } else {
+    Buffer buffer = take_buffer(static_cast<uint32_t>(capacity));
+    if (count) std::memcpy(buffer.data + front, data_ + begin_, count * sizeof(Event));
+    if (data_) give_back(data_, capacity_);
+    data_ = buffer.data;
+    capacity_ = buffer.capacity;
+  }
   begin_ = static_cast<uint32_t>(front);
   end_ = static_cast<uint32_t>(front + count);
 }
@@ -190,16 +187,9 @@ OptFragment recall_parse(ParseInput& in, Pos position, uint8_t min_bp, const Par
 
 // ----- the progress guard and peeks
 
-void Parser::record_peek(Pos position) {
-  if (position > high_water_) {
-    high_water_ = position;
-    peeks_ = 1;
-    return;
-  }
-  if (peeks_ >= MAX_PEEKS) [[unlikely]]
-    invariant_failed("parser exceeded " + std::to_string(MAX_PEEKS) + " peeks without advancing past token " +
-                     std::to_string(high_water_) + " \u2014 non-advancing loop");
-  ++peeks_;
+void Parser::peeks_exceeded() const {
+  invariant_failed("parser exceeded " + std::to_string(MAX_PEEKS) + " peeks without advancing past token " +
+                   std::to_string(high_water_) + " \u2014 non-advancing loop");
 }
 
 Pos Parser::next_non_trivia(Pos position) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "parser/lexer.hpp"
@@ -42,9 +43,24 @@ class EventList {
   EventList() = default;
   EventList(const EventList&) = delete;
   EventList& operator=(const EventList&) = delete;
-  EventList(EventList&& other) noexcept;
-  EventList& operator=(EventList&& other) noexcept;
-  ~EventList();
+  EventList(EventList&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        begin_(std::exchange(other.begin_, 0)),
+        end_(std::exchange(other.end_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  EventList& operator=(EventList&& other) noexcept {
+    if (this != &other) {
+      if (data_) release();
+      data_ = std::exchange(other.data_, nullptr);
+      begin_ = std::exchange(other.begin_, 0);
+      end_ = std::exchange(other.end_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+  ~EventList() {
+    if (data_) release();
+  }
 
   size_t size() const { return end_ - begin_; }
   bool empty() const { return begin_ == end_; }
@@ -79,6 +95,7 @@ class EventList {
  private:
   void grow_back(size_t extra);
   void grow_front(size_t extra = 1);
+  bool resize_in_place(size_t capacity);
   void copy_to_front(const EventList& head);
   void copy_to_back(const EventList& tail);
   void release();
@@ -170,7 +187,16 @@ class Parser {
 
   static constexpr uint32_t MAX_PEEKS = 15'000'000;
 
-  void record_peek(Pos position);
+  void record_peek(Pos position) {
+    if (position > high_water_) {
+      high_water_ = position;
+      peeks_ = 1;
+      return;
+    }
+    if (peeks_ >= MAX_PEEKS) [[unlikely]]
+      peeks_exceeded();
+    ++peeks_;
+  }
 
   Pos count() const { return in.count(); }
   bool at_end(Pos position) {
@@ -222,6 +248,7 @@ class Parser {
   }
 
  private:
+  [[noreturn]] void peeks_exceeded() const;
   Pos high_water_ = 0;
   uint32_t peeks_ = 0;
 };

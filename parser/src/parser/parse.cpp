@@ -14,7 +14,7 @@ ParseResult parse_source(std::string_view text) {
   std::vector<LexToken> tokens = lex(text);
   ParseResult result;
   parser::ParseInput input{text, tokens, result.errors};
-  parser::EventList events = parser::parse_top_level(input);
+  parser::RootEvents events = parser::parse_top_level(input);
   result.root = parser::build_tree(events, tokens, text);
   run_post_parse_checks(result.root, result.errors);
   return result;

@@ -25,14 +25,16 @@ class TopLevel {
  public:
   explicit TopLevel(ParseInput& in) : in_(in), tokens_(in.tokens) {}
 
-  EventList run() {
+  RootEvents run() {
     Pos count = in_.count();
     Pos i = 0;
     for (;;) {
       while (i < count && is_trivia(tokens_[i].kind)) push_token(root_, i++);
-      if (i >= count) return std::move(root_);
+      if (i >= count) break;
       i = parse_line(i);
     }
+    if (!root_.empty()) parts_.parts.push_back(std::move(root_));
+    return std::move(parts_);
   }
 
  private:
@@ -104,15 +106,28 @@ class TopLevel {
     return i;
   }
 
+  // Puts a line's events after the root's: a large line keeps its buffer as
+  // a part of its own, a small one is copied into the current part.
+  void emit(EventList&& line) {
+    if (line.size() < OWN_PART_EVENTS) {
+      root_.append(std::move(line));
+      return;
+    }
+    if (!root_.empty()) parts_.parts.push_back(std::move(root_));
+    root_ = EventList();
+    parts_.parts.push_back(std::move(line));
+  }
+  static constexpr size_t OWN_PART_EVENTS = 1024;
+
   void end_line(EventList&& line, bool saw_semicolon, bool has_statement, bool doc_like, size_t first_end) {
     if (saw_semicolon) {
       start_node(root_, K::TOPLEVEL_SEMICOLON);
-      root_.append(std::move(line));
+      emit(std::move(line));
       finish_node(root_);
       return;
     }
     if (!has_statement) {
-      root_.append(std::move(line));
+      emit(std::move(line));
       return;
     }
     // What follows the line's first statement.
@@ -123,7 +138,7 @@ class TopLevel {
         if (event.tag == Event::Finish || (event.tag == Event::Token && is_trivia(tokens_[event.token].kind)))
           continue;
         if (event.tag == Event::Start) {
-          root_.append(std::move(line));
+          emit(std::move(line));
           return;
         }
         break;
@@ -135,7 +150,7 @@ class TopLevel {
       significant = event.tag == Event::Start || (event.tag == Event::Token && !is_trivia(tokens_[event.token].kind));
     }
     if (!significant) {
-      root_.append(std::move(line));
+      emit(std::move(line));
       return;
     }
     size_t head = rest;
@@ -182,11 +197,12 @@ class TopLevel {
 
   ParseInput& in_;
   const std::vector<LexToken>& tokens_;
-  EventList root_;
+  RootEvents parts_;
+  EventList root_;  // the part being filled
 };
 
 }  // namespace
 
-EventList parse_top_level(ParseInput& in) { return TopLevel(in).run(); }
+RootEvents parse_top_level(ParseInput& in) { return TopLevel(in).run(); }
 
 }  // namespace quelm::parser

@@ -8,13 +8,19 @@
 
 namespace quelm::parser {
 
+// The events of ROOT's content, in parts that follow one another: large
+// top-level lines keep their own buffers rather than being copied into one.
+struct RootEvents {
+  std::vector<EventList> parts;
+};
+
 // The events of ROOT's content for the whole text.
-EventList parse_top_level(ParseInput& in);
+RootEvents parse_top_level(ParseInput& in);
 
 // The tree of the events. A plain string literal followed by a node (with
 // nothing but whitespace, comments and at most one line break between them)
 // documents that node, at the top level and directly inside TOPLEVEL_SEMICOLON
 // and BLOCK nodes: the two and the trivia between become a DOC node.
-SyntaxNode build_tree(const EventList& events, const std::vector<LexToken>& tokens, std::string_view text);
+SyntaxNode build_tree(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text);
 
 }  // namespace quelm::parser

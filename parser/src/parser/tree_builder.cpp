@@ -24,19 +24,29 @@ struct OpenNode {
   tree::GreenBuilder::Checkpoint before;  // the parent's children before it
 };
 
+// A place in the root's events: a part and an index in it.
+struct EventPlace {
+  uint32_t part = UINT32_MAX;
+  uint32_t index = 0;
+  friend bool operator==(EventPlace, EventPlace) = default;
+};
+
 class TreeBuilder {
  public:
-  TreeBuilder(const EventList& events, const std::vector<LexToken>& tokens, std::string_view text)
-      : events_(events), tokens_(tokens), text_(text) {}
+  TreeBuilder(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text)
+      : parts_(events.parts), tokens_(tokens), text_(text) {}
 
   SyntaxNode run() {
     builder_.start_node(raw_kind(K::ROOT));
-    for (uint32_t i = 0; i < events_.size(); ++i) {
-      const Event& event = events_[i];
-      switch (event.tag) {
-        case Event::Start: start(i, event.kind); break;
-        case Event::Token: token(event.token); break;
-        case Event::Finish: finish(i); break;
+    for (uint32_t part = 0; part < parts_.size(); ++part) {
+      const EventList& events = parts_[part];
+      for (uint32_t i = 0; i < events.size(); ++i) {
+        const Event& event = events[i];
+        switch (event.tag) {
+          case Event::Start: start({part, i}, event.kind); break;
+          case Event::Token: token(event.token); break;
+          case Event::Finish: finish({part, i}); break;
+        }
       }
     }
     builder_.finish_node();
@@ -47,10 +57,10 @@ class TreeBuilder {
   // ROOT counts as a block.
   bool in_block() const { return open_.empty() || open_.back().block; }
 
-  void start(uint32_t i, K kind) {
-    bool documented = doc_target_ == i;
+  void start(EventPlace place, K kind) {
+    bool documented = doc_target_ == place;
     if (documented) builder_.start_node_at(doc_checkpoint_, raw_kind(K::DOC));
-    bool candidate = !documented && kind == K::STRING_LITERAL && in_block() && !prefixed(i);
+    bool candidate = !documented && kind == K::STRING_LITERAL && in_block() && !prefixed(place);
     open_.push_back({opens_block(kind), documented, candidate, builder_.checkpoint()});
     builder_.start_node(raw_kind(kind));
   }
@@ -61,27 +71,38 @@ class TreeBuilder {
     builder_.token(raw_kind(token_kind_to_syntax_kind(token.kind)), token.text(text_));
   }
 
-  void finish(uint32_t i) {
+  void finish(EventPlace place) {
     require(!open_.empty(), "finish event without an open node");
     OpenNode node = open_.back();
     open_.pop_back();
     builder_.finish_node();
     if (node.documented) builder_.finish_node();
-    if (node.candidate) find_documented(i, node.before);
+    if (node.candidate) find_documented(place, node.before);
   }
 
-  bool prefixed(uint32_t start) const {
-    return start + 1 < events_.size() && events_[start + 1].tag == Event::Token &&
-           tokens_[events_[start + 1].token].kind == T::STRING_PREFIX;
+  // The place after `place`, across parts; false at the end.
+  bool step(EventPlace& place) const {
+    if (++place.index < parts_[place.part].size()) return true;
+    while (++place.part < parts_.size()) {
+      place.index = 0;
+      if (!parts_[place.part].empty()) return true;
+    }
+    return false;
+  }
+  const Event& at(EventPlace place) const { return parts_[place.part][place.index]; }
+
+  bool prefixed(EventPlace start) const {
+    EventPlace next = start;
+    return step(next) && at(next).tag == Event::Token && tokens_[at(next).token].kind == T::STRING_PREFIX;
   }
 
-  // After a plain string literal that closed at event `finish`: whitespace,
+  // After a plain string literal that closed at `finish`: whitespace,
   // comments and at most one line break, then the Start of a node that is not
   // an ERROR make that node documented.
-  void find_documented(uint32_t finish, tree::GreenBuilder::Checkpoint string_start) {
+  void find_documented(EventPlace finish, tree::GreenBuilder::Checkpoint string_start) {
     bool newline_seen = false;
-    for (uint32_t d = finish + 1; d < events_.size(); ++d) {
-      const Event& event = events_[d];
+    for (EventPlace d = finish; step(d);) {
+      const Event& event = at(d);
       if (event.tag == Event::Token) {
         T kind = tokens_[event.token].kind;
         if (kind == T::WHITESPACE || kind == T::COMMENT || kind == T::BLOCK_COMMENT) continue;
@@ -98,18 +119,18 @@ class TreeBuilder {
     }
   }
 
-  const EventList& events_;
+  const std::vector<EventList>& parts_;
   const std::vector<LexToken>& tokens_;
   std::string_view text_;
   tree::GreenBuilder builder_;
   std::vector<OpenNode> open_;
-  uint32_t doc_target_ = UINT32_MAX;  // the Start event of the next documented node
+  EventPlace doc_target_;  // the Start of the next documented node
   tree::GreenBuilder::Checkpoint doc_checkpoint_{0};
 };
 
 }  // namespace
 
-SyntaxNode build_tree(const EventList& events, const std::vector<LexToken>& tokens, std::string_view text) {
+SyntaxNode build_tree(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text) {
   return TreeBuilder(events, tokens, text).run();
 }
 
