@@ -1,25 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "sexpr_check.hpp"
+
 #include "parser/parse.hpp"
 #include "parser/sexpr/sexpr.hpp"
 
 using namespace quelm;
-
-namespace {
-
-struct Case {
-  const char* source;
-  const char* sexpr;
-};
-
-std::string project(std::string_view source) {
-  ParseResult result = parse_source(source);
-  return to_sexpr(result.root, result.errors);
-}
-
-void check(const Case& c) { EXPECT_EQ(project(c.source), c.sexpr) << "source: " << c.source; }
-
-}  // namespace
+using namespace sexpr_test;
 
 TEST(SexprArrays, TuplesVectorsAndBraces) {
   const Case cases[] = {

@@ -1,36 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "sexpr_check.hpp"
+
 #include "parser/parse.hpp"
 #include "parser/parse_errors.hpp"
 #include "parser/sexpr/sexpr.hpp"
 #include "synthetic_tree.hpp"
 
 using namespace quelm;
-
-namespace {
-
-struct Case {
-  const char* source;
-  const char* sexpr;
-};
-
-std::string project(std::string_view source) {
-  ParseResult result = parse_source(source);
-  return to_sexpr(result.root, result.errors);
-}
-
-// The source's tree with errors of our choosing, for marks whose counts and
-// offsets the parser alone does not vary.
-std::string project_with(std::string_view source, std::vector<ParseError> errors) {
-  ParseResult result = parse_source(source);
-  return to_sexpr(result.root, errors);
-}
-
-ParseError error(ParseErrorKind kind, uint32_t start, uint32_t end) { return {"", start, end, raw_error_kind(kind)}; }
-
-void check(const Case& c) { EXPECT_EQ(project(c.source), c.sexpr) << "source: " << c.source; }
-
-}  // namespace
+using namespace sexpr_test;
 
 TEST(SexprBlocks, IfChains) {
   const Case cases[] = {

@@ -1,27 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "sexpr_check.hpp"
+
 #include "parser/parse.hpp"
 #include "parser/parse_errors.hpp"
 #include "parser/sexpr/sexpr.hpp"
 #include "synthetic_tree.hpp"
 
 using namespace quelm;
-
-namespace {
-
-struct Case {
-  const char* source;
-  const char* sexpr;
-};
-
-std::string project(std::string_view source) {
-  ParseResult result = parse_source(source);
-  return to_sexpr(result.root, result.errors);
-}
-
-void check(const Case& c) { EXPECT_EQ(project(c.source), c.sexpr) << "source: " << c.source; }
-
-}  // namespace
+using namespace sexpr_test;
 
 TEST(SexprLiterals, Numbers) {
   const Case cases[] = {
