@@ -22,6 +22,20 @@ bool is_bare_operator(T kind) {
   }
 }
 
+// Ends a parenthesised node at position `at`: the `)` there is consumed when
+// `closed`; otherwise "unclosed `(`" is reported over the opener.
+Fragment close_node(Parser& p, Fragment node, Pos open, bool closed, Pos at) {
+  if (closed) {
+    push_token(node.events, at);
+    node.end = at + 1;
+  } else {
+    p.error_at_token(ParseErrorKind::UnclosedParen, open);
+    node.end = at;
+  }
+  finish_node(node.events);
+  return node;
+}
+
 Fragment list_form(Parser& p, Pos open, bool end_marker, bool generator) {
   K kind = is_paren_block(p, open) ? K::PAREN_BLOCK : K::TUPLE_EXPR;
   return parse_arg_list(p, open, T::RPAREN, kind, end_marker, generator);
@@ -38,15 +52,7 @@ Fragment leading_comma(Parser& p, Pos open, Pos comma) {
   append_fragment(node.events, error_range_fragment(comma, close));
   p.error(ParseErrorKind::TrailingTokens, "unexpected leading comma in parentheses", p.start_byte(comma),
           p.end_byte(comma));
-  if (close < p.count()) {
-    push_token(node.events, close);
-    node.end = close + 1;
-  } else {
-    p.error_at_token(ParseErrorKind::UnclosedParen, open);
-    node.end = close;
-  }
-  finish_node(node.events);
-  return node;
+  return close_node(p, std::move(node), open, close < p.count(), close);
 }
 
 // The `)` that closes a parenthesis, scanning from `from`; the count when none.
@@ -91,15 +97,7 @@ Fragment generator_form(Parser& p, Pos open, Pos first, Fragment&& element) {
   append_fragment(node.events, error_range_fragment(semicolon, close));
   p.error(ParseErrorKind::TrailingTokens, "generator parameters require a call or curly expression",
           p.start_byte(semicolon), p.end_byte(semicolon));
-  if (close < p.count()) {
-    push_token(node.events, close);
-    node.end = close + 1;
-  } else {
-    p.error_at_token(ParseErrorKind::UnclosedParen, open);
-    node.end = close;
-  }
-  finish_node(node.events);
-  return node;
+  return close_node(p, std::move(node), open, close < p.count(), close);
 }
 
 }  // namespace
@@ -158,15 +156,7 @@ Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generato
   Pos element_end = element->end;
   append_fragment(node.events, std::move(*element));
   push_token_range(node.events, element_end, after);
-  if (next && next->kind == T::RPAREN) {
-    push_token(node.events, after);
-    node.end = after + 1;
-  } else {
-    p.error_at_token(ParseErrorKind::UnclosedParen, open);
-    node.end = after;
-  }
-  finish_node(node.events);
-  return node;
+  return close_node(p, std::move(node), open, next && next->kind == T::RPAREN, after);
 }
 
 bool is_paren_block(Parser& p, Pos open) {
