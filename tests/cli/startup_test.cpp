@@ -2,10 +2,10 @@
 // this build does not have.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "cli_runner.hpp"
 
@@ -51,14 +51,22 @@ TEST(Startup, RoadsOfLaterBuildsFailHonestly) {
       {{"format", "a.jl"}, "error: `format` is not available in this build\n"},
       {{"lint", "--output", "json"}, "error: `lint` is not available in this build\n"},
       {{"lsp"}, "error: `lsp` is not available in this build\n"},
-      {{"debug", "format", "x"}, "error: `debug format` is not available in this build\n"},
+      {{"debug", "format", "a.jl"}, "error: `debug format` is not available in this build\n"},
   };
+  // The roads discover their inputs before they stop: give them one.
+  std::string folder_pattern = (fs::temp_directory_path() / "quelm-roads-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder_pattern.data()), nullptr);
+  fs::path folder = folder_pattern;
+  std::ofstream(folder / "a.jl") << "x = 1\n";
   for (const Case& c : cases) {
-    CliRun run = run_quelm(c.args);
+    std::vector<std::string> args = {"--no-config"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CliRun run = run_quelm(args, "", folder.string());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
   }
+  fs::remove_all(folder);
 }
 
 TEST(Startup, HelpShowsTheNameTheProgramWasInvokedUnder) {
