@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parser/core.hpp"
+#include "parser/validation.hpp"
 
 namespace quelm::parser {
 
@@ -21,6 +22,8 @@ RootEvents parse_top_level(ParseInput& in);
 // nothing but whitespace, comments and at most one line break between them)
 // documents that node, at the top level and directly inside TOPLEVEL_SEMICOLON
 // and BLOCK nodes: the two and the trivia between become a DOC node.
-SyntaxNode build_tree(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text);
+// `sites` receives the places the post-parse checks look at.
+SyntaxNode build_tree(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
+                      CheckSites& sites);
 
 }  // namespace quelm::parser

@@ -2,10 +2,12 @@
 // plain string literal directly in a block (or at the top level) followed by
 // a node, with only whitespace, comments and at most one line break between
 // them, becomes DOC[string, trivia, node]. The DOC opens when the node's Start
-// is met, over the children added since the string began.
+// is met, over the children added since the string began. On the way it
+// notes where the post-parse checks will have to look.
 
 #include "common/invariant.hpp"
 #include "parser/top_level.hpp"
+#include "parser/validation.hpp"
 #include "tree/builder.hpp"
 
 namespace quelm::parser {
@@ -22,7 +24,12 @@ struct OpenNode {
   bool documented;  // a DOC opened just before it closes after it
   bool candidate;   // a plain string literal that may document what follows
   tree::GreenBuilder::Checkpoint before;  // the parent's children before it
+  uint32_t sites_before;                  // check sites before it
+  uint32_t float_site;                    // a LITERAL's site goes here once a float token shows
+  CheckSite site;                         // its own, for a LITERAL
 };
+
+constexpr uint32_t NO_SITE = UINT32_MAX;
 
 // A place in the root's events: a part and an index in it.
 struct EventPlace {
@@ -33,8 +40,9 @@ struct EventPlace {
 
 class TreeBuilder {
  public:
-  TreeBuilder(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text)
-      : parts_(events.parts), tokens_(tokens), text_(text) {}
+  TreeBuilder(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
+              CheckSites& sites)
+      : parts_(events.parts), tokens_(tokens), text_(text), sites_(sites) {}
 
   SyntaxNode run() {
     builder_.start_node(raw_kind(K::ROOT));
@@ -59,16 +67,47 @@ class TreeBuilder {
 
   void start(EventPlace place, K kind) {
     bool documented = doc_target_ == place;
-    if (documented) builder_.start_node_at(doc_checkpoint_, raw_kind(K::DOC));
+    if (documented) open_doc();
     bool candidate = !documented && kind == K::STRING_LITERAL && in_block() && !prefixed(place);
-    open_.push_back({opens_block(kind), documented, candidate, builder_.checkpoint()});
+    auto sites_before = static_cast<uint32_t>(sites_.size());
+    CheckSite site{offset_, static_cast<uint32_t>(builder_.open_nodes()), false};
+    uint32_t float_site = NO_SITE;
+    if (kind == K::LITERAL)
+      float_site = sites_before;
+    else if (is_checked_node_kind(kind))
+      sites_.push_back(site);
+    // Filled in place: building the record elsewhere and copying it stalls.
+    OpenNode& node = open_.emplace_back();
+    node.block = opens_block(kind);
+    node.documented = documented;
+    node.candidate = candidate;
+    node.before = builder_.checkpoint();
+    node.sites_before = sites_before;
+    node.float_site = float_site;
+    node.site = site;
     builder_.start_node(raw_kind(kind));
+  }
+
+  // The DOC around the string that began at the checkpoint and the node that
+  // starts now: what lies in the string is one level deeper than recorded.
+  void open_doc() {
+    builder_.start_node_at(doc_checkpoint_, raw_kind(K::DOC));
+    for (size_t i = doc_sites_from_; i < sites_.size(); ++i) ++sites_[i].depth;
   }
 
   void token(uint32_t index) {
     require(index < tokens_.size(), "token event outside the token list");
     const LexToken& token = tokens_[index];
-    builder_.token(raw_kind(token_kind_to_syntax_kind(token.kind)), token.text(text_));
+    K kind = token_kind_to_syntax_kind(token.kind);
+    if (is_checked_token_kind(kind) && (kind != K::BLOCK_COMMENT || token.end == text_.size()))
+      sites_.push_back({token.start, static_cast<uint32_t>(builder_.open_nodes()), true});
+    if ((kind == K::FLOAT || kind == K::FLOAT32) && !open_.empty() && open_.back().float_site != NO_SITE) {
+      OpenNode& literal = open_.back();
+      sites_.insert(sites_.begin() + literal.float_site, literal.site);
+      literal.float_site = NO_SITE;
+    }
+    builder_.token(raw_kind(kind), token.text(text_));
+    offset_ = token.end;
   }
 
   void finish(EventPlace place) {
@@ -77,7 +116,7 @@ class TreeBuilder {
     open_.pop_back();
     builder_.finish_node();
     if (node.documented) builder_.finish_node();
-    if (node.candidate) find_documented(place, node.before);
+    if (node.candidate) find_documented(place, node.before, node.sites_before);
   }
 
   // The place after `place`, across parts; false at the end.
@@ -99,7 +138,7 @@ class TreeBuilder {
   // After a plain string literal that closed at `finish`: whitespace,
   // comments and at most one line break, then the Start of a node that is not
   // an ERROR make that node documented.
-  void find_documented(EventPlace finish, tree::GreenBuilder::Checkpoint string_start) {
+  void find_documented(EventPlace finish, tree::GreenBuilder::Checkpoint string_start, uint32_t string_sites) {
     bool newline_seen = false;
     for (EventPlace d = finish; step(d);) {
       const Event& event = at(d);
@@ -115,6 +154,7 @@ class TreeBuilder {
       if (event.tag == Event::Finish || event.kind == K::ERROR) return;
       doc_target_ = d;
       doc_checkpoint_ = string_start;
+      doc_sites_from_ = string_sites;
       return;
     }
   }
@@ -122,16 +162,20 @@ class TreeBuilder {
   const std::vector<EventList>& parts_;
   const std::vector<LexToken>& tokens_;
   std::string_view text_;
+  CheckSites& sites_;
+  uint32_t offset_ = 0;  // where the next token starts
   tree::GreenBuilder builder_;
   std::vector<OpenNode> open_;
   EventPlace doc_target_;  // the Start of the next documented node
   tree::GreenBuilder::Checkpoint doc_checkpoint_{0};
+  uint32_t doc_sites_from_ = 0;  // the check sites inside that string
 };
 
 }  // namespace
 
-SyntaxNode build_tree(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text) {
-  return TreeBuilder(events, tokens, text).run();
+SyntaxNode build_tree(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
+                      CheckSites& sites) {
+  return TreeBuilder(events, tokens, text, sites).run();
 }
 
 }  // namespace quelm::parser

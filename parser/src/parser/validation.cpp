@@ -24,6 +24,7 @@
 
 #include <fmt/format.h>
 
+#include "common/invariant.hpp"
 #include "common/utf8.hpp"
 #include "parser/core.hpp"
 #include "parser/parse_errors.hpp"
@@ -295,24 +296,35 @@ void check_node(const SyntaxNode& node, Findings& found) {
 
 bool is_raw(tree::RawKind raw, K kind) { return raw == raw_kind(kind); }
 
+bool is_float_kind(tree::RawKind kind) { return is_raw(kind, K::FLOAT) || is_raw(kind, K::FLOAT32); }
+
 // Whether a check looks at this node: the walk below builds handles only for
 // these. A LITERAL matters only with a float token among its children.
 bool is_checked_node(const tree::GreenNode& node) {
-  tree::RawKind kind = node.kind;
-  if (is_raw(kind, K::CONST_STMT) || is_raw(kind, K::FUNCTION_DEF) || is_raw(kind, K::MACRO_DEF) ||
-      is_raw(kind, K::CATCH_CLAUSE) || is_raw(kind, K::EXPORT_STMT))
-    return true;
-  if (!is_raw(kind, K::LITERAL)) return false;
+  K kind = syntax_kind_from_raw(node.kind);
+  if (kind != K::LITERAL) return is_checked_node_kind(kind);
   for (tree::GreenElementRef child : node.children())
-    if (child->is_token && (is_raw(child->kind, K::FLOAT) || is_raw(child->kind, K::FLOAT32))) return true;
+    if (child->is_token && is_float_kind(child->kind)) return true;
   return false;
 }
 
 bool is_checked_token(const tree::GreenHeader& token, uint32_t end, uint32_t text_end) {
-  tree::RawKind kind = token.kind;
-  return is_raw(kind, K::ERROR_INVALID_NUMBER) || is_raw(kind, K::ERROR_HEX_FLOAT_NO_P) ||
-         is_raw(kind, K::ERROR_IDENTIFIER_START) || is_raw(kind, K::ERROR_UNKNOWN_CHAR) ||
-         (is_raw(kind, K::BLOCK_COMMENT) && end == text_end);
+  K kind = syntax_kind_from_raw(token.kind);
+  return is_checked_token_kind(kind) && (kind != K::BLOCK_COMMENT || end == text_end);
+}
+
+// The element of a site: down from the root through the child that holds
+// the site's offset, as many steps as its depth.
+SyntaxElement element_at(const SyntaxNode& root, const CheckSite& site) {
+  SyntaxNode node = root;
+  for (uint32_t step = 1;; ++step) {
+    uint32_t index = node.green().child_index_at(site.offset - node.offset());
+    require(index < node.child_count(), "check site outside the tree");
+    SyntaxElement child = node.child_or_token(index);
+    if (step == site.depth) return child;
+    require(child.is_node(), "check site below a token");
+    node = child.as_node();
+  }
 }
 
 // A preorder walk over the green tree with absolute offsets. Handles (which
@@ -368,6 +380,31 @@ class CheckWalk {
 };
 
 }  // namespace
+
+bool is_checked_node_kind(SyntaxKind kind) {
+  return kind == K::CONST_STMT || kind == K::FUNCTION_DEF || kind == K::MACRO_DEF || kind == K::CATCH_CLAUSE ||
+         kind == K::EXPORT_STMT || kind == K::LITERAL;
+}
+
+bool is_checked_token_kind(SyntaxKind kind) {
+  return kind == K::ERROR_INVALID_NUMBER || kind == K::ERROR_HEX_FLOAT_NO_P || kind == K::ERROR_IDENTIFIER_START ||
+         kind == K::ERROR_UNKNOWN_CHAR || kind == K::BLOCK_COMMENT;
+}
+
+void run_post_parse_checks(const SyntaxNode& root, const CheckSites& sites, std::vector<ParseError>& errors) {
+  Findings found;
+  uint32_t text_end = root.range().end;
+  for (const CheckSite& site : sites) {
+    SyntaxElement element = element_at(root, site);
+    require(element.is_token() == site.is_token, "check site of the wrong element");
+    if (site.is_token)
+      check_token(element.as_token(), text_end, found[Lexical]);
+    else
+      check_node(element.as_node(), found);
+  }
+  for (std::vector<ParseError>& list : found)
+    errors.insert(errors.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+}
 
 void run_post_parse_checks(const SyntaxNode& root, std::vector<ParseError>& errors) {
   Findings found;

@@ -4,11 +4,13 @@
 
 namespace quelm::tree {
 
-GreenBuilder::GreenBuilder() : cache_(own_cache_) {}
+GreenBuilder::GreenBuilder() : cache_(own_cache_) { own_cache_.set_private(true); }
 
 GreenBuilder::GreenBuilder(NodeCache& cache) : cache_(cache) {}
 
 GreenBuilder::~GreenBuilder() {
+  // References still counted in the cache go into the elements first.
+  own_cache_.set_private(false);
   for (GreenElementRef child : children_) green_release(child);
 }
 
@@ -45,6 +47,8 @@ void GreenBuilder::add_element(GreenElementRef element) {
 
 GreenNodePtr GreenBuilder::finish() {
   require(parents_.empty(), "tree finished with open nodes");
+  // The tree may go to other threads from here on.
+  own_cache_.set_private(false);
   require(children_.size() == 1 && !children_[0]->is_token, "tree must have exactly one top node");
   GreenElementRef top = children_[0];
   children_.clear();

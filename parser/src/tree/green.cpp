@@ -1,6 +1,7 @@
 #include "tree/green.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_set>
@@ -10,19 +11,105 @@
 
 namespace quelm::tree {
 
+namespace {
+
+using BlockHeader = GreenArenaBlock;
+constexpr uint32_t OPEN_BLOCK_BIAS = uint32_t{1} << 30;
+constexpr size_t BLOCK_START = (sizeof(BlockHeader) + 7) & ~size_t{7};
+
+BlockHeader* block_of(const GreenHeader* element) { return GreenArena::block_of(element); }
+
+void drop_block_references(BlockHeader* block, uint32_t count) {
+  if (block->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    block->~BlockHeader();
+    std::free(block);
+  }
+}
+
+// Frees dead elements; the releases of one arena block are counted
+// together, since a subtree's elements mostly share a block.
+class ElementFreer {
+ public:
+  ElementFreer() = default;
+  ElementFreer(const ElementFreer&) = delete;
+  ElementFreer& operator=(const ElementFreer&) = delete;
+  ~ElementFreer() { flush(); }
+
+  void free(GreenElementRef element) {
+    if (!element->in_arena) {
+      ::operator delete(const_cast<GreenHeader*>(element));
+      return;
+    }
+    BlockHeader* block = block_of(element);
+    if (block != block_) {
+      flush();
+      block_ = block;
+    }
+    ++count_;
+  }
+
+ private:
+  void flush() {
+    if (count_) drop_block_references(block_, count_);
+    count_ = 0;
+  }
+  BlockHeader* block_ = nullptr;
+  uint32_t count_ = 0;
+};
+
+// Memory for an element, from the arena when there is one and it fits.
+void* allocate_element(size_t bytes, GreenArena* arena, bool& in_arena) {
+  if (arena)
+    if (void* memory = arena->allocate(bytes)) {
+      in_arena = true;
+      return memory;
+    }
+  in_arena = false;
+  return ::operator new(bytes);
+}
+
+}  // namespace
+
+GreenArena::~GreenArena() { close_block(); }
+
+void GreenArena::close_block() {
+  if (!block_) return;
+  drop_block_references(reinterpret_cast<BlockHeader*>(block_), OPEN_BLOCK_BIAS - elements_);
+  block_ = nullptr;
+}
+
+void* GreenArena::allocate(size_t bytes) {
+  bytes = (bytes + 7) & ~size_t{7};
+  if (bytes > MAX_ELEMENT_SIZE) return nullptr;
+  if (!block_ || used_ + bytes > BLOCK_SIZE) {
+    close_block();
+    block_ = static_cast<char*>(std::aligned_alloc(BLOCK_SIZE, BLOCK_SIZE));
+    if (!block_) throw std::bad_alloc();
+    new (block_) BlockHeader{OPEN_BLOCK_BIAS, this};
+    used_ = BLOCK_START;
+    elements_ = 0;
+  }
+  void* memory = block_ + used_;
+  used_ += bytes;
+  ++elements_;
+  return memory;
+}
+
 struct GreenAccess {
   static size_t node_bytes(uint32_t count) {
     return GreenNode::children_at() + count * (sizeof(GreenElementRef) + sizeof(uint32_t));
   }
 
   // Allocates a node; the caller fills its children with references it owns.
-  static GreenNode* allocate_node(RawKind kind, uint32_t count) {
-    void* memory = ::operator new(node_bytes(count));
+  static GreenNode* allocate_node(RawKind kind, uint32_t count, GreenArena* arena = nullptr) {
+    bool in_arena;
+    void* memory = allocate_element(node_bytes(count), arena, in_arena);
     auto* node = static_cast<GreenNode*>(memory);
     new (&node->refs) std::atomic<uint32_t>(1);
     node->kind = kind;
     node->is_token = false;
     node->cached = false;
+    node->in_arena = in_arena;
     node->text_len = 0;
     node->count_ = count;
     return node;
@@ -80,15 +167,22 @@ std::string GreenNode::text() const {
   return out;
 }
 
-static void free_element(GreenElementRef element) {
-  ::operator delete(const_cast<GreenHeader*>(element));
+// Gives up one reference; true when it was the last. A count of one means
+// the caller holds the only reference, which no other thread can then copy
+// or drop, so the common case of an unshared element needs no atomic
+// read-modify-write.
+static bool drop_reference(GreenElementRef element) {
+  if (element->refs.load(std::memory_order_acquire) == 1) return true;
+  if (element->refs.fetch_sub(1, std::memory_order_release) != 1) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return true;
 }
 
 void green_release(GreenElementRef element) {
-  if (element->refs.fetch_sub(1, std::memory_order_release) != 1) return;
-  std::atomic_thread_fence(std::memory_order_acquire);
+  if (!drop_reference(element)) return;
+  ElementFreer freer;
   if (element->is_token) {
-    free_element(element);
+    freer.free(element);
     return;
   }
   // Children that this release frees go on an explicit stack.
@@ -100,32 +194,32 @@ void green_release(GreenElementRef element) {
     pending.pop_back();
     if (const GreenNode* node = dead->as_node()) {
       for (GreenElementRef child : node->children()) {
-        if (child->refs.fetch_sub(1, std::memory_order_release) == 1) {
-          std::atomic_thread_fence(std::memory_order_acquire);
-          pending.push_back(child);
-        }
+        if (drop_reference(child)) pending.push_back(child);
       }
     }
-    free_element(dead);
+    freer.free(dead);
   }
 }
 
-GreenTokenPtr make_green_token(RawKind kind, std::string_view text) {
+GreenTokenPtr make_green_token(RawKind kind, std::string_view text, GreenArena* arena) {
   if (text.size() > UINT32_MAX) [[unlikely]]
     invariant_failed("syntax tree text of 4 GiB or more");
-  void* memory = ::operator new(sizeof(GreenToken) + text.size());
+  bool in_arena;
+  void* memory = allocate_element(sizeof(GreenToken) + text.size(), arena, in_arena);
   auto* token = static_cast<GreenToken*>(memory);
   new (&token->refs) std::atomic<uint32_t>(1);
   token->kind = kind;
   token->is_token = true;
   token->cached = false;
+  token->in_arena = in_arena;
   token->text_len = static_cast<uint32_t>(text.size());
   if (!text.empty()) std::memcpy(reinterpret_cast<char*>(token) + sizeof(GreenToken), text.data(), text.size());
   return GreenTokenPtr::adopt(token);
 }
 
-GreenNodePtr make_green_node_adopting(RawKind kind, std::span<const GreenElementRef> children) {
-  GreenNode* node = GreenAccess::allocate_node(kind, static_cast<uint32_t>(children.size()));
+GreenNodePtr make_green_node_adopting(RawKind kind, std::span<const GreenElementRef> children,
+                                      GreenArena* arena) {
+  GreenNode* node = GreenAccess::allocate_node(kind, static_cast<uint32_t>(children.size()), arena);
   std::copy(children.begin(), children.end(), GreenAccess::children(node));
   GreenAccess::seal(node);
   return GreenNodePtr::adopt(node);

@@ -44,7 +44,9 @@ struct GreenHeader {
   RawKind kind;
   bool is_token;
   // Made by a node cache, so equal elements of the same build are this one.
-  mutable bool cached;
+  mutable bool cached : 1;
+  // Lives in a block of a GreenArena rather than in an allocation of its own.
+  bool in_arena : 1;
   uint32_t text_len;
 
   const GreenNode* as_node() const {
@@ -150,13 +152,55 @@ using GreenNodePtr = GreenPtr<GreenNode>;
 using GreenTokenPtr = GreenPtr<GreenToken>;
 using GreenElementPtr = GreenPtr<GreenHeader>;
 
-GreenTokenPtr make_green_token(RawKind kind, std::string_view text);
+// Bump allocation of green elements in blocks, for one build: far cheaper
+// than an allocation per element, and the tree stays compact in memory. A
+// block is freed when the arena has moved on from it and every element in it
+// has been released (from any thread), so trees outlive their arena.
+class GreenArena;
+
+// The head of an arena block: how many of its elements are alive (plus a
+// large bias while its arena still allocates from it), and that arena.
+struct GreenArenaBlock {
+  std::atomic<uint32_t> live;
+  const GreenArena* owner;
+};
+
+class GreenArena {
+ public:
+  GreenArena() = default;
+  GreenArena(const GreenArena&) = delete;
+  GreenArena& operator=(const GreenArena&) = delete;
+  ~GreenArena();
+
+  // Room for an element of `bytes` bytes, or null when it is too large for a
+  // block (the caller allocates it on its own then).
+  void* allocate(size_t bytes);
+
+  static constexpr size_t BLOCK_SIZE = size_t{32} << 10;
+  static constexpr size_t MAX_ELEMENT_SIZE = BLOCK_SIZE / 4;
+
+  static GreenArenaBlock* block_of(const GreenHeader* element) {
+    return reinterpret_cast<GreenArenaBlock*>(reinterpret_cast<uintptr_t>(element) & ~(BLOCK_SIZE - 1));
+  }
+  // Whether the element was placed by this arena.
+  bool owns(const GreenHeader* element) const { return element->in_arena && block_of(element)->owner == this; }
+
+ private:
+  void close_block();
+  char* block_ = nullptr;
+  size_t used_ = 0;
+  uint32_t elements_ = 0;
+};
+
+// With an arena, the element is placed in it when it fits.
+GreenTokenPtr make_green_token(RawKind kind, std::string_view text, GreenArena* arena = nullptr);
 
 // Makes a node that shares the given children.
 GreenNodePtr make_green_node(RawKind kind, std::span<const GreenElementPtr> children);
 
 // Makes a node and takes over one reference to each child from the caller.
-GreenNodePtr make_green_node_adopting(RawKind kind, std::span<const GreenElementRef> children);
+GreenNodePtr make_green_node_adopting(RawKind kind, std::span<const GreenElementRef> children,
+                                      GreenArena* arena = nullptr);
 
 // A copy of `node` with child `index` replaced; the other children are shared.
 GreenNodePtr replace_green_child(const GreenNode& node, uint32_t index, GreenElementPtr replacement);

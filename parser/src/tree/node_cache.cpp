@@ -39,6 +39,7 @@ uint64_t hash_node(RawKind kind, std::span<const GreenElementRef> children) {
 }  // namespace
 
 NodeCache::~NodeCache() {
+  settle_all();
   for (const Slot& slot : slots_)
     if (slot.element) green_release(slot.element);
 }
@@ -65,13 +66,27 @@ void NodeCache::grow() {
   }
 }
 
+void NodeCache::set_private(bool is_private) {
+  if (!is_private) settle_all();
+  private_ = is_private;
+}
+
 GreenElementRef NodeCache::token(RawKind kind, std::string_view text) {
-  size_t key = (kind * 7u + text.size() * 31u + (text.empty() ? 0u : static_cast<unsigned char>(text[0]))) & 255u;
-  GreenElementRef recent = recent_[key];
-  if (recent && recent->kind == kind && recent->text_len == text.size() &&
-      (text.empty() || std::memcmp(recent->as_token()->text().data(), text.data(), text.size()) == 0)) {
-    green_retain(recent);
-    return recent;
+  Recent* entry = nullptr;
+  uint64_t words[2] = {0, 0};
+  if (text.size() <= RECENT_TEXT) {
+    if (!text.empty()) std::memcpy(words, text.data(), text.size());
+    uint64_t key = (words[0] * 0x9E3779B97F4A7C15ULL) ^ (words[1] * 0xC2B2AE3D27D4EB4FULL) ^
+                   (uint64_t{kind} << 24) ^ text.size();
+    entry = &recent_[(key * 0xff51afd7ed558ccdULL) >> 56];
+    if (entry->element && entry->kind == kind && entry->length == text.size() && entry->text[0] == words[0] &&
+        entry->text[1] == words[1]) {
+      if (private_)
+        ++entry->owed;
+      else
+        green_retain(entry->element);
+      return entry->element;
+    }
   }
   uint64_t hash = hash_token(kind, text);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
@@ -79,12 +94,15 @@ GreenElementRef NodeCache::token(RawKind kind, std::string_view text) {
   });
   if (!slot->element) {
     slot->hash = hash;
-    slot->element = make_green_token(kind, text).detach();
+    slot->element = make_green_token(kind, text, &arena_).detach();
     slot->element->cached = true;
     ++used_;
   }
-  recent_[key] = slot->element;
-  green_retain(slot->element);
+  if (entry) {
+    settle(*entry);
+    *entry = {slot->element, {words[0], words[1]}, kind, static_cast<uint16_t>(text.size()), 0};
+  }
+  retain_made(slot->element);
   return slot->element;
 }
 
@@ -93,7 +111,7 @@ GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> c
   // lookup, which keeps the table small.
   bool cacheable = children.size() <= MAX_CACHED_CHILDREN;
   for (size_t i = 0; cacheable && i < children.size(); ++i) cacheable = children[i]->cached;
-  if (!cacheable) return make_green_node_adopting(kind, children).detach();
+  if (!cacheable) return make_green_node_adopting(kind, children, &arena_).detach();
   uint64_t hash = hash_node(kind, children);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
     if (e->kind != kind || e->is_token) return false;
@@ -102,14 +120,14 @@ GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> c
   });
   if (slot->element) {
     // The cached node already holds the children: give back the caller's references.
-    for (GreenElementRef child : children) green_release(child);
+    for (GreenElementRef child : children) release_cached(child);
   } else {
     slot->hash = hash;
-    slot->element = make_green_node_adopting(kind, children).detach();
+    slot->element = make_green_node_adopting(kind, children, &arena_).detach();
     slot->element->cached = true;
     ++used_;
   }
-  green_retain(slot->element);
+  retain_made(slot->element);
   return slot->element;
 }
 
