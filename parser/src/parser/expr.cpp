@@ -48,6 +48,8 @@ bool is_chain_operator(T kind) {
          kind == T::STAR_PERCENT;
 }
 
+// The steps stay out of line: only the one that recurses is on the stack
+// while an operand is parsed, which keeps deep nesting within the stack.
 class ExpressionLoop {
  public:
   ExpressionLoop(Parser& p, uint8_t min_bp, const ParseContext& context)
@@ -75,7 +77,7 @@ class ExpressionLoop {
 
  private:
   // `in` and `isa`, which are identifiers and never chain.
-  StepResult word_operator_step() {
+  [[gnu::noinline]] StepResult word_operator_step() {
     Pos i = lhs_.end;
     while (const LexToken* token = p_.token_at(i)) {
       if (!is_inline_trivia(token->kind)) break;
@@ -101,7 +103,7 @@ class ExpressionLoop {
     return StepResult::WholeResult;
   }
 
-  StepResult binary_step() {
+  [[gnu::noinline]] StepResult binary_step() {
     auto peek = peek_infix_operator(p_, lhs_.end, context_.newline_insensitive);
     if (!peek) return StepResult::EndsHere;
     Pos op_pos = peek->position;
@@ -124,7 +126,7 @@ class ExpressionLoop {
   }
 
   // `A.@m args`: the qualifier and the dot become part of the macro name.
-  StepResult qualified_macro_call(Pos dot) {
+  [[gnu::noinline]] StepResult qualified_macro_call(Pos dot) {
     Pos at = p_.next_non_trivia(dot + 1);
     Fragment call;
     call.start = lhs_.start;
@@ -143,7 +145,7 @@ class ExpressionLoop {
     return StepResult::Replaced;
   }
 
-  StepResult comparison_chain(Pos op_pos) {
+  [[gnu::noinline]] StepResult comparison_chain(Pos op_pos) {
     if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("comparison binds");
     if (10 < min_bp_) return StepResult::EndsHere;
     std::vector<OptFragment> operands;
@@ -172,7 +174,7 @@ class ExpressionLoop {
     return StepResult::Replaced;
   }
 
-  StepResult range(Pos colon) {
+  [[gnu::noinline]] StepResult range(Pos colon) {
     const LexToken* after = p_.token_at(colon + 1);
     if (after && (after->kind == T::LT || after->kind == T::GT)) {
       if (min_bp_ > 14 || built_colon_comparison_) return StepResult::EndsHere;
@@ -221,7 +223,7 @@ class ExpressionLoop {
     return StepResult::Replaced;
   }
 
-  StepResult operator_chain(Pos op_pos, T op) {
+  [[gnu::noinline]] StepResult operator_chain(Pos op_pos, T op) {
     std::optional<BindingPower> power = binary_binding_power(op);
     if (!power) invariant_failed("arith binds");
     if (power->left < min_bp_) return StepResult::EndsHere;
@@ -262,7 +264,7 @@ class ExpressionLoop {
     events[0].kind = SyntaxKind::TUPLE_EXPR;
   }
 
-  StepResult general_binary(Pos op_pos, T op, BindingPower power) {
+  [[gnu::noinline]] StepResult general_binary(Pos op_pos, T op, BindingPower power) {
     Pos q = p_.next_non_trivia(op_pos + 1);
     OptFragment operand;
     if (op == T::DOT) {
@@ -298,6 +300,13 @@ class ExpressionLoop {
   bool built_colon_comparison_ = false;  // a `:<` or `:>` form in this call
 };
 
+// Kept out of parse_statement, through which every level of nesting passes:
+// the loop's many locals would otherwise enlarge each of those frames.
+[[gnu::noinline]] Fragment continue_expression(Parser& p, uint8_t min_bp, const ParseContext& context,
+                                               Fragment&& primary) {
+  return ExpressionLoop(p, min_bp, context).run(std::move(primary));
+}
+
 }  // namespace
 
 OptFragment parse_statement(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context) {
@@ -314,7 +323,7 @@ OptFragment parse_statement(ParseInput& in, Pos position, uint8_t min_bp, const 
   OptFragment primary =
       start.role == StatementStart::Primary ? std::move(start.fragment) : parse_atom(p, position, context);
   if (!primary) return std::nullopt;
-  return ExpressionLoop(p, min_bp, context).run(std::move(*primary));
+  return continue_expression(p, min_bp, context, std::move(*primary));
 }
 
 }  // namespace quelm::parser

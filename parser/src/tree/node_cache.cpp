@@ -36,6 +36,27 @@ uint64_t hash_node(RawKind kind, std::span<const GreenElementRef> children) {
   return mix(h) | 1;
 }
 
+// The text (at most 16 bytes) zero-padded into two words, with fixed-size
+// loads that stay inside the text.
+void load_short_text(std::string_view text, uint64_t words[2]) {
+  const char* p = text.data();
+  size_t n = text.size();
+  auto load = [](const char* at, auto word) {
+    std::memcpy(&word, at, sizeof(word));
+    return uint64_t{word};
+  };
+  words[0] = words[1] = 0;
+  if (n >= 8) {
+    words[0] = load(p, uint64_t{});
+    if (n > 8) words[1] = load(p + n - 8, uint64_t{}) >> (8 * (16 - n));
+  } else if (n >= 4) {
+    words[0] = load(p, uint32_t{}) | (load(p + n - 4, uint32_t{}) << (8 * (n - 4)));
+  } else if (n > 0) {
+    auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+    words[0] = byte(0) | byte(n / 2) | byte(n - 1);
+  }
+}
+
 }  // namespace
 
 NodeCache::~NodeCache() {
@@ -75,7 +96,7 @@ GreenElementRef NodeCache::token(RawKind kind, std::string_view text) {
   Recent* entry = nullptr;
   uint64_t words[2] = {0, 0};
   if (text.size() <= RECENT_TEXT) {
-    if (!text.empty()) std::memcpy(words, text.data(), text.size());
+    load_short_text(text, words);
     uint64_t key = (words[0] * 0x9E3779B97F4A7C15ULL) ^ (words[1] * 0xC2B2AE3D27D4EB4FULL) ^
                    (uint64_t{kind} << 24) ^ text.size();
     entry = &recent_[(key * 0xff51afd7ed558ccdULL) >> 56];
