@@ -176,7 +176,7 @@ class GreenArena {
   // block (the caller allocates it on its own then).
   void* allocate(size_t bytes);
 
-  static constexpr size_t BLOCK_SIZE = size_t{32} << 10;
+  static constexpr size_t BLOCK_SIZE = size_t{4} << 10;
   static constexpr size_t MAX_ELEMENT_SIZE = BLOCK_SIZE / 4;
 
   static GreenArenaBlock* block_of(const GreenHeader* element) {
