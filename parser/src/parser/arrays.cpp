@@ -89,7 +89,7 @@ void remember_list_element(Parser& p, Pos first, bool end_marker) {
   if (already_remembered(p.in.memo, first, context)) return;
   size_t errors_before = p.error_count();
   if (OptFragment element = parse_statement(p.in, first, 0, context))
-    remember_parse(p.in, first, 0, context, *element, errors_before);
+    remember_parse(p.in, first, 0, context, std::move(*element), errors_before);
   p.truncate_errors(errors_before);
 }
 
@@ -279,7 +279,7 @@ Fragment parse_bracket(Parser& p, Pos open, TokenKind closer, BracketKinds kinds
       case BracketForm::Concatenation:
         return parse_concatenation(p, open, std::move(*element), kinds, closer, end_marker);
       case BracketForm::List:
-        if (!recalled) remember_parse(p.in, first, 0, context, *element, errors_before);
+        if (!recalled) remember_parse(p.in, first, 0, context, std::move(*element), errors_before);
         p.truncate_errors(errors_before);
         remember_list_element(p, first, end_marker);
         break;

@@ -199,7 +199,7 @@ Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind clos
         return postfix_node(node_kind, std::move(callee), open, std::move(comprehension));
       }
     }
-    remember_parse(p.in, first, 0, context, *element, errors_before);
+    remember_parse(p.in, first, 0, context, std::move(*element), errors_before);
     p.truncate_errors(errors_before);
   }
   return parse_postfix_opener(p, std::move(callee), open, closer, kind, end_flag);

@@ -19,20 +19,38 @@ struct Buffer {
   uint32_t capacity;
 };
 
-// Released buffers of one thread, reused by the next fragments. Only buffers
-// of moderate size are kept, so the pool stays small.
+// Released buffers of one thread, reused by the next fragments. Moderate
+// buffers are kept for good; a few large ones are kept until the parse ends,
+// since deep nesting copies large fragments over and over, and handing such
+// buffers back to the system and taking them again costs page faults.
 struct BufferPool {
   static constexpr uint32_t MAX_KEPT_CAPACITY = 1 << 12;
   static constexpr size_t MAX_KEPT = 256;
+  static constexpr size_t MAX_LARGE = 8;
+  static constexpr size_t MAX_LARGE_EVENTS = size_t{8} << 20;
   std::vector<Buffer> free;
+  std::vector<Buffer> large;
+  size_t large_events = 0;
   ~BufferPool() {
     for (Buffer& buffer : free) std::free(buffer.data);
+    for (Buffer& buffer : large) std::free(buffer.data);
   }
 };
 
 thread_local BufferPool pool;
 
 Buffer take_buffer(uint32_t at_least) {
+  if (at_least > BufferPool::MAX_KEPT_CAPACITY && !pool.large.empty()) {
+    auto best = pool.large.end();
+    for (auto it = pool.large.begin(); it != pool.large.end(); ++it)
+      if (it->capacity >= at_least && (best == pool.large.end() || it->capacity < best->capacity)) best = it;
+    if (best != pool.large.end()) {
+      Buffer buffer = *best;
+      pool.large.erase(best);
+      pool.large_events -= buffer.capacity;
+      return buffer;
+    }
+  }
   if (!pool.free.empty() && pool.free.back().capacity >= at_least) {
     Buffer buffer = pool.free.back();
     pool.free.pop_back();
@@ -45,13 +63,24 @@ Buffer take_buffer(uint32_t at_least) {
 }
 
 void give_back(Event* data, uint32_t capacity) {
-  if (capacity <= BufferPool::MAX_KEPT_CAPACITY && pool.free.size() < BufferPool::MAX_KEPT)
-    pool.free.push_back({data, capacity});
-  else
-    std::free(data);
+  if (capacity <= BufferPool::MAX_KEPT_CAPACITY) {
+    if (pool.free.size() < BufferPool::MAX_KEPT) return pool.free.push_back({data, capacity});
+  } else if (pool.large.size() < BufferPool::MAX_LARGE &&
+             pool.large_events + capacity <= BufferPool::MAX_LARGE_EVENTS) {
+    pool.large.push_back({data, capacity});
+    pool.large_events += capacity;
+    return;
+  }
+  std::free(data);
 }
 
 }  // namespace
+
+void release_large_event_buffers() {
+  for (Buffer& buffer : pool.large) std::free(buffer.data);
+  pool.large.clear();
+  pool.large_events = 0;
+}
 
 void EventList::release() {
   give_back(data_, capacity_);
@@ -155,19 +184,38 @@ void EventList::append_copy(const EventList& other) { copy_to_back(other); }
 
 // ----- remembered parses
 
-void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context,
-                    const Fragment& fragment, size_t errors_before) {
-  if (in.memo.scopes == 0) return;
+namespace {
+
+bool is_remembered(const ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context) {
   auto [first, last] = in.memo.by_position.equal_range(position);
   for (auto found = first; found != last; ++found) {
     const MemoEntry& known = in.memo.entries[found->second];
-    if (known.min_bp == min_bp && known.context == context) return;  // parses are deterministic
+    if (known.min_bp == min_bp && known.context == context) return true;  // parses are deterministic
   }
-  MemoEntry entry{position, min_bp, context, fragment.events.copy(), fragment.end, {}};
+  return false;
+}
+
+void add_entry(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context, EventList&& events,
+               Pos end, size_t errors_before) {
+  MemoEntry entry{position, min_bp, context, std::move(events), end, {}};
   entry.errors.assign(in.errors.begin() + static_cast<std::ptrdiff_t>(std::min(errors_before, in.errors.size())),
                       in.errors.end());
   in.memo.by_position.emplace(position, static_cast<uint32_t>(in.memo.entries.size()));
   in.memo.entries.push_back(std::move(entry));
+}
+
+}  // namespace
+
+void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context,
+                    const Fragment& fragment, size_t errors_before) {
+  if (in.memo.scopes == 0 || is_remembered(in, position, min_bp, context)) return;
+  add_entry(in, position, min_bp, context, fragment.events.copy(), fragment.end, errors_before);
+}
+
+void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context, Fragment&& fragment,
+                    size_t errors_before) {
+  if (in.memo.scopes == 0 || is_remembered(in, position, min_bp, context)) return;
+  add_entry(in, position, min_bp, context, std::move(fragment.events), fragment.end, errors_before);
 }
 
 OptFragment recall_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context) {

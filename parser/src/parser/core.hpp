@@ -106,6 +106,10 @@ class EventList {
   uint32_t capacity_ = 0;
 };
 
+// Frees the large event buffers this thread keeps for reuse; the end of a
+// parse calls it.
+void release_large_event_buffers();
+
 struct Fragment {
   EventList events;
   Pos start = 0;
@@ -272,6 +276,10 @@ class SpeculationScope {
 // `errors_before`) for a later parse at the same place with the same context.
 void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context,
                     const Fragment& fragment, size_t errors_before);
+// The same for a fragment the caller is done with: its events are kept
+// without a copy.
+void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context, Fragment&& fragment,
+                    size_t errors_before);
 // A remembered parse, its errors pushed again, or absent.
 OptFragment recall_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context);
 

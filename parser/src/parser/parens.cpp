@@ -145,7 +145,7 @@ Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generato
   const LexToken* next = p.token_at(after);
   if (next && next->kind == T::FOR_KW) return generator_form(p, open, i, std::move(*element));
   if (next && (next->kind == T::COMMA || next->kind == T::SEMICOLON)) {
-    remember_parse(p.in, i, 0, inner, *element, errors_before);
+    remember_parse(p.in, i, 0, inner, std::move(*element), errors_before);
     p.truncate_errors(errors_before);
     return list_form(p, open, end_marker, generator);
   }

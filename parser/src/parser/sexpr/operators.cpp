@@ -177,7 +177,9 @@ std::string Projector::unary_expr(const SyntaxNode& n) {
   }
   std::optional<SyntaxToken> op = first_operator_token(n);
   if (!op) return unsupported(K::UNARY_EXPR);
-  std::string x = first_child_sexpr(n);
+  // Without an ERROR child the operand is the first child, already written:
+  // writing it again would double the work at every level of `+ + + x`.
+  std::string x = std::move(operand);
   std::string_view text = op->text();
   switch (op->kind()) {
     case K::SUBTYPE: return "(<:-pre " + x + ")";
