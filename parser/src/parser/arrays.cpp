@@ -65,6 +65,35 @@ BracketForm form_after_first_element(Parser& p, Pos element_end, TokenKind close
   return BracketForm::Concatenation;
 }
 
+bool is_bracket_atom_kind(K kind) {
+  return kind == K::VECT_EXPR || kind == K::MATRIX_EXPR || kind == K::COMPREHENSION || kind == K::BRACES ||
+         kind == K::BRACESCAT_EXPR || kind == K::BRACES_COMPREHENSION || kind == K::TUPLE_EXPR ||
+         kind == K::PAREN_EXPR || kind == K::PAREN_BLOCK;
+}
+
+// Whether the element is one bracketed atom, opened at `first`, and nothing
+// more: its inside was parsed in the atom's own context, and only inline
+// whitespace and comments stand between it and the `,`, closer or end.
+bool is_lone_bracket_atom(Parser& p, Pos first, const Fragment& element, TokenKind closer) {
+  const EventList& events = element.events;
+  if (events.size() < 3 || events[0].tag != Event::Start || !is_bracket_atom_kind(events[0].kind)) return false;
+  if (events[1].tag != Event::Token || events[1].token != first) return false;
+  size_t depth = 0;
+  for (size_t e = 0; e < events.size(); ++e) {
+    if (events[e].tag == Event::Start) ++depth;
+    else if (events[e].tag == Event::Finish && --depth == 0 && e + 1 != events.size()) return false;
+  }
+  Pos after = skip_inline_trivia_and_comments(p, element.end);
+  return after >= p.count() || p.is(after, T::COMMA) || p.is(after, closer);
+}
+
+// Whether the list would parse the first element just as the bracket did.
+bool same_parse_in_list(Parser& p, Pos first, const Fragment& element, TokenKind closer, SyntaxKind list_kind,
+                        bool end_marker) {
+  if (closer == T::RBRACKET && list_kind == K::ARG_LIST && !end_marker) return false;  // the list adds `end`
+  return parses_alike_without_trivia(p, first, element.end, closer) || is_lone_bracket_atom(p, first, element, closer);
+}
+
 bool already_remembered(const ParseMemo& memo, Pos position, const ParseContext& context) {
   auto [first, last] = memo.by_position.equal_range(position);
   for (auto found = first; found != last; ++found) {
@@ -279,6 +308,13 @@ Fragment parse_bracket(Parser& p, Pos open, TokenKind closer, BracketKinds kinds
       case BracketForm::Concatenation:
         return parse_concatenation(p, open, std::move(*element), kinds, closer, end_marker);
       case BracketForm::List:
+        // Without whitespace, newlines or comments up to the `,` or closer,
+        // the list's own context parses the element just as this one did:
+        // the list takes it, and nested brackets are parsed once.
+        if (same_parse_in_list(p, first, *element, closer, kinds.list, end_marker)) {
+          element->start = first;
+          return parse_arg_list(p, open, closer, kinds.list, end_marker, true, std::move(element));
+        }
         if (!recalled) remember_parse(p.in, first, 0, context, std::move(*element), errors_before);
         p.truncate_errors(errors_before);
         remember_list_element(p, first, end_marker);

@@ -79,7 +79,21 @@ Pos skip_whitespace_and_comments(Parser& p, Pos position) {
 
 }  // namespace
 
-Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_kind, bool end_flag, bool generator) {
+bool can_hand_over_first_element(Parser& p, Pos first, TokenKind closer) {
+  const LexToken* token = p.token_at(first);
+  if (!token) return false;
+  T kind = token->kind;
+  if (kind == closer || kind == T::COMMA || kind == T::SEMICOLON || kind == T::END_KW) return false;
+  return !(kind == T::IDENT && p.is(p.next_non_whitespace(first + 1), T::EQ));
+}
+
+bool parses_alike_without_trivia(Parser& p, Pos first, Pos element_end, TokenKind closer) {
+  if (element_end < p.count() && !p.is(element_end, T::COMMA) && !p.is(element_end, closer)) return false;
+  return !p.in.has_trivia(first, element_end) && can_hand_over_first_element(p, first, closer);
+}
+
+Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_kind, bool end_flag, bool generator,
+                        OptFragment first_element) {
   bool effective_end = end_flag || (closer == T::RBRACKET && list_kind == K::ARG_LIST);
   ParseContext context = element_context(effective_end, generator);
   Fragment list;
@@ -147,7 +161,9 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
     }
     Pos eq = kind == T::IDENT ? p.next_non_whitespace(i + 1) : i;
     bool keyword = kind == T::IDENT && p.is(eq, T::EQ);
-    OptFragment element = keyword ? keyword_argument(p, i, eq, context) : parse_statement(p.in, i, 0, context);
+    OptFragment element;
+    if (first_element && first_element->start == i) element = std::exchange(first_element, std::nullopt);
+    else element = keyword ? keyword_argument(p, i, eq, context) : parse_statement(p.in, i, 0, context);
     if (!element) {
       push_token(list.events, i++);
       continue;
@@ -199,6 +215,16 @@ Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind clos
         return postfix_node(node_kind, std::move(callee), open, std::move(comprehension));
       }
     }
+    // The list parses its elements in this same context: it takes the
+    // element as it is, and nested calls are parsed once. Brackets try an
+    // index in a space-sensitive context first, which parses alike only
+    // without whitespace and newlines.
+    bool alike = closer == T::RPAREN ? can_hand_over_first_element(p, first, closer)
+                                     : parses_alike_without_trivia(p, first, element->end, closer);
+    if (alike) {
+      element->start = first;
+      return parse_postfix_opener(p, std::move(callee), open, closer, kind, end_flag, std::move(element));
+    }
     remember_parse(p.in, first, 0, context, std::move(*element), errors_before);
     p.truncate_errors(errors_before);
   }
@@ -206,8 +232,8 @@ Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind clos
 }
 
 Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
-                              bool end_flag) {
-  if (closer == T::RBRACKET) {
+                              bool end_flag, OptFragment first_element) {
+  if (closer == T::RBRACKET && !first_element) {
     Pos i = p.next_non_trivia(open + 1);
     if (!p.is(i, T::RBRACKET)) {
       if (OptFragment semicolons = parse_semicolon_only(p, open, i))
@@ -219,14 +245,18 @@ Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind 
       context.end_marker = true;
       context.begin_marker = true;
       if (OptFragment element = parse_statement(p.in, i, 0, context)) {
-        // Kept for parses of enclosing brackets that try this place again.
-        remember_parse(p.in, i, 0, context, *element, errors_before);
         Pos after = skip_whitespace_and_comments(p, element->end);
         const LexToken* next = p.token_at(after);
         bool index = !next || next->kind == T::FOR_KW || next->kind == T::RBRACKET || next->kind == T::COMMA;
-        if (index) {
+        if (index && parses_alike_without_trivia(p, i, element->end, closer)) {
+          element->start = i;
+          first_element = std::move(element);
+        } else if (index) {
+          // Kept for parses of enclosing brackets that try this place again.
+          remember_parse(p.in, i, 0, context, std::move(*element), errors_before);
           p.truncate_errors(errors_before);
         } else {
+          remember_parse(p.in, i, 0, context, *element, errors_before);
           Fragment array = parse_concatenation(p, open, std::move(*element),
                                                {K::VECT_EXPR, K::MATRIX_EXPR, K::COMPREHENSION}, T::RBRACKET, end_flag);
           bool misplaced_end = false;
@@ -240,7 +270,7 @@ Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind 
       }
     }
   }
-  Fragment args = parse_arg_list(p, open, closer, K::ARG_LIST, end_flag, true);
+  Fragment args = parse_arg_list(p, open, closer, K::ARG_LIST, end_flag, true, std::move(first_element));
   bool gap = open > callee.end;
   Fragment node = postfix_node(kind, std::move(callee), open, std::move(args));
   if (gap) p.error_before_token(ParseErrorKind::WhitespaceBeforeOpener, open);

@@ -101,6 +101,20 @@ ParseContext loop_variable_context(bool generator) {
 OptFragment outer_variable(Parser& p, Pos outer, const ParseContext& variable_context) {
   Pos next = p.next_non_trivia(outer + 1);
   if (p.is(next, T::EQ) || p.is_ident(next, "in") || is_element_of(p, next)) return std::nullopt;
+  // Anything right against the word but a separator or closer (a call, an
+  // index, a field, an operator) continues it: no trial parse is needed, and
+  // none runs over what may be a large nested expression, which nested loops
+  // would otherwise parse twice at every level.
+  if (const LexToken* adjacent = p.token_at(outer + 1)) {
+    T kind = adjacent->kind;
+    if (!is_trivia(kind) && kind != T::COMMA && kind != T::SEMICOLON && kind != T::RPAREN && kind != T::RBRACKET &&
+        kind != T::RBRACE)
+      return std::nullopt;
+  }
+  // Nor is a trial needed for an infix operator after a space that does not
+  // make it a prefix: the word continues as a binary expression.
+  if (std::optional<InfixPeek> op = peek_infix_operator(p, outer + 1, false))
+    if (!space_splits_operator(p, outer + 1, op->position)) return std::nullopt;
   size_t errors_before = p.error_count();
   ParseContext alone = variable_context;
   alone.space_sensitive = true;

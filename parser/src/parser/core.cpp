@@ -182,6 +182,23 @@ void EventList::copy_to_back(const EventList& tail) {
 
 void EventList::append_copy(const EventList& other) { copy_to_back(other); }
 
+// ----- trivia counts
+
+bool ParseInput::has_trivia(Pos from, Pos to) {
+  if (from >= to) return false;
+  if (trivia_before_.empty()) {
+    trivia_before_.resize(tokens.size() + 1);
+    Pos seen = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      trivia_before_[i] = seen;
+      seen += is_trivia(tokens[i].kind);
+    }
+    trivia_before_[tokens.size()] = seen;
+  }
+  to = std::min<Pos>(to, count());
+  return from < to && trivia_before_[to] != trivia_before_[from];
+}
+
 // ----- remembered parses
 
 namespace {

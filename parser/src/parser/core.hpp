@@ -171,10 +171,17 @@ struct ParseInput {
   const std::vector<LexToken>& tokens;
   std::vector<ParseError>& errors;
   uint32_t depth = 0;
-  bool depth_reported = false;
+  // Where the nesting error stands in `errors`; a speculative parse that
+  // reported it may have dropped it again.
+  size_t depth_error = SIZE_MAX;
   ParseMemo memo;
 
   Pos count() const { return static_cast<Pos>(tokens.size()); }
+  // Whether a trivia token (whitespace, newline, comment) lies in [from, to).
+  bool has_trivia(Pos from, Pos to);
+
+ private:
+  std::vector<Pos> trivia_before_;  // trivia tokens before each index, counted on first use
 };
 
 // Nesting beyond this is reported and cut short; no real code comes near it,

@@ -30,8 +30,9 @@ class DepthGuard {
 };
 
 void report_too_deep(Parser& p, Pos position) {
-  if (p.in.depth_reported) return;
-  p.in.depth_reported = true;
+  uint8_t kind = raw_error_kind(ParseErrorKind::NestingTooDeep);
+  if (p.in.depth_error < p.in.errors.size() && p.in.errors[p.in.depth_error].kind == kind) return;
+  p.in.depth_error = p.in.errors.size();
   static_assert(MAX_NESTING_DEPTH == 1000, "the message of NestingTooDeep names the limit");
   p.error(ParseErrorKind::NestingTooDeep, p.start_byte(position), p.end_byte(position));
 }

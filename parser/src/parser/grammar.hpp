@@ -76,12 +76,23 @@ StepResult ternary_step(Parser& p, Fragment& lhs, Pos question, uint8_t min_bp, 
 
 // ----- calls and lists (calls.cpp)
 
+// `first_element`, when given, is the list's first element already parsed in
+// the list's own context (see can_hand_over_first_element); the list takes it
+// instead of parsing that place again.
 Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_kind, bool end_flag,
-                        bool generator);
+                        bool generator, OptFragment first_element = std::nullopt);
+// Whether the element parsed at `first` may be handed to parse_arg_list: the
+// list parses a keyword argument `k = v` differently, and skips a `,`, `;`,
+// closer or `end` there without parsing.
+bool can_hand_over_first_element(Parser& p, Pos first, TokenKind closer);
+// The same for an element parsed in a context that differs from the list's
+// only in how whitespace and newlines count: it parses alike when it has none
+// of them up to the `,`, closer or end of input right after it.
+bool parses_alike_without_trivia(Parser& p, Pos first, Pos element_end, TokenKind closer);
 Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
                           bool end_flag);
 Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
-                              bool end_flag);
+                              bool end_flag, OptFragment first_element = std::nullopt);
 Fragment typed_matrix_fragment(Fragment&& left, Pos gap_end, Fragment&& right);
 
 // ----- parentheses (parens.cpp)

@@ -36,9 +36,9 @@ Fragment close_node(Parser& p, Fragment node, Pos open, bool closed, Pos at) {
   return node;
 }
 
-Fragment list_form(Parser& p, Pos open, bool end_marker, bool generator) {
+Fragment list_form(Parser& p, Pos open, bool end_marker, bool generator, OptFragment first_element = std::nullopt) {
   K kind = is_paren_block(p, open) ? K::PAREN_BLOCK : K::TUPLE_EXPR;
-  return parse_arg_list(p, open, T::RPAREN, kind, end_marker, generator);
+  return parse_arg_list(p, open, T::RPAREN, kind, end_marker, generator, std::move(first_element));
 }
 
 // PAREN_EXPR[(, trivia, ERROR[, ...], )] for a comma right after `(`.
@@ -145,6 +145,12 @@ Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generato
   const LexToken* next = p.token_at(after);
   if (next && next->kind == T::FOR_KW) return generator_form(p, open, i, std::move(*element));
   if (next && (next->kind == T::COMMA || next->kind == T::SEMICOLON)) {
+    // The list parses its elements in this same context: it takes the
+    // element as it is, and nested tuples are parsed once.
+    if (can_hand_over_first_element(p, i, T::RPAREN)) {
+      element->start = i;
+      return list_form(p, open, end_marker, generator, std::move(element));
+    }
     remember_parse(p.in, i, 0, inner, std::move(*element), errors_before);
     p.truncate_errors(errors_before);
     return list_form(p, open, end_marker, generator);
@@ -165,7 +171,7 @@ bool is_paren_block(Parser& p, Pos open) {
   uint32_t depth = 0;
   uint32_t semicolons = 0;
   uint32_t elements = 0;
-  bool comma = false, splat = false;
+  bool splat = false;
   bool at_element_start = true;  // after the start, a `,` or a `;`
   for (; const LexToken* token = p.token_at(i); ++i) {
     T kind = token->kind;
@@ -180,8 +186,7 @@ bool is_paren_block(Parser& p, Pos open) {
       ++semicolons;
       at_element_start = true;
     } else if (kind == T::COMMA) {
-      comma = true;
-      at_element_start = true;
+      return false;  // a tuple: no need to scan the rest
     } else if (kind == T::DOT_DOT_DOT) {
       splat = true;
     } else {
@@ -190,7 +195,7 @@ bool is_paren_block(Parser& p, Pos open) {
       if (kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE) ++depth;
     }
   }
-  if (comma || (splat && semicolons > 0)) return false;
+  if (splat && semicolons > 0) return false;
   if (starts_with_semicolon) return semicolons >= 2 && elements == 0;
   return semicolons > 0;
 }

@@ -146,6 +146,8 @@ TEST(ParserCore, DeepNestingIsCutShortAndLossless) {
       {repeat("", "a = ", 100000, "a")},
       {repeat("", "a => ", 100000, "a")},
       {repeat("", "(", 100000, "x") + std::string(100000, ')')},
+      {repeat("", "[", 2000, "x") + std::string(2000, ']')},
+      {repeat("", "f(", 2000, "x") + std::string(2000, ')')},
       {repeat("", "- ", 100000, "x")},
   };
   for (const Case& c : cases) {

@@ -258,14 +258,27 @@ TEST(Statements, DeepNestingStaysLossless) {
 
 // Thirty nested loops whose variables start with "outer" are parsed in
 // reasonable time (the trial parse of "outer" is not repeated per level).
+// `outer` is tried alone before the binding is parsed as a whole: nested 30
+// deep, that trial must not double the work at every level.
 TEST(Statements, NestedOuterLoopsStayLinear) {
-  std::string source;
-  for (int i = 0; i < 30; ++i) source += "for outer(begin ";
-  source += "x";
-  for (int i = 0; i < 30; ++i) source += " end) in xs end";
-  ParseResult result = parse_source(source);
-  EXPECT_EQ(result.root.text(), source);
-  EXPECT_TRUE(result.errors.empty()) << compact_errors(result.errors);
+  struct Case {
+    const char* open;
+    const char* close;
+  } cases[] = {
+      {"for outer(begin ", " end) in xs end"},
+      {"for outer + (begin ", " end) in xs end"},
+      {"for outer.f(begin ", " end) in xs end"},
+      {"for outer (a, begin ", " end) in xs end"},
+  };
+  for (const Case& c : cases) {
+    std::string source;
+    for (int i = 0; i < 30; ++i) source += c.open;
+    source += "x";
+    for (int i = 0; i < 30; ++i) source += c.close;
+    ParseResult result = parse_source(source);
+    EXPECT_EQ(result.root.text(), source);
+    EXPECT_TRUE(result.errors.empty()) << c.open << compact_errors(result.errors);
+  }
 }
 
 }  // namespace

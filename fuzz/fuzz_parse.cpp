@@ -1,0 +1,40 @@
+// Fuzz target for the parser: any valid UTF-8 text must parse without a
+// crash, a hang or a sanitizer report, the tree must give back the text byte
+// for byte (through the tree and through parse_and_reconstruct), and the
+// s-expression projection must run to completion.
+//
+// Built by fuzz/CMakeLists.txt (clang, libFuzzer), run by scripts/fuzz.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "common/utf8.hpp"
+#include "parser/parse.hpp"
+#include "parser/sexpr/sexpr.hpp"
+#include "parser/validation.hpp"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "fuzz_parse: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  // Every input boundary refuses invalid UTF-8 before parsing.
+  if (quelm::utf8::first_invalid(text)) return 0;
+  quelm::ParseResult result = quelm::parse_source(text);
+  if (result.root.text() != text) fail("the tree does not give back the text");
+  for (const quelm::ParseError& error : result.errors)
+    if (error.start > error.end || error.end > text.size()) fail("an error range lies outside the text");
+  if (quelm::parse_and_reconstruct(text) != text) fail("parse_and_reconstruct changed the text");
+  std::string projected = quelm::to_sexpr(result.root, result.errors);
+  if (projected.empty()) fail("empty projection");
+  return 0;
+}
