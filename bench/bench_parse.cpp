@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/system.hpp"
 #include "common/thread.hpp"
 #include "parser/lexer.hpp"
 #include "parser/parse.hpp"
@@ -199,6 +200,7 @@ void measure_hostile_inputs(const std::vector<std::string>& sources) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quelm::keep_freed_memory();  // as the program does
   std::vector<std::filesystem::path> paths;
   if (argc > 1) {
     for (int i = 1; i < argc; ++i) collect_paths(argv[i], paths);

@@ -60,6 +60,7 @@ std::expected<Cli, int> read_command_line(int argc, char** argv) {
 
 int main_closure(int argc, char** argv) {
   ignore_sigpipe();
+  keep_freed_memory();
   log::init_from_env();
   std::expected<Cli, int> cli = read_command_line(argc, argv);
   if (!cli) return cli.error();

@@ -1,5 +1,7 @@
 #include "common/system.hpp"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -31,5 +33,13 @@ std::string home_folder() {
 }
 
 void ignore_sigpipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+void keep_freed_memory() {
+  // Up to 256 MiB of free memory at the top of the heap stays; blocks below
+  // that size come from the heap, not from separate mappings.
+  constexpr int KEPT = 256 << 20;
+  mallopt(M_TRIM_THRESHOLD, KEPT);
+  mallopt(M_MMAP_THRESHOLD, KEPT);
+}
 
 }  // namespace quelm

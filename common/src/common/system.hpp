@@ -22,4 +22,10 @@ std::string home_folder();
 // Ignores SIGPIPE, so that a write to a closed pipe fails as an error value.
 void ignore_sigpipe();
 
+// Keeps freed heap memory in the process instead of handing it back to the
+// system at once: parsing a large file again (an editor's every change) then
+// reuses pages instead of faulting fresh ones in, which costs more than the
+// parse itself on some machines.
+void keep_freed_memory();
+
 }  // namespace quelm
