@@ -42,7 +42,10 @@ class TreeBuilder {
  public:
   TreeBuilder(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
               CheckSites& sites)
-      : parts_(events.parts), tokens_(tokens), text_(text), sites_(sites) {}
+      : parts_(events.parts), tokens_(tokens), text_(text), sites_(sites) {
+    // Real code has about one distinct token or small node per five tokens.
+    builder_.reserve(tokens.size() / 4);
+  }
 
   SyntaxNode run() {
     builder_.start_node(raw_kind(K::ROOT));

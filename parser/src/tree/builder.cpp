@@ -14,14 +14,6 @@ GreenBuilder::~GreenBuilder() {
   for (GreenElementRef child : children_) green_release(child);
 }
 
-void GreenBuilder::start_node(RawKind kind) {
-  parents_.push_back({kind, static_cast<uint32_t>(children_.size())});
-}
-
-void GreenBuilder::token(RawKind kind, std::string_view text) {
-  children_.push_back(cache_.token(kind, text));
-}
-
 void GreenBuilder::finish_node() {
   require(!parents_.empty(), "finish_node without an open node");
   Open open = parents_.back();
@@ -29,8 +21,12 @@ void GreenBuilder::finish_node() {
   std::span<const GreenElementRef> kids(children_.data() + open.first_child,
                                         children_.size() - open.first_child);
   GreenElementRef node = cache_.node(open.kind, kids);
-  children_.resize(open.first_child);
-  children_.push_back(node);
+  if (kids.empty()) {
+    children_.push_back(node);
+  } else {
+    children_[open.first_child] = node;
+    children_.resize(open.first_child + 1);
+  }
 }
 
 void GreenBuilder::start_node_at(Checkpoint checkpoint, RawKind kind) {

@@ -28,9 +28,12 @@ class GreenBuilder {
   GreenBuilder& operator=(const GreenBuilder&) = delete;
   ~GreenBuilder();
 
-  void start_node(RawKind kind);
-  void token(RawKind kind, std::string_view text);
+  void start_node(RawKind kind) { parents_.push_back({kind, static_cast<uint32_t>(children_.size())}); }
+  void token(RawKind kind, std::string_view text) { children_.push_back(cache_.token(kind, text)); }
   void finish_node();
+
+  // Room for about this many distinct tokens and nodes in the cache.
+  void reserve(size_t elements) { cache_.reserve(elements); }
 
   Checkpoint checkpoint() const { return {static_cast<uint32_t>(children_.size())}; }
   // Opens a node of `kind` that takes the children added since `checkpoint`.

@@ -219,9 +219,20 @@ GreenTokenPtr make_green_token(RawKind kind, std::string_view text, GreenArena* 
 
 GreenNodePtr make_green_node_adopting(RawKind kind, std::span<const GreenElementRef> children,
                                       GreenArena* arena) {
-  GreenNode* node = GreenAccess::allocate_node(kind, static_cast<uint32_t>(children.size()), arena);
-  std::copy(children.begin(), children.end(), GreenAccess::children(node));
-  GreenAccess::seal(node);
+  auto count = static_cast<uint32_t>(children.size());
+  GreenNode* node = GreenAccess::allocate_node(kind, count, arena);
+  // Copied and summed in one pass: most nodes have a child or two.
+  GreenElementRef* kids = GreenAccess::children(node);
+  uint32_t* offsets = GreenAccess::offsets(node);
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    kids[i] = children[i];
+    offsets[i] = static_cast<uint32_t>(total);
+    total += children[i]->text_len;
+  }
+  if (total > UINT32_MAX) [[unlikely]]
+    invariant_failed("syntax tree text of 4 GiB or more");
+  node->text_len = static_cast<uint32_t>(total);
   return GreenNodePtr::adopt(node);
 }
 

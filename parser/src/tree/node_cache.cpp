@@ -36,27 +36,6 @@ uint64_t hash_node(RawKind kind, std::span<const GreenElementRef> children) {
   return mix(h) | 1;
 }
 
-// The text (at most 16 bytes) zero-padded into two words, with fixed-size
-// loads that stay inside the text.
-void load_short_text(std::string_view text, uint64_t words[2]) {
-  const char* p = text.data();
-  size_t n = text.size();
-  auto load = [](const char* at, auto word) {
-    std::memcpy(&word, at, sizeof(word));
-    return uint64_t{word};
-  };
-  words[0] = words[1] = 0;
-  if (n >= 8) {
-    words[0] = load(p, uint64_t{});
-    if (n > 8) words[1] = load(p + n - 8, uint64_t{}) >> (8 * (16 - n));
-  } else if (n >= 4) {
-    words[0] = load(p, uint32_t{}) | (load(p + n - 4, uint32_t{}) << (8 * (n - 4)));
-  } else if (n > 0) {
-    auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
-    words[0] = byte(0) | byte(n / 2) | byte(n - 1);
-  }
-}
-
 }  // namespace
 
 NodeCache::~NodeCache() {
@@ -75,9 +54,17 @@ NodeCache::Slot* NodeCache::find_slot(uint64_t hash, auto&& matches) {
   }
 }
 
-void NodeCache::grow() {
+void NodeCache::reserve(size_t elements) {
+  size_t wanted = 1024;
+  while (wanted < elements * 2) wanted *= 2;
+  if (wanted > slots_.size()) rehash(wanted);
+}
+
+void NodeCache::grow() { rehash(std::max<size_t>(1024, slots_.size() * 2)); }
+
+void NodeCache::rehash(size_t size) {
   std::vector<Slot> old = std::move(slots_);
-  slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
+  slots_.assign(size, Slot{});
   size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.hash == 0) continue;
@@ -92,23 +79,7 @@ void NodeCache::set_private(bool is_private) {
   private_ = is_private;
 }
 
-GreenElementRef NodeCache::token(RawKind kind, std::string_view text) {
-  Recent* entry = nullptr;
-  uint64_t words[2] = {0, 0};
-  if (text.size() <= RECENT_TEXT) {
-    load_short_text(text, words);
-    uint64_t key = (words[0] * 0x9E3779B97F4A7C15ULL) ^ (words[1] * 0xC2B2AE3D27D4EB4FULL) ^
-                   (uint64_t{kind} << 24) ^ text.size();
-    entry = &recent_[(key * 0xff51afd7ed558ccdULL) >> 56];
-    if (entry->element && entry->kind == kind && entry->length == text.size() && entry->text[0] == words[0] &&
-        entry->text[1] == words[1]) {
-      if (private_)
-        ++entry->owed;
-      else
-        green_retain(entry->element);
-      return entry->element;
-    }
-  }
+GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Recent* entry, const Recent& key) {
   uint64_t hash = hash_token(kind, text);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
     return e->kind == kind && e->is_token && e->as_token()->text() == text;
@@ -121,7 +92,9 @@ GreenElementRef NodeCache::token(RawKind kind, std::string_view text) {
   }
   if (entry) {
     settle(*entry);
-    *entry = {slot->element, {words[0], words[1]}, kind, static_cast<uint16_t>(text.size()), 0};
+    *entry = key;
+    entry->element = slot->element;
+    entry->owed = 0;
   }
   retain_made(slot->element);
   return slot->element;

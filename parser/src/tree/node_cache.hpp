@@ -5,6 +5,7 @@
 // element it made; dropping it releases those that the tree does not use.
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,13 +22,26 @@ class NodeCache {
   ~NodeCache();
 
   // A token of this kind and text: a new reference for the caller.
-  GreenElementRef token(RawKind kind, std::string_view text);
+  GreenElementRef token(RawKind kind, std::string_view text) {
+    if (text.size() > RECENT_TEXT) return lookup_token(kind, text, nullptr, {});
+    Recent probe = short_key(kind, text);
+    Recent& entry = recent_[probe.owed];
+    if (entry.element && entry.kind_length == probe.kind_length && entry.text[0] == probe.text[0] &&
+        entry.text[1] == probe.text[1]) [[likely]] {
+      hand_out(entry);
+      return entry.element;
+    }
+    return lookup_token(kind, text, &entry, probe);
+  }
 
   // A node over `children`, taking over the caller's reference to each child;
   // returns a new reference for the caller.
   GreenElementRef node(RawKind kind, std::span<const GreenElementRef> children);
 
   static constexpr size_t MAX_CACHED_CHILDREN = 3;
+
+  // Room for about this many distinct elements without growing.
+  void reserve(size_t elements);
 
   // While private, what this cache makes is seen by the calling thread alone
   // (a builder with a cache of its own, until it hands out its tree), so the
@@ -52,12 +66,16 @@ class NodeCache {
   struct Recent {
     GreenElementRef element = nullptr;
     uint64_t text[2] = {0, 0};  // zero-padded
-    RawKind kind = 0;
-    uint16_t length = 0;
+    uint32_t kind_length = 0;   // kind in the high half
     uint32_t owed = 0;
   };
   static constexpr size_t RECENT_TEXT = sizeof(Recent::text);
-  Recent recent_[256];
+  static constexpr unsigned RECENT_BITS = 8;
+  Recent recent_[size_t{1} << RECENT_BITS];
+  // The entry fields of a short token, with its table index in `owed`.
+  static Recent short_key(RawKind kind, std::string_view text);
+  // The token through the hash table; `entry`, if any, then remembers it under `key`.
+  GreenElementRef lookup_token(RawKind kind, std::string_view text, Recent* entry, const Recent& key);
   void settle(Recent& entry) {
     if (!entry.owed) return;
     entry.element->refs.store(entry.element->refs.load(std::memory_order_relaxed) + entry.owed,
@@ -66,6 +84,13 @@ class NodeCache {
   }
   void settle_all() {
     for (Recent& entry : recent_) settle(entry);
+  }
+  // One more reference to a recent entry's element.
+  void hand_out(Recent& entry) {
+    if (private_)
+      ++entry.owed;
+    else
+      green_retain(entry.element);
   }
 
   Slot* find_slot(uint64_t hash, auto&& matches);
@@ -85,6 +110,33 @@ class NodeCache {
   }
   bool private_ = false;
   void grow();
+  void rehash(size_t size);
 };
+
+// The text (at most 16 bytes) zero-padded into two words, with fixed-size
+// loads that stay inside the text.
+inline NodeCache::Recent NodeCache::short_key(RawKind kind, std::string_view text) {
+  const char* p = text.data();
+  size_t n = text.size();
+  auto load = [](const char* at, auto word) {
+    std::memcpy(&word, at, sizeof(word));
+    return uint64_t{word};
+  };
+  Recent key;
+  if (n >= 8) {
+    key.text[0] = load(p, uint64_t{});
+    if (n > 8) key.text[1] = load(p + n - 8, uint64_t{}) >> (8 * (16 - n));
+  } else if (n >= 4) {
+    key.text[0] = load(p, uint32_t{}) | (load(p + n - 4, uint32_t{}) << (8 * (n - 4)));
+  } else if (n > 0) {
+    auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+    key.text[0] = byte(0) | byte(n / 2) | byte(n - 1);
+  }
+  key.kind_length = (uint32_t{kind} << 16) | static_cast<uint32_t>(n);
+  uint64_t mixed = (key.text[0] * 0x9E3779B97F4A7C15ULL) ^ (key.text[1] * 0xC2B2AE3D27D4EB4FULL) ^
+                   (uint64_t{key.kind_length} << 20);
+  key.owed = static_cast<uint32_t>((mixed * 0xff51afd7ed558ccdULL) >> (64 - RECENT_BITS));
+  return key;
+}
 
 }  // namespace quelm::tree
