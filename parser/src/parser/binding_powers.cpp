@@ -21,7 +21,7 @@ struct Band {
 
 // Lowest precedence first. A right power below the left one makes a level
 // right-associative; one above makes it left-associative.
-const Band BANDS[] = {
+constexpr Band BANDS[] = {
     {2, 1, {T::COLON_EQ, T::TILDE, T::DOT_TILDE, T::UNICODE_ASSIGN_OP}},
     {4, 3, {T::LONG_ARROW, T::LEFT_RIGHT_ARROW, T::LEFT_LONG_ARROW, T::FAT_ARROW, T::DOT_FAT_ARROW,
             T::DOT_LONG_ARROW, T::DOT_LEFT_LONG_ARROW, T::DOT_LEFT_RIGHT_ARROW, T::UNICODE_OP}},
@@ -54,7 +54,7 @@ struct Tables {
   std::array<bool, TOKEN_KIND_COUNT> comparison{};
   std::array<bool, TOKEN_KIND_COUNT> splitting{};
 
-  Tables() {
+  constexpr Tables() {
     for (const Band& band : BANDS)
       for (TokenKind kind : band.kinds) powers[index(kind)] = {band.left, band.right};
     mark_range(assignment, T::PLUS_EQ, T::XOR_EQ);
@@ -72,16 +72,14 @@ struct Tables {
       splitting[index(kind)] = true;
   }
 
-  static size_t index(TokenKind kind) { return static_cast<size_t>(kind); }
-  static void mark_range(std::array<bool, TOKEN_KIND_COUNT>& set, TokenKind first, TokenKind last) {
+  static constexpr size_t index(TokenKind kind) { return static_cast<size_t>(kind); }
+  static constexpr void mark_range(std::array<bool, TOKEN_KIND_COUNT>& set, TokenKind first, TokenKind last) {
     for (size_t k = index(first); k <= index(last); ++k) set[k] = true;
   }
 };
 
-const Tables& tables() {
-  static const Tables instance;
-  return instance;
-}
+constexpr Tables TABLES;
+const Tables& tables() { return TABLES; }
 
 size_t index(TokenKind kind) { return static_cast<size_t>(kind); }
 
@@ -112,30 +110,31 @@ bool is_infix_operator(TokenKind kind) { return tables().infix[index(kind)]; }
 bool is_colon_quote_operator(TokenKind kind) { return tables().colon_quote[index(kind)]; }
 bool is_comparison_operator_kind(TokenKind kind) { return tables().comparison[index(kind)]; }
 
-bool is_word_operator(Parser& p, Pos position) { return p.is_ident(position, "in") || p.is_ident(position, "isa"); }
+bool is_word_operator(Parser& p, Pos position) {
+  const LexToken* token = p.token_at(position);
+  if (!token || token->kind != TokenKind::IDENT) return false;
+  std::string_view text = p.text_of(position);
+  return text == "in" || text == "isa";
+}
 
 std::optional<InfixPeek> peek_infix_operator(Parser& p, Pos position, bool across_newlines) {
+  // Runs for nearly every operand: reads the tokens directly and counts one peek.
+  const std::vector<LexToken>& tokens = p.in.tokens;
+  Pos count = p.count();
   Pos i = position;
-  while (const LexToken* token = p.token_at(i)) {
-    if (is_inline_trivia(token->kind)) {
-      ++i;
-      continue;
+  while (i < count && is_inline_trivia(tokens[i].kind)) ++i;
+  if (i < count && tokens[i].kind == TokenKind::NEWLINE) {
+    if (!across_newlines) {
+      p.record_peek(i);
+      return std::nullopt;
     }
-    if (token->kind == TokenKind::NEWLINE) {
-      if (!across_newlines) return std::nullopt;
-      // Across newlines: whitespace and newlines only; a comment stops.
-      i = position;
-      while (const LexToken* t = p.token_at(i)) {
-        if (t->kind != TokenKind::WHITESPACE && t->kind != TokenKind::NEWLINE) break;
-        ++i;
-      }
-      break;
-    }
-    break;
+    // Across newlines: whitespace and newlines only; a comment stops.
+    i = position;
+    while (i < count && (tokens[i].kind == TokenKind::WHITESPACE || tokens[i].kind == TokenKind::NEWLINE)) ++i;
   }
-  const LexToken* token = p.token_at(i);
-  if (!token || !is_infix_operator(token->kind)) return std::nullopt;
-  return InfixPeek{i, token->kind};
+  p.record_peek(i);
+  if (i >= count || !TABLES.infix[index(tokens[i].kind)]) return std::nullopt;
+  return InfixPeek{i, tokens[i].kind};
 }
 
 bool space_splits_operator(Parser& p, Pos after_operand, Pos operator_position) {

@@ -56,27 +56,65 @@ class ExpressionLoop {
   ExpressionLoop(Parser& p, uint8_t min_bp, const ParseContext& context)
       : p_(p), min_bp_(min_bp), context_(context) {}
 
+  // Each step is tried only when the token after the operand can start it:
+  // most operands are followed by a line break, a comma or a closer, and
+  // then no step needs to look.
   Fragment run(Fragment lhs) {
     lhs_ = std::move(lhs);
     for (;;) {
-      while (postfix_step(p_, lhs_, context_)) {
+      Next next = look_after_operand();
+      if (next.exists && is_postfix_start(next.kind)) {
+        while (postfix_step(p_, lhs_, context_)) {
+        }
+        next = look_after_operand();
       }
-      do_step(p_, lhs_);
-      if (!context_.no_juxtaposition && min_bp_ < 35 && juxtaposition_step(p_, lhs_, context_)) continue;
-      if (min_bp_ < 15 && splat_step(p_, lhs_)) continue;
-      if (!context_.no_where && min_bp_ <= 31 && where_step(p_, lhs_, context_)) continue;
-      if (context_.statement_position && min_bp_ < 3 && bare_tuple_step(p_, lhs_, context_)) continue;
-      if (!context_.loop_variable) {
+      if (next.exists && next.kind == T::DO_KW) {
+        do_step(p_, lhs_);
+        next = look_after_operand();
+      }
+      if (!context_.no_juxtaposition && min_bp_ < 35 && next.juxtaposable && juxtaposition_step(p_, lhs_, context_))
+        continue;
+      if (!next.exists) return std::move(lhs_);
+      T kind = next.kind;
+      bool across_line = kind == T::NEWLINE && context_.newline_insensitive;
+      if (min_bp_ < 15 && kind == T::DOT_DOT_DOT && splat_step(p_, lhs_)) continue;
+      if (!context_.no_where && min_bp_ <= 31 && (kind == T::WHERE_KW || across_line) &&
+          where_step(p_, lhs_, context_))
+        continue;
+      if (context_.statement_position && min_bp_ < 3 && kind == T::COMMA && bare_tuple_step(p_, lhs_, context_))
+        continue;
+      if (!context_.loop_variable && (kind == T::IDENT || across_line)) {
         StepResult word = word_operator_step();
         if (word == StepResult::Replaced) continue;
         if (word == StepResult::WholeResult) return std::move(lhs_);
       }
-      if (binary_step() == StepResult::Replaced) continue;
+      if ((is_infix_operator(kind) || across_line) && binary_step() == StepResult::Replaced) continue;
       return std::move(lhs_);
     }
   }
 
  private:
+  // The first token after the operand that is not inline trivia, and whether
+  // the token right after it could be juxtaposed.
+  struct Next {
+    bool exists;
+    T kind;
+    bool juxtaposable;
+  };
+  Next look_after_operand() {
+    const std::vector<LexToken>& tokens = p_.in.tokens;
+    Pos count = p_.count();
+    Pos at = lhs_.end;
+    bool juxtaposable = at < count && !is_trivia(tokens[at].kind);
+    while (at < count && is_inline_trivia(tokens[at].kind)) ++at;
+    p_.record_peek(at);
+    if (at >= count) return {false, T::WHITESPACE, false};
+    return {true, tokens[at].kind, juxtaposable};
+  }
+  static bool is_postfix_start(T kind) {
+    return kind == T::TRANSPOSE || kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE || kind == T::DOT;
+  }
+
   // `in` and `isa`, which are identifiers and never chain.
   [[gnu::noinline]] StepResult word_operator_step() {
     Pos i = lhs_.end;
