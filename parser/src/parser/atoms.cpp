@@ -21,15 +21,15 @@ using K = SyntaxKind;
 
 using KindSet = std::array<bool, TOKEN_KIND_COUNT>;
 
-KindSet make_set(std::initializer_list<T> kinds) {
+constexpr KindSet make_set(std::initializer_list<T> kinds) {
   KindSet set{};
   for (T kind : kinds) set[static_cast<size_t>(kind)] = true;
   return set;
 }
 
-bool in(const KindSet& set, T kind) { return set[static_cast<size_t>(kind)]; }
+constexpr bool in(const KindSet& set, T kind) { return set[static_cast<size_t>(kind)]; }
 
-const std::initializer_list<T> UNICODE_CLASSES = {T::UNICODE_OP,      T::UNICODE_COMPARISON_OP, T::UNICODE_COLON_OP,
+constexpr std::initializer_list<T> UNICODE_CLASSES = {T::UNICODE_OP,      T::UNICODE_COMPARISON_OP, T::UNICODE_COLON_OP,
                                                   T::UNICODE_PLUS_OP, T::UNICODE_TIMES_OP,      T::UNICODE_POWER_OP};
 
 struct AtomSets {
@@ -39,7 +39,7 @@ struct AtomSets {
   KindSet callable_binary;
   KindSet never_values;
 
-  AtomSets() {
+  constexpr AtomSets() {
     operator_values = make_set(
         {T::PLUS,          T::MINUS,         T::STAR,           T::SLASH,         T::BACKSLASH,
          T::SLASH_SLASH,   T::CARET,         T::PERCENT,        T::PLUS_PERCENT,  T::PLUS_PLUS,
@@ -87,10 +87,8 @@ struct AtomSets {
   }
 };
 
-const AtomSets& sets() {
-  static const AtomSets instance;
-  return instance;
-}
+constexpr AtomSets SETS;
+const AtomSets& sets() { return SETS; }
 
 bool is_keyword(T kind) { return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW; }
 
@@ -255,6 +253,8 @@ OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
   const LexToken* token = p.token_at(start);
   if (!token) return std::nullopt;
   T t = token->kind;
+  // Names, the most common atoms, take none of the special forms below.
+  if (t == T::IDENT) return single_token_fragment(K::NAME, start);
   const LexToken* next = p.token_at(start + 1);
   const AtomSets& s = sets();
 

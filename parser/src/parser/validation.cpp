@@ -381,16 +381,6 @@ class CheckWalk {
 
 }  // namespace
 
-bool is_checked_node_kind(SyntaxKind kind) {
-  return kind == K::CONST_STMT || kind == K::FUNCTION_DEF || kind == K::MACRO_DEF || kind == K::CATCH_CLAUSE ||
-         kind == K::EXPORT_STMT || kind == K::LITERAL;
-}
-
-bool is_checked_token_kind(SyntaxKind kind) {
-  return kind == K::ERROR_INVALID_NUMBER || kind == K::ERROR_HEX_FLOAT_NO_P || kind == K::ERROR_IDENTIFIER_START ||
-         kind == K::ERROR_UNKNOWN_CHAR || kind == K::BLOCK_COMMENT;
-}
-
 void run_post_parse_checks(const SyntaxNode& root, const CheckSites& sites, std::vector<ParseError>& errors) {
   Findings found;
   uint32_t text_end = root.range().end;

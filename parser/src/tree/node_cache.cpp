@@ -109,8 +109,12 @@ GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> c
   uint64_t hash = hash_node(kind, children);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
     if (e->kind != kind || e->is_token) return false;
-    auto existing = e->as_node()->children();
-    return std::equal(existing.begin(), existing.end(), children.begin(), children.end());
+    const GreenNode* node = e->as_node();
+    if (node->child_count() != children.size()) return false;
+    // At most three pointers: a loop, not a call to memcmp.
+    for (uint32_t i = 0; i < children.size(); ++i)
+      if (node->child(i) != children[i]) return false;
+    return true;
   });
   if (slot->element) {
     // The cached node already holds the children: give back the caller's references.
