@@ -54,7 +54,13 @@ class TreeBuilder {
       for (uint32_t i = 0; i < events.size(); ++i) {
         const Event& event = events[i];
         switch (event.tag) {
-          case Event::Start: start({part, i}, event.kind); break;
+          case Event::Start:
+            if (i + 2 < events.size() && single_token_node({part, i}, event, events[i + 1], events[i + 2])) {
+              i += 2;
+              break;
+            }
+            start({part, i}, event.kind);
+            break;
           case Event::Token: token(event.token); break;
           case Event::Finish: finish({part, i}); break;
         }
@@ -89,6 +95,22 @@ class TreeBuilder {
     node.float_site = float_site;
     node.site = site;
     builder_.start_node(raw_kind(kind));
+  }
+
+  // Start, Token, Finish of a node over one token that nothing else needs to
+  // see (no docstring, no check site): built in one step. Most names,
+  // operators and numbers are such nodes.
+  bool single_token_node(EventPlace place, const Event& start, const Event& token, const Event& finish) {
+    if (token.tag != Event::Token || finish.tag != Event::Finish || doc_target_ == place) return false;
+    K kind = start.kind;
+    if (kind == K::STRING_LITERAL || (kind != K::LITERAL && is_checked_node_kind(kind))) return false;
+    require(token.token < tokens_.size(), "token event outside the token list");
+    const LexToken& lexed = tokens_[token.token];
+    K token_kind = token_kind_to_syntax_kind(lexed.kind);
+    if (is_checked_token_kind(token_kind) || token_kind == K::FLOAT || token_kind == K::FLOAT32) return false;
+    builder_.token_node(raw_kind(kind), raw_kind(token_kind), lexed.text(text_));
+    offset_ = lexed.end;
+    return true;
   }
 
   // The DOC around the string that began at the checkpoint and the node that

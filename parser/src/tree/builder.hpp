@@ -31,6 +31,12 @@ class GreenBuilder {
   void start_node(RawKind kind) { parents_.push_back({kind, static_cast<uint32_t>(children_.size())}); }
   void token(RawKind kind, std::string_view text) { children_.push_back(cache_.token(kind, text)); }
   void finish_node();
+  // A node of `node_kind` whose only child is a token: start_node, token and
+  // finish_node in one step.
+  void token_node(RawKind node_kind, RawKind token_kind, std::string_view text) {
+    GreenElementRef token = cache_.token(token_kind, text);
+    children_.push_back(cache_.node(node_kind, {&token, 1}));
+  }
 
   // Room for about this many distinct tokens and nodes in the cache.
   void reserve(size_t elements) { cache_.reserve(elements); }
