@@ -19,10 +19,46 @@ constexpr size_t BLOCK_START = (sizeof(BlockHeader) + 7) & ~size_t{7};
 
 BlockHeader* block_of(const GreenHeader* element) { return GreenArena::block_of(element); }
 
+// Freed blocks of this thread, reused by the next arenas: an aligned
+// allocation costs far more than a plain one, and parsing file after file
+// needs the same blocks again.
+class BlockCache {
+ public:
+  ~BlockCache() {
+    closed_ = true;
+    for (void* block : blocks_) std::free(block);
+  }
+  void* take() {
+    if (blocks_.empty()) {
+      void* block = std::aligned_alloc(GreenArena::BLOCK_SIZE, GreenArena::BLOCK_SIZE);
+      if (!block) throw std::bad_alloc();
+      return block;
+    }
+    void* block = blocks_.back();
+    blocks_.pop_back();
+    return block;
+  }
+  void give(void* block) {
+    if (closed_ || blocks_.size() >= MAX_BLOCKS) return std::free(block);
+    blocks_.push_back(block);
+  }
+
+ private:
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr size_t MAX_BLOCKS = 0;  // so that the sanitizer sees every use after free
+#else
+  static constexpr size_t MAX_BLOCKS = 4096;  // 16 MiB
+#endif
+  std::vector<void*> blocks_;
+  bool closed_ = false;
+};
+
+thread_local BlockCache block_cache;
+
 void drop_block_references(BlockHeader* block, uint32_t count) {
   if (block->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
     block->~BlockHeader();
-    std::free(block);
+    block_cache.give(block);
   }
 }
 
@@ -83,8 +119,7 @@ void* GreenArena::allocate(size_t bytes) {
   if (bytes > MAX_ELEMENT_SIZE) return nullptr;
   if (!block_ || used_ + bytes > BLOCK_SIZE) {
     close_block();
-    block_ = static_cast<char*>(std::aligned_alloc(BLOCK_SIZE, BLOCK_SIZE));
-    if (!block_) throw std::bad_alloc();
+    block_ = static_cast<char*>(block_cache.take());
     new (block_) BlockHeader{OPEN_BLOCK_BIAS, this};
     used_ = BLOCK_START;
     elements_ = 0;
