@@ -186,6 +186,14 @@ void EventList::append_copy(const EventList& other) { copy_to_back(other); }
 
 bool ParseInput::has_trivia(Pos from, Pos to) {
   if (from >= to) return false;
+  to = std::min<Pos>(to, count());
+  // Short ranges, nearly all of them, are looked at directly; the counts
+  // keep long ones (deep nesting asks about every level) linear.
+  if (to - from <= 32) {
+    for (Pos i = from; i < to; ++i)
+      if (is_trivia(tokens[i].kind)) return true;
+    return false;
+  }
   if (trivia_before_.empty()) {
     trivia_before_.resize(tokens.size() + 1);
     Pos seen = 0;
@@ -195,7 +203,6 @@ bool ParseInput::has_trivia(Pos from, Pos to) {
     }
     trivia_before_[tokens.size()] = seen;
   }
-  to = std::min<Pos>(to, count());
   return from < to && trivia_before_[to] != trivia_before_[from];
 }
 

@@ -127,13 +127,14 @@ StatementStart dispatch_statement(Parser& p, Pos position, const ParseContext& c
   if (!token) return {};
   T kind = token->kind;
   if (kind == T::IDENT) {
-    if (context.public_allowed && p.is_ident(position, "public") && starts_public_statement(p, position))
+    std::string_view word = p.text_of(position);
+    if (word.size() < 6 || word.size() > 9) return {};  // none of the contextual words
+    if (context.public_allowed && word == "public" && starts_public_statement(p, position))
       return whole(parse_export_statement(p, position, K::PUBLIC_STMT));
-    if (p.is_ident(position, "abstract") || p.is_ident(position, "primitive")) {
+    if (word == "abstract" || word == "primitive") {
       if (p.is_ident(p.next_non_trivia(position + 1), "type"))
-        return primary(p.is_ident(position, "abstract") ? parse_abstract_def(p, position)
-                                                        : parse_primitive_def(p, position));
-    } else if (p.is_ident(position, "typegroup") && starts_typegroup(p, position)) {
+        return primary(word == "abstract" ? parse_abstract_def(p, position) : parse_primitive_def(p, position));
+    } else if (word == "typegroup" && starts_typegroup(p, position)) {
       return primary(parse_keyword_block(p, position, K::TYPEGROUP_DEF));
     }
     return {};
