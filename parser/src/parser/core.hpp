@@ -165,7 +165,7 @@ struct ParseMemo {
 // the error list and the nesting depth.
 struct ParseInput {
   ParseInput(std::string_view text, const std::vector<LexToken>& tokens, std::vector<ParseError>& errors)
-      : text(text), tokens(tokens), errors(errors) {}
+      : text(text), tokens(tokens), errors(errors), token_count_(static_cast<Pos>(tokens.size())) {}
 
   std::string_view text;
   const std::vector<LexToken>& tokens;
@@ -176,11 +176,14 @@ struct ParseInput {
   size_t depth_error = SIZE_MAX;
   ParseMemo memo;
 
-  Pos count() const { return static_cast<Pos>(tokens.size()); }
+  // Kept apart: the size of a vector of 12-byte tokens costs a division,
+  // and every peek asks for it.
+  Pos count() const { return token_count_; }
   // Whether a trivia token (whitespace, newline, comment) lies in [from, to).
   bool has_trivia(Pos from, Pos to);
 
  private:
+  Pos token_count_;
   std::vector<Pos> trivia_before_;  // trivia tokens before each index, counted on first use
 };
 

@@ -42,7 +42,8 @@ class TreeBuilder {
  public:
   TreeBuilder(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
               CheckSites& sites)
-      : parts_(events.parts), tokens_(tokens), text_(text), sites_(sites) {
+      : parts_(events.parts), tokens_(tokens), token_count_(static_cast<uint32_t>(tokens.size())), text_(text),
+        sites_(sites) {
     // Real code has about one distinct token or small node per five tokens.
     builder_.reserve(tokens.size() / 4);
   }
@@ -104,7 +105,7 @@ class TreeBuilder {
     if (token.tag != Event::Token || finish.tag != Event::Finish || doc_target_ == place) return false;
     K kind = start.kind;
     if (kind == K::STRING_LITERAL || (kind != K::LITERAL && is_checked_node_kind(kind))) return false;
-    require(token.token < tokens_.size(), "token event outside the token list");
+    require(token.token < token_count_, "token event outside the token list");
     const LexToken& lexed = tokens_[token.token];
     K token_kind = token_kind_to_syntax_kind(lexed.kind);
     if (is_checked_token_kind(token_kind) || token_kind == K::FLOAT || token_kind == K::FLOAT32) return false;
@@ -121,7 +122,7 @@ class TreeBuilder {
   }
 
   void token(uint32_t index) {
-    require(index < tokens_.size(), "token event outside the token list");
+    require(index < token_count_, "token event outside the token list");
     const LexToken& token = tokens_[index];
     K kind = token_kind_to_syntax_kind(token.kind);
     if (is_checked_token_kind(kind) && (kind != K::BLOCK_COMMENT || token.end == text_.size()))
@@ -186,6 +187,7 @@ class TreeBuilder {
 
   const std::vector<EventList>& parts_;
   const std::vector<LexToken>& tokens_;
+  uint32_t token_count_;
   std::string_view text_;
   CheckSites& sites_;
   uint32_t offset_ = 0;  // where the next token starts
