@@ -72,7 +72,8 @@ class ExpressionLoop {
         do_step(p_, lhs_);
         next = look_after_operand();
       }
-      if (!context_.no_juxtaposition && min_bp_ < 35 && next.juxtaposable && juxtaposition_step(p_, lhs_, context_))
+      if (!context_.no_juxtaposition && min_bp_ < 35 && next.adjacent && !stops_juxtaposition(next.kind) &&
+          juxtaposition_step(p_, lhs_, context_))
         continue;
       if (!next.exists) return std::move(lhs_);
       T kind = next.kind;
@@ -94,22 +95,20 @@ class ExpressionLoop {
   }
 
  private:
-  // The first token after the operand that is not inline trivia, and whether
-  // the token right after it could be juxtaposed.
+  // The first token after the operand that is not inline trivia.
   struct Next {
     bool exists;
     T kind;
-    bool juxtaposable;
+    bool adjacent;  // right after the operand, no trivia between
   };
   Next look_after_operand() {
     const std::vector<LexToken>& tokens = p_.in.tokens;
     Pos count = p_.count();
     Pos at = lhs_.end;
-    bool juxtaposable = at < count && !is_trivia(tokens[at].kind);
     while (at < count && is_inline_trivia(tokens[at].kind)) ++at;
     p_.record_peek(at);
     if (at >= count) return {false, T::WHITESPACE, false};
-    return {true, tokens[at].kind, juxtaposable};
+    return {true, tokens[at].kind, at == lhs_.end};
   }
   static bool is_postfix_start(T kind) {
     return kind == T::TRANSPOSE || kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE || kind == T::DOT;

@@ -196,6 +196,9 @@ std::optional<InfixPeek> peek_infix_operator(Parser& p, Pos position, bool acros
 bool space_splits_operator(Parser& p, Pos after_operand, Pos operator_position);
 bool is_number_fragment(const Parser& p, const Fragment& fragment);
 bool is_paren_block_construct(const Fragment& fragment);
+// Whether a token of this kind right after an operand rules out juxtaposition
+// (`in` and `isa`, identifiers, are tested apart).
+bool stops_juxtaposition(TokenKind kind);
 bool is_plain_string_fragment(const Parser& p, const Fragment& fragment);
 bool is_block_construct_kind(SyntaxKind kind);
 bool is_number_kind(TokenKind kind);

@@ -61,14 +61,7 @@ bool is_juxtaposable(K kind) {
 }
 
 bool is_juxtaposition_stopper(Parser& p, Pos position) {
-  T kind = p.in.tokens[position].kind;
-  if (is_trivia(kind) || is_infix_operator(kind)) return true;
-  switch (kind) {
-    case T::DOT_DOT_DOT: case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA: case T::SEMICOLON:
-    case T::AT: case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW: case T::FINALLY_KW:
-      return true;
-    default: return is_word_operator(p, position);
-  }
+  return stops_juxtaposition(p.in.tokens[position].kind) || is_word_operator(p, position);
 }
 
 bool is_radical_text(std::string_view text) {
@@ -117,6 +110,16 @@ bool juxtapose(Parser& p, Fragment& lhs, const ParseContext& context) {
 }
 
 }  // namespace
+
+bool stops_juxtaposition(TokenKind kind) {
+  if (is_trivia(kind) || is_infix_operator(kind)) return true;
+  switch (kind) {
+    case T::DOT_DOT_DOT: case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA: case T::SEMICOLON:
+    case T::AT: case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW: case T::FINALLY_KW:
+      return true;
+    default: return false;
+  }
+}
 
 bool postfix_step(Parser& p, Fragment& lhs, const ParseContext& context) {
   Pos at = skip_inline_trivia(p, lhs.end);
