@@ -102,21 +102,29 @@ inline bool identifier_starts_at(const Lexer& lx, uint32_t i) {
 // The end of the identifier whose first character starts at `start`: every
 // following identifier character, except that a "!" directly before "=" ends
 // it ("a!=b" is a, !=, b; "a!" is one identifier).
+// ASCII identifier characters other than "!", by byte; false from 0x80 on.
+inline constexpr std::array<bool, 256> PLAIN_IDENTIFIER_BYTE = [] {
+  std::array<bool, 256> table{};
+  for (size_t b = 0; b < 128; ++b) table[b] = unicode_detail::ASCII_IDENTIFIER_CHAR[b] && b != '!';
+  return table;
+}();
+
 inline uint32_t identifier_end(const Lexer& lx, uint32_t start) {
-  uint32_t i = start + lx.decode(start).length;
-  while (i < lx.size) {
+  uint32_t i = lx.data[start] < 0x80 ? start + 1 : start + lx.decode(start).length;
+  for (;;) {
+    while (i < lx.size && PLAIN_IDENTIFIER_BYTE[lx.data[i]]) ++i;
+    if (i >= lx.size) return i;
     unsigned char b = lx.data[i];
-    if (b < 0x80) {
-      if (!unicode_detail::ASCII_IDENTIFIER_CHAR[b]) break;
-      if (b == '!' && lx.byte_is(i + 1, '=')) break;
+    if (b == '!') {
+      if (lx.byte_is(i + 1, '=')) return i;
       ++i;
       continue;
     }
+    if (b < 0x80) return i;
     utf8::Decoded c = lx.decode(i);
-    if (c.length == 0 || !is_identifier_char(c.code_point)) break;
+    if (c.length == 0 || !is_identifier_char(c.code_point)) return i;
     i += c.length;
   }
-  return i;
 }
 
 // The parts of the lexer, one file each.
