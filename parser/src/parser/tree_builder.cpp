@@ -5,6 +5,8 @@
 // is met, over the children added since the string began. On the way it
 // notes where the post-parse checks will have to look.
 
+#include <array>
+
 #include "common/invariant.hpp"
 #include "parser/top_level.hpp"
 #include "parser/validation.hpp"
@@ -30,6 +32,16 @@ struct OpenNode {
 };
 
 constexpr uint32_t NO_SITE = UINT32_MAX;
+
+// Tokens the builder notes: the checked ones and floats (whose LITERAL is).
+constexpr std::array<bool, TOKEN_KIND_COUNT> NOTED_TOKEN_KINDS = [] {
+  std::array<bool, TOKEN_KIND_COUNT> noted{};
+  for (size_t k = 0; k < TOKEN_KIND_COUNT; ++k) {
+    K kind = token_kind_to_syntax_kind(static_cast<T>(k));
+    noted[k] = is_checked_token_kind(kind) || kind == K::FLOAT || kind == K::FLOAT32;
+  }
+  return noted;
+}();
 
 // A place in the root's events: a part and an index in it.
 struct EventPlace {
@@ -107,9 +119,9 @@ class TreeBuilder {
     if (kind == K::STRING_LITERAL || (kind != K::LITERAL && is_checked_node_kind(kind))) return false;
     require(token.token < token_count_, "token event outside the token list");
     const LexToken& lexed = tokens_[token.token];
+    if (NOTED_TOKEN_KINDS[static_cast<size_t>(lexed.kind)]) return false;
     K token_kind = token_kind_to_syntax_kind(lexed.kind);
-    if (is_checked_token_kind(token_kind) || token_kind == K::FLOAT || token_kind == K::FLOAT32) return false;
-    builder_.token_node(raw_kind(kind), raw_kind(token_kind), lexed.text(text_));
+    builder_.token_node(raw_kind(kind), raw_kind(token_kind), text_of(lexed));
     offset_ = lexed.end;
     return true;
   }
@@ -125,6 +137,15 @@ class TreeBuilder {
     require(index < token_count_, "token event outside the token list");
     const LexToken& token = tokens_[index];
     K kind = token_kind_to_syntax_kind(token.kind);
+    if (NOTED_TOKEN_KINDS[static_cast<size_t>(token.kind)]) [[unlikely]]
+      note_token(token, kind);
+    builder_.token(raw_kind(kind), text_of(token));
+    offset_ = token.end;
+  }
+
+  // The check site of a checked token, and the deferred site of the LITERAL
+  // around a float.
+  void note_token(const LexToken& token, K kind) {
     if (is_checked_token_kind(kind) && (kind != K::BLOCK_COMMENT || token.end == text_.size()))
       sites_.push_back({token.start, static_cast<uint32_t>(builder_.open_nodes()), true});
     if ((kind == K::FLOAT || kind == K::FLOAT32) && !open_.empty() && open_.back().float_site != NO_SITE) {
@@ -132,8 +153,11 @@ class TreeBuilder {
       sites_.insert(sites_.begin() + literal.float_site, literal.site);
       literal.float_site = NO_SITE;
     }
-    builder_.token(raw_kind(kind), token.text(text_));
-    offset_ = token.end;
+  }
+
+  // Tokens lie inside the text: no bounds check needed.
+  std::string_view text_of(const LexToken& token) const {
+    return {text_.data() + token.start, token.end - token.start};
   }
 
   void finish(EventPlace place) {

@@ -24,12 +24,12 @@ struct CheckSite {
 using CheckSites = std::vector<CheckSite>;
 
 // The kinds the checks look at; the tree builder notes where they occur.
-inline bool is_checked_node_kind(SyntaxKind kind) {
+inline constexpr bool is_checked_node_kind(SyntaxKind kind) {
   using K = SyntaxKind;
   return kind == K::CONST_STMT || kind == K::FUNCTION_DEF || kind == K::MACRO_DEF || kind == K::CATCH_CLAUSE ||
          kind == K::EXPORT_STMT || kind == K::LITERAL;
 }
-inline bool is_checked_token_kind(SyntaxKind kind) {
+inline constexpr bool is_checked_token_kind(SyntaxKind kind) {
   using K = SyntaxKind;
   return kind == K::ERROR_INVALID_NUMBER || kind == K::ERROR_HEX_FLOAT_NO_P || kind == K::ERROR_IDENTIFIER_START ||
          kind == K::ERROR_UNKNOWN_CHAR || kind == K::BLOCK_COMMENT;
