@@ -30,11 +30,6 @@ uint64_t hash_token(RawKind kind, std::string_view text) {
   return mix(h) | 1;  // 0 marks an empty slot
 }
 
-uint64_t hash_node(RawKind kind, std::span<const GreenElementRef> children) {
-  uint64_t h = 0xC2B2AE3D27D4EB4FULL ^ (uint64_t{kind} << 40) ^ (children.size() << 56);
-  for (GreenElementRef child : children) h = mix(h ^ reinterpret_cast<uintptr_t>(child));
-  return mix(h) | 1;
-}
 
 }  // namespace
 
@@ -102,11 +97,15 @@ GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Rec
 
 GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> children) {
   // A node over a child that is unique cannot have an equal twin: skip the
-  // lookup, which keeps the table small.
-  bool cacheable = children.size() <= MAX_CACHED_CHILDREN;
-  for (size_t i = 0; cacheable && i < children.size(); ++i) cacheable = children[i]->cached;
-  if (!cacheable) return make_green_node_adopting(kind, children, &arena_).detach();
-  uint64_t hash = hash_node(kind, children);
+  // lookup, which keeps the table small. The hash is gathered on the way.
+  if (children.size() > MAX_CACHED_CHILDREN) return make_green_node_adopting(kind, children, &arena_).detach();
+  uint64_t h = 0xC2B2AE3D27D4EB4FULL ^ (uint64_t{kind} << 40) ^ (children.size() << 56);
+  for (GreenElementRef child : children) {
+    if (!child->cached) return make_green_node_adopting(kind, children, &arena_).detach();
+    h = (h ^ reinterpret_cast<uintptr_t>(child)) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 29;
+  }
+  uint64_t hash = mix(h) | 1;  // 0 marks an empty slot
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
     if (e->kind != kind || e->is_token) return false;
     const GreenNode* node = e->as_node();
