@@ -64,11 +64,12 @@ class TreeBuilder {
     builder_.start_node(raw_kind(K::ROOT));
     for (uint32_t part = 0; part < parts_.size(); ++part) {
       const EventList& events = parts_[part];
-      for (uint32_t i = 0; i < events.size(); ++i) {
+      const auto count = static_cast<uint32_t>(events.size());
+      for (uint32_t i = 0; i < count; ++i) {
         const Event& event = events[i];
         switch (event.tag) {
           case Event::Start:
-            if (i + 2 < events.size() && single_token_node({part, i}, event, events[i + 1], events[i + 2])) {
+            if (i + 2 < count && single_token_node({part, i}, event, events[i + 1], events[i + 2])) {
               i += 2;
               break;
             }
