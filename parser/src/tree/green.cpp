@@ -114,20 +114,12 @@ void GreenArena::close_block() {
   block_ = nullptr;
 }
 
-void* GreenArena::allocate(size_t bytes) {
-  bytes = (bytes + 7) & ~size_t{7};
-  if (bytes > MAX_ELEMENT_SIZE) return nullptr;
-  if (!block_ || used_ + bytes > BLOCK_SIZE) {
-    close_block();
-    block_ = static_cast<char*>(block_cache.take());
-    new (block_) BlockHeader{OPEN_BLOCK_BIAS, this};
-    used_ = BLOCK_START;
-    elements_ = 0;
-  }
-  void* memory = block_ + used_;
-  used_ += bytes;
-  ++elements_;
-  return memory;
+void GreenArena::open_block() {
+  close_block();
+  block_ = static_cast<char*>(block_cache.take());
+  new (block_) BlockHeader{OPEN_BLOCK_BIAS, this};
+  used_ = BLOCK_START;
+  elements_ = 0;
 }
 
 struct GreenAccess {

@@ -174,7 +174,16 @@ class GreenArena {
 
   // Room for an element of `bytes` bytes, or null when it is too large for a
   // block (the caller allocates it on its own then).
-  void* allocate(size_t bytes);
+  void* allocate(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t{7};
+    if (bytes > MAX_ELEMENT_SIZE) return nullptr;
+    if (!block_ || used_ + bytes > BLOCK_SIZE) [[unlikely]]
+      open_block();
+    void* memory = block_ + used_;
+    used_ += bytes;
+    ++elements_;
+    return memory;
+  }
 
   static constexpr size_t BLOCK_SIZE = size_t{4} << 10;
   static constexpr size_t MAX_ELEMENT_SIZE = BLOCK_SIZE / 4;
@@ -186,6 +195,7 @@ class GreenArena {
   bool owns(const GreenHeader* element) const { return element->in_arena && block_of(element)->owner == this; }
 
  private:
+  void open_block();
   void close_block();
   char* block_ = nullptr;
   size_t used_ = 0;
