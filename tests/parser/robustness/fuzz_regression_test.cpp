@@ -39,6 +39,8 @@ TEST(FuzzRegression, FoundInputs) {
   for (const Case& c : cases) {
     ParseResult result = check_robust(c.text, c.name);
     EXPECT_EQ(reports(result, ParseErrorKind::NestingTooDeep), c.nesting_error) << c.name;
-    if (!c.nesting_error) EXPECT_TRUE(result.errors.empty()) << c.name << ": " << result.errors[0].message;
+    if (!c.nesting_error) {
+      EXPECT_TRUE(result.errors.empty()) << c.name << ": " << result.errors[0].message;
+    }
   }
 }
