@@ -75,7 +75,11 @@ void NodeCache::set_private(bool is_private) {
 }
 
 GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Recent* entry, const Recent& key) {
-  uint64_t hash = hash_token(kind, text);
+  // A short token's hash comes from its key: the words are loaded already.
+  uint64_t hash = entry ? mix((key.text[0] * 0x9E3779B97F4A7C15ULL) ^ (key.text[1] * 0xC2B2AE3D27D4EB4FULL) ^
+                              key.kind_length) |
+                              1
+                        : hash_token(kind, text);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
     return e->kind == kind && e->is_token && e->as_token()->text() == text;
   });
