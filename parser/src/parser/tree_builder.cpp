@@ -56,8 +56,9 @@ class TreeBuilder {
               CheckSites& sites)
       : parts_(events.parts), tokens_(tokens), token_count_(static_cast<uint32_t>(tokens.size())), text_(text),
         sites_(sites) {
-    // Real code has about one distinct token or small node per five tokens.
-    builder_.reserve(tokens.size() / 4);
+    // Real code has about one distinct token or small node per five tokens;
+    // a large text's table still grows as it fills, staying small while it can.
+    builder_.reserve(std::min<size_t>(tokens.size() / 4, 1 << 14));
   }
 
   SyntaxNode run() {
