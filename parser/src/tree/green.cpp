@@ -9,6 +9,15 @@
 
 #include "common/invariant.hpp"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUELM_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef QUELM_HAS_ADDRESS_SANITIZER
+#define QUELM_HAS_ADDRESS_SANITIZER 0
+#endif
+
 namespace quelm::tree {
 
 namespace {
@@ -44,7 +53,7 @@ class BlockCache {
   }
 
  private:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || QUELM_HAS_ADDRESS_SANITIZER
   static constexpr size_t MAX_BLOCKS = 0;  // so that the sanitizer sees every use after free
 #else
   static constexpr size_t MAX_BLOCKS = 4096;  // 16 MiB
