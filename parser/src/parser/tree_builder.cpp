@@ -64,8 +64,9 @@ class TreeBuilder {
   SyntaxNode run() {
     builder_.start_node(raw_kind(K::ROOT));
     for (uint32_t part = 0; part < parts_.size(); ++part) {
-      const EventList& events = parts_[part];
-      const auto count = static_cast<uint32_t>(events.size());
+      // Through a plain pointer: the builder's stores could otherwise alias the list.
+      const Event* events = parts_[part].begin();
+      const auto count = static_cast<uint32_t>(parts_[part].size());
       for (uint32_t i = 0; i < count; ++i) {
         const Event& event = events[i];
         switch (event.tag) {
@@ -93,12 +94,13 @@ class TreeBuilder {
     bool documented = doc_target_ == place;
     if (documented) open_doc();
     bool candidate = !documented && kind == K::STRING_LITERAL && in_block() && !prefixed(place);
-    auto sites_before = static_cast<uint32_t>(sites_.size());
+    bool checked = is_checked_node_kind(kind);
+    auto sites_before = candidate || checked ? static_cast<uint32_t>(sites_.size()) : 0;
     CheckSite site{offset_, static_cast<uint32_t>(builder_.open_nodes()), false};
     uint32_t float_site = NO_SITE;
     if (kind == K::LITERAL)
       float_site = sites_before;
-    else if (is_checked_node_kind(kind))
+    else if (checked)
       sites_.push_back(site);
     // Filled in place: building the record elsewhere and copying it stalls.
     OpenNode& node = open_.emplace_back();
