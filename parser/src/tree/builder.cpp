@@ -14,21 +14,6 @@ GreenBuilder::~GreenBuilder() {
   for (GreenElementRef child : children_) green_release(child);
 }
 
-void GreenBuilder::finish_node() {
-  require(!parents_.empty(), "finish_node without an open node");
-  Open open = parents_.back();
-  parents_.pop_back();
-  std::span<const GreenElementRef> kids(children_.data() + open.first_child,
-                                        children_.size() - open.first_child);
-  GreenElementRef node = cache_.node(open.kind, kids);
-  if (kids.empty()) {
-    children_.push_back(node);
-  } else {
-    children_[open.first_child] = node;
-    children_.resize(open.first_child + 1);
-  }
-}
-
 void GreenBuilder::start_node_at(Checkpoint checkpoint, RawKind kind) {
   require(checkpoint.children <= children_.size(), "checkpoint beyond the children");
   require(parents_.empty() || parents_.back().first_child <= checkpoint.children,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/invariant.hpp"
 #include "tree/green.hpp"
 #include "tree/node_cache.hpp"
 
@@ -30,7 +31,21 @@ class GreenBuilder {
 
   void start_node(RawKind kind) { parents_.push_back({kind, static_cast<uint32_t>(children_.size())}); }
   void token(RawKind kind, std::string_view text) { children_.push_back(cache_.token(kind, text)); }
-  void finish_node();
+  void finish_node() {
+    require(!parents_.empty(), "finish_node without an open node");
+    Open open = parents_.back();
+    parents_.pop_back();
+    std::span<const GreenElementRef> kids(children_.data() + open.first_child,
+                                          children_.size() - open.first_child);
+    GreenElementRef node = cache_.node(open.kind, kids);
+    if (kids.empty()) {
+      children_.push_back(node);
+    } else {
+      // The node takes its first child's place; the rest go.
+      children_[open.first_child] = node;
+      children_.erase(children_.begin() + open.first_child + 1, children_.end());
+    }
+  }
   // A node of `node_kind` whose only child is a token: start_node, token and
   // finish_node in one step.
   void token_node(RawKind node_kind, RawKind token_kind, std::string_view text) {
