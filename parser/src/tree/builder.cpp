@@ -28,7 +28,9 @@ void GreenBuilder::add_element(GreenElementRef element) {
 
 GreenNodePtr GreenBuilder::finish() {
   require(parents_.empty(), "tree finished with open nodes");
-  // The tree may go to other threads from here on.
+  // The tree may go to other threads from here on; the cache's own
+  // references go first, while that is still cheap.
+  if (&cache_ == &own_cache_) own_cache_.clear();
   own_cache_.set_private(false);
   require(children_.size() == 1 && !children_[0]->is_token, "tree must have exactly one top node");
   GreenElementRef top = children_[0];

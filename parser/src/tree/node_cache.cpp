@@ -33,10 +33,22 @@ uint64_t hash_token(RawKind kind, std::string_view text) {
 
 }  // namespace
 
-NodeCache::~NodeCache() {
+NodeCache::~NodeCache() { clear(); }
+
+void NodeCache::clear() {
   settle_all();
-  for (const Slot& slot : slots_)
-    if (slot.element) green_release(slot.element);
+  for (const Slot& slot : slots_) {
+    if (!slot.element) continue;
+    // While private, a shared element's count drops without an atomic instruction.
+    uint32_t refs = slot.element->refs.load(std::memory_order_relaxed);
+    if (private_ && refs > 1)
+      slot.element->refs.store(refs - 1, std::memory_order_relaxed);
+    else
+      green_release(slot.element);
+  }
+  slots_.clear();
+  used_ = 0;
+  for (Recent& entry : recent_) entry = {};
 }
 
 NodeCache::Slot* NodeCache::find_slot(uint64_t hash, auto&& matches) {

@@ -40,6 +40,9 @@ class NodeCache {
 
   static constexpr size_t MAX_CACHED_CHILDREN = 3;
 
+  // Drops every element the cache holds (those no tree uses are freed).
+  void clear();
+
   // Room for about this many distinct elements without growing.
   void reserve(size_t elements);
 
