@@ -58,7 +58,7 @@ class TreeBuilder {
         sites_(sites) {
     // Real code has about one distinct token or small node per five tokens;
     // a large text's table still grows as it fills, staying small while it can.
-    builder_.reserve(std::min<size_t>(tokens.size() / 4, 1 << 14));
+    builder_.reserve(std::min<size_t>(tokens.size() / 5, 1 << 14));
   }
 
   SyntaxNode run() {

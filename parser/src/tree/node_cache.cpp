@@ -31,6 +31,9 @@ uint64_t hash_token(RawKind kind, std::string_view text) {
 }
 
 
+// Small texts need small tables: every slot is zeroed when a table is made.
+constexpr size_t MIN_SLOTS = 256;
+
 }  // namespace
 
 NodeCache::~NodeCache() { clear(); }
@@ -62,12 +65,12 @@ NodeCache::Slot* NodeCache::find_slot(uint64_t hash, auto&& matches) {
 }
 
 void NodeCache::reserve(size_t elements) {
-  size_t wanted = 1024;
+  size_t wanted = MIN_SLOTS;
   while (wanted < elements * 2) wanted *= 2;
   if (wanted > slots_.size()) rehash(wanted);
 }
 
-void NodeCache::grow() { rehash(std::max<size_t>(1024, slots_.size() * 2)); }
+void NodeCache::grow() { rehash(std::max<size_t>(MIN_SLOTS, slots_.size() * 2)); }
 
 void NodeCache::rehash(size_t size) {
   std::vector<Slot> old = std::move(slots_);
