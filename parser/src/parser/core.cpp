@@ -39,7 +39,7 @@ struct BufferPool {
 
 thread_local BufferPool pool;
 
-Buffer take_buffer(uint32_t at_least) {
+[[gnu::noinline]] Buffer take_large_or_new_buffer(uint32_t at_least) {
   if (at_least > BufferPool::MAX_KEPT_CAPACITY && !pool.large.empty()) {
     auto best = pool.large.end();
     for (auto it = pool.large.begin(); it != pool.large.end(); ++it)
@@ -51,27 +51,37 @@ Buffer take_buffer(uint32_t at_least) {
       return buffer;
     }
   }
-  if (!pool.free.empty() && pool.free.back().capacity >= at_least) {
-    Buffer buffer = pool.free.back();
-    pool.free.pop_back();
-    return buffer;
-  }
   uint32_t capacity = std::max<uint32_t>(at_least, 16);
   auto* data = static_cast<Event*>(std::malloc(capacity * sizeof(Event)));
   if (!data) throw std::bad_alloc();
   return {data, capacity};
 }
 
-void give_back(Event* data, uint32_t capacity) {
-  if (capacity <= BufferPool::MAX_KEPT_CAPACITY) {
-    if (pool.free.size() < BufferPool::MAX_KEPT) return pool.free.push_back({data, capacity});
-  } else if (pool.large.size() < BufferPool::MAX_LARGE &&
-             pool.large_events + capacity <= BufferPool::MAX_LARGE_EVENTS) {
+[[gnu::noinline]] void give_back_large(Event* data, uint32_t capacity) {
+  if (capacity > BufferPool::MAX_KEPT_CAPACITY && pool.large.size() < BufferPool::MAX_LARGE &&
+      pool.large_events + capacity <= BufferPool::MAX_LARGE_EVENTS) {
     pool.large.push_back({data, capacity});
     pool.large_events += capacity;
     return;
   }
   std::free(data);
+}
+
+// Every fragment takes a buffer and gives it back: the common case, a kept
+// buffer, is inlined into its callers; the rest stays out of line.
+[[gnu::always_inline]] inline Buffer take_buffer(uint32_t at_least) {
+  if (at_least <= BufferPool::MAX_KEPT_CAPACITY && !pool.free.empty() && pool.free.back().capacity >= at_least) {
+    Buffer buffer = pool.free.back();
+    pool.free.pop_back();
+    return buffer;
+  }
+  return take_large_or_new_buffer(at_least);
+}
+
+[[gnu::always_inline]] inline void give_back(Event* data, uint32_t capacity) {
+  if (capacity <= BufferPool::MAX_KEPT_CAPACITY && pool.free.size() < BufferPool::MAX_KEPT)
+    return pool.free.push_back({data, capacity});
+  give_back_large(data, capacity);
 }
 
 }  // namespace
