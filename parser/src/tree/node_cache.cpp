@@ -30,7 +30,6 @@ uint64_t hash_token(RawKind kind, std::string_view text) {
   return mix(h) | 1;  // 0 marks an empty slot
 }
 
-
 // Small texts need small tables: every slot is zeroed when a table is made.
 constexpr size_t MIN_SLOTS = 256;
 
@@ -89,12 +88,9 @@ void NodeCache::set_private(bool is_private) {
   private_ = is_private;
 }
 
-GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Recent* entry, const Recent& key) {
-  // A short token's hash comes from its key: the words are loaded already.
-  uint64_t hash = entry ? mix((key.text[0] * 0x9E3779B97F4A7C15ULL) ^ (key.text[1] * 0xC2B2AE3D27D4EB4FULL) ^
-                              key.kind_length) |
-                              1
-                        : hash_token(kind, text);
+GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key) {
+  // A short token's hash comes from its key, already computed.
+  uint64_t hash = entry ? mix(key.mixed) | 1 : hash_token(kind, text);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
     return e->kind == kind && e->is_token && e->as_token()->text() == text;
   });
@@ -106,9 +102,7 @@ GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Rec
   }
   if (entry) {
     settle(*entry);
-    *entry = key;
-    entry->element = slot->element;
-    entry->owed = 0;
+    *entry = {slot->element, {key.text[0], key.text[1]}, key.kind_length, 0};
   }
   retain_made(slot->element);
   return slot->element;

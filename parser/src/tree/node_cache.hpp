@@ -24,14 +24,13 @@ class NodeCache {
   // A token of this kind and text: a new reference for the caller.
   GreenElementRef token(RawKind kind, std::string_view text) {
     if (text.size() > RECENT_TEXT) return lookup_token(kind, text, nullptr, {});
-    Recent probe = short_key(kind, text);
-    Recent& entry = recent_[probe.owed];
-    if (entry.element && entry.kind_length == probe.kind_length && entry.text[0] == probe.text[0] &&
-        entry.text[1] == probe.text[1]) [[likely]] {
+    ShortKey key = short_key(kind, text);
+    Recent& entry = recent_[key.mixed >> (64 - RECENT_BITS)];
+    if (entry.matches(key)) [[likely]] {
       hand_out(entry);
       return entry.element;
     }
-    return lookup_token(kind, text, &entry, probe);
+    return lookup_token(kind, text, &entry, key);
   }
 
   // A node over `children`, taking over the caller's reference to each child;
@@ -66,19 +65,28 @@ class NodeCache {
   // needs no hashing, no probing and no look at the element. Entries borrow
   // the table's elements; while private, the references handed out from an
   // entry are counted there and settled into the element when it leaves.
+  // A short token's text zero-padded into two words, its kind and length,
+  // and a hash of them (its high bits pick the recent entry).
+  struct ShortKey {
+    uint64_t text[2] = {0, 0};
+    uint32_t kind_length = 0;  // kind in the high half
+    uint64_t mixed = 0;
+  };
   struct Recent {
     GreenElementRef element = nullptr;
-    uint64_t text[2] = {0, 0};  // zero-padded
-    uint32_t kind_length = 0;   // kind in the high half
+    uint64_t text[2] = {0, 0};
+    uint32_t kind_length = 0;
     uint32_t owed = 0;
+    bool matches(const ShortKey& key) const {
+      return element && kind_length == key.kind_length && text[0] == key.text[0] && text[1] == key.text[1];
+    }
   };
-  static constexpr size_t RECENT_TEXT = sizeof(Recent::text);
+  static constexpr size_t RECENT_TEXT = sizeof(ShortKey::text);
   static constexpr unsigned RECENT_BITS = 8;
   Recent recent_[size_t{1} << RECENT_BITS];
-  // The entry fields of a short token, with its table index in `owed`.
-  static Recent short_key(RawKind kind, std::string_view text);
+  static ShortKey short_key(RawKind kind, std::string_view text);
   // The token through the hash table; `entry`, if any, then remembers it under `key`.
-  GreenElementRef lookup_token(RawKind kind, std::string_view text, Recent* entry, const Recent& key);
+  GreenElementRef lookup_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key);
   void settle(Recent& entry) {
     if (!entry.owed) return;
     entry.element->refs.store(entry.element->refs.load(std::memory_order_relaxed) + entry.owed,
@@ -118,14 +126,14 @@ class NodeCache {
 
 // The text (at most 16 bytes) zero-padded into two words, with fixed-size
 // loads that stay inside the text.
-inline NodeCache::Recent NodeCache::short_key(RawKind kind, std::string_view text) {
+inline NodeCache::ShortKey NodeCache::short_key(RawKind kind, std::string_view text) {
   const char* p = text.data();
   size_t n = text.size();
   auto load = [](const char* at, auto word) {
     std::memcpy(&word, at, sizeof(word));
     return uint64_t{word};
   };
-  Recent key;
+  ShortKey key;
   if (n >= 8) {
     key.text[0] = load(p, uint64_t{});
     if (n > 8) key.text[1] = load(p + n - 8, uint64_t{}) >> (8 * (16 - n));
@@ -136,9 +144,9 @@ inline NodeCache::Recent NodeCache::short_key(RawKind kind, std::string_view tex
     key.text[0] = byte(0) | byte(n / 2) | byte(n - 1);
   }
   key.kind_length = (uint32_t{kind} << 16) | static_cast<uint32_t>(n);
-  uint64_t mixed = (key.text[0] * 0x9E3779B97F4A7C15ULL) ^ (key.text[1] * 0xC2B2AE3D27D4EB4FULL) ^
-                   (uint64_t{key.kind_length} << 20);
-  key.owed = static_cast<uint32_t>((mixed * 0xff51afd7ed558ccdULL) >> (64 - RECENT_BITS));
+  key.mixed = ((key.text[0] * 0x9E3779B97F4A7C15ULL) ^ (key.text[1] * 0xC2B2AE3D27D4EB4FULL) ^
+               (uint64_t{key.kind_length} << 20)) *
+              0xff51afd7ed558ccdULL;
   return key;
 }
 
