@@ -125,7 +125,7 @@ class TreeBuilder {
     const LexToken& lexed = tokens_[token.token];
     if (NOTED_TOKEN_KINDS[static_cast<size_t>(lexed.kind)]) return false;
     K token_kind = token_kind_to_syntax_kind(lexed.kind);
-    builder_.token_node(raw_kind(kind), raw_kind(token_kind), text_of(lexed));
+    builder_.token_node(raw_kind(kind), raw_kind(token_kind), text_of(lexed), text_end());
     offset_ = lexed.end;
     return true;
   }
@@ -143,7 +143,7 @@ class TreeBuilder {
     K kind = token_kind_to_syntax_kind(token.kind);
     if (NOTED_TOKEN_KINDS[static_cast<size_t>(token.kind)]) [[unlikely]]
       note_token(token, kind);
-    builder_.token(raw_kind(kind), text_of(token));
+    builder_.token(raw_kind(kind), text_of(token), text_end());
     offset_ = token.end;
   }
 
@@ -163,6 +163,8 @@ class TreeBuilder {
   std::string_view text_of(const LexToken& token) const {
     return {text_.data() + token.start, token.end - token.start};
   }
+
+  const char* text_end() const { return text_.data() + text_.size(); }
 
   void finish(EventPlace place) {
     require(!open_.empty(), "finish event without an open node");

@@ -30,7 +30,10 @@ class GreenBuilder {
   ~GreenBuilder();
 
   void start_node(RawKind kind) { parents_.push_back({kind, static_cast<uint32_t>(children_.size())}); }
-  void token(RawKind kind, std::string_view text) { children_.push_back(cache_.token(kind, text)); }
+  // `readable_end`: see NodeCache::token.
+  void token(RawKind kind, std::string_view text, const char* readable_end = nullptr) {
+    children_.push_back(cache_.token(kind, text, readable_end));
+  }
   void finish_node() {
     require(!parents_.empty(), "finish_node without an open node");
     Open open = parents_.back();
@@ -48,9 +51,8 @@ class GreenBuilder {
   }
   // A node of `node_kind` whose only child is a token: start_node, token and
   // finish_node in one step.
-  void token_node(RawKind node_kind, RawKind token_kind, std::string_view text) {
-    GreenElementRef token = cache_.token(token_kind, text);
-    children_.push_back(cache_.node(node_kind, {&token, 1}));
+  void token_node(RawKind node_kind, RawKind token_kind, std::string_view text, const char* readable_end = nullptr) {
+    children_.push_back(cache_.token_node(node_kind, token_kind, text, readable_end));
   }
 
   // Room for about this many distinct tokens and nodes in the cache.

@@ -88,7 +88,7 @@ void NodeCache::set_private(bool is_private) {
   private_ = is_private;
 }
 
-GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key) {
+GreenElementRef NodeCache::intern_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key) {
   // A short token's hash comes from its key, already computed.
   uint64_t hash = entry ? mix(key.mixed) | 1 : hash_token(kind, text);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
@@ -104,22 +104,30 @@ GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Rec
     settle(*entry);
     *entry = {slot->element, {key.text[0], key.text[1]}, key.kind_length, 0};
   }
-  retain_made(slot->element);
   return slot->element;
 }
 
-GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> children) {
-  // A node over a child that is unique cannot have an equal twin: skip the
-  // lookup, which keeps the table small. The hash is gathered on the way.
-  if (children.size() > MAX_CACHED_CHILDREN) return make_green_node_adopting(kind, children, &arena_).detach();
-  uint64_t h = 0xC2B2AE3D27D4EB4FULL ^ (uint64_t{kind} << 40) ^ (children.size() << 56);
-  for (GreenElementRef child : children) {
-    if (!child->cached) return make_green_node_adopting(kind, children, &arena_).detach();
-    h = (h ^ reinterpret_cast<uintptr_t>(child)) * 0x9E3779B97F4A7C15ULL;
-    h ^= h >> 29;
-  }
-  uint64_t hash = mix(h) | 1;  // 0 marks an empty slot
-  Slot* slot = find_slot(hash, [&](GreenElementRef e) {
+GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key) {
+  GreenElementRef token = intern_token(kind, text, entry, key);
+  retain_made(token);
+  return token;
+}
+
+namespace {
+
+uint64_t node_hash_start(RawKind kind, size_t children) {
+  return 0xC2B2AE3D27D4EB4FULL ^ (uint64_t{kind} << 40) ^ (children << 56);
+}
+uint64_t node_hash_step(uint64_t h, GreenElementRef child) {
+  h = (h ^ reinterpret_cast<uintptr_t>(child)) * 0x9E3779B97F4A7C15ULL;
+  return h ^ (h >> 29);
+}
+uint64_t node_hash_end(uint64_t h) { return mix(h) | 1; }  // 0 marks an empty slot
+
+}  // namespace
+
+NodeCache::Slot* NodeCache::find_node(uint64_t hash, RawKind kind, std::span<const GreenElementRef> children) {
+  return find_slot(hash, [&](GreenElementRef e) {
     if (e->kind != kind || e->is_token) return false;
     const GreenNode* node = e->as_node();
     if (node->child_count() != children.size()) return false;
@@ -128,14 +136,48 @@ GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> c
       if (node->child(i) != children[i]) return false;
     return true;
   });
+}
+
+// Fills an empty slot with a new node that takes over the given references.
+GreenElementRef NodeCache::make_node_in(Slot& slot, uint64_t hash, RawKind kind,
+                                        std::span<const GreenElementRef> children) {
+  slot.hash = hash;
+  slot.element = make_green_node_adopting(kind, children, &arena_).detach();
+  slot.element->cached = true;
+  ++used_;
+  return slot.element;
+}
+
+GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> children) {
+  // A node over a child that is unique cannot have an equal twin: skip the
+  // lookup, which keeps the table small. The hash is gathered on the way.
+  if (children.size() > MAX_CACHED_CHILDREN) return make_green_node_adopting(kind, children, &arena_).detach();
+  uint64_t h = node_hash_start(kind, children.size());
+  for (GreenElementRef child : children) {
+    if (!child->cached) return make_green_node_adopting(kind, children, &arena_).detach();
+    h = node_hash_step(h, child);
+  }
+  uint64_t hash = node_hash_end(h);
+  Slot* slot = find_node(hash, kind, children);
   if (slot->element) {
     // The cached node already holds the children: give back the caller's references.
     for (GreenElementRef child : children) release_cached(child);
   } else {
-    slot->hash = hash;
-    slot->element = make_green_node_adopting(kind, children, &arena_).detach();
-    slot->element->cached = true;
-    ++used_;
+    make_node_in(*slot, hash, kind, children);
+  }
+  retain_made(slot->element);
+  return slot->element;
+}
+
+GreenElementRef NodeCache::token_node(RawKind node_kind, RawKind token_kind, std::string_view text,
+                                      const char* readable_end) {
+  GreenElementRef token = borrow_token(token_kind, text, readable_end);
+  uint64_t hash = node_hash_end(node_hash_step(node_hash_start(node_kind, 1), token));
+  Slot* slot = find_node(hash, node_kind, {&token, 1});
+  if (!slot->element) {
+    // The new node holds a reference of its own to the token.
+    retain_made(token);
+    make_node_in(*slot, hash, node_kind, {&token, 1});
   }
   retain_made(slot->element);
   return slot->element;

@@ -21,10 +21,12 @@ class NodeCache {
   NodeCache& operator=(const NodeCache&) = delete;
   ~NodeCache();
 
-  // A token of this kind and text: a new reference for the caller.
-  GreenElementRef token(RawKind kind, std::string_view text) {
+  // A token of this kind and text: a new reference for the caller. When the
+  // text lies in a larger buffer, `readable_end` (its end) lets short texts
+  // be read with whole-word loads.
+  GreenElementRef token(RawKind kind, std::string_view text, const char* readable_end = nullptr) {
     if (text.size() > RECENT_TEXT) return lookup_token(kind, text, nullptr, {});
-    ShortKey key = short_key(kind, text);
+    ShortKey key = short_key(kind, text, readable_end);
     Recent& entry = recent_[key.mixed >> (64 - RECENT_BITS)];
     if (entry.matches(key)) [[likely]] {
       hand_out(entry);
@@ -32,6 +34,11 @@ class NodeCache {
     }
     return lookup_token(kind, text, &entry, key);
   }
+
+  // A node of `node_kind` over one token: token() and node() in one step,
+  // which on a hit takes no reference to the token.
+  GreenElementRef token_node(RawKind node_kind, RawKind token_kind, std::string_view text,
+                             const char* readable_end = nullptr);
 
   // A node over `children`, taking over the caller's reference to each child;
   // returns a new reference for the caller.
@@ -84,9 +91,19 @@ class NodeCache {
   static constexpr size_t RECENT_TEXT = sizeof(ShortKey::text);
   static constexpr unsigned RECENT_BITS = 8;
   Recent recent_[size_t{1} << RECENT_BITS];
-  static ShortKey short_key(RawKind kind, std::string_view text);
+  static ShortKey short_key(RawKind kind, std::string_view text, const char* readable_end);
   // The token through the hash table; `entry`, if any, then remembers it under `key`.
   GreenElementRef lookup_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key);
+  // The same without a reference for the caller: the table keeps it alive.
+  GreenElementRef intern_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key);
+  GreenElementRef borrow_token(RawKind kind, std::string_view text, const char* readable_end) {
+    if (text.size() > RECENT_TEXT) return intern_token(kind, text, nullptr, {});
+    ShortKey key = short_key(kind, text, readable_end);
+    Recent& entry = recent_[key.mixed >> (64 - RECENT_BITS)];
+    if (entry.matches(key)) [[likely]]
+      return entry.element;
+    return intern_token(kind, text, &entry, key);
+  }
   void settle(Recent& entry) {
     if (!entry.owed) return;
     entry.element->refs.store(entry.element->refs.load(std::memory_order_relaxed) + entry.owed,
@@ -105,6 +122,8 @@ class NodeCache {
   }
 
   Slot* find_slot(uint64_t hash, auto&& matches);
+  Slot* find_node(uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
+  GreenElementRef make_node_in(Slot& slot, uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
   // One more reference to an element in the table.
   void retain_made(GreenElementRef element) const {
     if (private_)
@@ -124,9 +143,9 @@ class NodeCache {
   void rehash(size_t size);
 };
 
-// The text (at most 16 bytes) zero-padded into two words, with fixed-size
-// loads that stay inside the text.
-inline NodeCache::ShortKey NodeCache::short_key(RawKind kind, std::string_view text) {
+// The text (at most 16 bytes) zero-padded into two words: two masked loads
+// where 16 bytes may be read, otherwise fixed-size loads inside the text.
+inline NodeCache::ShortKey NodeCache::short_key(RawKind kind, std::string_view text, const char* readable_end) {
   const char* p = text.data();
   size_t n = text.size();
   auto load = [](const char* at, auto word) {
@@ -134,7 +153,12 @@ inline NodeCache::ShortKey NodeCache::short_key(RawKind kind, std::string_view t
     return uint64_t{word};
   };
   ShortKey key;
-  if (n >= 8) {
+  if (n > 0 && readable_end && readable_end - p >= 16) {
+    size_t low = n < 8 ? n : 8;
+    size_t high = n - low;
+    key.text[0] = load(p, uint64_t{}) & (~uint64_t{0} >> (64 - 8 * low));
+    key.text[1] = high ? load(p + 8, uint64_t{}) & (~uint64_t{0} >> (64 - 8 * high)) : 0;
+  } else if (n >= 8) {
     key.text[0] = load(p, uint64_t{});
     if (n > 8) key.text[1] = load(p + n - 8, uint64_t{}) >> (8 * (16 - n));
   } else if (n >= 4) {
