@@ -18,18 +18,44 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool opens_block(K kind) { return kind == K::TOPLEVEL_SEMICOLON || kind == K::BLOCK; }
-
 // One open node of the walk over the events.
 struct OpenNode {
+  uint32_t detail;  // its entry among the details, or NO_DETAIL
   bool block;       // its children lie directly in a block
   bool documented;  // a DOC opened just before it closes after it
-  bool candidate;   // a plain string literal that may document what follows
+};
+
+// What the few nodes that docstrings or checks care about need kept while
+// they are open.
+struct NodeDetail {
+  bool candidate;                         // a plain string literal that may document what follows
   tree::GreenBuilder::Checkpoint before;  // the parent's children before it
   uint32_t sites_before;                  // check sites before it
   uint32_t float_site;                    // a LITERAL's site goes here once a float token shows
   CheckSite site;                         // its own, for a LITERAL
 };
+
+constexpr uint32_t NO_DETAIL = UINT32_MAX;
+
+// What the start of a node of each kind asks for.
+enum StartFlag : uint8_t {
+  OPENS_BLOCK = 1,  // its children lie directly in a block
+  STRING = 2,       // a string literal, which may be a docstring
+  CHECKED = 4,      // a checked kind other than LITERAL: noted as a site
+  LITERAL_NODE = 8, // noted as a site once a float token shows
+};
+constexpr std::array<uint8_t, SYNTAX_KIND_COUNT> START_FLAGS = [] {
+  std::array<uint8_t, SYNTAX_KIND_COUNT> flags{};
+  flags[static_cast<size_t>(K::TOPLEVEL_SEMICOLON)] |= OPENS_BLOCK;
+  flags[static_cast<size_t>(K::BLOCK)] |= OPENS_BLOCK;
+  flags[static_cast<size_t>(K::STRING_LITERAL)] |= STRING;
+  flags[static_cast<size_t>(K::LITERAL)] |= LITERAL_NODE;
+  for (size_t k = 0; k < SYNTAX_KIND_COUNT; ++k) {
+    auto kind = static_cast<K>(k);
+    if (kind != K::LITERAL && is_checked_node_kind(kind)) flags[k] |= CHECKED;
+  }
+  return flags;
+}();
 
 constexpr uint32_t NO_SITE = UINT32_MAX;
 
@@ -93,25 +119,26 @@ class TreeBuilder {
   void start(EventPlace place, K kind) {
     bool documented = doc_target_ == place;
     if (documented) open_doc();
-    bool candidate = !documented && kind == K::STRING_LITERAL && in_block() && !prefixed(place);
-    bool checked = is_checked_node_kind(kind);
-    auto sites_before = candidate || checked ? static_cast<uint32_t>(sites_.size()) : 0;
-    CheckSite site{offset_, static_cast<uint32_t>(builder_.open_nodes()), false};
-    uint32_t float_site = NO_SITE;
-    if (kind == K::LITERAL)
-      float_site = sites_before;
-    else if (checked)
-      sites_.push_back(site);
-    // Filled in place: building the record elsewhere and copying it stalls.
-    OpenNode& node = open_.emplace_back();
-    node.block = opens_block(kind);
-    node.documented = documented;
-    node.candidate = candidate;
-    node.before = builder_.checkpoint();
-    node.sites_before = sites_before;
-    node.float_site = float_site;
-    node.site = site;
+    uint8_t flags = START_FLAGS[static_cast<size_t>(kind)];
+    uint32_t detail = NO_DETAIL;
+    if (flags & (STRING | CHECKED | LITERAL_NODE)) [[unlikely]]
+      detail = note_start(place, flags, documented);
+    open_.push_back({detail, (flags & OPENS_BLOCK) != 0, documented});
     builder_.start_node(raw_kind(kind));
+  }
+
+  // The check site of a node of a checked kind, and the details of a string
+  // literal that may document what follows and of a LITERAL; the entry among
+  // the details, or NO_DETAIL.
+  uint32_t note_start(EventPlace place, uint8_t flags, bool documented) {
+    bool candidate = !documented && (flags & STRING) && in_block() && !prefixed(place);
+    CheckSite site{offset_, static_cast<uint32_t>(builder_.open_nodes()), false};
+    auto sites_before = static_cast<uint32_t>(sites_.size());
+    if (flags & CHECKED) sites_.push_back(site);
+    if (!candidate && !(flags & LITERAL_NODE)) return NO_DETAIL;
+    details_.push_back({candidate, builder_.checkpoint(), sites_before,
+                        (flags & LITERAL_NODE) ? sites_before : NO_SITE, site});
+    return static_cast<uint32_t>(details_.size() - 1);
   }
 
   // Start, Token, Finish of a node over one token that nothing else needs to
@@ -120,7 +147,7 @@ class TreeBuilder {
   bool single_token_node(EventPlace place, const Event& start, const Event& token, const Event& finish) {
     if (token.tag != Event::Token || finish.tag != Event::Finish || doc_target_ == place) return false;
     K kind = start.kind;
-    if (kind == K::STRING_LITERAL || (kind != K::LITERAL && is_checked_node_kind(kind))) return false;
+    if (START_FLAGS[static_cast<size_t>(kind)] & (STRING | CHECKED)) return false;
     require(token.token < token_count_, "token event outside the token list");
     const LexToken& lexed = tokens_[token.token];
     if (NOTED_TOKEN_KINDS[static_cast<size_t>(lexed.kind)]) return false;
@@ -152,8 +179,9 @@ class TreeBuilder {
   void note_token(const LexToken& token, K kind) {
     if (is_checked_token_kind(kind) && (kind != K::BLOCK_COMMENT || token.end == text_.size()))
       sites_.push_back({token.start, static_cast<uint32_t>(builder_.open_nodes()), true});
-    if ((kind == K::FLOAT || kind == K::FLOAT32) && !open_.empty() && open_.back().float_site != NO_SITE) {
-      OpenNode& literal = open_.back();
+    if ((kind == K::FLOAT || kind == K::FLOAT32) && !open_.empty() && open_.back().detail != NO_DETAIL &&
+        details_[open_.back().detail].float_site != NO_SITE) {
+      NodeDetail& literal = details_[open_.back().detail];
       sites_.insert(sites_.begin() + literal.float_site, literal.site);
       literal.float_site = NO_SITE;
     }
@@ -172,7 +200,11 @@ class TreeBuilder {
     open_.pop_back();
     builder_.finish_node();
     if (node.documented) builder_.finish_node();
-    if (node.candidate) find_documented(place, node.before, node.sites_before);
+    if (node.detail != NO_DETAIL) [[unlikely]] {
+      NodeDetail detail = details_.back();
+      details_.pop_back();
+      if (detail.candidate) find_documented(place, detail.before, detail.sites_before);
+    }
   }
 
   // The place after `place`, across parts; false at the end.
@@ -223,6 +255,7 @@ class TreeBuilder {
   uint32_t offset_ = 0;  // where the next token starts
   tree::GreenBuilder builder_;
   std::vector<OpenNode> open_;
+  std::vector<NodeDetail> details_;  // of the open nodes that have them, innermost last
   EventPlace doc_target_;  // the Start of the next documented node
   tree::GreenBuilder::Checkpoint doc_checkpoint_{0};
   uint32_t doc_sites_from_ = 0;  // the check sites inside that string
