@@ -28,11 +28,14 @@ struct BufferPool {
   static constexpr size_t MAX_KEPT = 256;
   static constexpr size_t MAX_LARGE = 8;
   static constexpr size_t MAX_LARGE_EVENTS = size_t{8} << 20;
-  std::vector<Buffer> free;
+  // A fixed array: taking and giving back then need no growth path, which
+  // keeps both small enough to inline everywhere.
+  Buffer free[MAX_KEPT];
+  size_t free_count = 0;
   std::vector<Buffer> large;
   size_t large_events = 0;
   ~BufferPool() {
-    for (Buffer& buffer : free) std::free(buffer.data);
+    for (size_t i = 0; i < free_count; ++i) std::free(free[i].data);
     for (Buffer& buffer : large) std::free(buffer.data);
   }
 };
@@ -70,17 +73,17 @@ thread_local BufferPool pool;
 // Every fragment takes a buffer and gives it back: the common case, a kept
 // buffer, is inlined into its callers; the rest stays out of line.
 [[gnu::always_inline]] inline Buffer take_buffer(uint32_t at_least) {
-  if (at_least <= BufferPool::MAX_KEPT_CAPACITY && !pool.free.empty() && pool.free.back().capacity >= at_least) {
-    Buffer buffer = pool.free.back();
-    pool.free.pop_back();
-    return buffer;
-  }
+  if (at_least <= BufferPool::MAX_KEPT_CAPACITY && pool.free_count > 0 &&
+      pool.free[pool.free_count - 1].capacity >= at_least)
+    return pool.free[--pool.free_count];
   return take_large_or_new_buffer(at_least);
 }
 
 [[gnu::always_inline]] inline void give_back(Event* data, uint32_t capacity) {
-  if (capacity <= BufferPool::MAX_KEPT_CAPACITY && pool.free.size() < BufferPool::MAX_KEPT)
-    return pool.free.push_back({data, capacity});
+  if (capacity <= BufferPool::MAX_KEPT_CAPACITY && pool.free_count < BufferPool::MAX_KEPT) {
+    pool.free[pool.free_count++] = {data, capacity};
+    return;
+  }
   give_back_large(data, capacity);
 }
 

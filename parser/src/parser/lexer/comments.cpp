@@ -1,5 +1,7 @@
 // Line comments ("# ...") and nested block comments ("#= ... =#").
 
+#include <cstring>
+
 #include "parser/lexer/lexer_state.hpp"
 
 namespace quelm {
@@ -35,9 +37,15 @@ BlockCommentScan scan_block_comment(const unsigned char* data, uint32_t size, ui
 }  // namespace
 
 void lex_line_comment(Lexer& lx) {
-  uint32_t i = lx.pos + 1;
-  while (i < lx.size && lx.data[i] != '\n' && lx.data[i] != '\r') ++i;
-  lx.emit(i, TokenKind::COMMENT);
+  // The line's end is found with memchr; a carriage return before it ends
+  // the comment as well.
+  const unsigned char* from = lx.data + lx.pos + 1;
+  size_t rest = lx.size - (lx.pos + 1);
+  const void* newline = std::memchr(from, '\n', rest);
+  size_t length = newline ? static_cast<size_t>(static_cast<const unsigned char*>(newline) - from) : rest;
+  if (const void* cr = std::memchr(from, '\r', length))
+    length = static_cast<size_t>(static_cast<const unsigned char*>(cr) - from);
+  lx.emit(lx.pos + 1 + static_cast<uint32_t>(length), TokenKind::COMMENT);
 }
 
 void lex_block_comment(Lexer& lx) {

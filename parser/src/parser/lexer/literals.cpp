@@ -2,6 +2,8 @@
 // (content, an interpolation "$x" or "$(", or the closing delimiter), and
 // the suffix after a prefixed literal (r"..."im).
 
+#include <array>
+
 #include "parser/lexer/lexer_state.hpp"
 
 namespace quelm::lexing {
@@ -23,9 +25,18 @@ bool interpolates_at(const Lexer& lx, uint32_t i) {
 // The end of the content from the position: before the closing delimiter,
 // before an interpolating "$" (not in raw literals), or at the end of the
 // text. Escapes are taken whole, so an escaped delimiter or "$" is content.
+// The bytes content scanning must stop at: delimiters, backslashes and "$".
+constexpr std::array<bool, 256> CONTENT_STOP = [] {
+  std::array<bool, 256> stop{};
+  stop['"'] = stop['`'] = stop['\\'] = stop['$'] = true;
+  return stop;
+}();
+
 uint32_t content_end(const Lexer& lx, const LexMode& mode, unsigned char d) {
   uint32_t i = lx.pos;
   while (i < lx.size) {
+    while (i < lx.size && !CONTENT_STOP[lx.data[i]]) ++i;
+    if (i >= lx.size) break;
     unsigned char b = lx.data[i];
     if (b == d) {
       if (closes_at(lx, i, mode, d)) break;
