@@ -51,6 +51,7 @@ void NodeCache::clear() {
   slots_.clear();
   used_ = 0;
   for (Recent& entry : recent_) entry = {};
+  for (RecentWrap& wrap : recent_wraps_) wrap = {};
 }
 
 NodeCache::Slot* NodeCache::find_slot(uint64_t hash, auto&& matches) {
@@ -172,6 +173,11 @@ GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> c
 GreenElementRef NodeCache::token_node(RawKind node_kind, RawKind token_kind, std::string_view text,
                                       const char* readable_end) {
   GreenElementRef token = borrow_token(token_kind, text, readable_end);
+  RecentWrap& wrap = recent_wraps_[recent_wrap_index(token, node_kind)];
+  if (wrap.token == token && wrap.kind == node_kind) {
+    retain_made(wrap.node);
+    return wrap.node;
+  }
   uint64_t hash = node_hash_end(node_hash_step(node_hash_start(node_kind, 1), token));
   Slot* slot = find_node(hash, node_kind, {&token, 1});
   if (!slot->element) {
@@ -179,6 +185,7 @@ GreenElementRef NodeCache::token_node(RawKind node_kind, RawKind token_kind, std
     retain_made(token);
     make_node_in(*slot, hash, node_kind, {&token, 1});
   }
+  wrap = {token, slot->element, node_kind};
   retain_made(slot->element);
   return slot->element;
 }

@@ -88,6 +88,20 @@ class NodeCache {
       return element && kind_length == key.kind_length && text[0] == key.text[0] && text[1] == key.text[1];
     }
   };
+  // Nodes over one token met lately, by the token and the node's kind (a
+  // name over a common identifier, say): found again without hashing or
+  // probing. Entries borrow the table's nodes.
+  struct RecentWrap {
+    GreenElementRef token = nullptr;
+    GreenElementRef node = nullptr;
+    RawKind kind = 0;
+  };
+  static constexpr unsigned RECENT_WRAP_BITS = 8;
+  RecentWrap recent_wraps_[size_t{1} << RECENT_WRAP_BITS];
+  static size_t recent_wrap_index(GreenElementRef token, RawKind kind) {
+    uint64_t h = (reinterpret_cast<uintptr_t>(token) ^ (uint64_t{kind} << 3)) * 0x9E3779B97F4A7C15ULL;
+    return h >> (64 - RECENT_WRAP_BITS);
+  }
   static constexpr size_t RECENT_TEXT = sizeof(ShortKey::text);
   static constexpr unsigned RECENT_BITS = 8;
   Recent recent_[size_t{1} << RECENT_BITS];
