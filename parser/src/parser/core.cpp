@@ -123,14 +123,20 @@ void EventList::grow_back(size_t extra) {
   }
   size_t needed = end_ + extra;
   if (needed <= capacity_) return;
-  size_t capacity = std::max<size_t>(size_t{capacity_} * 2, needed);
+  // A list that grows is often joined to a short head later (the start of
+  // the construct it ends up in): moved, it gets room in front for one.
+  size_t count = size();
+  size_t front = std::max<size_t>(begin_, count / 4);
+  size_t capacity = std::max<size_t>(size_t{capacity_} * 2, front + count + extra);
   if (capacity > UINT32_MAX) invariant_failed("event list too long");
-  if (resize_in_place(capacity)) return;
+  if (resize_in_place(std::max<size_t>(capacity_ * size_t{2}, needed))) return;
   Buffer buffer = take_buffer(static_cast<uint32_t>(capacity));
-  std::memcpy(buffer.data + begin_, data_ + begin_, size() * sizeof(Event));
+  std::memcpy(buffer.data + front, data_ + begin_, count * sizeof(Event));
   give_back(data_, capacity_);
   data_ = buffer.data;
   capacity_ = buffer.capacity;
+  begin_ = static_cast<uint32_t>(front);
+  end_ = static_cast<uint32_t>(front + count);
 }
 
 void EventList::grow_front(size_t extra) {

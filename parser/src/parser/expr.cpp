@@ -187,6 +187,7 @@ class ExpressionLoop {
     if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("comparison binds");
     if (10 < min_bp_) return StepResult::EndsHere;
     std::vector<OptFragment> operands;
+    operands.reserve(4);  // most chains are one comparison: one allocation
     operands.push_back(std::move(lhs_));
     size_t operators = 0;
     std::optional<Pos> end;
