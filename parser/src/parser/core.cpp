@@ -139,6 +139,18 @@ void EventList::grow_back(size_t extra) {
   end_ = static_cast<uint32_t>(front + count);
 }
 
+void EventList::make_token_node(SyntaxKind kind, uint32_t token) {
+  if (data_) release();
+  Buffer buffer = take_buffer(16);
+  data_ = buffer.data;
+  capacity_ = buffer.capacity;
+  begin_ = 4;  // room for the nodes that may wrap it, as for any new list
+  end_ = 7;
+  data_[4] = {Event::Start, kind, 0};
+  data_[5] = {Event::Token, SyntaxKind::ROOT, token};
+  data_[6] = {Event::Finish, SyntaxKind::ROOT, 0};
+}
+
 void EventList::grow_front(size_t extra) {
   // Re-centre with at least as much room in front as there are events, so
   // that repeated wrapping stays amortised constant.
@@ -305,9 +317,7 @@ void Parser::error(ParseErrorKind kind, std::string_view message, uint32_t start
 
 Fragment single_token_fragment(SyntaxKind kind, Pos position) {
   Fragment fragment;
-  start_node(fragment.events, kind);
-  push_token(fragment.events, position);
-  finish_node(fragment.events);
+  fragment.events.make_token_node(kind, position);
   fragment.start = position;
   fragment.end = position + 1;
   return fragment;

@@ -89,6 +89,9 @@ class EventList {
     result.append_copy(*this);
     return result;
   }
+  // Makes these the events of a node of `kind` over one token, in a buffer of
+  // their own: the most common fragment, built in one step.
+  void make_token_node(SyntaxKind kind, uint32_t token);
   void truncate(size_t length) { end_ = begin_ + std::min(length, size()); }
   void clear() { begin_ = end_ = capacity_ / 4; }
 

@@ -348,6 +348,16 @@ class ExpressionLoop {
 
 }  // namespace
 
+namespace {
+
+// The expression that continues from its first operand, if there is one.
+OptFragment expression_from(Parser& p, uint8_t min_bp, const ParseContext& context, OptFragment primary) {
+  if (!primary) return std::nullopt;
+  return continue_expression(p, min_bp, context, std::move(*primary));
+}
+
+}  // namespace
+
 OptFragment parse_statement(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context) {
   DepthGuard depth(in);
   Parser p(in);
@@ -357,12 +367,15 @@ OptFragment parse_statement(ParseInput& in, Pos position, uint8_t min_bp, const 
   }
   if (!in.memo.entries.empty())
     if (OptFragment recalled = recall_parse(in, position, min_bp, context)) return recalled;
+  // Most statements and operands start with a plain name: straight to the atom.
+  const LexToken* first = p.token_at(position);
+  if (first && first->kind == TokenKind::IDENT && !may_be_contextual_word(first->end - first->start))
+    return expression_from(p, min_bp, context, parse_atom(p, position, context));
   StatementStart start = dispatch_statement(p, position, context);
   if (start.role == StatementStart::Whole) return std::move(start.fragment);
-  OptFragment primary =
-      start.role == StatementStart::Primary ? std::move(start.fragment) : parse_atom(p, position, context);
-  if (!primary) return std::nullopt;
-  return continue_expression(p, min_bp, context, std::move(*primary));
+  return expression_from(p, min_bp, context,
+                         start.role == StatementStart::Primary ? std::move(start.fragment)
+                                                               : parse_atom(p, position, context));
 }
 
 }  // namespace quelm::parser

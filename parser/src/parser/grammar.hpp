@@ -152,6 +152,10 @@ struct StatementStart {
   OptFragment fragment;
 };
 StatementStart dispatch_statement(Parser& p, Pos position, const ParseContext& context);
+// Whether an identifier of this length may be a contextual word that starts
+// a statement ("public", "abstract", "primitive", "typegroup"); other names
+// start a plain expression.
+inline bool may_be_contextual_word(size_t length) { return length >= 6 && length <= 9; }
 
 // The `do` block after `expression` (at the DO_KW at `do_position`).
 Fragment parse_do_block(Parser& p, Fragment&& expression, Pos do_position);

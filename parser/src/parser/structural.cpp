@@ -128,7 +128,7 @@ StatementStart dispatch_statement(Parser& p, Pos position, const ParseContext& c
   T kind = token->kind;
   if (kind == T::IDENT) {
     std::string_view word = p.text_of(position);
-    if (word.size() < 6 || word.size() > 9) return {};  // none of the contextual words
+    if (!may_be_contextual_word(word.size())) return {};
     if (context.public_allowed && word == "public" && starts_public_statement(p, position))
       return whole(parse_export_statement(p, position, K::PUBLIC_STMT));
     if (word == "abstract" || word == "primitive") {
