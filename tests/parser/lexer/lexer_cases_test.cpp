@@ -256,6 +256,19 @@ const Case CASES[] = {
     {"\"$\xFF\"", {{STRING_DELIM_OPEN, "\""}, {STRING_CONTENT, "$\xFF"}, {STRING_DELIM_CLOSE, "\""}}},
     {"# \xFF\xFE", {{COMMENT, "# \xFF\xFE"}}},
     {"'\xFF'", {{CHAR, "'\xFF'"}}},
+
+    // Long names are scanned in wide steps: runs across the step, stops
+    // inside one, and non-ASCII characters after plain runs.
+    {"abcdefghijklmnop_0123456789 = 1", {{IDENT, "abcdefghijklmnop_0123456789"}, {WHITESPACE, " "}, {EQ, "="},
+                                         {WHITESPACE, " "}, {INTEGER, "1"}}},
+    {"abcdefghijklmnopq+r", {{IDENT, "abcdefghijklmnopq"}, {PLUS, "+"}, {IDENT, "r"}}},
+    {"abcdefghijklmnopqrstuv\u03b1\u03b2 ", {{IDENT, "abcdefghijklmnopqrstuv\u03b1\u03b2"}, {WHITESPACE, " "}}},
+    {"ABCDEFGHIJKLMNOP[Z@z{_]", {{IDENT, "ABCDEFGHIJKLMNOP"}, {LBRACKET, "["}, {IDENT, "Z"}, {AT, "@"},
+                                 {IDENT, "z"}, {LBRACE, "{"}, {IDENT, "_"}, {RBRACKET, "]"}}},
+    {"abcdefghijklmnopqr!=s", {{IDENT, "abcdefghijklmnopqr"}, {NOT_EQ, "!="}, {IDENT, "s"}}},
+    {"# a comment\r\nx", {{COMMENT, "# a comment"}, {NEWLINE, "\r\n"}, {IDENT, "x"}}},
+    {"\"plain text and more `text` \\\" $x\"", {{STRING_DELIM_OPEN, "\""}, {STRING_CONTENT, "plain text and more `text` \\\" "},
+                                            {DOLLAR, "$"}, {IDENT, "x"}, {STRING_DELIM_CLOSE, "\""}}},
 };
 // clang-format on
 

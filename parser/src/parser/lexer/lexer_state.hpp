@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/utf8.hpp"
 #include "parser/lexer.hpp"
 #include "parser/unicode_ops.hpp"
@@ -109,10 +113,43 @@ inline constexpr std::array<bool, 256> PLAIN_IDENTIFIER_BYTE = [] {
   return table;
 }();
 
+#if defined(__SSE2__)
+// How many of the 16 bytes at `p` lead with plain identifier bytes
+// ([A-Za-z0-9_]); 16 when all are.
+inline uint32_t plain_identifier_run16(const unsigned char* p) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed compares: bytes from 0x80 on are negative and in no range.
+  auto in_range = [](__m128i x, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  __m128i letter = in_range(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
+  __m128i plain = _mm_or_si128(_mm_or_si128(letter, in_range(bytes, '0', '9')),
+                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+  auto other = static_cast<uint32_t>(~_mm_movemask_epi8(plain)) & 0xFFFF;
+  return other ? static_cast<uint32_t>(__builtin_ctz(other)) : 16;
+}
+#endif
+
+// The first position at or after `i` that is not a plain identifier byte:
+// sixteen bytes at a time where the text allows, so that the loop's end
+// costs one mispredicted branch less per name.
+inline uint32_t skip_plain_identifier_bytes(const Lexer& lx, uint32_t i) {
+#if defined(__SSE2__)
+  while (lx.size - i >= 16) {
+    uint32_t run = plain_identifier_run16(lx.data + i);
+    i += run;
+    if (run < 16) return i;
+  }
+#endif
+  while (i < lx.size && PLAIN_IDENTIFIER_BYTE[lx.data[i]]) ++i;
+  return i;
+}
+
 inline uint32_t identifier_end(const Lexer& lx, uint32_t start) {
   uint32_t i = lx.data[start] < 0x80 ? start + 1 : start + lx.decode(start).length;
   for (;;) {
-    while (i < lx.size && PLAIN_IDENTIFIER_BYTE[lx.data[i]]) ++i;
+    i = skip_plain_identifier_bytes(lx, i);
     if (i >= lx.size) return i;
     unsigned char b = lx.data[i];
     if (b == '!') {
