@@ -6,6 +6,7 @@
 //   a < b <= c      COMPARISON_EXPR[a, <, b, <=, c]
 //   a:b:c:d         BINARY_EXPR[RANGE_EXPR[a, :, b, :, c], :, d]
 
+#include <array>
 #include <string>
 
 #include "common/invariant.hpp"
@@ -63,7 +64,8 @@ class ExpressionLoop {
     lhs_ = std::move(lhs);
     for (;;) {
       Next next = look_after_operand();
-      if (next.exists && is_postfix_start(next.kind)) {
+      if (!next.exists || ends_here(next.kind)) return std::move(lhs_);
+      if (is_postfix_start(next.kind)) {
         while (postfix_step(p_, lhs_, context_)) {
         }
         next = look_after_operand();
@@ -109,6 +111,25 @@ class ExpressionLoop {
     p_.record_peek(at);
     if (at >= count) return {false, T::WHITESPACE, false};
     return {true, tokens[at].kind, at == lhs_.end};
+  }
+  // Whether the token after the operand starts no step: one table look for
+  // the closers, separators and line breaks that follow most operands.
+  bool ends_here(T kind) const {
+    static const std::array<bool, TOKEN_KIND_COUNT> stepless = [] {
+      // Kinds no step takes, apart from the steps of a line break and a
+      // comma, which depend on the context.
+      std::array<bool, TOKEN_KIND_COUNT> table{};
+      for (size_t k = 0; k < TOKEN_KIND_COUNT; ++k) {
+        auto kind = static_cast<T>(k);
+        table[k] = stops_juxtaposition(kind) && !is_infix_operator(kind) && !is_postfix_start(kind) &&
+                   kind != T::DO_KW && kind != T::DOT_DOT_DOT && kind != T::WHERE_KW && kind != T::IDENT;
+      }
+      return table;
+    }();
+    if (!stepless[static_cast<size_t>(kind)]) return false;
+    if (kind == T::NEWLINE) return !context_.newline_insensitive;
+    if (kind == T::COMMA) return !(context_.statement_position && min_bp_ < 3);
+    return true;
   }
   static bool is_postfix_start(T kind) {
     return kind == T::TRANSPOSE || kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE || kind == T::DOT;
