@@ -39,15 +39,17 @@ NodeCache::~NodeCache() { clear(); }
 
 void NodeCache::clear() {
   settle_all();
-  for (const Slot& slot : slots_) {
-    if (!slot.element) continue;
+  // Through the list of what was made, not the half-empty table: a branch
+  // on each slot's emptiness would be mispredicted half the time.
+  for (GreenElementRef element : made_) {
     // While private, a shared element's count drops without an atomic instruction.
-    uint32_t refs = slot.element->refs.load(std::memory_order_relaxed);
+    uint32_t refs = element->refs.load(std::memory_order_relaxed);
     if (private_ && refs > 1)
-      slot.element->refs.store(refs - 1, std::memory_order_relaxed);
+      element->refs.store(refs - 1, std::memory_order_relaxed);
     else
-      green_release(slot.element);
+      green_release(element);
   }
+  made_.clear();
   slots_.clear();
   used_ = 0;
   for (Recent& entry : recent_) entry = {};
@@ -68,6 +70,7 @@ void NodeCache::reserve(size_t elements) {
   size_t wanted = MIN_SLOTS;
   while (wanted < elements * 2) wanted *= 2;
   if (wanted > slots_.size()) rehash(wanted);
+  made_.reserve(elements);
 }
 
 void NodeCache::grow() { rehash(std::max<size_t>(MIN_SLOTS, slots_.size() * 2)); }
@@ -99,6 +102,7 @@ GreenElementRef NodeCache::intern_token(RawKind kind, std::string_view text, Rec
     slot->hash = hash;
     slot->element = make_green_token(kind, text, &arena_).detach();
     slot->element->cached = true;
+    made_.push_back(slot->element);
     ++used_;
   }
   if (entry) {
@@ -145,6 +149,7 @@ GreenElementRef NodeCache::make_node_in(Slot& slot, uint64_t hash, RawKind kind,
   slot.hash = hash;
   slot.element = make_green_node_adopting(kind, children, &arena_).detach();
   slot.element->cached = true;
+  made_.push_back(slot.element);
   ++used_;
   return slot.element;
 }

@@ -66,6 +66,7 @@ class NodeCache {
   // through their blocks whenever their last holder lets go.
   GreenArena arena_;
   std::vector<Slot> slots_;
+  std::vector<GreenElementRef> made_;  // what the table holds, in the order it was made
   size_t used_ = 0;
   // Short tokens met lately, by a key of their text: most tokens repeat one
   // of these (punctuation, indentation, common names), and checking here
