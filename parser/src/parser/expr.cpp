@@ -367,10 +367,6 @@ class ExpressionLoop {
   return ExpressionLoop(p, min_bp, context).run(std::move(primary));
 }
 
-}  // namespace
-
-namespace {
-
 // The expression that continues from its first operand, if there is one.
 OptFragment expression_from(Parser& p, uint8_t min_bp, const ParseContext& context, OptFragment primary) {
   if (!primary) return std::nullopt;

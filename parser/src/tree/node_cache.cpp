@@ -51,13 +51,12 @@ void NodeCache::clear() {
   }
   made_.clear();
   slots_.clear();
-  used_ = 0;
   for (Recent& entry : recent_) entry = {};
   for (RecentWrap& wrap : recent_wraps_) wrap = {};
 }
 
 NodeCache::Slot* NodeCache::find_slot(uint64_t hash, auto&& matches) {
-  if ((used_ + 1) * 2 > slots_.size()) grow();
+  if ((made_.size() + 1) * 2 > slots_.size()) grow();
   size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
@@ -103,7 +102,6 @@ GreenElementRef NodeCache::intern_token(RawKind kind, std::string_view text, Rec
     slot->element = make_green_token(kind, text, &arena_).detach();
     slot->element->cached = true;
     made_.push_back(slot->element);
-    ++used_;
   }
   if (entry) {
     settle(*entry);
@@ -150,7 +148,6 @@ GreenElementRef NodeCache::make_node_in(Slot& slot, uint64_t hash, RawKind kind,
   slot.element = make_green_node_adopting(kind, children, &arena_).detach();
   slot.element->cached = true;
   made_.push_back(slot.element);
-  ++used_;
   return slot.element;
 }
 

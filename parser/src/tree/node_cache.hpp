@@ -27,7 +27,7 @@ class NodeCache {
   GreenElementRef token(RawKind kind, std::string_view text, const char* readable_end = nullptr) {
     if (text.size() > RECENT_TEXT) return lookup_token(kind, text, nullptr, {});
     ShortKey key = short_key(kind, text, readable_end);
-    Recent& entry = recent_[key.mixed >> (64 - RECENT_BITS)];
+    Recent& entry = recent_entry(key);
     if (entry.matches(key)) [[likely]] {
       hand_out(entry);
       return entry.element;
@@ -67,7 +67,6 @@ class NodeCache {
   GreenArena arena_;
   std::vector<Slot> slots_;
   std::vector<GreenElementRef> made_;  // what the table holds, in the order it was made
-  size_t used_ = 0;
   // Short tokens met lately, by a key of their text: most tokens repeat one
   // of these (punctuation, indentation, common names), and checking here
   // needs no hashing, no probing and no look at the element. Entries borrow
@@ -107,6 +106,7 @@ class NodeCache {
   static constexpr unsigned RECENT_BITS = 8;
   Recent recent_[size_t{1} << RECENT_BITS];
   static ShortKey short_key(RawKind kind, std::string_view text, const char* readable_end);
+  Recent& recent_entry(const ShortKey& key) { return recent_[key.mixed >> (64 - RECENT_BITS)]; }
   // The token through the hash table; `entry`, if any, then remembers it under `key`.
   GreenElementRef lookup_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key);
   // The same without a reference for the caller: the table keeps it alive.
@@ -114,7 +114,7 @@ class NodeCache {
   GreenElementRef borrow_token(RawKind kind, std::string_view text, const char* readable_end) {
     if (text.size() > RECENT_TEXT) return intern_token(kind, text, nullptr, {});
     ShortKey key = short_key(kind, text, readable_end);
-    Recent& entry = recent_[key.mixed >> (64 - RECENT_BITS)];
+    Recent& entry = recent_entry(key);
     if (entry.matches(key)) [[likely]]
       return entry.element;
     return intern_token(kind, text, &entry, key);

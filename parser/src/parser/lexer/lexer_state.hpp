@@ -103,9 +103,6 @@ inline bool identifier_starts_at(const Lexer& lx, uint32_t i) {
   return c.length != 0 && is_identifier_start(c.code_point);
 }
 
-// The end of the identifier whose first character starts at `start`: every
-// following identifier character, except that a "!" directly before "=" ends
-// it ("a!=b" is a, !=, b; "a!" is one identifier).
 // ASCII identifier characters other than "!", by byte; false from 0x80 on.
 inline constexpr std::array<bool, 256> PLAIN_IDENTIFIER_BYTE = [] {
   std::array<bool, 256> table{};
@@ -146,6 +143,9 @@ inline uint32_t skip_plain_identifier_bytes(const Lexer& lx, uint32_t i) {
   return i;
 }
 
+// The end of the identifier whose first character starts at `start`: every
+// following identifier character, except that a "!" directly before "=" ends
+// it ("a!=b" is a, !=, b; "a!" is one identifier).
 inline uint32_t identifier_end(const Lexer& lx, uint32_t start) {
   uint32_t i = lx.data[start] < 0x80 ? start + 1 : start + lx.decode(start).length;
   for (;;) {

@@ -22,9 +22,6 @@ bool interpolates_at(const Lexer& lx, uint32_t i) {
   return lx.byte_is(i + 1, '(') || identifier_starts_at(lx, i + 1);
 }
 
-// The end of the content from the position: before the closing delimiter,
-// before an interpolating "$" (not in raw literals), or at the end of the
-// text. Escapes are taken whole, so an escaped delimiter or "$" is content.
 // The bytes content scanning must stop at: delimiters, backslashes and "$".
 constexpr std::array<bool, 256> CONTENT_STOP = [] {
   std::array<bool, 256> stop{};
@@ -32,6 +29,9 @@ constexpr std::array<bool, 256> CONTENT_STOP = [] {
   return stop;
 }();
 
+// The end of the content from the position: before the closing delimiter,
+// before an interpolating "$" (not in raw literals), or at the end of the
+// text. Escapes are taken whole, so an escaped delimiter or "$" is content.
 uint32_t content_end(const Lexer& lx, const LexMode& mode, unsigned char d) {
   uint32_t i = lx.pos;
   while (i < lx.size) {
