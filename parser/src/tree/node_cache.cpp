@@ -51,12 +51,14 @@ void NodeCache::clear() {
   }
   made_.clear();
   slots_.clear();
+  slots_used_ = 0;
   for (Recent& entry : recent_) entry = {};
   for (RecentWrap& wrap : recent_wraps_) wrap = {};
+  for (RecentNode& entry : recent_nodes_) entry = {};
 }
 
 NodeCache::Slot* NodeCache::find_slot(uint64_t hash, auto&& matches) {
-  if ((made_.size() + 1) * 2 > slots_.size()) grow();
+  if ((slots_used_ + 1) * 2 > slots_.size()) grow();
   size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
@@ -102,6 +104,7 @@ GreenElementRef NodeCache::intern_token(RawKind kind, std::string_view text, Rec
     slot->element = make_green_token(kind, text, &arena_).detach();
     slot->element->cached = true;
     made_.push_back(slot->element);
+    ++slots_used_;
   }
   if (entry) {
     settle(*entry);
@@ -145,10 +148,16 @@ NodeCache::Slot* NodeCache::find_node(uint64_t hash, RawKind kind, std::span<con
 GreenElementRef NodeCache::make_node_in(Slot& slot, uint64_t hash, RawKind kind,
                                         std::span<const GreenElementRef> children) {
   slot.hash = hash;
-  slot.element = make_green_node_adopting(kind, children, &arena_).detach();
-  slot.element->cached = true;
-  made_.push_back(slot.element);
+  slot.element = make_cached_node(kind, children);
+  ++slots_used_;
   return slot.element;
+}
+
+GreenElementRef NodeCache::make_cached_node(RawKind kind, std::span<const GreenElementRef> children) {
+  GreenElementRef node = make_green_node_adopting(kind, children, &arena_).detach();
+  node->cached = true;
+  made_.push_back(node);
+  return node;
 }
 
 GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> children) {
@@ -160,16 +169,18 @@ GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> c
     if (!child->cached) return make_green_node_adopting(kind, children, &arena_).detach();
     h = node_hash_step(h, child);
   }
-  uint64_t hash = node_hash_end(h);
-  Slot* slot = find_node(hash, kind, children);
-  if (slot->element) {
+  RecentNode& entry = recent_nodes_[h >> (64 - RECENT_NODE_BITS)];
+  if (entry.matches(kind, children)) {
     // The cached node already holds the children: give back the caller's references.
     for (GreenElementRef child : children) release_cached(child);
   } else {
-    make_node_in(*slot, hash, kind, children);
+    entry.node = make_cached_node(kind, children);
+    entry.kind = kind;
+    entry.count = static_cast<uint8_t>(children.size());
+    std::copy(children.begin(), children.end(), entry.children);
   }
-  retain_made(slot->element);
-  return slot->element;
+  retain_made(entry.node);
+  return entry.node;
 }
 
 GreenElementRef NodeCache::token_node(RawKind node_kind, RawKind token_kind, std::string_view text,

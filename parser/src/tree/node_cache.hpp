@@ -1,8 +1,9 @@
 #pragma once
 // Deduplicates green elements while one tree is built: equal tokens (kind and
-// text) and equal small nodes (kind and up to three children, compared by
-// identity) are made once and shared. The cache keeps a reference to every
-// element it made; dropping it releases those that the tree does not use.
+// text) and nodes over one token are made once and shared, and so is a small
+// node (kind and up to three children, compared by identity) equal to one met
+// lately. The cache keeps a reference to every element it made; dropping it
+// releases those that the tree does not use.
 
 #include <cstdint>
 #include <cstring>
@@ -66,7 +67,8 @@ class NodeCache {
   // through their blocks whenever their last holder lets go.
   GreenArena arena_;
   std::vector<Slot> slots_;
-  std::vector<GreenElementRef> made_;  // what the table holds, in the order it was made
+  size_t slots_used_ = 0;
+  std::vector<GreenElementRef> made_;  // everything made, in order
   // Short tokens met lately, by a key of their text: most tokens repeat one
   // of these (punctuation, indentation, common names), and checking here
   // needs no hashing, no probing and no look at the element. Entries borrow
@@ -97,6 +99,24 @@ class NodeCache {
     RawKind kind = 0;
   };
   static constexpr unsigned RECENT_WRAP_BITS = 8;
+  // Small nodes over several children met lately, by kind and children: a
+  // node equal to one of these is that node again. Such nodes are not kept
+  // in the table: looking every one up there costs more time than the few
+  // equal nodes far apart save in memory. Entries borrow the made nodes.
+  struct RecentNode {
+    GreenElementRef node = nullptr;
+    GreenElementRef children[MAX_CACHED_CHILDREN] = {};
+    RawKind kind = 0;
+    uint8_t count = 0;
+    bool matches(RawKind k, std::span<const GreenElementRef> kids) const {
+      if (!node || kind != k || count != kids.size()) return false;
+      for (size_t i = 0; i < kids.size(); ++i)
+        if (children[i] != kids[i]) return false;
+      return true;
+    }
+  };
+  static constexpr unsigned RECENT_NODE_BITS = 9;
+  RecentNode recent_nodes_[size_t{1} << RECENT_NODE_BITS];
   RecentWrap recent_wraps_[size_t{1} << RECENT_WRAP_BITS];
   static size_t recent_wrap_index(GreenElementRef token, RawKind kind) {
     uint64_t h = (reinterpret_cast<uintptr_t>(token) ^ (uint64_t{kind} << 3)) * 0x9E3779B97F4A7C15ULL;
@@ -139,6 +159,7 @@ class NodeCache {
   Slot* find_slot(uint64_t hash, auto&& matches);
   Slot* find_node(uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
   GreenElementRef make_node_in(Slot& slot, uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
+  GreenElementRef make_cached_node(RawKind kind, std::span<const GreenElementRef> children);
   // One more reference to an element in the table.
   void retain_made(GreenElementRef element) const {
     if (private_)
