@@ -4,13 +4,12 @@
 
 namespace quelm::tree {
 
-GreenBuilder::GreenBuilder() : cache_(own_cache_) { own_cache_.set_private(true); }
-
-GreenBuilder::GreenBuilder(NodeCache& cache) : cache_(cache) {}
+GreenBuilder::GreenBuilder() { cache_.set_private(true); }
 
 GreenBuilder::~GreenBuilder() {
-  // References still counted in the cache go into the elements first.
-  own_cache_.set_private(false);
+  // The cache settles what it counted and forgets the elements before they may go.
+  cache_.clear();
+  cache_.set_private(false);
   for (GreenElementRef child : children_) green_release(child);
 }
 
@@ -28,10 +27,10 @@ void GreenBuilder::add_element(GreenElementRef element) {
 
 GreenNodePtr GreenBuilder::finish() {
   require(parents_.empty(), "tree finished with open nodes");
-  // The tree may go to other threads from here on; the cache's own
-  // references go first, while that is still cheap.
-  if (&cache_ == &own_cache_) own_cache_.clear();
-  own_cache_.set_private(false);
+  // The tree may go to other threads from here on: the counts the cache kept
+  // go into the elements first.
+  cache_.clear();
+  cache_.set_private(false);
   require(children_.size() == 1 && !children_[0]->is_token, "tree must have exactly one top node");
   GreenElementRef top = children_[0];
   children_.clear();

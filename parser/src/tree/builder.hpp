@@ -21,10 +21,7 @@ class GreenBuilder {
     uint32_t children;
   };
 
-  // Uses a cache of its own.
   GreenBuilder();
-  // Uses the caller's cache, which must outlive the builder.
-  explicit GreenBuilder(NodeCache& cache);
   GreenBuilder(const GreenBuilder&) = delete;
   GreenBuilder& operator=(const GreenBuilder&) = delete;
   ~GreenBuilder();
@@ -77,8 +74,7 @@ class GreenBuilder {
     RawKind kind;
     uint32_t first_child;
   };
-  NodeCache own_cache_;
-  NodeCache& cache_;
+  NodeCache cache_;
   std::vector<Open> parents_;
   std::vector<GreenElementRef> children_;  // each holds one reference
 };

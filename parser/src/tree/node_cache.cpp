@@ -38,18 +38,10 @@ constexpr size_t MIN_SLOTS = 256;
 NodeCache::~NodeCache() { clear(); }
 
 void NodeCache::clear() {
+  // Nothing made, nothing remembered: the tables are empty already.
+  if (!made_) return;
   settle_all();
-  // Through the list of what was made, not the half-empty table: a branch
-  // on each slot's emptiness would be mispredicted half the time.
-  for (GreenElementRef element : made_) {
-    // While private, a shared element's count drops without an atomic instruction.
-    uint32_t refs = element->refs.load(std::memory_order_relaxed);
-    if (private_ && refs > 1)
-      element->refs.store(refs - 1, std::memory_order_relaxed);
-    else
-      green_release(element);
-  }
-  made_.clear();
+  made_ = 0;
   slots_.clear();
   slots_used_ = 0;
   for (Recent& entry : recent_) entry = {};
@@ -71,7 +63,6 @@ void NodeCache::reserve(size_t elements) {
   size_t wanted = MIN_SLOTS;
   while (wanted < elements * 2) wanted *= 2;
   if (wanted > slots_.size()) rehash(wanted);
-  made_.reserve(elements);
 }
 
 void NodeCache::grow() { rehash(std::max<size_t>(MIN_SLOTS, slots_.size() * 2)); }
@@ -93,7 +84,8 @@ void NodeCache::set_private(bool is_private) {
   private_ = is_private;
 }
 
-GreenElementRef NodeCache::intern_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key) {
+GreenElementRef NodeCache::intern_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key,
+                                        bool& made) {
   // A short token's hash comes from its key, already computed.
   uint64_t hash = entry ? mix(key.mixed) | 1 : hash_token(kind, text);
   Slot* slot = find_slot(hash, [&](GreenElementRef e) {
@@ -103,8 +95,9 @@ GreenElementRef NodeCache::intern_token(RawKind kind, std::string_view text, Rec
     slot->hash = hash;
     slot->element = make_green_token(kind, text, &arena_).detach();
     slot->element->cached = true;
-    made_.push_back(slot->element);
+    ++made_;
     ++slots_used_;
+    made = true;
   }
   if (entry) {
     settle(*entry);
@@ -114,8 +107,9 @@ GreenElementRef NodeCache::intern_token(RawKind kind, std::string_view text, Rec
 }
 
 GreenElementRef NodeCache::lookup_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key) {
-  GreenElementRef token = intern_token(kind, text, entry, key);
-  retain_made(token);
+  bool made = false;
+  GreenElementRef token = intern_token(kind, text, entry, key, made);
+  if (!made) retain_made(token);
   return token;
 }
 
@@ -156,7 +150,7 @@ GreenElementRef NodeCache::make_node_in(Slot& slot, uint64_t hash, RawKind kind,
 GreenElementRef NodeCache::make_cached_node(RawKind kind, std::span<const GreenElementRef> children) {
   GreenElementRef node = make_green_node_adopting(kind, children, &arena_).detach();
   node->cached = true;
-  made_.push_back(node);
+  ++made_;
   return node;
 }
 
@@ -173,19 +167,21 @@ GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> c
   if (entry.matches(kind, children)) {
     // The cached node already holds the children: give back the caller's references.
     for (GreenElementRef child : children) release_cached(child);
+    retain_made(entry.node);
   } else {
     entry.node = make_cached_node(kind, children);
     entry.kind = kind;
     entry.count = static_cast<uint8_t>(children.size());
-    std::copy(children.begin(), children.end(), entry.children);
+    // At most three pointers: a loop, not a call to memmove.
+    for (size_t i = 0; i < children.size(); ++i) entry.children[i] = children[i];
   }
-  retain_made(entry.node);
   return entry.node;
 }
 
 GreenElementRef NodeCache::token_node(RawKind node_kind, RawKind token_kind, std::string_view text,
                                       const char* readable_end) {
-  GreenElementRef token = borrow_token(token_kind, text, readable_end);
+  bool made = false;
+  GreenElementRef token = borrow_token(token_kind, text, readable_end, made);
   RecentWrap& wrap = recent_wraps_[recent_wrap_index(token, node_kind)];
   if (wrap.token == token && wrap.kind == node_kind) {
     retain_made(wrap.node);
@@ -193,13 +189,14 @@ GreenElementRef NodeCache::token_node(RawKind node_kind, RawKind token_kind, std
   }
   uint64_t hash = node_hash_end(node_hash_step(node_hash_start(node_kind, 1), token));
   Slot* slot = find_node(hash, node_kind, {&token, 1});
-  if (!slot->element) {
-    // The new node holds a reference of its own to the token.
-    retain_made(token);
+  if (slot->element) {
+    retain_made(slot->element);
+  } else {
+    // The new node holds the token: with the new token's first reference, or another.
+    if (!made) retain_made(token);
     make_node_in(*slot, hash, node_kind, {&token, 1});
   }
   wrap = {token, slot->element, node_kind};
-  retain_made(slot->element);
   return slot->element;
 }
 

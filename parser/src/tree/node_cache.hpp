@@ -2,8 +2,13 @@
 // Deduplicates green elements while one tree is built: equal tokens (kind and
 // text) and nodes over one token are made once and shared, and so is a small
 // node (kind and up to three children, compared by identity) equal to one met
-// lately. The cache keeps a reference to every element it made; dropping it
-// releases those that the tree does not use.
+// lately.
+//
+// The cache holds no references of its own: a build keeps every element it
+// was handed until the tree is done (a builder never drops a child), so what
+// the cache made stays alive while the cache remembers it, and finishing the
+// build costs no walk over everything made. Clear the cache before the tree
+// can be dropped.
 
 #include <cstdint>
 #include <cstring>
@@ -47,7 +52,7 @@ class NodeCache {
 
   static constexpr size_t MAX_CACHED_CHILDREN = 3;
 
-  // Drops every element the cache holds (those no tree uses are freed).
+  // Forgets every element made, which then lives only in what holds it.
   void clear();
 
   // Room for about this many distinct elements without growing.
@@ -68,12 +73,12 @@ class NodeCache {
   GreenArena arena_;
   std::vector<Slot> slots_;
   size_t slots_used_ = 0;
-  std::vector<GreenElementRef> made_;  // everything made, in order
+  size_t made_ = 0;  // elements made since the last clear
   // Short tokens met lately, by a key of their text: most tokens repeat one
   // of these (punctuation, indentation, common names), and checking here
-  // needs no hashing, no probing and no look at the element. Entries borrow
-  // the table's elements; while private, the references handed out from an
-  // entry are counted there and settled into the element when it leaves.
+  // needs no hashing, no probing and no look at the element. While private,
+  // the references handed out from an entry are counted there and settled
+  // into the element when it leaves.
   // A short token's text zero-padded into two words, its kind and length,
   // and a hash of them (its high bits pick the recent entry).
   struct ShortKey {
@@ -92,7 +97,7 @@ class NodeCache {
   };
   // Nodes over one token met lately, by the token and the node's kind (a
   // name over a common identifier, say): found again without hashing or
-  // probing. Entries borrow the table's nodes.
+  // probing.
   struct RecentWrap {
     GreenElementRef token = nullptr;
     GreenElementRef node = nullptr;
@@ -102,7 +107,7 @@ class NodeCache {
   // Small nodes over several children met lately, by kind and children: a
   // node equal to one of these is that node again. Such nodes are not kept
   // in the table: looking every one up there costs more time than the few
-  // equal nodes far apart save in memory. Entries borrow the made nodes.
+  // equal nodes far apart save in memory.
   struct RecentNode {
     GreenElementRef node = nullptr;
     GreenElementRef children[MAX_CACHED_CHILDREN] = {};
@@ -129,15 +134,17 @@ class NodeCache {
   Recent& recent_entry(const ShortKey& key) { return recent_[key.mixed >> (64 - RECENT_BITS)]; }
   // The token through the hash table; `entry`, if any, then remembers it under `key`.
   GreenElementRef lookup_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key);
-  // The same without a reference for the caller: the table keeps it alive.
-  GreenElementRef intern_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key);
-  GreenElementRef borrow_token(RawKind kind, std::string_view text, const char* readable_end) {
-    if (text.size() > RECENT_TEXT) return intern_token(kind, text, nullptr, {});
+  // The same without a reference for the caller, unless the token is new
+  // (`made`): its one reference then still waits for a holder.
+  GreenElementRef intern_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key,
+                               bool& made);
+  GreenElementRef borrow_token(RawKind kind, std::string_view text, const char* readable_end, bool& made) {
+    if (text.size() > RECENT_TEXT) return intern_token(kind, text, nullptr, {}, made);
     ShortKey key = short_key(kind, text, readable_end);
     Recent& entry = recent_entry(key);
     if (entry.matches(key)) [[likely]]
       return entry.element;
-    return intern_token(kind, text, &entry, key);
+    return intern_token(kind, text, &entry, key, made);
   }
   void settle(Recent& entry) {
     if (!entry.owed) return;
@@ -158,9 +165,10 @@ class NodeCache {
 
   Slot* find_slot(uint64_t hash, auto&& matches);
   Slot* find_node(uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
+  // A new node with its one reference for the caller, put in the slot.
   GreenElementRef make_node_in(Slot& slot, uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
   GreenElementRef make_cached_node(RawKind kind, std::span<const GreenElementRef> children);
-  // One more reference to an element in the table.
+  // One more reference to an element made here.
   void retain_made(GreenElementRef element) const {
     if (private_)
       element->refs.store(element->refs.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -169,7 +177,7 @@ class NodeCache {
   }
   // Gives back a reference to a cached element, which may come from another tree.
   void release_cached(GreenElementRef element) const {
-    if (private_ && arena_.owns(element))  // the table holds another reference
+    if (private_ && arena_.owns(element))  // the cached node that was found holds it too
       element->refs.store(element->refs.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     else
       green_release(element);
