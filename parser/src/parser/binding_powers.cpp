@@ -90,10 +90,10 @@ bool ends_with_suffix_char(std::string_view text) {
   return has_operator_suffix(text.substr(start));
 }
 
-// The token of the first Token event of a fragment, if any.
+// The first event of a fragment that adds a token, if any.
 const Event* first_token_event(const Fragment& fragment) {
   for (const Event& event : fragment.events)
-    if (event.tag == Event::Token) return &event;
+    if (event.adds_token()) return &event;
   return nullptr;
 }
 
@@ -158,7 +158,7 @@ bool is_number_fragment(const Parser& p, const Fragment& fragment) {
   }
   if (fragment.end != fragment.start + 2 || fragment.events.empty()) return false;
   const Event& first = fragment.events.front();
-  if (first.tag != Event::Start || first.kind != SyntaxKind::LITERAL) return false;
+  if (!first.begins_node() || first.kind != SyntaxKind::LITERAL) return false;
   return is_number_kind(tokens[fragment.start + 1].kind);
 }
 
@@ -184,9 +184,9 @@ bool is_block_construct_kind(SyntaxKind kind) {
 bool is_paren_block_construct(const Fragment& fragment) {
   const EventList& events = fragment.events;
   if (events.empty() || events[0].tag != Event::Start || events[0].kind != SyntaxKind::PAREN_EXPR) return false;
-  // The first child node: the next Start at depth one.
+  // The first child node: the next node at depth one.
   for (size_t i = 1; i < events.size(); ++i) {
-    if (events[i].tag == Event::Start) return is_block_construct_kind(events[i].kind);
+    if (events[i].begins_node()) return is_block_construct_kind(events[i].kind);
     if (events[i].tag == Event::Finish) return false;
   }
   return false;

@@ -145,10 +145,8 @@ void EventList::make_token_node(SyntaxKind kind, uint32_t token) {
   data_ = buffer.data;
   capacity_ = buffer.capacity;
   begin_ = 4;  // room for the nodes that may wrap it, as for any new list
-  end_ = 7;
-  data_[4] = {Event::Start, kind, 0};
-  data_[5] = {Event::Token, SyntaxKind::ROOT, token};
-  data_[6] = {Event::Finish, SyntaxKind::ROOT, 0};
+  end_ = 5;
+  data_[4] = {Event::TokenNode, kind, token};
 }
 
 void EventList::grow_front(size_t extra) {
@@ -193,7 +191,11 @@ void EventList::append(EventList&& other) {
     *this = std::move(other);
     return;
   }
-  copy_to_back(other);
+  // Most often a node over one token: one event, no call to memcpy.
+  if (other.size() == 1)
+    push_back(other.front());
+  else
+    copy_to_back(other);
   other.release();
 }
 

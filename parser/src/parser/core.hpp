@@ -4,9 +4,9 @@
 // Grammar functions take the position (token index) at which they start and
 // return the position after what they consumed, or an optional Fragment: a
 // sub-parse with its own events. The parser writes no tree: it writes events
-// (open a node, add a token, close the node), which the tree builder turns
-// into the tree. Every token of the text gets exactly one Token event, trivia
-// included, so the tree is lossless.
+// (open a node, add a token, close the node, or a whole node over one
+// token), which the tree builder turns into the tree. Every token of the text
+// is added by exactly one event, trivia included, so the tree is lossless.
 //
 // A fragment's events live in a double-ended buffer: wrapping a left operand
 // into the node that joins it with what follows prepends one Start event
@@ -29,10 +29,17 @@ namespace quelm::parser {
 using Pos = uint32_t;  // a token index; the token count is the end of the input
 
 struct Event {
-  enum Tag : uint16_t { Start = 0, Token = 1, Finish = 2 };
+  // A TokenNode is a whole node over one token: Start, Token and Finish in
+  // one event, for the most common node (names, literals, operator atoms).
+  enum Tag : uint16_t { Start = 0, Token = 1, Finish = 2, TokenNode = 3 };
   Tag tag;
-  SyntaxKind kind;  // the node of a Start
-  uint32_t token;   // the token index of a Token
+  SyntaxKind kind;  // the node of a Start or TokenNode
+  uint32_t token;   // the token index of a Token or TokenNode
+
+  // Whether a node begins here.
+  bool begins_node() const { return tag == Start || tag == TokenNode; }
+  // Whether the event adds a token.
+  bool adds_token() const { return tag == Token || tag == TokenNode; }
 };
 static_assert(sizeof(Event) == 8);
 
@@ -89,8 +96,8 @@ class EventList {
     result.append_copy(*this);
     return result;
   }
-  // Makes these the events of a node of `kind` over one token, in a buffer of
-  // their own: the most common fragment, built in one step.
+  // Makes these the event of a node of `kind` over one token, in a buffer of
+  // its own: the most common fragment, built in one step.
   void make_token_node(SyntaxKind kind, uint32_t token);
   void truncate(size_t length) { end_ = begin_ + std::min(length, size()); }
   void clear() { begin_ = end_ = capacity_ / 4; }

@@ -31,11 +31,11 @@ bool is_method_operator(T kind) {
   }
 }
 
-// The index of the first Start event one level inside the node whose Start
-// is at `node`, or none when the node has no child node.
+// The index of the first node one level inside the node whose Start is at
+// `node`, or none when the node has no child node.
 std::optional<size_t> first_child_node(const EventList& events, size_t node) {
   for (size_t i = node + 1; i < events.size(); ++i) {
-    if (events[i].tag == Event::Start) return i;
+    if (events[i].begins_node()) return i;
     if (events[i].tag == Event::Finish) return std::nullopt;
   }
   return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<T> first_own_token(const Parser& p, const EventList& events, size_
     } else if (event.tag == Event::Finish) {
       if (depth == 0) return std::nullopt;
       --depth;
-    } else if (depth == 0 && !is_trivia(p.in.tokens[event.token].kind)) {
+    } else if (event.tag == Event::Token && depth == 0 && !is_trivia(p.in.tokens[event.token].kind)) {
       return p.in.tokens[event.token].kind;
     }
   }

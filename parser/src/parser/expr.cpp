@@ -317,7 +317,7 @@ class ExpressionLoop {
     if (events.empty() || events[0].tag != Event::Start) return;
     if (events[0].kind != SyntaxKind::PAREN_EXPR && events[0].kind != SyntaxKind::PAREN_BLOCK) return;
     for (size_t i = 1; i < events.size(); ++i) {
-      if (events[i].tag != Event::Start || events[i].kind == SyntaxKind::PAREN_EXPR) continue;
+      if (!events[i].begins_node() || events[i].kind == SyntaxKind::PAREN_EXPR) continue;
       if (events[i].kind == SyntaxKind::WHERE_EXPR) return;
       break;
     }

@@ -79,7 +79,7 @@ bool is_radical_blocker(K kind) {
 bool radical_may_follow(const Parser& p, const Fragment& lhs) {
   const EventList& events = lhs.events;
   for (size_t i = 0; i < events.size(); ++i) {
-    if (events[i].tag != Event::Start || events[i].kind == K::PAREN_EXPR) continue;
+    if (!events[i].begins_node() || events[i].kind == K::PAREN_EXPR) continue;
     K kind = events[i].kind;
     if (is_radical_blocker(kind)) return false;
     if (kind == K::UNARY_EXPR && i + 1 < events.size() && events[i + 1].tag == Event::Token &&

@@ -137,7 +137,7 @@ class TopLevel {
         const Event& event = line[e];
         if (event.tag == Event::Finish || (event.tag == Event::Token && is_trivia(tokens_[event.token].kind)))
           continue;
-        if (event.tag == Event::Start) {
+        if (event.begins_node()) {
           emit(std::move(line));
           return;
         }
@@ -147,7 +147,7 @@ class TopLevel {
     bool significant = false;
     for (size_t e = rest; e < line.size() && !significant; ++e) {
       const Event& event = line[e];
-      significant = event.tag == Event::Start || (event.tag == Event::Token && !is_trivia(tokens_[event.token].kind));
+      significant = event.begins_node() || (event.tag == Event::Token && !is_trivia(tokens_[event.token].kind));
     }
     if (!significant) {
       emit(std::move(line));
@@ -160,7 +160,7 @@ class TopLevel {
     const Event* first_token = nullptr;
     for (size_t e = head; e < line.size(); ++e) {
       root_.push_back(line[e]);
-      if (!first_token && line[e].tag == Event::Token) first_token = &line[e];
+      if (!first_token && line[e].adds_token()) first_token = &line[e];
     }
     finish_node(root_);
     if (first_token) {

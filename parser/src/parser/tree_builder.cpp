@@ -96,13 +96,10 @@ class TreeBuilder {
       for (uint32_t i = 0; i < count; ++i) {
         const Event& event = events[i];
         switch (event.tag) {
-          case Event::Start:
-            if (i + 2 < count && single_token_node({part, i}, event, events[i + 1], events[i + 2])) {
-              i += 2;
-              break;
-            }
-            start({part, i}, event.kind);
+          case Event::TokenNode:
+            if (!built_in_one_step({part, i}, event.kind, event.token)) build_apart({part, i}, event.kind, event.token);
             break;
+          case Event::Start: start({part, i}, event.kind); break;
           case Event::Token: token(event.token); break;
           case Event::Finish: finish({part, i}); break;
         }
@@ -116,7 +113,7 @@ class TreeBuilder {
   // ROOT counts as a block.
   bool in_block() const { return open_.empty() || open_.back().block; }
 
-  void start(EventPlace place, K kind) {
+  [[gnu::always_inline]] void start(EventPlace place, K kind) {
     bool documented = doc_target_ == place;
     if (documented) open_doc();
     uint8_t flags = START_FLAGS[static_cast<size_t>(kind)];
@@ -141,20 +138,26 @@ class TreeBuilder {
     return static_cast<uint32_t>(details_.size() - 1);
   }
 
-  // Start, Token, Finish of a node over one token that nothing else needs to
-  // see (no docstring, no check site): built in one step. Most names,
-  // operators and numbers are such nodes.
-  bool single_token_node(EventPlace place, const Event& start, const Event& token, const Event& finish) {
-    if (token.tag != Event::Token || finish.tag != Event::Finish || doc_target_ == place) return false;
-    K kind = start.kind;
-    if (START_FLAGS[static_cast<size_t>(kind)] & (STRING | CHECKED)) return false;
-    require(token.token < token_count_, "token event outside the token list");
-    const LexToken& lexed = tokens_[token.token];
+  // A node over one token that nothing else needs to see (no docstring, no
+  // check site): built in one step. Most names, operators and numbers are
+  // such nodes.
+  bool built_in_one_step(EventPlace place, K kind, uint32_t token) {
+    if (doc_target_ == place || (START_FLAGS[static_cast<size_t>(kind)] & (STRING | CHECKED))) return false;
+    require(token < token_count_, "token event outside the token list");
+    const LexToken& lexed = tokens_[token];
     if (NOTED_TOKEN_KINDS[static_cast<size_t>(lexed.kind)]) return false;
     K token_kind = token_kind_to_syntax_kind(lexed.kind);
     builder_.token_node(raw_kind(kind), raw_kind(token_kind), text_of(lexed), text_end());
     offset_ = lexed.end;
     return true;
+  }
+
+  // A node over one token that needs more than one step, as if its Start,
+  // Token and Finish were apart.
+  [[gnu::noinline]] void build_apart(EventPlace place, K kind, uint32_t token_index) {
+    start(place, kind);
+    token(token_index);
+    finish(place);
   }
 
   // The DOC around the string that began at the checkpoint and the node that
@@ -164,7 +167,7 @@ class TreeBuilder {
     for (size_t i = doc_sites_from_; i < sites_.size(); ++i) ++sites_[i].depth;
   }
 
-  void token(uint32_t index) {
+  [[gnu::always_inline]] void token(uint32_t index) {
     require(index < token_count_, "token event outside the token list");
     const LexToken& token = tokens_[index];
     K kind = token_kind_to_syntax_kind(token.kind);

@@ -57,9 +57,10 @@ TEST(ParserCore, FragmentBuilders) {
   Fragment atom = fragment_or_operator_atom(std::nullopt, 7);
   EXPECT_EQ(atom.start, 7u);
   EXPECT_EQ(atom.end, 8u);
-  ASSERT_EQ(atom.events.size(), 3u);
+  ASSERT_EQ(atom.events.size(), 1u);
+  EXPECT_EQ(atom.events[0].tag, Event::TokenNode);
   EXPECT_EQ(atom.events[0].kind, SyntaxKind::OPERATOR_ATOM);
-  EXPECT_EQ(atom.events[1].token, 7u);
+  EXPECT_EQ(atom.events[0].token, 7u);
 
   Fragment empty = error_range_fragment(5, 5);
   ASSERT_EQ(empty.events.size(), 2u);
