@@ -65,6 +65,11 @@ const GrammarCase PRECEDENCE_CASES[] = {
     {"x in", R"~(ERROR["x" " " "in"])~", "37@2..4 expected right-hand side for operator"},
     {"2x^2", R"~(JUXTAPOSE_EXPR[LITERAL["2"] BINARY_EXPR[NAME["x"] "^" LITERAL["2"]]])~", ""},
     {"2x*y", R"~(BINARY_EXPR[JUXTAPOSE_EXPR[LITERAL["2"] NAME["x"]] "*" NAME["y"]])~", ""},
+    // A radical joins a name, also through parentheses, but not `&x`.
+    {"x\xE2\x88\x9Ay", R"~(JUXTAPOSE_EXPR[NAME["x"] UNARY_EXPR["√" NAME["y"]]])~", ""},
+    {"(x)\xE2\x88\x9Ay", R"~(JUXTAPOSE_EXPR[PAREN_EXPR["(" NAME["x"] ")"] UNARY_EXPR["√" NAME["y"]]])~", ""},
+    {"(&x)\xE2\x88\x9A" "2", R"~(PAREN_EXPR["(" UNARY_EXPR["&" NAME["x"]] ")"] ERROR["√" "2"])~",
+     "28@4..7 trailing tokens after statement"},
     {"a, b = 1, 2",
      R"~(ASSIGNMENT_EXPR[BARE_TUPLE_EXPR[NAME["a"] "," " " NAME["b"]] " " "=" " " BARE_TUPLE_EXPR[LITERAL["1"] "," " " LITERAL["2"]]])~",
      ""},
