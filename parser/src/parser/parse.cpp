@@ -16,9 +16,9 @@ ParseResult parse_source(std::string_view text) {
   parser::ParseInput input{text, tokens, result.errors};
   parser::RootEvents events = parser::parse_top_level(input);
   parser::release_large_event_buffers();
-  CheckSites sites;
-  result.root = parser::build_tree(events, tokens, text, sites);
-  run_post_parse_checks(result.root, sites, result.errors);
+  CheckNotes notes;
+  result.root = parser::build_tree(events, tokens, text, notes);
+  run_post_parse_checks(result.root, notes, result.errors);
   return result;
 }
 

@@ -3,7 +3,8 @@
 // a node, with only whitespace, comments and at most one line break between
 // them, becomes DOC[string, trivia, node]. The DOC opens when the node's Start
 // is met, over the children added since the string began. On the way it
-// notes where the post-parse checks will have to look.
+// notes where the post-parse checks will have to look, and checks float
+// literals itself.
 
 #include <array>
 
@@ -29,10 +30,11 @@ struct OpenNode {
 // they are open.
 struct NodeDetail {
   bool candidate;                         // a plain string literal that may document what follows
+  bool literal;                           // a LITERAL whose float token has not shown yet
+  bool overflows;                         // a LITERAL whose float is too large for its type
   tree::GreenBuilder::Checkpoint before;  // the parent's children before it
   uint32_t sites_before;                  // check sites before it
-  uint32_t float_site;                    // a LITERAL's site goes here once a float token shows
-  CheckSite site;                         // its own, for a LITERAL
+  uint32_t start;                         // where it starts
 };
 
 constexpr uint32_t NO_DETAIL = UINT32_MAX;
@@ -42,7 +44,7 @@ enum StartFlag : uint8_t {
   OPENS_BLOCK = 1,  // its children lie directly in a block
   STRING = 2,       // a string literal, which may be a docstring
   CHECKED = 4,      // a checked kind other than LITERAL: noted as a site
-  LITERAL_NODE = 8, // noted as a site once a float token shows
+  LITERAL_NODE = 8, // its float token, if any, is checked
 };
 constexpr std::array<uint8_t, SYNTAX_KIND_COUNT> START_FLAGS = [] {
   std::array<uint8_t, SYNTAX_KIND_COUNT> flags{};
@@ -57,9 +59,7 @@ constexpr std::array<uint8_t, SYNTAX_KIND_COUNT> START_FLAGS = [] {
   return flags;
 }();
 
-constexpr uint32_t NO_SITE = UINT32_MAX;
-
-// Tokens the builder notes: the checked ones and floats (whose LITERAL is).
+// Tokens the builder notes: the checked ones and floats.
 constexpr std::array<bool, TOKEN_KIND_COUNT> NOTED_TOKEN_KINDS = [] {
   std::array<bool, TOKEN_KIND_COUNT> noted{};
   for (size_t k = 0; k < TOKEN_KIND_COUNT; ++k) {
@@ -79,9 +79,9 @@ struct EventPlace {
 class TreeBuilder {
  public:
   TreeBuilder(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
-              CheckSites& sites)
+              CheckNotes& notes)
       : parts_(events.parts), tokens_(tokens), token_count_(static_cast<uint32_t>(tokens.size())), text_(text),
-        sites_(sites) {
+        notes_(notes), sites_(notes.sites) {
     // Real code has about one distinct token or small node per five tokens;
     // a large text's table still grows as it fills, staying small while it can.
     builder_.reserve(std::min<size_t>(tokens.size() / 5, 1 << 14));
@@ -129,12 +129,11 @@ class TreeBuilder {
   // the details, or NO_DETAIL.
   uint32_t note_start(EventPlace place, uint8_t flags, bool documented) {
     bool candidate = !documented && (flags & STRING) && in_block() && !prefixed(place);
-    CheckSite site{offset_, static_cast<uint32_t>(builder_.open_nodes()), false};
     auto sites_before = static_cast<uint32_t>(sites_.size());
-    if (flags & CHECKED) sites_.push_back(site);
-    if (!candidate && !(flags & LITERAL_NODE)) return NO_DETAIL;
-    details_.push_back({candidate, builder_.checkpoint(), sites_before,
-                        (flags & LITERAL_NODE) ? sites_before : NO_SITE, site});
+    if (flags & CHECKED) sites_.push_back({offset_, static_cast<uint32_t>(builder_.open_nodes()), false});
+    bool literal = flags & LITERAL_NODE;
+    if (!candidate && !literal) return NO_DETAIL;
+    details_.push_back({candidate, literal, false, builder_.checkpoint(), sites_before, offset_});
     return static_cast<uint32_t>(details_.size() - 1);
   }
 
@@ -177,16 +176,16 @@ class TreeBuilder {
     offset_ = token.end;
   }
 
-  // The check site of a checked token, and the deferred site of the LITERAL
-  // around a float.
+  // The check site of a checked token, and the check of the first float
+  // token of a LITERAL.
   void note_token(const LexToken& token, K kind) {
     if (is_checked_token_kind(kind) && (kind != K::BLOCK_COMMENT || token.end == text_.size()))
       sites_.push_back({token.start, static_cast<uint32_t>(builder_.open_nodes()), true});
     if ((kind == K::FLOAT || kind == K::FLOAT32) && !open_.empty() && open_.back().detail != NO_DETAIL &&
-        details_[open_.back().detail].float_site != NO_SITE) {
+        details_[open_.back().detail].literal) {
       NodeDetail& literal = details_[open_.back().detail];
-      sites_.insert(sites_.begin() + literal.float_site, literal.site);
-      literal.float_site = NO_SITE;
+      literal.literal = false;
+      literal.overflows = float_literal_overflows(text_of(token), kind == K::FLOAT32);
     }
   }
 
@@ -197,17 +196,22 @@ class TreeBuilder {
 
   const char* text_end() const { return text_.data() + text_.size(); }
 
-  void finish(EventPlace place) {
+  [[gnu::always_inline]] void finish(EventPlace place) {
     require(!open_.empty(), "finish event without an open node");
     OpenNode node = open_.back();
     open_.pop_back();
     builder_.finish_node();
     if (node.documented) builder_.finish_node();
-    if (node.detail != NO_DETAIL) [[unlikely]] {
-      NodeDetail detail = details_.back();
-      details_.pop_back();
-      if (detail.candidate) find_documented(place, detail.before, detail.sites_before);
-    }
+    if (node.detail != NO_DETAIL) [[unlikely]]
+      finish_detail(place);
+  }
+
+  // What a closing string literal or LITERAL leaves to note.
+  [[gnu::noinline]] void finish_detail(EventPlace place) {
+    NodeDetail detail = details_.back();
+    details_.pop_back();
+    if (detail.overflows) notes_.float_overflows.push_back({detail.start, offset_});
+    if (detail.candidate) find_documented(place, detail.before, detail.sites_before);
   }
 
   // The place after `place`, across parts; false at the end.
@@ -254,7 +258,8 @@ class TreeBuilder {
   const std::vector<LexToken>& tokens_;
   uint32_t token_count_;
   std::string_view text_;
-  CheckSites& sites_;
+  CheckNotes& notes_;
+  std::vector<CheckSite>& sites_;
   uint32_t offset_ = 0;  // where the next token starts
   tree::GreenBuilder builder_;
   std::vector<OpenNode> open_;
@@ -267,8 +272,8 @@ class TreeBuilder {
 }  // namespace
 
 SyntaxNode build_tree(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
-                      CheckSites& sites) {
-  return TreeBuilder(events, tokens, text, sites).run();
+                      CheckNotes& notes) {
+  return TreeBuilder(events, tokens, text, notes).run();
 }
 
 }  // namespace quelm::parser

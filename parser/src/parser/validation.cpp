@@ -215,32 +215,22 @@ bool overflows(std::string_view text) {
   return ec == std::errc() && (value == std::numeric_limits<Float>::infinity());
 }
 
+bool is_raw(tree::RawKind raw, K kind) { return raw == raw_kind(kind); }
+
+bool is_float_kind(tree::RawKind kind) { return is_raw(kind, K::FLOAT) || is_raw(kind, K::FLOAT32); }
+
+ParseError float_overflow_error(TextRange literal) {
+  return make_error(ParseErrorKind::FloatOverflow, message_of(ParseErrorKind::FloatOverflow), literal.start,
+                    literal.end);
+}
+
 void check_float(const SyntaxNode& literal, std::vector<ParseError>& out) {
-  SyntaxToken number;
-  for (const SyntaxElement& child : literal.children_with_tokens()) {
-    if (child.is_token() && (child.kind() == K::FLOAT || child.kind() == K::FLOAT32)) {
-      number = child.as_token();
-      break;
-    }
+  for (tree::GreenElementRef child : literal.green().children()) {
+    if (!child->is_token || !is_float_kind(child->kind)) continue;
+    if (float_literal_overflows(child->as_token()->text(), is_raw(child->kind, K::FLOAT32)))
+      out.push_back(float_overflow_error(literal.range()));
+    return;
   }
-  if (!number) return;
-  std::string_view raw = number.text();
-  if (raw.find("0x") != std::string_view::npos || raw.find("0X") != std::string_view::npos) return;
-  std::string text;
-  text.reserve(raw.size());
-  for (char c : raw)
-    if (c != '_') text.push_back(c);
-  bool too_large;
-  if (number.kind() == K::FLOAT32) {
-    size_t marker = text.find_first_of("fF");
-    if (marker != std::string::npos) text[marker] = 'e';
-    too_large = overflows<float>(text);
-  } else {
-    too_large = overflows<double>(text);
-  }
-  if (too_large)
-    out.push_back(make_error(ParseErrorKind::FloatOverflow, message_of(ParseErrorKind::FloatOverflow),
-                             literal.range().start, literal.range().end));
 }
 
 // ----- 6: the lexer's faults
@@ -293,10 +283,6 @@ void check_node(const SyntaxNode& node, Findings& found) {
     default: break;
   }
 }
-
-bool is_raw(tree::RawKind raw, K kind) { return raw == raw_kind(kind); }
-
-bool is_float_kind(tree::RawKind kind) { return is_raw(kind, K::FLOAT) || is_raw(kind, K::FLOAT32); }
 
 // Whether a check looks at this node: the walk below builds handles only for
 // these. A LITERAL matters only with a float token among its children.
@@ -381,10 +367,26 @@ class CheckWalk {
 
 }  // namespace
 
-void run_post_parse_checks(const SyntaxNode& root, const CheckSites& sites, std::vector<ParseError>& errors) {
+bool float_literal_overflows(std::string_view raw, bool float32) {
+  if (raw.find("0x") != std::string_view::npos || raw.find("0X") != std::string_view::npos) return false;
+  // Most literals read as they stand; only separators and a `f` exponent
+  // need a copy.
+  if (!float32 && raw.find('_') == std::string_view::npos) return overflows<double>(raw);
+  std::string text;
+  text.reserve(raw.size());
+  for (char c : raw)
+    if (c != '_') text.push_back(c);
+  if (!float32) return overflows<double>(text);
+  size_t marker = text.find_first_of("fF");
+  if (marker != std::string::npos) text[marker] = 'e';
+  return overflows<float>(text);
+}
+
+void run_post_parse_checks(const SyntaxNode& root, const CheckNotes& notes, std::vector<ParseError>& errors) {
   Findings found;
   uint32_t text_end = root.range().end;
-  for (const CheckSite& site : sites) {
+  for (TextRange literal : notes.float_overflows) found[Float].push_back(float_overflow_error(literal));
+  for (const CheckSite& site : notes.sites) {
     SyntaxElement element = element_at(root, site);
     require(element.is_token() == site.is_token, "check site of the wrong element");
     if (site.is_token)

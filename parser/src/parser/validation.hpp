@@ -12,16 +12,28 @@ namespace quelm {
 
 void run_post_parse_checks(const SyntaxNode& root, std::vector<ParseError>& errors);
 
-// The places the checks look at, gathered while a tree is built, so that the
-// checks need no walk over the whole tree: the nodes of the checked kinds
-// (a LITERAL only when a float token is among its children) and the lexer's
-// error tokens and a block comment that ends the text, in preorder.
+// A place the checks look at.
 struct CheckSite {
   uint32_t offset;  // where the element starts
   uint32_t depth;   // steps down from the root; the root's children are at 1
   bool is_token;
 };
-using CheckSites = std::vector<CheckSite>;
+
+// What the tree builder notes for the checks, so that they need no walk over
+// the whole tree.
+struct CheckNotes {
+  // The nodes of the checked kinds other than LITERAL, the lexer's error
+  // tokens and a block comment that ends the text, in preorder.
+  std::vector<CheckSite> sites;
+  // The LITERALs whose float is too large for its type, in preorder: checked
+  // while building, since numeric code has a float in every few tokens and a
+  // look down from the root for each would cost more than the whole build.
+  std::vector<TextRange> float_overflows;
+};
+
+// Whether the text of a FLOAT (or FLOAT32) token is a decimal number too
+// large for its type.
+bool float_literal_overflows(std::string_view text, bool float32);
 
 // The kinds the checks look at; the tree builder notes where they occur.
 inline constexpr bool is_checked_node_kind(SyntaxKind kind) {
@@ -35,9 +47,9 @@ inline constexpr bool is_checked_token_kind(SyntaxKind kind) {
          kind == K::ERROR_UNKNOWN_CHAR || kind == K::BLOCK_COMMENT;
 }
 
-// The same checks over the given sites of the tree, with the same errors in
-// the same order as the walk.
-void run_post_parse_checks(const SyntaxNode& root, const CheckSites& sites, std::vector<ParseError>& errors);
+// The same checks over what the builder noted, with the same errors in the
+// same order as the walk.
+void run_post_parse_checks(const SyntaxNode& root, const CheckNotes& notes, std::vector<ParseError>& errors);
 
 // The text rebuilt from the tree's tokens of a parse of `text`.
 std::string parse_and_reconstruct(std::string_view text);

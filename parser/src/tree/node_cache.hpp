@@ -59,8 +59,8 @@ class NodeCache {
   void reserve(size_t elements);
 
   // While private, what this cache makes is seen by the calling thread alone
-  // (a builder with a cache of its own, until it hands out its tree), so the
-  // reference counts of its elements change without atomic instructions.
+  // (a builder, until it hands out its tree), so the reference counts of its
+  // elements change without atomic instructions.
   void set_private(bool is_private);
 
  private:
