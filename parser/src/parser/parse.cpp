@@ -17,7 +17,8 @@ ParseResult parse_source(std::string_view text) {
   parser::RootEvents events = parser::parse_top_level(input);
   parser::release_large_event_buffers();
   CheckNotes notes;
-  result.root = parser::build_tree(events, tokens, text, notes);
+  result.root = parser::build_tree(std::move(events), tokens, text, notes);
+  parser::release_large_event_buffers();
   run_post_parse_checks(result.root, notes, result.errors);
   return result;
 }

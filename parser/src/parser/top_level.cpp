@@ -33,7 +33,7 @@ class TopLevel {
       if (i >= count) break;
       i = parse_line(i);
     }
-    if (!root_.empty()) parts_.parts.push_back(std::move(root_));
+    close_part();
     return std::move(parts_);
   }
 
@@ -107,17 +107,25 @@ class TopLevel {
   }
 
   // Puts a line's events after the root's: a large line keeps its buffer as
-  // a part of its own, a small one is copied into the current part.
+  // a part of its own, a small one is copied into the current part, and a
+  // part that has grown large is closed. Parts stay moderate, so a large text
+  // is never copied into ever larger buffers, and the tree builder can hand
+  // back each part's memory once it is done with it.
   void emit(EventList&& line) {
     if (line.size() < OWN_PART_EVENTS) {
       root_.append(std::move(line));
+      if (root_.size() >= PART_EVENTS) close_part();
       return;
     }
-    if (!root_.empty()) parts_.parts.push_back(std::move(root_));
-    root_ = EventList();
+    close_part();
     parts_.parts.push_back(std::move(line));
   }
+  // A moved list is left empty.
+  void close_part() {
+    if (!root_.empty()) parts_.parts.push_back(std::move(root_));
+  }
   static constexpr size_t OWN_PART_EVENTS = 1024;
+  static constexpr size_t PART_EVENTS = size_t{1} << 15;
 
   void end_line(EventList&& line, bool saw_semicolon, bool has_statement, bool doc_like, size_t first_end) {
     if (saw_semicolon) {

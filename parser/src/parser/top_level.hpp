@@ -22,8 +22,9 @@ RootEvents parse_top_level(ParseInput& in);
 // nothing but whitespace, comments and at most one line break between them)
 // documents that node, at the top level and directly inside TOPLEVEL_SEMICOLON
 // and BLOCK nodes: the two and the trivia between become a DOC node.
-// `notes` receives what the post-parse checks need.
-SyntaxNode build_tree(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
+// `notes` receives what the post-parse checks need. Each part of the events
+// is handed back as soon as the builder is past it.
+SyntaxNode build_tree(RootEvents&& events, const std::vector<LexToken>& tokens, std::string_view text,
                       CheckNotes& notes);
 
 }  // namespace quelm::parser

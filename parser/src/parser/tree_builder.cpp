@@ -78,7 +78,7 @@ struct EventPlace {
 
 class TreeBuilder {
  public:
-  TreeBuilder(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
+  TreeBuilder(RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
               CheckNotes& notes)
       : parts_(events.parts), tokens_(tokens), token_count_(static_cast<uint32_t>(tokens.size())), text_(text),
         notes_(notes), sites_(notes.sites) {
@@ -104,6 +104,8 @@ class TreeBuilder {
           case Event::Finish: finish({part, i}); break;
         }
       }
+      // Only later parts are looked at from here on: its memory can serve the tree.
+      parts_[part] = EventList();
     }
     builder_.finish_node();
     return tree::Node::new_root(builder_.finish());
@@ -254,7 +256,7 @@ class TreeBuilder {
     }
   }
 
-  const std::vector<EventList>& parts_;
+  std::vector<EventList>& parts_;
   const std::vector<LexToken>& tokens_;
   uint32_t token_count_;
   std::string_view text_;
@@ -271,7 +273,7 @@ class TreeBuilder {
 
 }  // namespace
 
-SyntaxNode build_tree(const RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
+SyntaxNode build_tree(RootEvents&& events, const std::vector<LexToken>& tokens, std::string_view text,
                       CheckNotes& notes) {
   return TreeBuilder(events, tokens, text, notes).run();
 }
