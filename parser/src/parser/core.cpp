@@ -297,20 +297,6 @@ void Parser::peeks_exceeded() const {
                    std::to_string(high_water_) + " \u2014 non-advancing loop");
 }
 
-Pos Parser::next_non_trivia(Pos position) {
-  record_peek(position);
-  Pos count = in.count();
-  while (position < count && is_trivia(in.tokens[position].kind)) ++position;
-  return position;
-}
-
-Pos Parser::next_non_whitespace(Pos position) {
-  record_peek(position);
-  Pos count = in.count();
-  while (position < count && in.tokens[position].kind == TokenKind::WHITESPACE) ++position;
-  return position;
-}
-
 void Parser::error(ParseErrorKind kind, std::string_view message, uint32_t start, uint32_t end) {
   in.errors.push_back(ParseError{std::string(message), start, end, raw_error_kind(kind)});
 }

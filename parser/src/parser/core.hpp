@@ -253,9 +253,19 @@ class Parser {
   }
 
   // First position at or after `position` that is not trivia.
-  Pos next_non_trivia(Pos position);
+  Pos next_non_trivia(Pos position) {
+    record_peek(position);
+    Pos end = in.count();
+    while (position < end && is_trivia(in.tokens[position].kind)) ++position;
+    return position;
+  }
   // First position at or after `position` that is not WHITESPACE.
-  Pos next_non_whitespace(Pos position);
+  Pos next_non_whitespace(Pos position) {
+    record_peek(position);
+    Pos end = in.count();
+    while (position < end && in.tokens[position].kind == TokenKind::WHITESPACE) ++position;
+    return position;
+  }
 
   // Errors.
   void error(ParseErrorKind kind, std::string_view message, uint32_t start, uint32_t end);
