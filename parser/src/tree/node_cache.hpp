@@ -167,6 +167,7 @@ class NodeCache {
   Slot* find_node(uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
   // A new node with its one reference for the caller, put in the slot.
   GreenElementRef make_node_in(Slot& slot, uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
+  // The same, in no slot.
   GreenElementRef make_cached_node(RawKind kind, std::span<const GreenElementRef> children);
   // One more reference to an element made here.
   void retain_made(GreenElementRef element) const {
