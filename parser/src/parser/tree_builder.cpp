@@ -81,7 +81,7 @@ class TreeBuilder {
   TreeBuilder(RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
               CheckNotes& notes)
       : parts_(events.parts), tokens_(tokens), token_count_(static_cast<uint32_t>(tokens.size())), text_(text),
-        notes_(notes), sites_(notes.sites) {
+        notes_(notes) {
     // Real code has about one distinct token or small node per five tokens;
     // a large text's table still grows as it fills, staying small while it can.
     builder_.reserve(std::min<size_t>(tokens.size() / 5, 1 << 14));
@@ -131,8 +131,8 @@ class TreeBuilder {
   // the details, or NO_DETAIL.
   uint32_t note_start(EventPlace place, uint8_t flags, bool documented) {
     bool candidate = !documented && (flags & STRING) && in_block() && !prefixed(place);
-    auto sites_before = static_cast<uint32_t>(sites_.size());
-    if (flags & CHECKED) sites_.push_back({offset_, static_cast<uint32_t>(builder_.open_nodes()), false});
+    auto sites_before = static_cast<uint32_t>(notes_.sites.size());
+    if (flags & CHECKED) notes_.sites.push_back({offset_, static_cast<uint32_t>(builder_.open_nodes()), false});
     bool literal = flags & LITERAL_NODE;
     if (!candidate && !literal) return NO_DETAIL;
     details_.push_back({candidate, literal, false, builder_.checkpoint(), sites_before, offset_});
@@ -165,7 +165,7 @@ class TreeBuilder {
   // starts now: what lies in the string is one level deeper than recorded.
   void open_doc() {
     builder_.start_node_at(doc_checkpoint_, raw_kind(K::DOC));
-    for (size_t i = doc_sites_from_; i < sites_.size(); ++i) ++sites_[i].depth;
+    for (size_t i = doc_sites_from_; i < notes_.sites.size(); ++i) ++notes_.sites[i].depth;
   }
 
   [[gnu::always_inline]] void token(uint32_t index) {
@@ -182,7 +182,7 @@ class TreeBuilder {
   // token of a LITERAL.
   void note_token(const LexToken& token, K kind) {
     if (is_checked_token_kind(kind) && (kind != K::BLOCK_COMMENT || token.end == text_.size()))
-      sites_.push_back({token.start, static_cast<uint32_t>(builder_.open_nodes()), true});
+      notes_.sites.push_back({token.start, static_cast<uint32_t>(builder_.open_nodes()), true});
     if ((kind == K::FLOAT || kind == K::FLOAT32) && !open_.empty() && open_.back().detail != NO_DETAIL &&
         details_[open_.back().detail].literal) {
       NodeDetail& literal = details_[open_.back().detail];
@@ -261,7 +261,6 @@ class TreeBuilder {
   uint32_t token_count_;
   std::string_view text_;
   CheckNotes& notes_;
-  std::vector<CheckSite>& sites_;
   uint32_t offset_ = 0;  // where the next token starts
   tree::GreenBuilder builder_;
   std::vector<OpenNode> open_;

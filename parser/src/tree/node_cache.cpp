@@ -155,8 +155,8 @@ GreenElementRef NodeCache::make_cached_node(RawKind kind, std::span<const GreenE
 }
 
 GreenElementRef NodeCache::node(RawKind kind, std::span<const GreenElementRef> children) {
-  // A node over a child that is unique cannot have an equal twin: skip the
-  // lookup, which keeps the table small. The hash is gathered on the way.
+  // A node over a child that is unique cannot have an equal twin: no lookup.
+  // The hash that picks the recent entry is gathered on the way.
   if (children.size() > MAX_CACHED_CHILDREN) return make_green_node_adopting(kind, children, &arena_).detach();
   uint64_t h = node_hash_start(kind, children.size());
   for (GreenElementRef child : children) {
