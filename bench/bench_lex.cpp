@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/lexer.hpp"
+#include "syntax/lexer.hpp"
 
 namespace {
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   while (rounds.size() < 5 || clock::now() - started < std::chrono::seconds(2)) {
     auto t0 = clock::now();
     size_t count = 0;
-    for (const auto& source : sources) count += quelm::lex(source).size();
+    for (const auto& source : sources) count += quelm::syntax::lex(source).size();
     rounds.push_back(std::chrono::duration<double>(clock::now() - t0).count());
     tokens = count;
   }

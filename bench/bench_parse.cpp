@@ -24,9 +24,9 @@
 
 #include "common/system.hpp"
 #include "common/thread.hpp"
-#include "parser/lexer.hpp"
-#include "parser/parse.hpp"
-#include "parser/sexpr/sexpr.hpp"
+#include "sexpr/sexpr.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/parse.hpp"
 
 namespace {
 
@@ -79,19 +79,19 @@ void measure_throughput(const std::vector<std::string>& sources) {
   double bytes = static_cast<double>(total_bytes(sources));
   double lex = best_round([&] {
     size_t n = 0;
-    for (const auto& source : sources) n += quelm::lex(source).size();
+    for (const auto& source : sources) n += quelm::syntax::lex(source).size();
     sink = n;
   });
   double parse = best_round([&] {
     size_t n = 0;
-    for (const auto& source : sources) n += quelm::parse_source(source).errors.size();
+    for (const auto& source : sources) n += quelm::syntax::parse_source(source).errors.size();
     sink = n;
   });
   double projection = best_round([&] {
     size_t n = 0;
     for (const auto& source : sources) {
-      quelm::ParseResult result = quelm::parse_source(source);
-      n += quelm::to_sexpr(result.root, result.errors).size();
+      quelm::syntax::ParseResult result = quelm::syntax::parse_source(source);
+      n += quelm::sexpr::to_sexpr(result.root, result.errors).size();
     }
     sink = n;
   });
@@ -103,11 +103,11 @@ void measure_throughput(const std::vector<std::string>& sources) {
 // Heap bytes the trees of all inputs hold while alive, per source byte; the
 // parser's own buffers are warmed up first so that only trees are counted.
 void measure_tree_memory(const std::vector<std::string>& sources) {
-  for (const auto& source : sources) sink = quelm::parse_source(source).errors.size();
-  std::vector<quelm::SyntaxNode> roots;
+  for (const auto& source : sources) sink = quelm::syntax::parse_source(source).errors.size();
+  std::vector<quelm::syntax::SyntaxNode> roots;
   roots.reserve(sources.size());
   size_t before = mallinfo2().uordblks;
-  for (const auto& source : sources) roots.push_back(quelm::parse_source(source).root);
+  for (const auto& source : sources) roots.push_back(quelm::syntax::parse_source(source).root);
   size_t after = mallinfo2().uordblks;
   std::printf("tree-memory %.1fx\n", static_cast<double>(after - before) / static_cast<double>(total_bytes(sources)));
 }
@@ -121,10 +121,10 @@ void measure_concatenation(const std::vector<std::string>& sources) {
   }
   double separate = best_round([&] {
     size_t n = 0;
-    for (const auto& source : sources) n += quelm::parse_source(source).errors.size();
+    for (const auto& source : sources) n += quelm::syntax::parse_source(source).errors.size();
     sink = n;
   });
-  double whole = best_round([&] { sink = quelm::parse_source(joined).errors.size(); });
+  double whole = best_round([&] { sink = quelm::syntax::parse_source(joined).errors.size(); });
   std::printf("concatenated %.2fx of per-file (%.1f ms against %.1f ms)\n", whole / separate, whole * 1e3,
               separate * 1e3);
 }
@@ -186,11 +186,11 @@ void measure_hostile_inputs(const std::vector<std::string>& sources) {
   inputs.push_back({"single-line-10MB", long_line(10'000'000)});
   inputs.push_back({"valid-code-50MB", large_valid(sources, 50'000'000)});
   for (const HostileInput& input : inputs) {
-    double parse = best_round([&] { sink = quelm::parse_source(input.text).errors.size(); }, 1, 0.0);
+    double parse = best_round([&] { sink = quelm::syntax::parse_source(input.text).errors.size(); }, 1, 0.0);
     double projection = best_round(
         [&] {
-          quelm::ParseResult result = quelm::parse_source(input.text);
-          sink = quelm::to_sexpr(result.root, result.errors).size();
+          quelm::syntax::ParseResult result = quelm::syntax::parse_source(input.text);
+          sink = quelm::sexpr::to_sexpr(result.root, result.errors).size();
         },
         1, 0.0);
     std::printf("%s parse %.1f ms, parse+sexpr %.1f ms\n", input.name, parse * 1e3, projection * 1e3);

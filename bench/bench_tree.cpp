@@ -18,6 +18,7 @@
 #include "tree/builder.hpp"
 
 using namespace quelm;
+using namespace quelm::syntax;
 using K = SyntaxKind;
 
 namespace {

@@ -12,9 +12,8 @@
 #include <string_view>
 
 #include "common/utf8.hpp"
-#include "parser/parse.hpp"
-#include "parser/sexpr/sexpr.hpp"
-#include "parser/validation.hpp"
+#include "sexpr/sexpr.hpp"
+#include "syntax/parse.hpp"
 
 namespace {
 
@@ -29,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   // Every input boundary refuses invalid UTF-8 before parsing.
   if (quelm::utf8::first_invalid(text)) return 0;
-  quelm::ParseResult result = quelm::parse_source(text);
+  quelm::syntax::ParseResult result = quelm::syntax::parse_source(text);
   if (result.root.text() != text) fail("the tree does not give back the text");
-  for (const quelm::ParseError& error : result.errors)
+  for (const quelm::syntax::ParseError& error : result.errors)
     if (error.start > error.end || error.end > text.size()) fail("an error range lies outside the text");
-  if (quelm::parse_and_reconstruct(text) != text) fail("parse_and_reconstruct changed the text");
-  std::string projected = quelm::to_sexpr(result.root, result.errors);
+  if (quelm::syntax::parse_and_reconstruct(text) != text) fail("parse_and_reconstruct changed the text");
+  std::string projected = quelm::sexpr::to_sexpr(result.root, result.errors);
   if (projected.empty()) fail("empty projection");
   return 0;
 }

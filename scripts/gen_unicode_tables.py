@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes parser/src/parser/unicode_tables.cpp: the identifier-start and
+"""Writes parser/syntax/lexer/unicode_tables.cpp: the identifier-start and
 identifier-character sets as sorted ranges of code points, from the Unicode
 17.0 general categories.
 
@@ -41,7 +41,7 @@ CATEGORY_FOLDERS = {
 }
 
 REPO = pathlib.Path(__file__).resolve().parent.parent
-OUTPUT = REPO / "parser" / "src" / "parser" / "unicode_tables.cpp"
+OUTPUT = REPO / "parser" / "syntax" / "lexer" / "unicode_tables.cpp"
 
 START_CATEGORIES = {"Lu", "Ll", "Lt", "Lm", "Lo", "Nl", "Sc"}
 CONTINUE_CATEGORIES = {"Mn", "Mc", "Nd", "Pc", "Sk", "Me", "No"}
@@ -210,9 +210,9 @@ def render(start, char):
         "// table still holds U+1F8B2, an operator that the start test rejects",
         "// before it searches.",
         "",
-        '#include "parser/unicode_tables.hpp"',
+        '#include "syntax/lexer/unicode_tables.hpp"',
         "",
-        "namespace quelm::unicode_tables {",
+        "namespace quelm::syntax::unicode_tables {",
         "namespace {",
         "",
         format_table("IDENTIFIER_START", start_ranges),
@@ -224,7 +224,7 @@ def render(start, char):
         "constinit const std::span<const CodePointRange> IDENTIFIER_START_RANGES{IDENTIFIER_START};",
         "constinit const std::span<const CodePointRange> IDENTIFIER_CHAR_RANGES{IDENTIFIER_CHAR};",
         "",
-        "}  // namespace quelm::unicode_tables",
+        "}  // namespace quelm::syntax::unicode_tables",
         "",
     ])
 

@@ -9,7 +9,7 @@ export CCACHE_BASEDIR="$QUELM_ROOT"
 export CCACHE_NOHASHDIR=1
 
 QUELM_PACKAGES=(g++ cmake ninja-build ccache pkg-config libfmt-dev nlohmann-json3-dev
-  libutf8proc-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
+  libutf8proc-dev libgtest-dev libgmock-dev)
 
 # Installs the Debian packages that are missing, with one quiet apt-get update.
 quelm_ensure_packages() {

@@ -139,7 +139,8 @@ CommandDef define_debug_format_args(CommandDef debug) {
       .arg(args::enum_option("checks", "CHECKS", possible_values(DebugCheck{}), "Which invariant checks to run")
                .with_default(value_name(DebugCheck::All)))
       .arg(args::flag("report", "Emit a Markdown report to stdout instead of log lines"))
-      .arg(args::option("dump_dir", "DIR", ValueKind::Path, "Directory where per-pass artifacts are written on failure"))
+      .arg(
+          args::option("dump_dir", "DIR", ValueKind::Path, "Directory where per-pass artifacts are written on failure"))
       .arg(args::flag("dump_passes", "Write pass artifacts even when all checks pass"))
       .arg(args::option("exclude", "PATTERN", ValueKind::Text, EXCLUDE_HELP).appending(','))
       .arg(args::flag("force_exclude",

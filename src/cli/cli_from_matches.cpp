@@ -10,8 +10,8 @@ using args::ErrorKind;
 using args::RawError;
 
 std::unexpected<RawError> missing_argument(std::string_view id) {
-  return std::unexpected(
-      RawError{ErrorKind::MissingRequiredArgument, fmt::format("The following required argument was not provided: {}", id)});
+  return std::unexpected(RawError{ErrorKind::MissingRequiredArgument,
+                                  fmt::format("The following required argument was not provided: {}", id)});
 }
 
 std::unexpected<RawError> missing_subcommand() {
@@ -37,9 +37,13 @@ class Reader {
   }
 
   std::optional<std::filesystem::path> path(std::string_view id) { return matches_.take_path(id); }
-  std::vector<std::filesystem::path> paths(std::string_view id) { return matches_.take_paths(id).value_or(std::vector<std::filesystem::path>{}); }
+  std::vector<std::filesystem::path> paths(std::string_view id) {
+    return matches_.take_paths(id).value_or(std::vector<std::filesystem::path>{});
+  }
   std::optional<std::string> text(std::string_view id) { return matches_.take_text(id); }
-  std::vector<std::string> texts(std::string_view id) { return matches_.take_texts(id).value_or(std::vector<std::string>{}); }
+  std::vector<std::string> texts(std::string_view id) {
+    return matches_.take_texts(id).value_or(std::vector<std::string>{});
+  }
   std::optional<uint32_t> number(std::string_view id) { return matches_.take_u32(id); }
 
   // The first argument found missing, if any.
@@ -58,7 +62,7 @@ class Reader {
 };
 
 template <class T>
-std::expected<T, RawError> checked(T value, const Reader& reader) {
+Expected<T, RawError> checked(T value, const Reader& reader) {
   if (std::optional<std::string_view> id = reader.missing()) return missing_argument(*id);
   return value;
 }
@@ -69,7 +73,7 @@ bool has_empty_id(const ArgMatches& matches) {
   return false;
 }
 
-std::expected<Command, RawError> parse_from(ArgMatches& matches) {
+Expected<Command, RawError> parse_from(ArgMatches& matches) {
   Reader read(matches);
   Command::Parse parse;
   parse.file = read.path("file");
@@ -78,7 +82,7 @@ std::expected<Command, RawError> parse_from(ArgMatches& matches) {
   return checked(Command{parse}, read);
 }
 
-std::expected<Command, RawError> format_from(ArgMatches& matches) {
+Expected<Command, RawError> format_from(ArgMatches& matches) {
   Reader read(matches);
   Command::Format format;
   format.paths = read.paths("paths");
@@ -91,7 +95,7 @@ std::expected<Command, RawError> format_from(ArgMatches& matches) {
   return checked(Command{std::move(format)}, read);
 }
 
-std::expected<Command, RawError> lint_from(ArgMatches& matches) {
+Expected<Command, RawError> lint_from(ArgMatches& matches) {
   Reader read(matches);
   Command::Lint lint;
   lint.paths = read.paths("paths");
@@ -106,7 +110,7 @@ std::expected<Command, RawError> lint_from(ArgMatches& matches) {
 
 }  // namespace
 
-std::expected<Cli, RawError> cli_from_matches(ArgMatches& matches) {
+Expected<Cli, RawError> cli_from_matches(ArgMatches& matches) {
   Reader read(matches);
   Cli cli;
   cli.config = read.path("config");
@@ -114,13 +118,13 @@ std::expected<Cli, RawError> cli_from_matches(ArgMatches& matches) {
   cli.color = read.enumeration<ColorMode>("color");
   cli.quiet = read.flag("quiet");
   if (std::optional<std::string_view> id = read.missing()) return missing_argument(*id);
-  std::expected<Command, RawError> command = command_from_matches(matches);
+  Expected<Command, RawError> command = command_from_matches(matches);
   if (!command) return std::unexpected(std::move(command.error()));
   cli.command = std::move(*command);
   return cli;
 }
 
-std::expected<Command, RawError> command_from_matches(ArgMatches& matches) {
+Expected<Command, RawError> command_from_matches(ArgMatches& matches) {
   std::optional<ArgMatches::Subcommand> sub = matches.take_subcommand();
   if (!sub) return missing_subcommand();
   // Only an external subcommand could store an argument without an id; none is declared.
@@ -130,14 +134,14 @@ std::expected<Command, RawError> command_from_matches(ArgMatches& matches) {
   if (plain && sub->name == "lint") return lint_from(sub->matches);
   if (plain && sub->name == "lsp") return Command{Command::Lsp{}};
   if (plain && sub->name == "debug") {
-    std::expected<DebugFormatArgs, RawError> debug = debug_command_from_matches(sub->matches);
+    Expected<DebugFormatArgs, RawError> debug = debug_command_from_matches(sub->matches);
     if (!debug) return std::unexpected(std::move(debug.error()));
     return Command{std::move(*debug)};
   }
   return unrecognized_subcommand(sub->name);
 }
 
-std::expected<DebugFormatArgs, RawError> debug_command_from_matches(ArgMatches& matches) {
+Expected<DebugFormatArgs, RawError> debug_command_from_matches(ArgMatches& matches) {
   std::optional<ArgMatches::Subcommand> sub = matches.take_subcommand();
   if (!sub) return missing_subcommand();
   if (sub->name != "format") return unrecognized_subcommand(sub->name);

@@ -4,16 +4,15 @@
 // declared type. The errors guard the agreement between declaration and
 // conversion; given the definitions, none can occur.
 
-#include <expected>
-
 #include "cli/args/arg_error.hpp"
 #include "cli/args/arg_matches.hpp"
 #include "cli/cli.hpp"
+#include "common/result.hpp"
 
 namespace quelm::cli {
 
-std::expected<Cli, args::RawError> cli_from_matches(args::ArgMatches& matches);
-std::expected<Command, args::RawError> command_from_matches(args::ArgMatches& matches);
-std::expected<DebugFormatArgs, args::RawError> debug_command_from_matches(args::ArgMatches& matches);
+Expected<Cli, args::RawError> cli_from_matches(args::ArgMatches& matches);
+Expected<Command, args::RawError> command_from_matches(args::ArgMatches& matches);
+Expected<DebugFormatArgs, args::RawError> debug_command_from_matches(args::ArgMatches& matches);
 
 }  // namespace quelm::cli

@@ -4,6 +4,6 @@
 
 namespace quelm::cli {
 
-void print_cst_node(const SyntaxNode& root, std::string& out) { out += debug_dump(root); }
+void print_cst_node(const syntax::SyntaxNode& root, std::string& out) { out += syntax::debug_dump(root); }
 
 }  // namespace quelm::cli

@@ -17,6 +17,6 @@
 namespace quelm::cli {
 
 // Appends the dump of `root` and everything below it to `out`.
-void print_cst_node(const SyntaxNode& root, std::string& out);
+void print_cst_node(const syntax::SyntaxNode& root, std::string& out);
 
 }  // namespace quelm::cli

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -44,14 +44,14 @@ int fail(std::string_view message) {
 }
 
 // Parses the command line; an exit status when the run ends here.
-std::expected<Cli, int> read_command_line(int argc, char** argv) {
+Expected<Cli, int> read_command_line(int argc, char** argv) {
   args::CommandDef command = build_cli_command();
   args::build_command(command, program_name(argc > 0 ? argv[0] : nullptr));
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  std::expected<args::ArgMatches, args::ArgError> matches = args::parse_args(command, arguments);
+  Expected<args::ArgMatches, args::ArgError> matches = args::parse_args(command, arguments);
   if (!matches) return std::unexpected(report(matches.error()));
-  std::expected<Cli, args::RawError> cli = cli_from_matches(*matches);
+  Expected<Cli, args::RawError> cli = cli_from_matches(*matches);
   if (!cli) return std::unexpected(report(args::format_raw_error(command, cli.error())));
   return std::move(*cli);
 }
@@ -62,7 +62,7 @@ int main_closure(int argc, char** argv) {
   ignore_sigpipe();
   keep_freed_memory();
   log::init_from_env();
-  std::expected<Cli, int> cli = read_command_line(argc, argv);
+  Expected<Cli, int> cli = read_command_line(argc, argv);
   if (!cli) return cli.error();
   try {
     RoadOutcome outcome;

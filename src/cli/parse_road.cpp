@@ -6,9 +6,9 @@
 #include "cli/output.hpp"
 #include "cli/read_input.hpp"
 #include "cli/usage_error.hpp"
-#include "parser/parse.hpp"
-#include "parser/sexpr/sexpr.hpp"
-#include "parser/validation.hpp"
+#include "sexpr/sexpr.hpp"
+#include "syntax/parse.hpp"
+#include "text/path.hpp"
 
 namespace quelm::cli {
 namespace {
@@ -25,19 +25,19 @@ std::optional<std::filesystem::path> choose_input(const Command::Parse& args) {
   return args.file;
 }
 
-std::string diagnostic_lines(const std::vector<ParseError>& errors) {
+std::string diagnostic_lines(const std::vector<syntax::ParseError>& errors) {
   std::string lines;
-  for (const ParseError& error : errors)
+  for (const syntax::ParseError& error : errors)
     fmt::format_to(std::back_inserter(lines), "diagnostic [{}..{}]: {}\n", error.start, error.end, error.message);
   return lines;
 }
 
-Result<void> print_result(const ParseResult& parsed, ParseOutput to) {
+Result<void> print_result(const syntax::ParseResult& parsed, ParseOutput to) {
   std::string out;
   if (to == ParseOutput::Cst) {
     print_cst_node(parsed.root, out);
   } else {
-    out = to_sexpr(parsed.root, parsed.errors);
+    out = sexpr::to_sexpr(parsed.root, parsed.errors);
     out += '\n';
   }
   if (Result<void> written = write_stdout(out); !written) return written;
@@ -50,15 +50,16 @@ Result<void> print_result(const ParseResult& parsed, ParseOutput to) {
 
 RoadOutcome run_parse(const Command::Parse& args, bool quiet) {
   std::optional<std::filesystem::path> input = choose_input(args);
-  Result<std::string> text = read_input_text(input);
-  if (!text) return failure("failed to read {}: {}", input ? display_path(*input) : "standard input", text.error());
+  Result<std::string> source = read_input_text(input);
+  if (!source)
+    return failure("failed to read {}: {}", input ? text::display_path(*input) : "standard input", source.error());
 
-  ParseResult parsed = parse_source(*text);
+  syntax::ParseResult parsed = syntax::parse_source(*source);
   if (!quiet)
     if (Result<void> printed = print_result(parsed, args.to); !printed) return std::unexpected(printed.error());
   if (!args.verify) return 0;
 
-  bool lossless = parse_and_reconstruct(*text) == *text;
+  bool lossless = syntax::parse_and_reconstruct(*source) == *source;
   Result<void> written = write_stderr(lossless ? "losslessness OK\n"
                                                : "losslessness FAILED: reconstruction differs from input\n");
   if (!written) return std::unexpected(written.error());

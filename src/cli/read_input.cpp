@@ -4,7 +4,6 @@
 
 #include "common/file_io.hpp"
 #include "common/system.hpp"
-#include "common/utf8.hpp"
 
 namespace quelm::cli {
 
@@ -13,7 +12,5 @@ Result<std::string> read_input_text(const std::optional<std::filesystem::path>& 
 }
 
 bool stdin_is_terminal() { return is_terminal(STDIN_FILENO); }
-
-std::string display_path(const std::filesystem::path& path) { return utf8::lossy(path.native()); }
 
 }  // namespace quelm::cli

@@ -17,7 +17,4 @@ Result<std::string> read_input_text(const std::optional<std::filesystem::path>& 
 // Whether standard input is a terminal; a missing or failing handle is not.
 bool stdin_is_terminal();
 
-// A path as messages show it: its bytes, lossily decoded.
-std::string display_path(const std::filesystem::path& path);
-
 }  // namespace quelm::cli

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/config/cli_config.hpp"
-#include "cli/discovery/cli_exclude_filter.hpp"
-#include "cli/discovery/discovery_error.hpp"
-#include "cli/discovery/input_files.hpp"
+#include "cli/cli_config.hpp"
+#include "cli/cli_exclude_filter.hpp"
 #include "cli/parse_road.hpp"
 #include "cli/read_input.hpp"
 #include "cli/usage_error.hpp"
+#include "discovery/discovery_error.hpp"
+#include "discovery/input_files.hpp"
 
 namespace quelm::cli {
 namespace {
@@ -22,9 +22,9 @@ bool names_stdin(const std::filesystem::path& path) { return path == "-"; }
 // The first steps of `format`, in their order: configuration, exclusion, the
 // usage checks of the modes, and discovery of the files.
 RoadOutcome format_road(const Cli& cli, const FormatArgs& args) {
-  Result<config::DiscoveredConfig> loaded = config::load_cli_config(cli);
+  Result<config::DiscoveredConfig> loaded = load_cli_config(cli);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  Result<ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
+  Result<discovery::ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
   if (!filter) return std::unexpected(std::move(filter.error()));
   bool any_stdin = std::any_of(args.paths.begin(), args.paths.end(), names_stdin);
   if (args.check && (args.paths.empty() || any_stdin))
@@ -37,16 +37,16 @@ RoadOutcome format_road(const Cli& cli, const FormatArgs& args) {
     exit_with_usage_error("format", args::ErrorKind::ArgumentConflict,
                           "`-` reads from stdin and cannot be combined with other paths");
   if (!args.paths.empty() && !any_stdin) {
-    auto files = collect_input_files(args.paths, *filter);
-    if (!files) return failure(fmt_discovery_error(files.error()));
+    auto files = discovery::collect_input_files(args.paths, *filter);
+    if (!files) return failure(discovery::fmt_discovery_error(files.error()));
   }
   return not_available("format");
 }
 
 RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {
-  Result<config::DiscoveredConfig> loaded = config::load_cli_config(cli);
+  Result<config::DiscoveredConfig> loaded = load_cli_config(cli);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  Result<ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
+  Result<discovery::ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
   if (!filter) return std::unexpected(std::move(filter.error()));
   std::error_code ec;
   // The lint driver works from the working directory: it must be known.
@@ -56,16 +56,16 @@ RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {
 }
 
 RoadOutcome debug_format_road(const Cli& cli, const DebugFormatArgs& args) {
-  Result<config::DiscoveredConfig> loaded = config::load_cli_config(cli);
+  Result<config::DiscoveredConfig> loaded = load_cli_config(cli);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  Result<ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
+  Result<discovery::ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
   if (!filter) return std::unexpected(std::move(filter.error()));
   if (args.paths.empty()) {
     std::fputs("quelm: debug format requires at least one file or directory\n", stderr);
     return 2u;
   }
-  auto files = collect_input_files(args.paths, *filter);
-  if (!files) return failure(fmt_discovery_error(files.error()));
+  auto files = discovery::collect_input_files(args.paths, *filter);
+  if (!files) return failure(discovery::fmt_discovery_error(files.error()));
   if (files->empty()) {
     if (args.force_exclude) return 0u;
     return failure("no .jl files found under the provided input paths");

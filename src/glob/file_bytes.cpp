@@ -1,10 +1,10 @@
 #include "glob/file_bytes.hpp"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "common/utf8.hpp"
 

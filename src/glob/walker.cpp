@@ -1,13 +1,13 @@
 #include "glob/walker.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "common/utf8.hpp"
 #include "glob/file_bytes.hpp"
@@ -108,7 +108,7 @@ class Walk {
         visit_(visit) {}
 
   Result<void> run() {
-    std::string absolute_root = normalize_path(root_).string();
+    std::string absolute_root = text::normalize_path(root_).string();
     auto above = stack_.add_folders_above(absolute_root);
     if (!above) return std::unexpected(std::move(above.error()));
     pending_.push_back({root_, std::move(absolute_root), *above});

@@ -6,7 +6,7 @@
 #include "common/invariant.hpp"
 #include "common/utf8.hpp"
 
-namespace quelm {
+namespace quelm::text {
 namespace {
 
 // Units of one character whose first byte is `lead`: UTF-16 code units, or
@@ -125,4 +125,4 @@ LineColumn offset_to_line_col(const LineIndex& index, size_t offset) {
   return {line + 1, scalars + 1};
 }
 
-}  // namespace quelm
+}  // namespace quelm::text

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quelm {
+namespace quelm::text {
 
 // Chosen once by the language server: UTF-8 when the client offers it.
 enum class PositionEncoding : uint8_t { Utf8 = 0, Utf16 = 1 };
@@ -67,4 +67,4 @@ LinePosition offset_to_position(const LineIndex& index, size_t offset, PositionE
 size_t position_to_offset(const LineIndex& index, uint32_t line, uint32_t character, PositionEncoding encoding);
 LineColumn offset_to_line_col(const LineIndex& index, size_t offset);
 
-}  // namespace quelm
+}  // namespace quelm::text

@@ -2,7 +2,9 @@
 
 #include <system_error>
 
-namespace quelm {
+#include "common/utf8.hpp"
+
+namespace quelm::text {
 namespace fs = std::filesystem;
 
 fs::path normalize_path(const fs::path& path) {
@@ -92,4 +94,6 @@ std::strong_ordering compare_paths(std::string_view a, std::string_view b) {
   }
 }
 
-}  // namespace quelm
+std::string display_path(const fs::path& path) { return utf8::lossy(path.native()); }
+
+}  // namespace quelm::text

@@ -7,9 +7,10 @@
 
 #include <compare>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
-namespace quelm {
+namespace quelm::text {
 
 // The absolute, lexically normalised form of `path`: made absolute against the
 // working directory (unchanged when that fails, so the empty path stays
@@ -21,8 +22,11 @@ std::filesystem::path normalize_path(const std::filesystem::path& path);
 // "..", then names by their bytes.
 std::strong_ordering compare_paths(std::string_view a, std::string_view b);
 
+// A path as messages show it: its bytes, lossily decoded.
+std::string display_path(const std::filesystem::path& path);
+
 inline bool path_less(const std::filesystem::path& a, const std::filesystem::path& b) {
   return compare_paths(a.native(), b.native()) < 0;
 }
 
-}  // namespace quelm
+}  // namespace quelm::text

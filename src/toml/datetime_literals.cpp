@@ -12,7 +12,7 @@ class DateTimeReader {
  public:
   explicit DateTimeReader(std::string_view token) : t_(token) {}
 
-  std::expected<ValueKind, std::string> read() {
+  Result<ValueKind> read() {
     if (t_.size() >= 3 && is_digit(t_[0]) && is_digit(t_[1]) && t_[2] == ':') {
       if (!time()) return fail();
       if (p_ != t_.size()) return fail();
@@ -109,7 +109,7 @@ class DateTimeReader {
 
 }  // namespace
 
-std::expected<ValueKind, std::string> read_datetime_literal(std::string_view token) {
+Result<ValueKind> read_datetime_literal(std::string_view token) {
   return DateTimeReader(token).read();
 }
 

@@ -1,13 +1,14 @@
 #include "toml/number_literals.hpp"
 
+#include <locale.h>
+
+#include <charconv>
 #include <clocale>
 #include <cmath>
-#include <charconv>
 #include <cstdlib>
 #include <limits>
 
 #include <fmt/format.h>
-#include <locale.h>
 
 namespace quelm::toml {
 
@@ -67,7 +68,7 @@ std::unexpected<std::string> out_of_range(std::string_view token) {
   return std::unexpected(fmt::format("integer `{}` is out of range", shown(token)));
 }
 
-std::expected<NumberLiteral, std::string> prefixed_integer(std::string_view token) {
+Result<NumberLiteral> prefixed_integer(std::string_view token) {
   unsigned radix = token[1] == 'x' ? 16 : token[1] == 'o' ? 8 : 2;
   bool (*is_digit)(char) = radix == 16 ? is_hex : radix == 8 ? is_octal : is_binary;
   std::string_view digits = token.substr(2);
@@ -96,7 +97,7 @@ double parse_double(const std::string& cleaned, bool& overflow) {
   return value;
 }
 
-std::expected<NumberLiteral, std::string> decimal_float(std::string_view token, bool negative,
+Result<NumberLiteral> decimal_float(std::string_view token, bool negative,
                                                         std::string_view body) {
   size_t dot = body.find('.');
   size_t exp = body.find_first_of("eE");
@@ -132,7 +133,7 @@ std::expected<NumberLiteral, std::string> decimal_float(std::string_view token, 
 
 }  // namespace
 
-std::expected<NumberLiteral, std::string> read_number_literal(std::string_view token) {
+Result<NumberLiteral> read_number_literal(std::string_view token) {
   if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'o' || token[1] == 'b'))
     return prefixed_integer(token);
   bool negative = false;

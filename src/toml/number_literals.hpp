@@ -3,10 +3,10 @@
 // between digits) and floats (fraction and/or exponent, inf and nan).
 // Integers are read up to the 128-bit ranges; floats must fit a double.
 
-#include <expected>
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
 #include "toml/integer.hpp"
 
 namespace quelm::toml {
@@ -19,6 +19,6 @@ struct NumberLiteral {
 
 // Reads a whole token such as "-1_000", "0xFF" or "6.02e23". The error is a
 // message; the caller knows where the token stands.
-std::expected<NumberLiteral, std::string> read_number_literal(std::string_view token);
+Result<NumberLiteral> read_number_literal(std::string_view token);
 
 }  // namespace quelm::toml

@@ -447,7 +447,8 @@ DocumentResult Parser::run() {
   if (src_.size() > MAX_SOURCE_SIZE)
     return std::unexpected(Error{"the text is 4 GiB or longer", std::nullopt, {}});
   if (auto bad = utf8::first_invalid(src_))
-    return std::unexpected(Error{"invalid UTF-8", Span{static_cast<uint32_t>(*bad), static_cast<uint32_t>(*bad) + 1}, {}});
+    return std::unexpected(
+        Error{"invalid UTF-8", Span{static_cast<uint32_t>(*bad), static_cast<uint32_t>(*bad) + 1}, {}});
   if (src_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
 
   ValueId current = builder_.root();

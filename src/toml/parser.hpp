@@ -7,16 +7,16 @@
 //
 // The document borrows `source` (see document.hpp).
 
-#include <expected>
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
 #include "toml/document.hpp"
 #include "toml/error.hpp"
 
 namespace quelm::toml {
 
-using DocumentResult = std::expected<Document, Error>;
+using DocumentResult = Expected<Document, Error>;
 
 DocumentResult parse_document(std::string_view source);
 inline DocumentResult parse_document(const char* source) { return parse_document(std::string_view(source)); }

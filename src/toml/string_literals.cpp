@@ -34,9 +34,9 @@ class StringReader {
     scratch_.clear();
   }
 
-  std::expected<StringLiteral, Error> basic();
-  std::expected<StringLiteral, Error> literal();
-  std::expected<StringLiteral, Error> multiline(char quote);
+  Expected<StringLiteral, Error> basic();
+  Expected<StringLiteral, Error> literal();
+  Expected<StringLiteral, Error> multiline(char quote);
 
  private:
   uint32_t size() const { return static_cast<uint32_t>(src_.size()); }
@@ -58,9 +58,9 @@ class StringReader {
 
   // Decodes the escape at `i` (a backslash) into the scratch buffer and
   // returns the offset after it.
-  std::expected<uint32_t, Error> escape(uint32_t i, bool multiline);
-  std::expected<uint32_t, Error> unicode_escape(uint32_t i, uint32_t digits);
-  std::expected<uint32_t, Error> line_ending_backslash(uint32_t i);
+  Expected<uint32_t, Error> escape(uint32_t i, bool multiline);
+  Expected<uint32_t, Error> unicode_escape(uint32_t i, uint32_t digits);
+  Expected<uint32_t, Error> line_ending_backslash(uint32_t i);
 
   std::string_view src_;
   uint32_t start_;
@@ -69,7 +69,7 @@ class StringReader {
   bool in_scratch_ = false;
 };
 
-std::expected<uint32_t, Error> StringReader::unicode_escape(uint32_t i, uint32_t digits) {
+Expected<uint32_t, Error> StringReader::unicode_escape(uint32_t i, uint32_t digits) {
   uint32_t code = 0;
   for (uint32_t k = 0; k < digits; ++k) {
     uint32_t p = i + 2 + k;
@@ -91,7 +91,7 @@ std::expected<uint32_t, Error> StringReader::unicode_escape(uint32_t i, uint32_t
   return end;
 }
 
-std::expected<uint32_t, Error> StringReader::line_ending_backslash(uint32_t i) {
+Expected<uint32_t, Error> StringReader::line_ending_backslash(uint32_t i) {
   uint32_t p = i + 1;
   while (p < size() && (src_[p] == ' ' || src_[p] == '\t')) ++p;
   bool at_newline = p < size() && (src_[p] == '\n' || (src_[p] == '\r' && p + 1 < size() && src_[p + 1] == '\n'));
@@ -110,7 +110,7 @@ std::expected<uint32_t, Error> StringReader::line_ending_backslash(uint32_t i) {
   return p;
 }
 
-std::expected<uint32_t, Error> StringReader::escape(uint32_t i, bool multiline) {
+Expected<uint32_t, Error> StringReader::escape(uint32_t i, bool multiline) {
   flush(i);
   if (i + 1 >= size()) return unterminated("string");
   char e = src_[i + 1];
@@ -133,7 +133,7 @@ std::expected<uint32_t, Error> StringReader::escape(uint32_t i, bool multiline) 
   return fail(fmt::format("invalid escape sequence `{}`", src_.substr(i, end - i)), i, end);
 }
 
-std::expected<StringLiteral, Error> StringReader::basic() {
+Expected<StringLiteral, Error> StringReader::basic() {
   uint32_t i = start_ + 1;
   segment_ = i;
   while (true) {
@@ -153,7 +153,7 @@ std::expected<StringLiteral, Error> StringReader::basic() {
   }
 }
 
-std::expected<StringLiteral, Error> StringReader::literal() {
+Expected<StringLiteral, Error> StringReader::literal() {
   uint32_t i = start_ + 1;
   segment_ = i;
   while (true) {
@@ -166,7 +166,7 @@ std::expected<StringLiteral, Error> StringReader::literal() {
   }
 }
 
-std::expected<StringLiteral, Error> StringReader::multiline(char quote) {
+Expected<StringLiteral, Error> StringReader::multiline(char quote) {
   uint32_t i = start_ + 3;
   if (i < size() && src_[i] == '\n') {
     ++i;
@@ -214,7 +214,7 @@ std::expected<StringLiteral, Error> StringReader::multiline(char quote) {
 
 }  // namespace
 
-std::expected<StringLiteral, Error> read_string_literal(std::string_view source, uint32_t start,
+Expected<StringLiteral, Error> read_string_literal(std::string_view source, uint32_t start,
                                                         bool multiline, std::string& scratch) {
   char quote = source[start];
   StringReader reader(source, start, scratch);

@@ -5,10 +5,10 @@
 // drops the line break and the white space that follows).
 
 #include <cstdint>
-#include <expected>
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
 #include "toml/error.hpp"
 
 namespace quelm::toml {
@@ -24,7 +24,7 @@ struct StringLiteral {
 
 // Reads the string whose opening quote is at `start` (the source must be
 // valid UTF-8). Multi-line forms are refused unless `multiline` is set.
-std::expected<StringLiteral, Error> read_string_literal(std::string_view source, uint32_t start,
+Expected<StringLiteral, Error> read_string_literal(std::string_view source, uint32_t start,
                                                         bool multiline, std::string& scratch);
 
 }  // namespace quelm::toml

@@ -1,10 +1,11 @@
 #include "common/file_io.hpp"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace quelm;

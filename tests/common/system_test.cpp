@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "common/system.hpp"
 
 #include <pthread.h>
 
 #include <atomic>
 
+#include <gtest/gtest.h>
+
 #include "common/invariant.hpp"
-#include "common/system.hpp"
 #include "common/thread.hpp"
 #include "common/utf8.hpp"
 

@@ -1,10 +1,10 @@
 #include "cli/args/arg_parser.hpp"
 
 #include <algorithm>
-#include <utility>
 #include <charconv>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "cli/args/suggest.hpp"
 #include "common/utf8.hpp"
@@ -12,7 +12,7 @@
 namespace quelm::cli::args {
 namespace {
 
-using Outcome = std::expected<void, ArgError>;
+using Outcome = Expected<void, ArgError>;
 
 bool is_valid_utf8(std::string_view text) { return !utf8::first_invalid(text).has_value(); }
 
@@ -341,7 +341,7 @@ void propagate_globals(ArgMatches& matches, std::map<std::string_view, MatchedAr
 
 }  // namespace
 
-std::expected<ArgMatches, ArgError> parse_args(const CommandDef& command, std::span<const std::string> args) {
+Expected<ArgMatches, ArgError> parse_args(const CommandDef& command, std::span<const std::string> args) {
   ArgMatches matches(command);
   size_t cursor = 0;
   if (Outcome done = LevelParser(command, args, cursor, matches).parse(); !done) return std::unexpected(done.error());

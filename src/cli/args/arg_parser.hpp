@@ -9,18 +9,18 @@
 // options are accepted on every level, at most once per level, and the
 // deepest occurrence wins). Help and version requests end parsing at once.
 
-#include <expected>
 #include <span>
 #include <string>
 
 #include "cli/args/arg_error.hpp"
 #include "cli/args/arg_matches.hpp"
 #include "cli/args/command_def.hpp"
+#include "common/result.hpp"
 
 namespace quelm::cli::args {
 
 // `args` excludes the program name. The matches refer to `command`, which
 // must outlive them.
-std::expected<ArgMatches, ArgError> parse_args(const CommandDef& command, std::span<const std::string> args);
+Expected<ArgMatches, ArgError> parse_args(const CommandDef& command, std::span<const std::string> args);
 
 }  // namespace quelm::cli::args

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
-
-#include "parser/parse.hpp"
-#include "parser/sexpr/sexpr.hpp"
+#include "syntax/parse.hpp"
 
 using namespace quelm;
+using namespace quelm::syntax;
 using namespace sexpr_test;
 
 TEST(SexprArrays, TuplesVectorsAndBraces) {

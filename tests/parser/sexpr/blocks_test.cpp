@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
-
-#include "parser/parse.hpp"
-#include "parser/parse_errors.hpp"
-#include "parser/sexpr/sexpr.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/parse_errors.hpp"
 #include "synthetic_tree.hpp"
 
 using namespace quelm;
+using namespace quelm::syntax;
 using namespace sexpr_test;
 
 TEST(SexprBlocks, IfChains) {
@@ -39,7 +39,7 @@ TEST(SexprBlocks, IfErrorPlacesAndCounts) {
       " (ELSE_CLAUSE ELSE_KW:else (BLOCK WHITESPACE:_ (NAME IDENT:e)))"
       " (ELSEIF_CLAUSE ELSEIF_KW:elseif (CONDITION (NAME IDENT:f)) (BLOCK)) END_KW:end))");
   std::vector<ParseError> rows = {error(ParseErrorKind::ElseIfShouldBeElseif, 0, 2)};
-  EXPECT_EQ(to_sexpr(tree, rows), "(toplevel (if a (block b) (error c) (error-t) (block e)))");
+  EXPECT_EQ(sexpr::to_sexpr(tree, rows), "(toplevel (if a (block b) (error c) (error-t) (block e)))");
   EXPECT_EQ(project_with("if a; b; end", {error(ParseErrorKind::ElseIfShouldBeElseif, 0, 2),
                                           error(ParseErrorKind::ElseIfShouldBeElseif, 0, 0)}),
             "(toplevel (if a (block b) (error-t) (error-t)))");
@@ -89,10 +89,10 @@ TEST(SexprBlocks, ShapesTheParserRarelyBuilds) {
       {"(ROOT (TRY_EXPR TRY_KW:try (BLOCK) (CATCH_CLAUSE CATCH_KW:catch (BLOCK) (NAME IDENT:e)) END_KW:end))",
        "(toplevel (try (block) (catch e (block))))"},
   };
-  for (const Case& c : cases) EXPECT_EQ(to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
+  for (const Case& c : cases) EXPECT_EQ(sexpr::to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
   // A begin block without a BLOCK child is "(block)" whatever the errors.
   std::vector<ParseError> rows = {error(ParseErrorKind::ExpectedEnd, 0, 5)};
-  EXPECT_EQ(to_sexpr(synthetic::tree("(ROOT (BEGIN_EXPR BEGIN_KW:begin))"), rows), "(toplevel (block))");
+  EXPECT_EQ(sexpr::to_sexpr(synthetic::tree("(ROOT (BEGIN_EXPR BEGIN_KW:begin))"), rows), "(toplevel (block))");
 }
 
 TEST(SexprBlocks, LetTryAndDo) {

@@ -2,19 +2,20 @@
 // projection, and every file, valid or cut short, gives one balanced
 // s-expression.
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <random>
 #include <set>
 
-#include "parser/corpus/corpus_files.hpp"
-#include "parser/parse.hpp"
-#include "parser/sexpr/projector.hpp"
-#include "parser/sexpr/sexpr_shape.hpp"
-#include "parser/sexpr/sexpr.hpp"
+#include <gtest/gtest.h>
+
+#include "sexpr/projector.hpp"
+#include "sexpr/sexpr.hpp"
+#include "support/corpus_files.hpp"
+#include "support/sexpr_shape.hpp"
+#include "syntax/parse.hpp"
 
 using namespace quelm;
+using namespace quelm::syntax;
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(CorpusSexpr, ValidFilesProjectEveryConstruct) {
   for (const CorpusFile& file : files) {
     ParseResult result = parse_source(file.text);
     if (!result.errors.empty()) continue;
-    Shape shape = shape_of(to_sexpr(result.root, result.errors), var_contents(result.root));
+    Shape shape = shape_of(sexpr::to_sexpr(result.root, result.errors), var_contents(result.root));
     EXPECT_TRUE(shape.balanced) << file.path << ": " << shape.problem;
     if (!shape.unsupported.empty()) ADD_FAILURE() << file.path << ": unsupported" << describe(shape.unsupported);
     for (const auto& [kind, count] : shape.unsupported) unsupported_total[kind] += count;
@@ -63,7 +64,7 @@ TEST(CorpusSexpr, TruncatedFilesGiveOneBalancedExpression) {
     for (int cut = 0; cut < 20; ++cut) {
       std::string prefix = file.text.substr(0, rng() % file.text.size());
       ParseResult result = parse_source(prefix);
-      Shape shape = shape_of(to_sexpr(result.root, result.errors), var_contents(result.root));
+      Shape shape = shape_of(sexpr::to_sexpr(result.root, result.errors), var_contents(result.root));
       ASSERT_TRUE(shape.balanced) << file.path << " cut at " << prefix.size() << ": " << shape.problem;
     }
   }

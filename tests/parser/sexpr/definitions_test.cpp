@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
-
-#include "parser/parse.hpp"
-#include "parser/parse_errors.hpp"
-#include "parser/sexpr/sexpr.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/parse_errors.hpp"
 #include "synthetic_tree.hpp"
 
 using namespace quelm;
+using namespace quelm::syntax;
 using namespace sexpr_test;
 
 TEST(SexprDefinitions, TypesAndModules) {
@@ -61,14 +61,14 @@ TEST(SexprDefinitions, SignatureFallbacks) {
        "(toplevel (function  (block)))"},
       {"(ROOT (MACRO_DEF MACRO_KW:macro (BLOCK) END_KW:end))", "(toplevel (macro (error (error)) (block)))"},
   };
-  for (const Case& c : cases) EXPECT_EQ(to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
+  for (const Case& c : cases) EXPECT_EQ(sexpr::to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
   // Only a zero-width row at the signature's start rejects it.
   std::string bare = "function f end";
   ParseResult result = parse_source(bare);
   std::vector<ParseError> at_start = {error(ParseErrorKind::InvalidFunctionSignature, 9, 9)};
   std::vector<ParseError> wide = {error(ParseErrorKind::InvalidFunctionSignature, 9, 10)};
-  EXPECT_EQ(to_sexpr(result.root, at_start), "(toplevel (function (error f) (block)))");
-  EXPECT_EQ(to_sexpr(result.root, wide), "(toplevel (function f))");
+  EXPECT_EQ(sexpr::to_sexpr(result.root, at_start), "(toplevel (function (error f) (block)))");
+  EXPECT_EQ(sexpr::to_sexpr(result.root, wide), "(toplevel (function f))");
 }
 
 TEST(SexprDefinitions, ExportAndPublic) {
@@ -87,10 +87,11 @@ TEST(SexprDefinitions, ExportAndPublic) {
   };
   for (const Case& c : cases) check(c);
   // Keyword items are written as they stand; a PUBLIC_STMT's first item is its word.
-  EXPECT_EQ(to_sexpr(synthetic::tree("(ROOT (PUBLIC_STMT IDENT:public WHITESPACE:_ END_KW:end COMMA:, IDENT:x))"), {}),
-            "(toplevel (public end x))");
-  EXPECT_EQ(to_sexpr(synthetic::tree("(ROOT (EXPORT_STMT EXPORT_KW:export WHITESPACE:_ (LITERAL INTEGER:1) IDENT:x))"),
-                     {}),
+  EXPECT_EQ(
+      sexpr::to_sexpr(synthetic::tree("(ROOT (PUBLIC_STMT IDENT:public WHITESPACE:_ END_KW:end COMMA:, IDENT:x))"), {}),
+      "(toplevel (public end x))");
+  EXPECT_EQ(sexpr::to_sexpr(
+                synthetic::tree("(ROOT (EXPORT_STMT EXPORT_KW:export WHITESPACE:_ (LITERAL INTEGER:1) IDENT:x))"), {}),
             "(toplevel (export x))");
 }
 
@@ -139,7 +140,7 @@ TEST(SexprDefinitions, ImportPathTokens) {
       {"(ROOT (IMPORT_STMT IMPORT_KW:import WHITESPACE:_ (ERROR IDENT:x) COLON:: (IMPORT_PATH IDENT:y)))",
        "(toplevel (import (: (error x) (importpath y))))"},
   };
-  for (const Case& c : cases) EXPECT_EQ(to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
+  for (const Case& c : cases) EXPECT_EQ(sexpr::to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
 }
 
 TEST(SexprDefinitions, QuotedSymbols) {
@@ -159,5 +160,5 @@ TEST(SexprDefinitions, QuotedSymbols) {
       {"(ROOT (QUOTE_SYM COLON:: IDENT:\xC2\xB5))", "(toplevel (quote-: \xC2\xB5))"},
       {"(ROOT (QUOTE_SYM COLON:: UNICODE_OP:\xC2\xB7))", "(toplevel (quote-: \xE2\x8B\x85))"},
   };
-  for (const Case& c : trees) EXPECT_EQ(to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
+  for (const Case& c : trees) EXPECT_EQ(sexpr::to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
-
-#include "parser/parse.hpp"
-#include "parser/parse_errors.hpp"
-#include "parser/sexpr/sexpr.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/parse_errors.hpp"
 #include "synthetic_tree.hpp"
 
 using namespace quelm;
+using namespace quelm::syntax;
 using namespace sexpr_test;
 
 TEST(SexprLiterals, Numbers) {
@@ -220,13 +220,13 @@ TEST(SexprLiterals, ShapesTheParserBuildsRarely) {
       {"(ROOT (LITERAL))", "(toplevel (unsupported LITERAL))"},
       {"(ROOT (LITERAL ERROR_IDENTIFIER_START:x))", "(toplevel (ErrorIdentifierStart))"},
   };
-  for (const Case& c : cases) EXPECT_EQ(to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
+  for (const Case& c : cases) EXPECT_EQ(sexpr::to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
 }
 
 TEST(SexprLiterals, OverflowIsLookedUpAtTheLiteralStart) {
   SyntaxNode tree = synthetic::tree("(ROOT (LITERAL MINUS:- FLOAT:1e500))");
   std::vector<ParseError> rows = {{"", 0, 6, raw_error_kind(ParseErrorKind::FloatOverflow)}};
-  EXPECT_EQ(to_sexpr(tree, rows), "(toplevel (ErrorNumericOverflow))");
+  EXPECT_EQ(sexpr::to_sexpr(tree, rows), "(toplevel (ErrorNumericOverflow))");
   rows = {{"", 1, 6, raw_error_kind(ParseErrorKind::FloatOverflow)}};
-  EXPECT_EQ(to_sexpr(tree, rows), "(toplevel -1e500)");
+  EXPECT_EQ(sexpr::to_sexpr(tree, rows), "(toplevel -1e500)");
 }

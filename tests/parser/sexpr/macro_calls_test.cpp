@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
-
-#include "parser/parse.hpp"
-#include "parser/sexpr/sexpr.hpp"
+#include "syntax/parse.hpp"
 #include "synthetic_tree.hpp"
 
 using namespace quelm;
+using namespace quelm::syntax;
 using namespace sexpr_test;
 
 TEST(SexprMacroCalls, ArgumentForms) {
@@ -75,5 +75,5 @@ TEST(SexprMacroCalls, ShapesTheParserBuildsRarely) {
       // a name reached on its own is not projected
       {"(ROOT (MACRO_NAME AT:@ IDENT:m))", "(toplevel (unsupported MACRO_NAME))"},
   };
-  for (const Case& c : cases) EXPECT_EQ(to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
+  for (const Case& c : cases) EXPECT_EQ(sexpr::to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "sexpr/projector.hpp"
+#include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
-
-#include "parser/parse.hpp"
-#include "parser/sexpr/projector.hpp"
-#include "parser/sexpr/sexpr.hpp"
+#include "syntax/parse.hpp"
 
 using namespace quelm;
+using namespace quelm::syntax;
 using namespace sexpr_test;
 
 TEST(SexprFrame, AtomsAndErrors) {

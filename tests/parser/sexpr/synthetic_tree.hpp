@@ -17,15 +17,15 @@
 
 namespace synthetic {
 
-inline quelm::SyntaxKind kind_named(std::string_view name) {
-  for (uint16_t k = 0; k < quelm::SYNTAX_KIND_COUNT; ++k) {
-    auto kind = quelm::syntax_kind_from_raw(k);
-    if (quelm::kind_name(kind) == name) return kind;
+inline quelm::syntax::SyntaxKind kind_named(std::string_view name) {
+  for (uint16_t k = 0; k < quelm::syntax::SYNTAX_KIND_COUNT; ++k) {
+    auto kind = quelm::syntax::syntax_kind_from_raw(k);
+    if (quelm::syntax::kind_name(kind) == name) return kind;
   }
   throw std::invalid_argument("no kind " + std::string(name));
 }
 
-inline quelm::SyntaxNode tree(std::string_view spec) {
+inline quelm::syntax::SyntaxNode tree(std::string_view spec) {
   quelm::tree::GreenBuilder builder;
   size_t i = 0;
   auto word = [&] {
@@ -39,7 +39,7 @@ inline quelm::SyntaxNode tree(std::string_view spec) {
       ++i;
     } else if (c == '(') {
       ++i;
-      builder.start_node(quelm::raw_kind(kind_named(word())));
+      builder.start_node(quelm::syntax::raw_kind(kind_named(word())));
     } else if (c == ')') {
       ++i;
       builder.finish_node();
@@ -49,7 +49,7 @@ inline quelm::SyntaxNode tree(std::string_view spec) {
       std::string text(token.substr(colon + 1));
       for (char& ch : text)
         if (ch == '_') ch = ' ';
-      builder.token(quelm::raw_kind(kind_named(token.substr(0, colon))), text);
+      builder.token(quelm::syntax::raw_kind(kind_named(token.substr(0, colon))), text);
     }
   }
   return quelm::tree::Node::new_root(builder.finish());

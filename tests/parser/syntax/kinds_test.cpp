@@ -1,11 +1,13 @@
+#include "syntax/kinds.hpp"
+
 #include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
 #include "syntax/debug_form.hpp"
-#include "syntax/kinds.hpp"
 #include "tree/builder.hpp"
 
 using namespace quelm;
+using namespace quelm::syntax;
 
 TEST(SyntaxKinds, RawConversion) {
   EXPECT_EQ(syntax_kind_from_raw(273), SyntaxKind::ERROR);

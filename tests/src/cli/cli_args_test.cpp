@@ -1,12 +1,11 @@
 // The command line from arguments to `Cli`, or to the usage error (status 2)
 // that the argument parser prints.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "cli/args/arg_parser.hpp"
 #include "cli/args/help_render.hpp"
@@ -115,23 +114,44 @@ TEST(CliArgs, ArgumentsBecomeRecords) {
       {{"--quiet", "parse"}, PARSE_DEFAULT + " | config=- no_config=false color=auto quiet=true"},
       {{"parse", "--quiet"}, PARSE_DEFAULT + " | config=- no_config=false color=auto quiet=true"},
       {{"--quiet", "parse", "--quiet"}, PARSE_DEFAULT + " | config=- no_config=false color=auto quiet=true"},
-      {{"--config", "a.toml", "parse", "--no-config"}, PARSE_DEFAULT + " | config=a.toml no_config=true color=auto quiet=false"},
-      {{"--config", "missing.toml", "parse"}, PARSE_DEFAULT + " | config=missing.toml no_config=false color=auto quiet=false"},
-      {{"--color", "never", "lint"}, "lint paths=[] fix=false unsafe=false exclude=[] force=false julia=- output=pretty | config=- no_config=false color=never quiet=false"},
-      {{"lint", "--color", "never"}, "lint paths=[] fix=false unsafe=false exclude=[] force=false julia=- output=pretty | config=- no_config=false color=never quiet=false"},
-      {{"--color", "never", "lint", "--color", "always"}, "lint paths=[] fix=false unsafe=false exclude=[] force=false julia=- output=pretty | config=- no_config=false color=always quiet=false"},
+      {{"--config", "a.toml", "parse", "--no-config"},
+       PARSE_DEFAULT + " | config=a.toml no_config=true color=auto quiet=false"},
+      {{"--config", "missing.toml", "parse"},
+       PARSE_DEFAULT + " | config=missing.toml no_config=false color=auto quiet=false"},
+      {{"--color", "never", "lint"},
+       "lint paths=[] fix=false unsafe=false exclude=[] force=false julia=- output=pretty | config=- no_config=false "
+       "color=never quiet=false"},
+      {{"lint", "--color", "never"},
+       "lint paths=[] fix=false unsafe=false exclude=[] force=false julia=- output=pretty | config=- no_config=false "
+       "color=never quiet=false"},
+      {{"--color", "never", "lint", "--color", "always"},
+       "lint paths=[] fix=false unsafe=false exclude=[] force=false julia=- output=pretty | config=- no_config=false "
+       "color=always quiet=false"},
       {{"--color", "auto", "lsp"}, "lsp" + TOP_DEFAULT},
       // Repeated and comma-split --exclude; one value per occurrence.
-      {{"format", "--exclude", "a,b", "--exclude", "c", "x.jl"}, "format paths=[x.jl] check=false safe=false line_width=- indent_width=- exclude=[a,b,c] force=false" + TOP_DEFAULT},
-      {{"format", "--exclude", "first", "second"}, "format paths=[second] check=false safe=false line_width=- indent_width=- exclude=[first] force=false" + TOP_DEFAULT},
-      {{"format", "-"}, "format paths=[-] check=false safe=false line_width=- indent_width=- exclude=[] force=false" + TOP_DEFAULT},
-      {{"format", "--check"}, "format paths=[] check=true safe=false line_width=- indent_width=- exclude=[] force=false" + TOP_DEFAULT},
-      {{"format", "a", "b", "--safe", "--line-width", "0", "--indent-width=4294967295", "--force-exclude"}, "format paths=[a,b] check=false safe=true line_width=0 indent_width=4294967295 exclude=[] force=true" + TOP_DEFAULT},
-      {{"lint", "--unsafe-fixes", "src"}, "lint paths=[src] fix=false unsafe=true exclude=[] force=false julia=- output=pretty" + TOP_DEFAULT},
-      {{"lint", "--julia-version", "1.6 - 1.11", "--output", "json"}, "lint paths=[] fix=false unsafe=false exclude=[] force=false julia=1.6 - 1.11 output=json" + TOP_DEFAULT},
-      {{"debug", "format", "x"}, "debug paths=[x] checks=all report=false dump_dir=- passes=false exclude=[] force=false" + TOP_DEFAULT},
-      {{"debug", "-q", "format", "--checks", "losslessness", "--report", "--dump-dir", "out", "--dump-passes", "--exclude", "a,b", "x", "y", "--color", "never"},
-       "debug paths=[x,y] checks=losslessness report=true dump_dir=out passes=true exclude=[a,b] force=false | config=- no_config=false color=never quiet=true"},
+      {{"format", "--exclude", "a,b", "--exclude", "c", "x.jl"},
+       "format paths=[x.jl] check=false safe=false line_width=- indent_width=- exclude=[a,b,c] force=false" +
+           TOP_DEFAULT},
+      {{"format", "--exclude", "first", "second"},
+       "format paths=[second] check=false safe=false line_width=- indent_width=- exclude=[first] force=false" +
+           TOP_DEFAULT},
+      {{"format", "-"},
+       "format paths=[-] check=false safe=false line_width=- indent_width=- exclude=[] force=false" + TOP_DEFAULT},
+      {{"format", "--check"},
+       "format paths=[] check=true safe=false line_width=- indent_width=- exclude=[] force=false" + TOP_DEFAULT},
+      {{"format", "a", "b", "--safe", "--line-width", "0", "--indent-width=4294967295", "--force-exclude"},
+       "format paths=[a,b] check=false safe=true line_width=0 indent_width=4294967295 exclude=[] force=true" +
+           TOP_DEFAULT},
+      {{"lint", "--unsafe-fixes", "src"},
+       "lint paths=[src] fix=false unsafe=true exclude=[] force=false julia=- output=pretty" + TOP_DEFAULT},
+      {{"lint", "--julia-version", "1.6 - 1.11", "--output", "json"},
+       "lint paths=[] fix=false unsafe=false exclude=[] force=false julia=1.6 - 1.11 output=json" + TOP_DEFAULT},
+      {{"debug", "format", "x"},
+       "debug paths=[x] checks=all report=false dump_dir=- passes=false exclude=[] force=false" + TOP_DEFAULT},
+      {{"debug", "-q", "format", "--checks", "losslessness", "--report", "--dump-dir", "out", "--dump-passes",
+        "--exclude", "a,b", "x", "y", "--color", "never"},
+       "debug paths=[x,y] checks=losslessness report=true dump_dir=out passes=true exclude=[a,b] force=false | "
+       "config=- no_config=false color=never quiet=true"},
       // Arguments need not be valid Unicode: paths keep their bytes.
       {{"parse", "\xff.jl"}, "parse file=\xff.jl verify=false to=cst" + TOP_DEFAULT},
   };
@@ -150,9 +170,12 @@ TEST(CliArgs, UsageErrorsEndWithStatusTwo) {
       {{"-q"}, "error: 'quelm' requires a subcommand but one was not provided"},
       {{"--quiet", "--quiet", "parse"}, "error: the argument '--quiet' cannot be used multiple times"},
       {{"parse", "-qq"}, "error: the argument '--quiet' cannot be used multiple times"},
-      {{"--config", "a", "--no-config", "parse"}, "error: the argument '--config <PATH>' cannot be used with '--no-config'"},
-      {{"--no-config", "--config", "a", "parse"}, "error: the argument '--no-config' cannot be used with '--config <PATH>'"},
-      {{"parse", "--no-config", "--config", "a"}, "error: the argument '--no-config' cannot be used with '--config <PATH>'"},
+      {{"--config", "a", "--no-config", "parse"},
+       "error: the argument '--config <PATH>' cannot be used with '--no-config'"},
+      {{"--no-config", "--config", "a", "parse"},
+       "error: the argument '--no-config' cannot be used with '--config <PATH>'"},
+      {{"parse", "--no-config", "--config", "a"},
+       "error: the argument '--no-config' cannot be used with '--config <PATH>'"},
       {{"--config", "", "parse"}, "error: a value is required for '--config <PATH>' but none was supplied"},
       {{"--config", "parse"}, "error: a value is required for '--config <PATH>' but none was supplied"},
       {{"--color", "AUTO", "parse"}, "error: invalid value 'AUTO' for '--color <COLOR>'"},
@@ -161,12 +184,16 @@ TEST(CliArgs, UsageErrorsEndWithStatusTwo) {
       {{"parse", "a", "b"}, "error: unexpected argument 'b' found"},
       {{"parse", "--verify", "--verify"}, "error: the argument '--verify' cannot be used multiple times"},
       {{"parse", "--verify=yes"}, "error: unexpected value 'yes' for '--verify' found; no more were expected"},
-      {{"format", "--line-width", "4294967296"}, "error: invalid value '4294967296' for '--line-width <N>': 4294967296 is not in 0..=4294967295"},
-      {{"format", "--indent-width=-1"}, "error: invalid value '-1' for '--indent-width <N>': -1 is not in 0..=4294967295"},
-      {{"format", "--line-width", "1.5"}, "error: invalid value '1.5' for '--line-width <N>': invalid digit found in string"},
+      {{"format", "--line-width", "4294967296"},
+       "error: invalid value '4294967296' for '--line-width <N>': 4294967296 is not in 0..=4294967295"},
+      {{"format", "--indent-width=-1"},
+       "error: invalid value '-1' for '--indent-width <N>': -1 is not in 0..=4294967295"},
+      {{"format", "--line-width", "1.5"},
+       "error: invalid value '1.5' for '--line-width <N>': invalid digit found in string"},
       {{"format", "--line-width", "-3"}, "error: a value is required for '--line-width <N>' but none was supplied"},
       {{"format", "--exclude", "\xff"}, "error: invalid UTF-8 was detected in one or more arguments"},
-      {{"lint", "--output", "json", "--output", "concise"}, "error: the argument '--output <OUTPUT>' cannot be used multiple times"},
+      {{"lint", "--output", "json", "--output", "concise"},
+       "error: the argument '--output <OUTPUT>' cannot be used multiple times"},
       {{"lsp", "extra"}, "error: unexpected argument 'extra' found"},
       {{"debug", "-q"}, "error: 'quelm debug' requires a subcommand but one was not provided"},
       {{"debug", "nope"}, "error: unrecognized subcommand 'nope'"},
@@ -341,7 +368,8 @@ TEST(CliArgs, SubcommandHelp) {
 
   EXPECT_TRUE(run({"lint", "-h"}).output.find("      --output <OUTPUT>          Output format [default: pretty] "
                                                "[possible values: pretty, concise, json]\n") != std::string::npos);
-  EXPECT_TRUE(run({"lsp", "-h"}).output.starts_with("Run the language server on stdio\n\nUsage: quelm lsp [OPTIONS]\n"));
+  EXPECT_TRUE(
+      run({"lsp", "-h"}).output.starts_with("Run the language server on stdio\n\nUsage: quelm lsp [OPTIONS]\n"));
 }
 
 TEST(CliArgs, ProgramNameShowsInUsage) {

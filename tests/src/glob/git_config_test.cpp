@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/glob/temp_tree.hpp"
+#include "support/temp_tree.hpp"
 
 using namespace quelm::glob;
 using quelm::testing::TempTree;

@@ -1,9 +1,9 @@
 #include "glob/gitignore.hpp"
 
-#include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
+
+#include <gtest/gtest.h>
 
 using namespace quelm::glob;
 

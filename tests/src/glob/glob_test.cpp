@@ -1,8 +1,8 @@
 #include "glob/glob.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 using namespace quelm::glob;
 

@@ -1,16 +1,16 @@
 #include "glob/walker.hpp"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "src/glob/temp_tree.hpp"
+#include <gtest/gtest.h>
+
+#include "support/temp_tree.hpp"
 
 using namespace quelm::glob;
 using quelm::testing::TempTree;

@@ -3,9 +3,8 @@
 
 #include "julia_version/compat.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
 

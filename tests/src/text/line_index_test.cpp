@@ -1,12 +1,14 @@
-#include <gtest/gtest.h>
+#include "text/line_index.hpp"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "common/invariant.hpp"
-#include "text/line_index.hpp"
 
 using namespace quelm;
+using namespace quelm::text;
 
 namespace {
 

@@ -1,12 +1,13 @@
 #include "text/path.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace fs = std::filesystem;
 using namespace quelm;
+using namespace quelm::text;
 
 TEST(NormalizePath, MakesAbsoluteAndResolvesDotsLexically) {
   fs::path cwd = fs::current_path();

@@ -1,14 +1,14 @@
 // The public TOML conformance suite, TOML 1.0 cases: every valid file gives
 // exactly the expected tagged JSON, every invalid file is refused.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "toml/parser.hpp"
 #include "toml/tagged_json.hpp"

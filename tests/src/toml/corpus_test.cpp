@@ -2,11 +2,11 @@
 // the malformed manifests that are not valid TOML are refused with a
 // position, and those that are only wrong for the package manager parse.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "toml/parser.hpp"
 

@@ -1,9 +1,9 @@
 #include "toml/parser.hpp"
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "toml/tagged_json.hpp"
 
@@ -90,10 +90,11 @@ TEST(TomlParser, TablesThatTomlAllowsToReopen) {
       "[fruit]\napple.color = \"red\"\n[fruit.apple.texture]\nsmooth = true\n"
       "[[arr]]\n[arr.sub]\nk = 1\n[[arr]]\n[arr.sub]\nk = 2\n";
   Document doc = parse_ok(text);
-  EXPECT_EQ(to_tagged_json(doc),
-            R"({"a":{"b":{"x":{"type":"integer","value":"1"}},"y":{"type":"integer","value":"2"}},)"
-            R"("arr":[{"sub":{"k":{"type":"integer","value":"1"}}},{"sub":{"k":{"type":"integer","value":"2"}}}],)"
-            R"("fruit":{"apple":{"color":{"type":"string","value":"red"},"texture":{"smooth":{"type":"bool","value":"true"}}}}})");
+  EXPECT_EQ(
+      to_tagged_json(doc),
+      R"({"a":{"b":{"x":{"type":"integer","value":"1"}},"y":{"type":"integer","value":"2"}},)"
+      R"("arr":[{"sub":{"k":{"type":"integer","value":"1"}}},{"sub":{"k":{"type":"integer","value":"2"}}}],)"
+      R"("fruit":{"apple":{"color":{"type":"string","value":"red"},"texture":{"smooth":{"type":"bool","value":"true"}}}}})");
 }
 
 TEST(TomlParser, IntegersAreClassifiedUpToTheWidestRanges) {

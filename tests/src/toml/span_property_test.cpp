@@ -2,13 +2,13 @@
 // reading them again gives the same key or value. Checked over every valid
 // file of the conformance suite.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "toml/parser.hpp"
 

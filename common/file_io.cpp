@@ -1,0 +1,122 @@
+#include "common/file_io.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "common/utf8.hpp"
+
+namespace quelm {
+namespace {
+
+std::string os_error(int error) { return std::strerror(error); }
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+Result<void> write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(os_error(errno));
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+mode_t default_file_mode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+const char* const TOO_LARGE = "text is 4 GiB or larger, which is more than quelm can handle";
+
+std::string text_problem(std::string_view bytes) {
+  if (bytes.size() > MAX_TEXT_SIZE) return TOO_LARGE;
+  if (auto bad = utf8::first_invalid(bytes)) return fmt::format("invalid UTF-8 at byte {}", *bad);
+  return {};
+}
+
+Result<std::string> read_text_fd(int fd) {
+  std::string text;
+  struct stat info{};
+  if (::fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return failure(os_error(EISDIR));
+    if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > MAX_TEXT_SIZE)
+      return failure(TOO_LARGE);
+    if (S_ISREG(info.st_mode)) text.reserve(static_cast<size_t>(info.st_size));
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(os_error(errno));
+    }
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > MAX_TEXT_SIZE) return failure(TOO_LARGE);
+  }
+  if (auto problem = text_problem(text); !problem.empty()) return failure(std::move(problem));
+  return text;
+}
+
+Result<std::string> read_text_file(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return failure(os_error(errno));
+  return read_text_fd(fd.get());
+}
+
+Result<std::string> read_stdin_text() { return read_text_fd(STDIN_FILENO); }
+
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target = path;
+  if (fs::is_symlink(path, ec)) {
+    target = fs::canonical(path, ec);
+    if (ec) return failure(ec.message());
+  }
+  struct stat info{};
+  mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : default_file_mode();
+
+  fs::path folder = target.parent_path();
+  std::string temporary_name = fmt::format(".{}.quelm-XXXXXX", target.filename().string());
+  std::string pattern = (folder.empty() ? fs::path(".") : folder) / temporary_name;
+  Fd fd(::mkstemp(pattern.data()));
+  if (fd.get() < 0) return failure(os_error(errno));
+  auto discard = [&](std::string message) {
+    ::unlink(pattern.c_str());
+    return failure(std::move(message));
+  };
+  if (::fchmod(fd.get(), mode) != 0) return discard(os_error(errno));
+  if (auto written = write_all(fd.get(), text); !written) return discard(written.error());
+  if (::close(fd.release()) != 0) return discard(os_error(errno));
+  if (::rename(pattern.c_str(), target.c_str()) != 0) return discard(os_error(errno));
+  return {};
+}
+
+}  // namespace quelm

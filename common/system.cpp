@@ -1,0 +1,44 @@
+#include "common/system.hpp"
+
+#include <malloc.h>
+#include <pwd.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace quelm {
+
+bool is_terminal(int fd) { return fd >= 0 && ::isatty(fd) == 1; }
+
+unsigned processor_count() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+const char* env_value(const char* name) { return std::getenv(name); }
+
+std::string home_folder() {
+  if (const char* home = env_value("HOME"); home && *home) return home;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return {};
+}
+
+void ignore_sigpipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+void keep_freed_memory() {
+  // Up to 256 MiB of free memory at the top of the heap stays; blocks below
+  // that size come from the heap, not from separate mappings.
+  constexpr int KEPT = 256 << 20;
+  mallopt(M_TRIM_THRESHOLD, KEPT);
+  mallopt(M_MMAP_THRESHOLD, KEPT);
+}
+
+}  // namespace quelm

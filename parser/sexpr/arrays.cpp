@@ -1,0 +1,281 @@
+// Tuples, vectors, braces, concatenation, comprehensions and generators.
+//
+//   [a, b]        (vect a b)                 [a b; c d]  (vcat (row a b) (row c d))
+//   [a;; b]       (ncat-2 a b)               T[a b]      (typed_hcat T a b)
+//   {a b}         (bracescat (row a b))
+//   [x for x in xs if p]   (comprehension (generator x (filter (iteration (in x xs)) p)))
+
+#include <algorithm>
+
+#include "common/invariant.hpp"
+#include "sexpr/projector.hpp"
+
+namespace quelm::sexpr {
+namespace {
+
+using K = SyntaxKind;
+
+bool is_item(const SyntaxNode& n) { return n.kind() == K::ARG || n.kind() == K::MATRIX_ROW; }
+
+std::vector<SyntaxNode> concat_items(const SyntaxNode& parent) {
+  std::vector<SyntaxNode> out;
+  for (const SyntaxNode& child : parent.children())
+    if (is_item(child)) out.push_back(child);
+  return out;
+}
+
+K closing_kind(K list_kind) {
+  switch (list_kind) {
+    case K::TUPLE_EXPR: return K::RPAREN;
+    case K::VECT_EXPR: return K::RBRACKET;
+    default: return K::RBRACE;
+  }
+}
+
+// Rows nest as deep as the distinct separator levels; the walk stops at the
+// projection's depth limit like every other recursion.
+void collect_leaves(const SyntaxNode& parent, std::vector<SyntaxNode>& out, uint32_t depth) {
+  for (const SyntaxNode& child : parent.children()) {
+    if (out.size() >= 2) return;
+    if (child.kind() == K::ARG)
+      out.push_back(child);
+    else if (child.kind() == K::MATRIX_ROW && depth < MAX_PROJECTION_DEPTH)
+      collect_leaves(child, out, depth + 1);
+  }
+}
+
+// Only the tokens between the first two elements are looked at, so nested
+// arrays are not walked again at every level.
+bool is_row_major(const SyntaxNode& n) {
+  std::vector<SyntaxNode> leaves;
+  collect_leaves(n, leaves, 0);
+  if (leaves.size() < 2) return false;
+  TextRange first = leaves[0].range(), second = leaves[1].range();
+  SyntaxToken token = leaves[0].last_token();
+  if (token) token = token.next_token();
+  for (; token && token.offset() < second.start; token = token.next_token()) {
+    TextRange range = token.range();
+    if (range.start >= first.end && range.end <= second.start &&
+        (token.kind() == K::NEWLINE || token.kind() == K::SEMICOLON))
+      return false;
+  }
+  return true;
+}
+
+uint32_t concat_dimension(const SyntaxNode& n, bool row_major) {
+  uint32_t max = 0, semicolons = 0;
+  bool seen = false, newline = false, newline_after_semicolon = false;
+  for (const SyntaxElement& child : n.children_with_tokens()) {
+    if (child.is_token()) {
+      if (child.kind() == K::SEMICOLON) {
+        ++semicolons;
+        newline_after_semicolon = false;
+      } else if (child.kind() == K::NEWLINE) {
+        newline = true;
+        if (semicolons > 0) newline_after_semicolon = true;
+      }
+      continue;
+    }
+    if (!is_item(child.as_node())) continue;
+    if (seen) {
+      uint32_t gap = semicolons > 0 ? semicolons : newline ? 1 : 0;
+      // A `;;` that ends a line continues the row of a row-major array.
+      bool continuation = row_major && semicolons == 2 && newline_after_semicolon;
+      if (!continuation) max = std::max(max, gap);
+    }
+    seen = true;
+    semicolons = 0;
+    newline = newline_after_semicolon = false;
+  }
+  if (seen && semicolons > 0) max = std::max(max, semicolons);
+  return max;
+}
+
+uint32_t empty_concat_dimension(const SyntaxNode& n) {
+  uint32_t longest = 0, run = 0;
+  for (const SyntaxElement& child : n.children_with_tokens()) {
+    K kind = child.kind();
+    if (child.is_token() && kind == K::SEMICOLON) {
+      longest = std::max(longest, ++run);
+      continue;
+    }
+    bool trivia = child.is_token() && (kind == K::WHITESPACE || kind == K::NEWLINE || kind == K::COMMENT ||
+                                       kind == K::BLOCK_COMMENT);
+    if (!trivia) run = 0;
+  }
+  return longest;
+}
+
+std::string numbered(std::string_view head, uint32_t n) { return concat({head, std::to_string(n)}); }
+
+Texts matrix_items(Projector& p, std::span<const SyntaxNode> items, bool row_major) {
+  Texts out;
+  for (const SyntaxNode& item : items) {
+    if (item.kind() == K::MATRIX_ROW) {
+      if (p.depth >= MAX_PROJECTION_DEPTH) {
+        out.push_back(unsupported(K::MATRIX_ROW));
+        continue;
+      }
+      uint32_t dimension = concat_dimension(item, row_major);
+      ++p.depth;
+      Texts row = matrix_items(p, concat_items(item), row_major);
+      --p.depth;
+      out.push_back(sexpr_list(dimension == 0 ? "row" : numbered("nrow-", dimension), std::move(row)));
+      continue;
+    }
+    out.push_back(p.first_child_sexpr(item));
+    uint32_t end = item.range().end;
+    out.insert(out.end(), p.errors.count_zero_width(ParseErrorKind::MixedSpaceAndDoubleSemicolon, end), "(error-t)");
+    out.insert(out.end(), p.errors.count_zero_width(ParseErrorKind::MisplacedEndInArray, end), "(error-t)");
+  }
+  return out;
+}
+
+struct MatrixParts {
+  std::string head;
+  Texts items;
+};
+
+MatrixParts matrix_head_and_items(Projector& p, const SyntaxNode& n) {
+  std::vector<SyntaxNode> items = concat_items(n);
+  if (items.empty()) return {numbered("ncat-", empty_concat_dimension(n)), {}};
+  bool row_major = is_row_major(n);
+  uint32_t dimension = concat_dimension(n, row_major);
+  std::string head = dimension == 0 ? "hcat" : dimension == 1 ? "vcat" : numbered("ncat-", dimension);
+  return {std::move(head), matrix_items(p, items, row_major)};
+}
+
+// Elements of one comma-separated part of a `for` binding.
+std::string binding_group(Projector& p, std::span<const SyntaxElement> group) {
+  if (group.size() == 1 && group[0].is_node() && group[0].kind() == K::ASSIGNMENT_EXPR)
+    return sexpr_list("in", p.children(group[0].as_node()));
+  if (group.empty()) return p.elements(group);
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (!group[i].is_token()) continue;
+    std::string_view text = group[i].as_token().text();
+    if (text == "in" || text == "\u2208" || group[i].kind() == K::EQ)
+      return concat({"(in ", p.elements(group.subspan(0, i)), " ", p.elements(group.subspan(i + 1)), ")"});
+  }
+  return p.elements(group);
+}
+
+}  // namespace
+
+std::string Projector::bracketed_list(std::string_view head, const SyntaxNode& n) {
+  Texts items = argument_list_items(n);
+  bool recovery = false;
+  if (n.kind() != K::TUPLE_EXPR) {
+    bool has_error = false;
+    size_t args = 0;
+    for (const SyntaxNode& child : n.children()) {
+      has_error |= child.kind() == K::ERROR;
+      args += child.kind() == K::ARG;
+    }
+    bool comma_error = false;
+    for (const SyntaxElement& child : n.children_with_tokens())
+      if (child.is_token() && child.kind() == K::COMMA &&
+          errors.zero_width(ParseErrorKind::MissingElementBeforeComma, child.range().start)) {
+        comma_error = true;
+        break;
+      }
+    recovery = has_error && (args == 1 || comma_error);
+  }
+  bool closed = false;
+  K closer = closing_kind(n.kind());
+  for (const SyntaxElement& child : n.children_with_tokens())
+    if (child.is_token() && child.kind() == closer) {
+      closed = true;
+      break;
+    }
+  std::string full_head(head);
+  if (recovery || (closed && has_trailing_comma(n))) full_head += "-,";
+  return sexpr_list(full_head, std::move(items));
+}
+
+std::string Projector::matrix(const SyntaxNode& n) {
+  MatrixParts parts = matrix_head_and_items(*this, n);
+  return sexpr_list(parts.head, std::move(parts.items));
+}
+
+std::string Projector::typed_matrix(const SyntaxNode& n) {
+  SyntaxNode type = n.first_child();
+  require(static_cast<bool>(type), "typed concat has a type child");
+  SyntaxNode body = type.next_sibling();
+  while (body && body.kind() != K::MATRIX_EXPR) body = body.next_sibling();
+  require(static_cast<bool>(body), "typed concat has a matrix body");
+  MatrixParts parts = matrix_head_and_items(*this, body);
+  Texts items{node(type)};
+  for (std::string& item : parts.items) items.push_back(std::move(item));
+  return sexpr_list("typed_" + parts.head, std::move(items));
+}
+
+std::string Projector::bracescat(const SyntaxNode& n) {
+  std::vector<SyntaxNode> items = concat_items(n);
+  if (items.empty()) return concat({"(bracescat (", numbered("nrow-", empty_concat_dimension(n)), "))"});
+  bool row_major = is_row_major(n);
+  uint32_t dimension = concat_dimension(n, row_major);
+  Texts texts = matrix_items(*this, items, row_major);
+  if (dimension == 0) return sexpr_list("bracescat", {sexpr_list("row", std::move(texts))});
+  if (dimension == 1) return sexpr_list("bracescat", std::move(texts));
+  return sexpr_list("bracescat", {sexpr_list(numbered("nrow-", dimension), std::move(texts))});
+}
+
+std::string Projector::generator(const SyntaxNode& n) {
+  std::string body;
+  Texts specs;
+  for (const SyntaxNode& child : n.children()) {
+    switch (child.kind()) {
+      case K::FOR_BINDING:
+        if (errors.zero_width(ParseErrorKind::ExpectedWhitespaceBeforeFor, child.offset()))
+          specs.push_back("(error-t)");
+        specs.push_back(iteration(child));
+        break;
+      case K::COMPREHENSION_IF:
+        if (SyntaxNode condition = child.first_child(); condition && !specs.empty())
+          specs.back() = concat({"(filter ", specs.back(), " ", node(condition), ")"});
+        break;
+      case K::KEYWORD_ARG:
+        if (body.empty()) body = keyword_arg(child);
+        break;
+      default:
+        if (body.empty()) body = node(child);
+        break;
+    }
+  }
+  Texts items{std::move(body)};
+  for (std::string& spec : specs) items.push_back(std::move(spec));
+  return sexpr_list("generator", std::move(items));
+}
+
+std::string Projector::comprehension(std::string_view head, const SyntaxNode& n) {
+  return sexpr_list(head, {generator(n)});
+}
+
+std::string Projector::typed_comprehension(const SyntaxNode& n) {
+  Texts items;
+  if (SyntaxNode type = n.first_child()) items.push_back(node(type));
+  for (const SyntaxNode& child : n.children())
+    if (child.kind() == K::GENERATOR) {
+      items.push_back(generator(child));
+      break;
+    }
+  return sexpr_list("typed_comprehension", std::move(items));
+}
+
+std::string Projector::iteration(const SyntaxNode& n) {
+  std::vector<SyntaxElement> group;
+  Texts specs;
+  for (const SyntaxElement& child : n.children_with_tokens()) {
+    if (child.is_token() && child.kind() == K::COMMA) {
+      specs.push_back(binding_group(*this, group));
+      group.clear();
+      continue;
+    }
+    if (child.is_token() && is_insignificant_kind(child.kind())) continue;
+    group.push_back(child);
+  }
+  specs.push_back(binding_group(*this, group));
+  return sexpr_list("iteration", std::move(specs));
+}
+
+}  // namespace quelm::sexpr

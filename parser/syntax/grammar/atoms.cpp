@@ -1,0 +1,398 @@
+// parse_atom: one primary expression. Literals, names, keyword markers,
+// operators standing as values, prefix operators and operator calls are
+// handled here; brackets, strings, `:` quotes and macro calls are handed to
+// the parsers of their forms.
+//
+//   -1        LITERAL[-, 1]          - 1     UNARY_EXPR[-, ws, LITERAL[1]]
+//   -(a)      UNARY_EXPR[-, PAREN]   -(a, b) CALL_EXPR[-, ARG_LIST]
+//   *x        UNARY_EXPR[ERROR[OPERATOR_ATOM[*]], NAME[x]]  (reported)
+
+#include <array>
+
+#include "common/utf8.hpp"
+#include "syntax/grammar/grammar.hpp"
+#include "syntax/unicode_ops.hpp"
+
+namespace quelm::syntax::grammar {
+namespace {
+
+using T = TokenKind;
+using K = SyntaxKind;
+
+using KindSet = std::array<bool, TOKEN_KIND_COUNT>;
+
+constexpr KindSet make_set(std::initializer_list<T> kinds) {
+  KindSet set{};
+  for (T kind : kinds) set[static_cast<size_t>(kind)] = true;
+  return set;
+}
+
+constexpr bool in(const KindSet& set, T kind) { return set[static_cast<size_t>(kind)]; }
+
+constexpr std::initializer_list<T> UNICODE_CLASSES = {T::UNICODE_OP,      T::UNICODE_COMPARISON_OP, T::UNICODE_COLON_OP,
+                                                  T::UNICODE_PLUS_OP, T::UNICODE_TIMES_OP,      T::UNICODE_POWER_OP};
+
+struct AtomSets {
+  KindSet operator_values;
+  KindSet curly_operators;
+  KindSet prefix_operators;  // without the six Unicode texts, tested apart
+  KindSet callable_binary;
+  KindSet never_values;
+
+  constexpr AtomSets() {
+    operator_values = make_set(
+        {T::PLUS,          T::MINUS,         T::STAR,           T::SLASH,         T::BACKSLASH,
+         T::SLASH_SLASH,   T::CARET,         T::PERCENT,        T::PLUS_PERCENT,  T::PLUS_PLUS,
+         T::MINUS_PERCENT, T::STAR_PERCENT,  T::EQ_EQ,          T::NOT_EQ,        T::EQ_EQ_EQ,
+         T::NOT_EQ_EQ,     T::LT,            T::LE,             T::GT,            T::GE,
+         T::COLON,         T::SUBTYPE,       T::SUPERTYPE,      T::LONG_ARROW,    T::LEFT_RIGHT_ARROW,
+         T::LEFT_LONG_ARROW, T::FAT_ARROW,   T::SHL,            T::SHR,           T::USHR,
+         T::DOT_DOT,       T::PIPE_GT,       T::PIPE_LT,        T::BANG,          T::AMP,
+         T::PIPE,          T::TILDE,         T::DOT_PLUS,       T::DOT_MINUS,     T::DOT_STAR,
+         T::DOT_SLASH,     T::DOT_BACKSLASH, T::DOT_SLASH_SLASH, T::DOT_CARET,    T::DOT_PERCENT,
+         T::DOT_EQ_EQ,     T::DOT_NOT_EQ,    T::DOT_EQ_EQ_EQ,   T::DOT_NOT_EQ_EQ, T::DOT_LT,
+         T::DOT_LE,        T::DOT_GT,        T::DOT_GE,         T::DOT_SHL,       T::DOT_SHR,
+         T::DOT_USHR,      T::DOT_SUBTYPE,   T::DOT_SUPERTYPE,  T::DOT_FAT_ARROW, T::DOT_LONG_ARROW,
+         T::DOT_LEFT_LONG_ARROW, T::DOT_LEFT_RIGHT_ARROW, T::DOT_PIPE_GT, T::DOT_TILDE, T::DOT_AMP,
+         T::DOT_PIPE,      T::UNICODE_ASSIGN_OP, T::UNICODE_RADICAL});
+    for (T kind : UNICODE_CLASSES) operator_values[static_cast<size_t>(kind)] = true;
+
+    curly_operators = operator_values;
+    for (T kind : {T::COLON, T::AMP, T::UNICODE_ASSIGN_OP, T::UNICODE_RADICAL})
+      curly_operators[static_cast<size_t>(kind)] = false;
+
+    prefix_operators = make_set({T::PLUS, T::MINUS, T::DOT_PLUS, T::DOT_MINUS, T::PLUS_PERCENT, T::MINUS_PERCENT,
+                                 T::COLON_COLON, T::SUBTYPE, T::SUPERTYPE, T::BANG, T::AMP, T::TILDE, T::DOT_TILDE,
+                                 T::DOT_BANG, T::UNICODE_RADICAL});
+
+    callable_binary = make_set(
+        {T::STAR,          T::SLASH,          T::BACKSLASH,     T::SLASH_SLASH,    T::CARET,
+         T::PERCENT,       T::PLUS_PLUS,      T::STAR_PERCENT,  T::EQ_EQ,          T::NOT_EQ,
+         T::EQ_EQ_EQ,      T::NOT_EQ_EQ,      T::LT,            T::LE,             T::GT,
+         T::GE,            T::LONG_ARROW,     T::LEFT_RIGHT_ARROW, T::LEFT_LONG_ARROW, T::FAT_ARROW,
+         T::SHL,           T::SHR,            T::USHR,          T::DOT_DOT,        T::PIPE_GT,
+         T::PIPE_LT,       T::PIPE,           T::DOT_STAR,      T::DOT_SLASH,      T::DOT_BACKSLASH,
+         T::DOT_SLASH_SLASH, T::DOT_CARET,    T::DOT_PERCENT,   T::DOT_EQ_EQ,      T::DOT_NOT_EQ,
+         T::DOT_EQ_EQ_EQ,  T::DOT_NOT_EQ_EQ,  T::DOT_LT,        T::DOT_LE,         T::DOT_GT,
+         T::DOT_GE,        T::DOT_SHL,        T::DOT_SHR,       T::DOT_USHR,       T::DOT_SUBTYPE,
+         T::DOT_SUPERTYPE, T::DOT_FAT_ARROW,  T::DOT_LONG_ARROW, T::DOT_LEFT_LONG_ARROW,
+         T::DOT_LEFT_RIGHT_ARROW, T::DOT_PIPE_GT, T::DOT_AMP,   T::DOT_PIPE});
+    for (T kind : UNICODE_CLASSES) callable_binary[static_cast<size_t>(kind)] = true;
+
+    never_values = make_set({T::EQ,       T::AND_AND,  T::OR_OR,    T::COLON_EQ,  T::ARROW,  T::DOT,
+                             T::DOT_DOT_DOT, T::DOT_EQ});
+    for (size_t k = static_cast<size_t>(T::PLUS_EQ); k <= static_cast<size_t>(T::XOR_EQ); ++k) never_values[k] = true;
+    for (size_t k = static_cast<size_t>(T::DOT_PLUS_EQ); k <= static_cast<size_t>(T::DOT_XOR_EQ); ++k)
+      never_values[k] = true;
+  }
+};
+
+constexpr AtomSets SETS;
+const AtomSets& sets() { return SETS; }
+
+bool is_keyword(T kind) { return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW; }
+
+bool has_prefix_text(std::string_view text) {
+  return text == "\u00B1" || text == "\u2213" || text == "\u22C6" || text == ".\u00B1" || text == ".\u2213" ||
+         text == ".\u22C6";
+}
+
+bool is_prefix_operator(Parser& p, Pos position) {
+  T kind = p.in.tokens[position].kind;
+  if (in(sets().prefix_operators, kind)) return true;
+  return (kind == T::UNICODE_PLUS_OP || kind == T::UNICODE_TIMES_OP) && has_prefix_text(p.text_of(position));
+}
+
+bool is_callable_prefix(T kind) { return kind != T::COLON_COLON && kind != T::AMP && kind != T::DOT_BANG; }
+
+bool is_callable_binary(Parser& p, Pos position) {
+  T kind = p.in.tokens[position].kind;
+  return in(sets().callable_binary, kind) && !is_prefix_operator(p, position);
+}
+
+bool ends_with_operator_suffix(std::string_view text) {
+  if (text.empty()) return false;
+  size_t start = text.size() - 1;
+  while (start > 0 && utf8::is_continuation(static_cast<unsigned char>(text[start]))) --start;
+  return has_operator_suffix(text.substr(start));
+}
+
+// An argument list from `open`, as operator calls take it.
+Fragment operator_call(Parser& p, Pos start, Pos open, const ParseContext& context) {
+  Fragment call;
+  call.start = start;
+  start_node(call.events, K::CALL_EXPR);
+  push_token_range(call.events, start, open);
+  Fragment args = parse_arg_list(p, open, T::RPAREN, K::ARG_LIST, context.end_marker, true);
+  call.end = args.end;
+  append_fragment(call.events, std::move(args));
+  finish_node(call.events);
+  return call;
+}
+
+// node[tokens start .. operand start - 1, operand], ending with the operand.
+Fragment prefix_node(K kind, Pos start, Fragment&& operand) {
+  Fragment node;
+  node.start = start;
+  start_node(node.events, kind);
+  push_token_range(node.events, start, operand.start);
+  node.end = operand.end;
+  append_fragment(node.events, std::move(operand));
+  finish_node(node.events);
+  return node;
+}
+
+// UNARY_EXPR[ERROR[OPERATOR_ATOM[op]], tokens, operand], reported.
+Fragment invalid_prefix(Parser& p, Pos start, Fragment&& operand) {
+  p.error_at_token(ParseErrorKind::InvalidPrefixOperator, start);
+  Fragment node;
+  node.start = start;
+  start_node(node.events, K::UNARY_EXPR);
+  append_fragment(node.events, error_token_fragment(K::OPERATOR_ATOM, start));
+  push_token_range(node.events, start + 1, operand.start);
+  node.end = operand.end;
+  append_fragment(node.events, std::move(operand));
+  finish_node(node.events);
+  return node;
+}
+
+Fragment parse_prefix_operator(Parser& p, Pos start, const ParseContext& context) {
+  T kind = p.in.tokens[start].kind;
+  bool suffixed = (kind == T::PLUS || kind == T::MINUS || kind == T::DOT_PLUS || kind == T::DOT_MINUS) &&
+                  has_operator_suffix(p.text_of(start));
+  Pos paren = p.next_non_whitespace(start + 1);
+  if (is_callable_prefix(kind) && p.is(paren, T::LPAREN)) {
+    bool adjacent = paren == start + 1;
+    if (adjacent ? (suffixed || looks_like_call_args(p, paren)) : (!suffixed && looks_like_call_args(p, paren))) {
+      if (!adjacent) p.error_before_token(ParseErrorKind::WhitespaceBeforeOpenerPrefix, paren);
+      return operator_call(p, start, paren, context);
+    }
+  }
+  K node_kind = kind == T::COLON_COLON ? K::TYPE_ANNOTATION : K::UNARY_EXPR;
+  Pos q = p.next_non_trivia(start + 1);
+  if (p.is(q, T::EQ) && kind != T::AMP && kind != T::COLON_COLON) return operator_atom_fragment(start);
+  if (kind != T::COLON_COLON && newline_follows(p, start, context.newline_insensitive, context.space_sensitive))
+    return operator_atom_fragment(start);
+  bool subtype = kind == T::SUBTYPE || kind == T::SUPERTYPE;
+  ParseContext operand_context = context;
+  operand_context.colon_terminated = false;
+  if (subtype) {
+    operand_context.no_juxtaposition = false;
+  } else {
+    operand_context.no_where = true;
+    operand_context.no_juxtaposition = true;
+  }
+  OptFragment operand = parse_statement(p.in, q, subtype ? 31 : 32, operand_context);
+  if (!operand) return kind == T::COLON_COLON ? error_range_fragment(start, start + 1) : operator_atom_fragment(start);
+  if (suffixed) return invalid_prefix(p, start, std::move(*operand));
+  return prefix_node(node_kind, start, std::move(*operand));
+}
+
+// An operator that cannot be a prefix operator, met where an atom starts.
+Fragment parse_operator_in_prefix_position(Parser& p, Pos start, const ParseContext& context) {
+  T kind = p.in.tokens[start].kind;
+  Pos paren = p.next_non_whitespace(start + 1);
+  if (paren > start + 1 && context.space_sensitive && p.is(paren, T::LPAREN)) return operator_atom_fragment(start);
+  Pos q = p.next_non_trivia(start + 1);
+  if (kind != T::QUESTION && p.is(q, T::EQ)) return operator_atom_fragment(start);
+  OptFragment operand;
+  if (!newline_follows(p, start, context.newline_insensitive, context.space_sensitive)) {
+    ParseContext operand_context = context;
+    operand_context.colon_terminated = false;
+    operand_context.space_sensitive = false;
+    operand_context.no_juxtaposition = true;
+    operand = parse_statement(p.in, q, 32, operand_context);
+  }
+  if (!operand) {
+    if (kind != T::QUESTION) return operator_atom_fragment(start);
+    p.error_at_token(ParseErrorKind::OperatorNotAValue, start);
+    return error_token_fragment(K::OPERATOR_ATOM, start);
+  }
+  return invalid_prefix(p, start, std::move(*operand));
+}
+
+// A sign directly before a number merges into the literal, unless a power,
+// an index or a braces form follows (`-2^2` negates `2^2`).
+bool merges_sign(Parser& p, Pos start) {
+  T kind = p.in.tokens[start].kind;
+  if (kind != T::PLUS && kind != T::MINUS) return false;
+  if (ends_with_operator_suffix(p.text_of(start))) return false;
+  const LexToken* next = p.token_at(start + 1);
+  if (!next) return false;
+  bool allowed = kind == T::PLUS ? is_number_kind(next->kind)
+                                 : (next->kind == T::INTEGER || next->kind == T::FLOAT || next->kind == T::FLOAT32);
+  if (!allowed) return false;
+  const LexToken* after = p.token_at(p.next_non_whitespace(start + 2));
+  if (!after) return true;
+  T k = after->kind;
+  return k != T::CARET && k != T::DOT_CARET && k != T::LBRACKET && k != T::LBRACE && k != T::UNICODE_POWER_OP;
+}
+
+Fragment two_token_fragment(K kind, Pos start) {
+  Fragment fragment;
+  fragment.start = start;
+  fragment.end = start + 2;
+  start_node(fragment.events, kind);
+  push_token(fragment.events, start);
+  push_token(fragment.events, start + 1);
+  finish_node(fragment.events);
+  return fragment;
+}
+
+Fragment bare_token_fragment(Pos position) {
+  Fragment fragment;
+  fragment.start = position;
+  fragment.end = position + 1;
+  push_token(fragment.events, position);
+  return fragment;
+}
+
+}  // namespace
+
+OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
+  const LexToken* token = p.token_at(start);
+  if (!token) return std::nullopt;
+  T t = token->kind;
+  // Names, the most common atoms, take none of the special forms below.
+  if (t == T::IDENT) return single_token_fragment(K::NAME, start);
+  const LexToken* next = p.token_at(start + 1);
+  const AtomSets& s = sets();
+
+  if (in(s.curly_operators, t) && next && next->kind == T::LBRACE) return bare_token_fragment(start);
+  if (context.keywords_as_names && is_keyword(t)) return single_token_fragment(K::NAME, start);
+  if (t == T::END_KW && context.end_marker) return single_token_fragment(K::END_MARKER, start);
+  if (t == T::BEGIN_KW && context.begin_marker) return single_token_fragment(K::BEGIN_MARKER, start);
+  if (context.signature_mode && in(s.operator_values, t) && t != T::COLON &&
+      !(t == T::AMP && next && next->kind == T::LPAREN)) {
+    if (next && next->kind == T::LPAREN) return operator_call(p, start, start + 1, context);
+    return operator_atom_fragment(start);
+  }
+  if (merges_sign(p, start)) return two_token_fragment(K::LITERAL, start);
+  if (is_prefix_operator(p, start)) return parse_prefix_operator(p, start, context);
+  if (is_callable_binary(p, start)) {
+    ParenFollows paren = paren_follows(p, start, context.newline_insensitive, context.space_sensitive);
+    if (paren.follows) {
+      if (paren.stopped_at > start + 1) p.error_before_token(ParseErrorKind::WhitespaceBeforeOpener, paren.stopped_at);
+      return operator_call(p, start, paren.stopped_at, context);
+    }
+  }
+
+  switch (t) {
+    case T::INTEGER:
+    case T::BIN_INT:
+    case T::OCT_INT:
+    case T::HEX_INT:
+    case T::FLOAT:
+    case T::FLOAT32:
+    case T::ERROR_INVALID_NUMBER:
+    case T::ERROR_HEX_FLOAT_NO_P:
+    case T::ERROR_IDENTIFIER_START:
+    case T::ERROR_UNKNOWN_CHAR:
+    case T::TRUE_KW:
+    case T::FALSE_KW: return single_token_fragment(K::LITERAL, start);
+    case T::CHAR: {
+      std::string_view text = p.text_of(start);
+      if (text.size() < 2 || text.back() != '\'')
+        p.error(ParseErrorKind::UnterminatedLiteral, "unterminated character literal", token->start, token->start);
+      return single_token_fragment(K::LITERAL, start);
+    }
+    case T::IDENT:
+    case T::WHERE_KW: return single_token_fragment(K::NAME, start);
+    case T::STRING_DELIM_OPEN:
+    case T::CMD_DELIM_OPEN:
+    case T::STRING_PREFIX: return parse_string_literal(p, start);
+    case T::COLON:
+      return fragment_or_operator_atom(parse_colon_quote(p, start, !context.keywords_as_names, context.end_marker,
+                                                         context.newline_insensitive, context.generator),
+                                       start);
+    case T::LPAREN: return parse_parenthesized(p, start, context.end_marker, context.generator);
+    case T::LBRACKET:
+      return parse_bracket(p, start, T::RBRACKET, {K::VECT_EXPR, K::MATRIX_EXPR, K::COMPREHENSION},
+                           context.end_marker);
+    case T::LBRACE:
+      return parse_bracket(p, start, T::RBRACE, {K::BRACES, K::BRACESCAT_EXPR, K::BRACES_COMPREHENSION},
+                           context.end_marker);
+    case T::AT: return macro_call_fragment(p, start, context.newline_insensitive, context.generator);
+    case T::DOLLAR: return parse_dollar_atom(p, start);
+    default: break;
+  }
+  if (in(s.never_values, t)) {
+    p.error_at_token(ParseErrorKind::OperatorNotAValue, start);
+    return error_token_fragment(K::OPERATOR_ATOM, start);
+  }
+  if (in(s.operator_values, t) || t == T::QUESTION) return parse_operator_in_prefix_position(p, start, context);
+  return std::nullopt;
+}
+
+Fragment parse_dollar_atom(Parser& p, Pos dollar) {
+  const LexToken* next = p.token_at(dollar + 1);
+  if (next && (next->kind == T::IDENT || next->kind == T::LPAREN)) {
+    Fragment fragment;
+    fragment.start = dollar;
+    fragment.end = parse_interpolation(p, fragment.events, dollar, false);
+    return fragment;
+  }
+  OptFragment atom = parse_atom(p, dollar + 1, ParseContext{});
+  Fragment fragment;
+  fragment.start = dollar;
+  start_node(fragment.events, K::INTERPOLATION);
+  push_token(fragment.events, dollar);
+  fragment.end = dollar + 1;
+  if (atom) {
+    fragment.end = atom->end;
+    append_fragment(fragment.events, std::move(*atom));
+  }
+  finish_node(fragment.events);
+  return fragment;
+}
+
+ParenFollows paren_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive) {
+  Pos i = position + 1;
+  bool all_trivia = newline_insensitive && !space_sensitive;
+  while (const LexToken* token = p.token_at(i)) {
+    if (all_trivia ? !is_trivia(token->kind) : token->kind != T::WHITESPACE) break;
+    ++i;
+  }
+  bool follows = p.is(i, T::LPAREN) && !(space_sensitive && i > position + 1);
+  return {follows, i};
+}
+
+bool newline_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive) {
+  if (newline_insensitive && !space_sensitive) return false;
+  Pos i = position + 1;
+  while (const LexToken* token = p.token_at(i)) {
+    if (token->kind != T::WHITESPACE && token->kind != T::COMMENT && token->kind != T::BLOCK_COMMENT) break;
+    ++i;
+  }
+  return p.is(i, T::NEWLINE);
+}
+
+bool looks_like_call_args(Parser& p, Pos paren) {
+  Pos i = p.next_non_trivia(paren + 1);
+  const LexToken* first = p.token_at(i);
+  if (!first) return false;
+  if (first->kind == T::RPAREN) return true;
+  if (first->kind == T::SEMICOLON) return !is_paren_block(p, paren);
+  int depth = 0;
+  for (; const LexToken* token = p.token_at(i); ++i) {
+    switch (token->kind) {
+      case T::LPAREN:
+      case T::LBRACKET:
+      case T::LBRACE: ++depth; break;
+      case T::RPAREN:
+      case T::RBRACKET:
+      case T::RBRACE:
+        if (depth == 0) return false;
+        --depth;
+        break;
+      case T::COMMA:
+      case T::DOT_DOT_DOT:
+        if (depth == 0) return true;
+        break;
+      default: break;
+    }
+  }
+  return false;
+}
+
+}  // namespace quelm::syntax::grammar

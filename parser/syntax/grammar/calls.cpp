@@ -1,0 +1,284 @@
+// Delimited lists and postfix brackets.
+//
+//   f(a; b = 1)       CALL_EXPR[f, ARG_LIST[(, ARG[a], PARAMETERS[;, ws, KEYWORD_ARG], )]]
+//   f(x for x in xs)  CALL_EXPR[f, GENERATOR[(, x, ..., )]]
+//   T[a b]            TYPED_MATRIX_EXPR[T, MATRIX_EXPR[...]]
+//
+// A bracket after an expression is parsed twice when its first element does
+// not decide the form; the first parse is remembered, so the second costs a
+// copy.
+
+#include "syntax/grammar/grammar.hpp"
+
+namespace quelm::syntax::grammar {
+namespace {
+
+using T = TokenKind;
+using K = SyntaxKind;
+
+struct ListState {
+  bool expecting = true;
+  bool has_element = false;
+  bool in_parameters = false;
+};
+
+void close_parameters(EventList& events, ListState& state) {
+  if (!state.in_parameters) return;
+  finish_node(events);
+  state.in_parameters = false;
+}
+
+ParseContext element_context(bool effective_end, bool generator) {
+  ParseContext context;
+  context.newline_insensitive = true;
+  context.generator = generator;
+  context.end_marker = effective_end;
+  context.begin_marker = effective_end;
+  return context;
+}
+
+// KEYWORD_ARG[NAME[ident], ws, =, trivia, value] for `name = value`.
+Fragment keyword_argument(Parser& p, Pos ident, Pos eq, const ParseContext& context) {
+  Fragment arg;
+  arg.start = ident;
+  start_node(arg.events, K::KEYWORD_ARG);
+  append_fragment(arg.events, single_token_fragment(K::NAME, ident));
+  push_token_range(arg.events, ident + 1, eq + 1);
+  arg.end = eq + 1;
+  Pos value_start = p.next_non_trivia(eq + 1);
+  if (OptFragment value = parse_statement(p.in, value_start, 0, context)) {
+    push_token_range(arg.events, eq + 1, value_start);
+    arg.end = value->end;
+    append_fragment(arg.events, std::move(*value));
+  }
+  finish_node(arg.events);
+  return arg;
+}
+
+// kind[callee, the tokens from the callee's end to `open` - 1, rest].
+Fragment postfix_node(K kind, Fragment&& callee, Pos open, Fragment&& rest) {
+  Pos callee_end = callee.end;
+  Fragment node = std::move(callee);
+  node.events.push_front({Event::Start, kind, 0});
+  push_token_range(node.events, callee_end, open);
+  node.end = rest.end;
+  append_fragment(node.events, std::move(rest));
+  finish_node(node.events);
+  return node;
+}
+
+// The first token after `position` that is neither whitespace nor a comment
+// (a newline stops the skip).
+Pos skip_whitespace_and_comments(Parser& p, Pos position) {
+  while (const LexToken* token = p.token_at(position)) {
+    if (token->kind != T::WHITESPACE && token->kind != T::COMMENT && token->kind != T::BLOCK_COMMENT) break;
+    ++position;
+  }
+  return position;
+}
+
+}  // namespace
+
+bool can_hand_over_first_element(Parser& p, Pos first, TokenKind closer) {
+  const LexToken* token = p.token_at(first);
+  if (!token) return false;
+  T kind = token->kind;
+  if (kind == closer || kind == T::COMMA || kind == T::SEMICOLON || kind == T::END_KW) return false;
+  return !(kind == T::IDENT && p.is(p.next_non_whitespace(first + 1), T::EQ));
+}
+
+bool parses_alike_without_trivia(Parser& p, Pos first, Pos element_end, TokenKind closer) {
+  if (element_end < p.count() && !p.is(element_end, T::COMMA) && !p.is(element_end, closer)) return false;
+  return !p.in.has_trivia(first, element_end) && can_hand_over_first_element(p, first, closer);
+}
+
+Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_kind, bool end_flag, bool generator,
+                        OptFragment first_element) {
+  bool effective_end = end_flag || (closer == T::RBRACKET && list_kind == K::ARG_LIST);
+  ParseContext context = element_context(effective_end, generator);
+  Fragment list;
+  list.start = open;
+  start_node(list.events, list_kind);
+  push_token(list.events, open);
+  ListState state;
+  Pos i = open + 1;
+  auto unterminated = [&](Pos end) {
+    close_parameters(list.events, state);
+    p.error_before_token(ParseErrorKind::UnterminatedArgumentList, open);
+    finish_node(list.events);
+    list.end = end;
+    return std::move(list);
+  };
+  for (;;) {
+    const LexToken* token = p.token_at(i);
+    if (!token) return unterminated(p.count());
+    T kind = token->kind;
+    if (is_trivia(kind)) {
+      push_token(list.events, i++);
+      continue;
+    }
+    if (kind == closer) {
+      close_parameters(list.events, state);
+      push_token(list.events, i);
+      finish_node(list.events);
+      list.end = i + 1;
+      return list;
+    }
+    if (kind == T::END_KW && !effective_end && (closer == T::RPAREN || state.has_element)) return unterminated(i);
+    if (kind == T::COMMA) {
+      if (!state.expecting) {
+        push_token(list.events, i++);
+        state.expecting = true;
+        continue;
+      }
+      if (closer != T::RPAREN && !state.has_element) {
+        p.error_before_token(ParseErrorKind::MissingElementBeforeComma, i);
+        state.has_element = true;
+        push_token(list.events, i++);
+        continue;
+      }
+      // An extra comma: the rest of the list up to the closer is one error.
+      close_parameters(list.events, state);
+      Pos close = i;
+      while (close < p.count() && p.kind_at(close) != closer) ++close;
+      append_fragment(list.events, error_range_fragment(i, close));
+      p.error(ParseErrorKind::TrailingTokens, "extra comma in list", p.start_byte(i), p.end_byte(i));
+      if (close < p.count()) {
+        push_token(list.events, close);
+        ++close;
+      }
+      finish_node(list.events);
+      list.end = close;
+      return list;
+    }
+    if (kind == T::SEMICOLON) {
+      close_parameters(list.events, state);
+      start_node(list.events, K::PARAMETERS);
+      push_token(list.events, i++);
+      state.in_parameters = true;
+      state.expecting = true;
+      continue;
+    }
+    Pos eq = kind == T::IDENT ? p.next_non_whitespace(i + 1) : i;
+    bool keyword = kind == T::IDENT && p.is(eq, T::EQ);
+    OptFragment element;
+    if (first_element && first_element->start == i) element = std::exchange(first_element, std::nullopt);
+    else element = keyword ? keyword_argument(p, i, eq, context) : parse_statement(p.in, i, 0, context);
+    if (!element) {
+      push_token(list.events, i++);
+      continue;
+    }
+    Pos element_end = element->end;
+    if (p.is(p.next_non_trivia(element_end), T::FOR_KW)) {
+      start_node(list.events, K::GENERATOR);
+      append_fragment(list.events, std::move(*element));
+      i = parse_generator_clauses(p, element_end, list.events);
+      finish_node(list.events);
+    } else {
+      if (!keyword) start_node(list.events, K::ARG);
+      append_fragment(list.events, std::move(*element));
+      if (!keyword) finish_node(list.events);
+      i = element_end;
+    }
+    state.has_element = true;
+    state.expecting = false;
+  }
+}
+
+Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
+                          bool end_flag) {
+  SpeculationScope speculation(p.in);
+  Pos first = p.next_non_trivia(open + 1);
+  bool markers = closer == T::RBRACKET ? true : end_flag;
+  ParseContext context;
+  context.newline_insensitive = true;
+  context.generator = true;
+  context.end_marker = markers;
+  context.begin_marker = markers;
+  size_t errors_before = p.error_count();
+  OptFragment element;
+  if (!p.is(first, closer)) element = parse_statement(p.in, first, 0, context);
+  if (element) {
+    if (p.is(p.next_non_trivia(element->end), T::FOR_KW)) {
+      bool generator = true;
+      if (kind != K::INDEX_EXPR) {
+        // A generator followed by `;` parameters is an ordinary argument list.
+        EventList scratch;
+        size_t errors_at_clauses = p.error_count();
+        Pos clauses_end = parse_generator_clauses(p, element->end, scratch);
+        p.truncate_errors(errors_at_clauses);
+        generator = !p.is(p.next_non_trivia(clauses_end), T::SEMICOLON);
+      }
+      if (generator) {
+        Fragment comprehension = parse_comprehension(p, open, std::move(*element), K::GENERATOR, closer);
+        K node_kind = kind == K::CALL_EXPR ? K::CALL_EXPR : K::TYPED_COMPREHENSION;
+        return postfix_node(node_kind, std::move(callee), open, std::move(comprehension));
+      }
+    }
+    // The list parses its elements in this same context: it takes the
+    // element as it is, and nested calls are parsed once. Brackets try an
+    // index in a space-sensitive context first, which parses alike only
+    // without whitespace and newlines.
+    bool alike = closer == T::RPAREN ? can_hand_over_first_element(p, first, closer)
+                                     : parses_alike_without_trivia(p, first, element->end, closer);
+    if (alike) {
+      element->start = first;
+      return parse_postfix_opener(p, std::move(callee), open, closer, kind, end_flag, std::move(element));
+    }
+    remember_parse(p.in, first, 0, context, std::move(*element), errors_before);
+    p.truncate_errors(errors_before);
+  }
+  return parse_postfix_opener(p, std::move(callee), open, closer, kind, end_flag);
+}
+
+Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
+                              bool end_flag, OptFragment first_element) {
+  if (closer == T::RBRACKET && !first_element) {
+    Pos i = p.next_non_trivia(open + 1);
+    if (!p.is(i, T::RBRACKET)) {
+      if (OptFragment semicolons = parse_semicolon_only(p, open, i))
+        return typed_matrix_fragment(std::move(callee), open, std::move(*semicolons));
+      size_t errors_before = p.error_count();
+      ParseContext context;
+      context.space_sensitive = true;
+      context.generator = true;
+      context.end_marker = true;
+      context.begin_marker = true;
+      if (OptFragment element = parse_statement(p.in, i, 0, context)) {
+        Pos after = skip_whitespace_and_comments(p, element->end);
+        const LexToken* next = p.token_at(after);
+        bool index = !next || next->kind == T::FOR_KW || next->kind == T::RBRACKET || next->kind == T::COMMA;
+        if (index && parses_alike_without_trivia(p, i, element->end, closer)) {
+          element->start = i;
+          first_element = std::move(element);
+        } else if (index) {
+          // Kept for parses of enclosing brackets that try this place again.
+          remember_parse(p.in, i, 0, context, std::move(*element), errors_before);
+          p.truncate_errors(errors_before);
+        } else {
+          remember_parse(p.in, i, 0, context, *element, errors_before);
+          Fragment array = parse_concatenation(p, open, std::move(*element),
+                                               {K::VECT_EXPR, K::MATRIX_EXPR, K::COMPREHENSION}, T::RBRACKET, end_flag);
+          bool misplaced_end = false;
+          for (size_t e = errors_before; e < p.error_count(); ++e)
+            misplaced_end |= p.in.errors[e].kind == raw_error_kind(ParseErrorKind::MisplacedEndInArray);
+          bool vector = array.events[0].tag == Event::Start && array.events[0].kind == K::VECT_EXPR;
+          if (vector && misplaced_end) array.events[0].kind = K::MATRIX_EXPR;
+          if (!vector || misplaced_end) return typed_matrix_fragment(std::move(callee), open, std::move(array));
+          p.truncate_errors(errors_before);
+        }
+      }
+    }
+  }
+  Fragment args = parse_arg_list(p, open, closer, K::ARG_LIST, end_flag, true, std::move(first_element));
+  bool gap = open > callee.end;
+  Fragment node = postfix_node(kind, std::move(callee), open, std::move(args));
+  if (gap) p.error_before_token(ParseErrorKind::WhitespaceBeforeOpener, open);
+  return node;
+}
+
+Fragment typed_matrix_fragment(Fragment&& left, Pos gap_end, Fragment&& right) {
+  return postfix_node(K::TYPED_MATRIX_EXPR, std::move(left), gap_end, std::move(right));
+}
+
+}  // namespace quelm::syntax::grammar

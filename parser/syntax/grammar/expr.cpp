@@ -1,0 +1,398 @@
+// parse_statement: the entry of every statement and expression, and the
+// expression loop that extends a primary with postfix forms, juxtaposition,
+// splats, `where`, bare tuples and binary operators by binding power.
+//
+//   a + b * c + d   BINARY_EXPR[a, +, BINARY_EXPR[b, *, c], +, d]
+//   a < b <= c      COMPARISON_EXPR[a, <, b, <=, c]
+//   a:b:c:d         BINARY_EXPR[RANGE_EXPR[a, :, b, :, c], :, d]
+
+#include <array>
+#include <string>
+
+#include "common/invariant.hpp"
+#include "syntax/grammar/grammar.hpp"
+#include "syntax/unicode_ops.hpp"
+
+namespace quelm::syntax::grammar {
+namespace {
+
+using T = TokenKind;
+
+// Counts nesting across recursive calls; beyond the limit a call parses
+// nothing, and the first such call reports it.
+class DepthGuard {
+ public:
+  explicit DepthGuard(ParseInput& in) : in_(in) { ++in_.depth; }
+  ~DepthGuard() { --in_.depth; }
+  bool too_deep() const { return in_.depth > MAX_NESTING_DEPTH; }
+
+ private:
+  ParseInput& in_;
+};
+
+void report_too_deep(Parser& p, Pos position) {
+  uint8_t kind = raw_error_kind(ParseErrorKind::NestingTooDeep);
+  if (p.in.depth_error < p.in.errors.size() && p.in.errors[p.in.depth_error].kind == kind) return;
+  p.in.depth_error = p.in.errors.size();
+  static_assert(MAX_NESTING_DEPTH == 1000, "the message of NestingTooDeep names the limit");
+  p.error(ParseErrorKind::NestingTooDeep, p.start_byte(position), p.end_byte(position));
+}
+
+// The position after the first NEWLINE at or after `from`, or the end.
+Pos through_line_end(Parser& p, Pos from) {
+  for (Pos i = from; const LexToken* token = p.token_at(i); ++i)
+    if (token->kind == TokenKind::NEWLINE) return i + 1;
+  return p.count();
+}
+
+bool is_chain_operator(T kind) {
+  return kind == T::PLUS || kind == T::STAR || kind == T::PLUS_PERCENT || kind == T::PLUS_PLUS ||
+         kind == T::STAR_PERCENT;
+}
+
+// The steps stay out of line: only the one that recurses is on the stack
+// while an operand is parsed, which keeps deep nesting within the stack.
+class ExpressionLoop {
+ public:
+  ExpressionLoop(Parser& p, uint8_t min_bp, const ParseContext& context)
+      : p_(p), min_bp_(min_bp), context_(context) {}
+
+  // Each step is tried only when the token after the operand can start it:
+  // most operands are followed by a line break, a comma or a closer, and
+  // then no step needs to look.
+  Fragment run(Fragment lhs) {
+    lhs_ = std::move(lhs);
+    for (;;) {
+      Next next = look_after_operand();
+      if (!next.exists || ends_here(next.kind)) return std::move(lhs_);
+      if (is_postfix_start(next.kind)) {
+        while (postfix_step(p_, lhs_, context_)) {
+        }
+        next = look_after_operand();
+      }
+      if (next.exists && next.kind == T::DO_KW) {
+        do_step(p_, lhs_);
+        next = look_after_operand();
+      }
+      if (!context_.no_juxtaposition && min_bp_ < 35 && next.adjacent && !stops_juxtaposition(next.kind) &&
+          juxtaposition_step(p_, lhs_, context_))
+        continue;
+      if (!next.exists) return std::move(lhs_);
+      T kind = next.kind;
+      bool across_line = kind == T::NEWLINE && context_.newline_insensitive;
+      if (min_bp_ < 15 && kind == T::DOT_DOT_DOT && splat_step(p_, lhs_)) continue;
+      if (!context_.no_where && min_bp_ <= 31 && (kind == T::WHERE_KW || across_line) &&
+          where_step(p_, lhs_, context_))
+        continue;
+      if (context_.statement_position && min_bp_ < 3 && kind == T::COMMA && bare_tuple_step(p_, lhs_, context_))
+        continue;
+      if (!context_.loop_variable && (kind == T::IDENT || across_line)) {
+        StepResult word = word_operator_step();
+        if (word == StepResult::Replaced) continue;
+        if (word == StepResult::WholeResult) return std::move(lhs_);
+      }
+      if ((is_infix_operator(kind) || across_line) && binary_step() == StepResult::Replaced) continue;
+      return std::move(lhs_);
+    }
+  }
+
+ private:
+  // The first token after the operand that is not inline trivia.
+  struct Next {
+    bool exists;
+    T kind;
+    bool adjacent;  // right after the operand, no trivia between
+  };
+  Next look_after_operand() {
+    const std::vector<LexToken>& tokens = p_.in.tokens;
+    Pos count = p_.count();
+    Pos at = lhs_.end;
+    while (at < count && is_inline_trivia(tokens[at].kind)) ++at;
+    p_.record_peek(at);
+    if (at >= count) return {false, T::WHITESPACE, false};
+    return {true, tokens[at].kind, at == lhs_.end};
+  }
+  // Whether the token after the operand starts no step: one table look for
+  // the closers, separators and line breaks that follow most operands.
+  bool ends_here(T kind) const {
+    static const std::array<bool, TOKEN_KIND_COUNT> stepless = [] {
+      // Kinds no step takes, apart from the steps of a line break and a
+      // comma, which depend on the context.
+      std::array<bool, TOKEN_KIND_COUNT> table{};
+      for (size_t k = 0; k < TOKEN_KIND_COUNT; ++k) {
+        auto kind = static_cast<T>(k);
+        table[k] = stops_juxtaposition(kind) && !is_infix_operator(kind) && !is_postfix_start(kind) &&
+                   kind != T::DO_KW && kind != T::DOT_DOT_DOT && kind != T::WHERE_KW && kind != T::IDENT;
+      }
+      return table;
+    }();
+    if (!stepless[static_cast<size_t>(kind)]) return false;
+    if (kind == T::NEWLINE) return !context_.newline_insensitive;
+    if (kind == T::COMMA) return !(context_.statement_position && min_bp_ < 3);
+    return true;
+  }
+  static bool is_postfix_start(T kind) {
+    return kind == T::TRANSPOSE || kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE || kind == T::DOT;
+  }
+
+  // `in` and `isa`, which are identifiers and never chain.
+  [[gnu::noinline]] StepResult word_operator_step() {
+    Pos i = lhs_.end;
+    while (const LexToken* token = p_.token_at(i)) {
+      if (!is_inline_trivia(token->kind)) break;
+      ++i;
+    }
+    if (p_.is(i, T::NEWLINE)) {
+      if (!context_.newline_insensitive) return StepResult::EndsHere;
+      i = lhs_.end;
+      while (const LexToken* token = p_.token_at(i)) {
+        if (token->kind != T::WHITESPACE && token->kind != T::NEWLINE) break;
+        ++i;
+      }
+    }
+    if (!is_word_operator(p_, i)) return StepResult::EndsHere;
+    if (min_bp_ > 10) return StepResult::EndsHere;
+    OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(i + 1), 11, context_);
+    if (operand) {
+      lhs_ = build_binary_node(SyntaxKind::BINARY_EXPR, std::move(lhs_), std::move(*operand));
+      return StepResult::Replaced;
+    }
+    p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, i);
+    lhs_ = error_range_fragment(lhs_.start, through_line_end(p_, i + 1));
+    return StepResult::WholeResult;
+  }
+
+  [[gnu::noinline]] StepResult binary_step() {
+    auto peek = peek_infix_operator(p_, lhs_.end, context_.newline_insensitive);
+    if (!peek) return StepResult::EndsHere;
+    Pos op_pos = peek->position;
+    T op = peek->kind;
+    if (context_.loop_variable && op == T::UNICODE_COMPARISON_OP && p_.text_of(op_pos) == "\u2208")
+      return StepResult::EndsHere;
+    if (context_.space_sensitive && space_splits_operator(p_, lhs_.end, op_pos)) return StepResult::EndsHere;
+    if (op == T::DOT && p_.is(p_.next_non_trivia(op_pos + 1), T::AT)) return qualified_macro_call(op_pos);
+    bool comparison = is_comparison_operator_kind(op);
+    if (context_.colon_terminated && !comparison && op == T::COLON) return StepResult::EndsHere;
+    if (comparison) return comparison_chain(op_pos);
+    if (op == T::COLON) return range(op_pos);
+    if (is_chain_operator(op) && !has_operator_suffix(p_.text_of(op_pos))) return operator_chain(op_pos, op);
+    if (op == T::QUESTION) return ternary_step(p_, lhs_, op_pos, min_bp_, context_);
+    std::optional<BindingPower> power =
+        is_assignment_operator(op) ? std::optional<BindingPower>(BindingPower{2, 1}) : binary_binding_power(op);
+    if (!power || power->left < min_bp_) return StepResult::EndsHere;
+    if (op == T::ARROW) arrow_parameters();
+    return general_binary(op_pos, op, *power);
+  }
+
+  // `A.@m args`: the qualifier and the dot become part of the macro name.
+  [[gnu::noinline]] StepResult qualified_macro_call(Pos dot) {
+    Pos at = p_.next_non_trivia(dot + 1);
+    Fragment call;
+    call.start = lhs_.start;
+    start_node(call.events, SyntaxKind::MACRO_CALL);
+    start_node(call.events, SyntaxKind::MACRO_NAME);
+    Pos lhs_end = lhs_.end;
+    call.events.append(std::move(lhs_.events));
+    push_token_range(call.events, lhs_end, at + 1);
+    if (p_.is(at + 1, T::IDENT) && p_.is(at + 2, T::DOT) && p_.is(at + 3, T::IDENT))
+      p_.error_before_token(ParseErrorKind::MisplacedMacroSigil, at);
+    Pos name_end = parse_macro_name(p_, at + 1, call.events);
+    finish_node(call.events);
+    call.end = parse_macro_args(p_, name_end, call.events, context_.newline_insensitive, context_.generator);
+    finish_node(call.events);
+    lhs_ = std::move(call);
+    return StepResult::Replaced;
+  }
+
+  [[gnu::noinline]] StepResult comparison_chain(Pos op_pos) {
+    if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("comparison binds");
+    if (10 < min_bp_) return StepResult::EndsHere;
+    std::vector<OptFragment> operands;
+    operands.reserve(4);  // most chains are one comparison: one allocation
+    operands.push_back(std::move(lhs_));
+    size_t operators = 0;
+    std::optional<Pos> end;
+    for (;;) {
+      if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("chain operator binds");
+      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), 11, context_);
+      ++operators;
+      if (!operand) {
+        p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, op_pos);
+        end = op_pos + 1;
+        break;
+      }
+      Pos operand_end = operand->end;
+      operands.push_back(std::move(operand));
+      auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
+      if (!next || !is_comparison_operator_kind(next->kind) ||
+          (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
+        break;
+      op_pos = next->position;
+    }
+    SyntaxKind kind = operators == 1 ? SyntaxKind::BINARY_EXPR : SyntaxKind::COMPARISON_EXPR;
+    lhs_ = build_nary_node(kind, operands, end);
+    return StepResult::Replaced;
+  }
+
+  [[gnu::noinline]] StepResult range(Pos colon) {
+    const LexToken* after = p_.token_at(colon + 1);
+    if (after && (after->kind == T::LT || after->kind == T::GT)) {
+      if (min_bp_ > 14 || built_colon_comparison_) return StepResult::EndsHere;
+      built_colon_comparison_ = true;
+      p_.error_before_token(ParseErrorKind::InvalidOperator, colon);
+      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(colon + 2), 15, context_);
+      if (operand) {
+        lhs_ = build_binary_node(SyntaxKind::BINARY_EXPR, std::move(lhs_), std::move(*operand));
+      } else {
+        p_.error(ParseErrorKind::ExpectedRightHandSide, p_.start_byte(colon), p_.end_byte(colon + 1));
+        OptFragment operands[1] = {std::move(lhs_)};
+        lhs_ = build_nary_node(SyntaxKind::BINARY_EXPR, operands, colon + 2);
+      }
+      return StepResult::Replaced;
+    }
+    if (min_bp_ > 14 || built_colon_comparison_) return StepResult::EndsHere;
+    OptFragment first = std::move(lhs_);
+    OptFragment middle;
+    for (;;) {
+      OptFragment operand;
+      if (!newline_follows(p_, colon, context_.newline_insensitive, context_.space_sensitive))
+        operand = parse_statement(p_.in, p_.next_non_trivia(colon + 1), 15, context_);
+      if (!operand) {
+        p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, colon);
+        OptFragment operands[2] = {std::move(first), std::move(middle)};
+        SyntaxKind kind = operands[1] ? SyntaxKind::RANGE_EXPR : SyntaxKind::BINARY_EXPR;
+        lhs_ = build_nary_node(kind, operands, colon + 1);
+        return StepResult::Replaced;
+      }
+      Pos operand_end = operand->end;
+      if (!middle) {
+        middle = std::move(operand);
+      } else {
+        OptFragment operands[3] = {std::move(first), std::move(middle), std::move(operand)};
+        first = build_nary_node(SyntaxKind::RANGE_EXPR, operands);
+        middle.reset();
+      }
+      auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
+      if (!next || next->kind != T::COLON ||
+          (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
+        break;
+      colon = next->position;
+    }
+    lhs_ = middle ? build_binary_node(SyntaxKind::BINARY_EXPR, std::move(*first), std::move(*middle))
+                  : std::move(*first);
+    return StepResult::Replaced;
+  }
+
+  [[gnu::noinline]] StepResult operator_chain(Pos op_pos, T op) {
+    std::optional<BindingPower> power = binary_binding_power(op);
+    if (!power) invariant_failed("arith binds");
+    if (power->left < min_bp_) return StepResult::EndsHere;
+    std::vector<OptFragment> operands;
+    operands.push_back(std::move(lhs_));
+    std::optional<Pos> end;
+    for (;;) {
+      if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("chain operator binds");
+      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), power->right, context_);
+      if (!operand) {
+        p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, op_pos);
+        end = op_pos + 1;
+        break;
+      }
+      Pos operand_end = operand->end;
+      operands.push_back(std::move(operand));
+      auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
+      if (!next || next->kind != op || has_operator_suffix(p_.text_of(next->position)) ||
+          (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
+        break;
+      op_pos = next->position;
+    }
+    lhs_ = build_nary_node(SyntaxKind::BINARY_EXPR, operands, end);
+    return StepResult::Replaced;
+  }
+
+  // `(x) -> x` takes its parameters as a tuple: the parentheses' node
+  // becomes TUPLE_EXPR unless it holds a `where`.
+  void arrow_parameters() {
+    EventList& events = lhs_.events;
+    if (events.empty() || events[0].tag != Event::Start) return;
+    if (events[0].kind != SyntaxKind::PAREN_EXPR && events[0].kind != SyntaxKind::PAREN_BLOCK) return;
+    for (size_t i = 1; i < events.size(); ++i) {
+      if (!events[i].begins_node() || events[i].kind == SyntaxKind::PAREN_EXPR) continue;
+      if (events[i].kind == SyntaxKind::WHERE_EXPR) return;
+      break;
+    }
+    events[0].kind = SyntaxKind::TUPLE_EXPR;
+  }
+
+  [[gnu::noinline]] StepResult general_binary(Pos op_pos, T op, BindingPower power) {
+    Pos q = p_.next_non_trivia(op_pos + 1);
+    OptFragment operand;
+    if (op == T::DOT) {
+      ParseContext field = context_;
+      field.keywords_as_names = true;
+      operand = parse_atom(p_, q, field);
+    } else {
+      ParseContext right = context_;
+      right.no_juxtaposition = false;
+      operand = parse_statement(p_.in, q, power.right, right);
+    }
+    if (!operand) {
+      p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, op_pos);
+      OptFragment operands[1] = {std::move(lhs_)};
+      lhs_ = build_nary_node(binary_node_kind(op), operands, q);
+      return StepResult::Replaced;
+    }
+    if (op == T::COLON_COLON && !context_.no_where && !context_.function_signature) {
+      auto next = peek_infix_operator(p_, operand->end, context_.newline_insensitive);
+      if (next && next->kind == T::WHERE_KW)
+        operand = parse_where_bounds(p_, std::move(*operand), next->position, context_);
+    }
+    if (op == T::DOT && op_pos > lhs_.end)
+      p_.error(ParseErrorKind::WhitespaceBeforeDot, p_.end_byte(op_pos), p_.end_byte(op_pos));
+    lhs_ = build_binary_node(binary_node_kind(op), std::move(lhs_), std::move(*operand));
+    return StepResult::Replaced;
+  }
+
+  Parser& p_;
+  uint8_t min_bp_;
+  const ParseContext& context_;
+  Fragment lhs_;
+  bool built_colon_comparison_ = false;  // a `:<` or `:>` form in this call
+};
+
+// Kept out of parse_statement, through which every level of nesting passes:
+// the loop's many locals would otherwise enlarge each of those frames.
+[[gnu::noinline]] Fragment continue_expression(Parser& p, uint8_t min_bp, const ParseContext& context,
+                                               Fragment&& primary) {
+  return ExpressionLoop(p, min_bp, context).run(std::move(primary));
+}
+
+// The expression that continues from its first operand, if there is one.
+OptFragment expression_from(Parser& p, uint8_t min_bp, const ParseContext& context, OptFragment primary) {
+  if (!primary) return std::nullopt;
+  return continue_expression(p, min_bp, context, std::move(*primary));
+}
+
+}  // namespace
+
+OptFragment parse_statement(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context) {
+  DepthGuard depth(in);
+  Parser p(in);
+  if (depth.too_deep()) {
+    report_too_deep(p, position);
+    return std::nullopt;
+  }
+  if (!in.memo.entries.empty())
+    if (OptFragment recalled = recall_parse(in, position, min_bp, context)) return recalled;
+  // Most statements and operands start with a plain name: straight to the atom.
+  const LexToken* first = p.token_at(position);
+  if (first && first->kind == TokenKind::IDENT && !may_be_contextual_word(first->end - first->start))
+    return expression_from(p, min_bp, context, parse_atom(p, position, context));
+  StatementStart start = dispatch_statement(p, position, context);
+  if (start.role == StatementStart::Whole) return std::move(start.fragment);
+  return expression_from(p, min_bp, context,
+                         start.role == StatementStart::Primary ? std::move(start.fragment)
+                                                               : parse_atom(p, position, context));
+}
+
+}  // namespace quelm::syntax::grammar

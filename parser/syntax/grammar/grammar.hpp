@@ -1,0 +1,210 @@
+#pragma once
+// The entry points of the recursive-descent grammar, by area. Every function
+// takes the position at which it starts and never skips trivia before it
+// unless it says so; it returns the position after what it consumed, or a
+// fragment, and reports problems to the error list without ever failing.
+//
+//   expr.cpp           parse_statement, the expression loop, binary operators
+//   expr_build.cpp     build_nary_node, binary_node_kind, parse_where_bounds
+//   binding_powers.cpp operator classes and binding powers
+//   atoms.cpp          parse_atom, prefix operators, parse_dollar_atom
+//   postfix.cpp        postfix brackets, do check, juxtaposition, splat, where,
+//                      bare tuples
+//   ternary.cpp        cond ? a : b
+//   calls.cpp          argument lists and postfix bracket chains
+//   parens.cpp         parentheses, tuples, blocks in parentheses
+//   strings.cpp        string and command literals, interpolation, `:` quotes
+//   arrays.cpp         brackets, concatenation, comprehensions, generators
+//   macros.cpp         macro names and arguments, nonstandard identifiers
+//   imports.cpp        import, using, export, public
+//   structural.cpp     statement dispatch, blocks, control flow, keyword
+//                      statements
+//   definitions.cpp    function, macro, struct, abstract, primitive, module
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "syntax/grammar/core.hpp"
+
+namespace quelm::syntax::grammar {
+
+// ----- expressions
+
+// One statement or expression from `position` at a minimum binding power.
+OptFragment parse_statement(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context);
+
+// kind[left, the tokens between, right].
+Fragment build_binary_node(SyntaxKind kind, Fragment&& left, Fragment&& right);
+// kind[operand 1, tokens between, operand 2, ...]; stops at the first absent
+// operand; with `end`, the tokens up to `end` close the node.
+Fragment build_nary_node(SyntaxKind kind, std::span<OptFragment> operands, std::optional<Pos> end = std::nullopt);
+SyntaxKind binary_node_kind(TokenKind kind);
+// The bounds after the `where` at `where`; `lhs` is what stands before it.
+Fragment parse_where_bounds(Parser& p, Fragment&& lhs, Pos where, const ParseContext& context);
+
+// ----- atoms
+
+OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context);
+Fragment parse_dollar_atom(Parser& p, Pos dollar);
+struct ParenFollows {
+  bool follows;
+  Pos stopped_at;
+};
+ParenFollows paren_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive);
+bool newline_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive);
+bool looks_like_call_args(Parser& p, Pos paren);
+
+// ----- postfix and adjacency steps of the expression loop (postfix.cpp)
+
+// Each returns whether it replaced `lhs`.
+bool postfix_step(Parser& p, Fragment& lhs, const ParseContext& context);
+bool do_step(Parser& p, Fragment& lhs);
+bool juxtaposition_step(Parser& p, Fragment& lhs, const ParseContext& context);
+bool splat_step(Parser& p, Fragment& lhs);
+bool where_step(Parser& p, Fragment& lhs, const ParseContext& context);
+bool bare_tuple_step(Parser& p, Fragment& lhs, const ParseContext& context);
+
+// ----- ternary (ternary.cpp)
+
+enum class StepResult : uint8_t {
+  Replaced,     // lhs was replaced: start a new pass
+  EndsHere,     // the expression ends before the operator
+  WholeResult,  // lhs now holds the result of the whole parse_statement call
+};
+StepResult ternary_step(Parser& p, Fragment& lhs, Pos question, uint8_t min_bp, const ParseContext& context);
+
+// ----- calls and lists (calls.cpp)
+
+// `first_element`, when given, is the list's first element already parsed in
+// the list's own context (see can_hand_over_first_element); the list takes it
+// instead of parsing that place again.
+Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_kind, bool end_flag,
+                        bool generator, OptFragment first_element = std::nullopt);
+// Whether the element parsed at `first` may be handed to parse_arg_list: the
+// list parses a keyword argument `k = v` differently, and skips a `,`, `;`,
+// closer or `end` there without parsing.
+bool can_hand_over_first_element(Parser& p, Pos first, TokenKind closer);
+// The same for an element parsed in a context that differs from the list's
+// only in how whitespace and newlines count: it parses alike when it has none
+// of them up to the `,`, closer or end of input right after it.
+bool parses_alike_without_trivia(Parser& p, Pos first, Pos element_end, TokenKind closer);
+Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
+                          bool end_flag);
+Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
+                              bool end_flag, OptFragment first_element = std::nullopt);
+Fragment typed_matrix_fragment(Fragment&& left, Pos gap_end, Fragment&& right);
+
+// ----- parentheses (parens.cpp)
+
+Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generator);
+bool is_paren_block(Parser& p, Pos open);
+
+// ----- strings (strings.cpp)
+
+// At a STRING_PREFIX, STRING_DELIM_OPEN or CMD_DELIM_OPEN token.
+Fragment parse_string_literal(Parser& p, Pos start);
+// At a DOLLAR token; appends the interpolation and returns the position after it.
+Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, bool string_mode);
+OptFragment parse_colon_quote(Parser& p, Pos colon, bool keyword_check, bool end_marker, bool newline_insensitive,
+                              bool generator);
+
+// ----- arrays and comprehensions (arrays.cpp)
+
+struct BracketKinds {
+  SyntaxKind list;            // VECT_EXPR or BRACES
+  SyntaxKind concatenation;   // MATRIX_EXPR or BRACESCAT_EXPR
+  SyntaxKind comprehension;   // COMPREHENSION or BRACES_COMPREHENSION
+};
+Fragment parse_bracket(Parser& p, Pos open, TokenKind closer, BracketKinds kinds, bool end_marker);
+OptFragment parse_semicolon_only(Parser& p, Pos open, Pos after_trivia);
+Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds kinds, TokenKind closer,
+                             bool end_marker);
+Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind kind, TokenKind closer);
+Pos parse_generator_clauses(Parser& p, Pos position, EventList& events);
+
+// ----- macros (macros.cpp)
+
+bool is_nonstandard_identifier_start(Parser& p, Pos position);
+// Appends the nonstandard identifier and returns the position after it.
+std::optional<Pos> parse_nonstandard_identifier(Parser& p, Pos position, EventList& events);
+// After the `@`: appends the name tokens into the MACRO_NAME's events.
+Pos parse_macro_name(Parser& p, Pos position, EventList& events);
+Pos parse_macro_args(Parser& p, Pos position, EventList& events, bool newline_insensitive, bool generator);
+// MACRO_NAME[`@`, name] at an AT token.
+Pos parse_simple_macro_name(Parser& p, Pos at, EventList& events);
+
+// ----- imports and exports (imports.cpp)
+
+Fragment parse_import_statement(Parser& p, Pos keyword, SyntaxKind kind);
+Fragment parse_export_statement(Parser& p, Pos keyword, SyntaxKind kind);
+
+// ----- statements (structural.cpp, definitions.cpp)
+
+// What the statement dispatch found at the start of an expression.
+struct StatementStart {
+  enum Role : uint8_t {
+    None,     // nothing here: parse an atom
+    Whole,    // a statement that is the whole result of parse_statement
+    Primary,  // a construct the expression loop continues from
+  };
+  Role role = None;
+  OptFragment fragment;
+};
+StatementStart dispatch_statement(Parser& p, Pos position, const ParseContext& context);
+// Whether an identifier of this length may be a contextual word that starts
+// a statement ("public", "abstract", "primitive", "typegroup"); other names
+// start a plain expression.
+inline bool may_be_contextual_word(size_t length) { return length >= 6 && length <= 9; }
+
+// The `do` block after `expression` (at the DO_KW at `do_position`).
+Fragment parse_do_block(Parser& p, Fragment&& expression, Pos do_position);
+
+bool at_statement_end(Parser& p, Pos position);
+
+// The token kinds at which a block stops (one to four of them).
+struct StopKinds {
+  TokenKind kinds[4];
+  uint8_t count;
+  bool contains(TokenKind kind) const {
+    for (uint8_t i = 0; i < count; ++i)
+      if (kinds[i] == kind) return true;
+    return false;
+  }
+};
+// Appends BLOCK[...] from `position`; returns the position of the token that
+// ended the block.
+Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, bool public_allowed, bool doc);
+// Closes an end-terminated construct opened by the keyword at `opener`.
+Pos expect_end(Parser& p, EventList& events, Pos position, Pos opener);
+// Comma-separated loop bindings (`for` loops, generators and comprehensions).
+Pos parse_for_bindings(Parser& p, EventList& events, Pos position, bool generator);
+
+// ----- operator classes and binding powers (binding_powers.cpp)
+
+struct BindingPower {
+  uint8_t left;
+  uint8_t right;
+};
+std::optional<BindingPower> binary_binding_power(TokenKind kind);
+bool is_assignment_operator(TokenKind kind);
+bool is_infix_operator(TokenKind kind);
+bool is_colon_quote_operator(TokenKind kind);
+bool is_comparison_operator_kind(TokenKind kind);
+bool is_word_operator(Parser& p, Pos position);
+struct InfixPeek {
+  Pos position;
+  TokenKind kind;
+};
+std::optional<InfixPeek> peek_infix_operator(Parser& p, Pos position, bool across_newlines);
+bool space_splits_operator(Parser& p, Pos after_operand, Pos operator_position);
+bool is_number_fragment(const Parser& p, const Fragment& fragment);
+bool is_paren_block_construct(const Fragment& fragment);
+// Whether a token of this kind right after an operand rules out juxtaposition
+// (`in` and `isa`, identifiers, are tested apart).
+bool stops_juxtaposition(TokenKind kind);
+bool is_plain_string_fragment(const Parser& p, const Fragment& fragment);
+bool is_block_construct_kind(SyntaxKind kind);
+bool is_number_kind(TokenKind kind);
+
+}  // namespace quelm::syntax::grammar

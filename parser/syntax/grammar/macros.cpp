@@ -1,0 +1,234 @@
+// Macro names, macro arguments, and the nonstandard identifiers `var"..."`.
+//
+//   @m a b       MACRO_CALL[MACRO_NAME[@, m], ws, NAME[a], ws, NAME[b]]
+//   @m(a, b)     MACRO_CALL[MACRO_NAME[@, m], ARG_LIST[(, ARG[a], ",", ws, ARG[b], )]]
+//   @m[1, 2]     MACRO_CALL[MACRO_NAME[@, m], VECT_EXPR[...]]
+//   @A.b.c x     MACRO_CALL[MACRO_NAME[@, A, ., b, ., c], ws, NAME[x]]
+//   @. x + y     MACRO_CALL[MACRO_NAME[@, .], ws, BINARY_EXPR[...]]
+//
+// Name tokens stay bare (an identifier in a macro name is no NAME node). A
+// `@doc` with one argument at the end of its line takes the statement on
+// the next line as its second argument:
+//
+//   @doc "text"  MACRO_CALL[MACRO_NAME[@, doc], ws, STRING_LITERAL[...], "\n",
+//   f(x) = 1                ASSIGNMENT_EXPR[...]]
+
+#include "syntax/grammar/grammar.hpp"
+
+namespace quelm::syntax::grammar {
+namespace {
+
+using T = TokenKind;
+using K = SyntaxKind;
+
+// Token kinds that are a whole macro name on their own (`@.`, `@end`, `@+`).
+bool is_single_token_macro_name(T kind) {
+  if (kind >= T::FUNCTION_KW && kind <= T::WHERE_KW) return true;
+  if (kind >= T::UNICODE_ASSIGN_OP && kind <= T::UNICODE_POWER_OP) return true;
+  switch (kind) {
+    case T::PLUS: case T::MINUS: case T::STAR: case T::SLASH: case T::BACKSLASH: case T::SLASH_SLASH:
+    case T::CARET: case T::PERCENT: case T::PLUS_PERCENT: case T::PLUS_PLUS: case T::MINUS_PERCENT:
+    case T::STAR_PERCENT: case T::EQ_EQ: case T::NOT_EQ: case T::EQ_EQ_EQ: case T::NOT_EQ_EQ: case T::LT:
+    case T::LE: case T::GT: case T::GE: case T::AND_AND: case T::OR_OR: case T::SUBTYPE: case T::SUPERTYPE:
+    case T::ARROW: case T::LONG_ARROW: case T::LEFT_RIGHT_ARROW: case T::LEFT_LONG_ARROW: case T::FAT_ARROW:
+    case T::SHL: case T::SHR: case T::USHR: case T::DOT: case T::PIPE_GT: case T::PIPE_LT: case T::BANG:
+    case T::AMP: case T::PIPE: case T::TILDE:
+    case T::DOT_DOT: case T::DOT_PLUS: case T::DOT_MINUS: case T::DOT_STAR: case T::DOT_SLASH:
+    case T::DOT_BACKSLASH: case T::DOT_SLASH_SLASH: case T::DOT_CARET: case T::DOT_PERCENT: case T::DOT_EQ_EQ:
+    case T::DOT_NOT_EQ: case T::DOT_EQ_EQ_EQ: case T::DOT_NOT_EQ_EQ: case T::DOT_LT: case T::DOT_LE:
+    case T::DOT_GT: case T::DOT_GE: case T::DOT_SHL: case T::DOT_SHR: case T::DOT_USHR: case T::DOT_SUBTYPE:
+    case T::DOT_SUPERTYPE: case T::DOT_FAT_ARROW: case T::DOT_LONG_ARROW: case T::DOT_LEFT_LONG_ARROW:
+    case T::DOT_LEFT_RIGHT_ARROW: case T::DOT_PIPE_GT: case T::DOT_TILDE: case T::DOT_AMP: case T::DOT_PIPE:
+    case T::DOLLAR: return true;
+    default: return false;
+  }
+}
+
+// `@A.b.c` from the first identifier. A component may be interpolated
+// (`@A.$b`) or carry a sigil of its own (`@A.@b`); such names are kept but
+// reported.
+Pos qualified_name(Parser& p, Pos ident, EventList& events) {
+  push_token(events, ident);
+  Pos i = ident + 1;
+  bool last_interpolated = false;
+  bool inner_sigil = false;
+  while (p.is(i, T::DOT)) {
+    T next = p.kind_at(i + 1);
+    Pos width = 0;
+    if (next == T::IDENT) {
+      width = 2;
+    } else if ((next == T::DOLLAR || next == T::AT) && p.is(i + 2, T::IDENT)) {
+      width = 3;
+    } else {
+      break;
+    }
+    last_interpolated = next == T::DOLLAR;
+    inner_sigil |= next == T::AT;
+    push_token_range(events, i, i + width);
+    i += width;
+  }
+  // The `@` that opened the call stands right before the first identifier.
+  if (last_interpolated || inner_sigil) p.error_before_token(ParseErrorKind::InvalidQualifiedMacroName, ident - 1);
+  return i;
+}
+
+// `@(name)`, with optional whitespace inside the parentheses.
+Pos parenthesized_name(Parser& p, Pos open, EventList& events) {
+  Pos ident = p.next_non_whitespace(open + 1);
+  if (!p.is(ident, T::IDENT)) return open;
+  Pos close = p.next_non_whitespace(ident + 1);
+  if (!p.is(close, T::RPAREN)) return open;
+  push_token_range(events, open, close + 1);
+  return close + 1;
+}
+
+// `@[1] x`: a bracket form cannot name a macro, but it stands as the name.
+Pos bracket_name(Parser& p, Pos open, EventList& events) {
+  OptFragment bracket = parse_atom(p, open, ParseContext{});
+  if (!bracket) return open;
+  Pos end = bracket->end;
+  append_fragment(events, std::move(*bracket));
+  p.error_before_token(ParseErrorKind::InvalidMacroName, open);
+  return end;
+}
+
+Pos skip_inline_trivia(Parser& p, Pos position) {
+  while (const LexToken* token = p.token_at(position)) {
+    if (!is_inline_trivia(token->kind)) break;
+    ++position;
+  }
+  return position;
+}
+
+// Where a space-separated argument list ends: line ends, closers,
+// separators, a `for` of an enclosing generator, and a broadcast `.(`.
+bool ends_arguments(Parser& p, Pos position, bool generator) {
+  const LexToken* token = p.token_at(position);
+  if (!token) return true;
+  switch (token->kind) {
+    case T::NEWLINE: case T::COMMENT: case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA:
+    case T::SEMICOLON: return true;
+    case T::FOR_KW: return generator;
+    case T::DOT: return p.is(skip_inline_trivia(p, position + 1), T::LPAREN);
+    default: return false;
+  }
+}
+
+ParseContext argument_context(bool newline_insensitive, bool generator) {
+  ParseContext context;
+  context.newline_insensitive = newline_insensitive;
+  context.space_sensitive = true;
+  context.generator = generator;
+  context.statement_position = true;
+  return context;
+}
+
+// What may not start the documented statement on the line after `@doc "text"`.
+bool ends_doc_target(T kind) {
+  switch (kind) {
+    case T::NEWLINE: case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW: case T::FINALLY_KW:
+    case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA: case T::SEMICOLON: return true;
+    default: return false;
+  }
+}
+
+// After the one argument of `@doc` at `end`: the statement on the next line,
+// with the line break between them inside the call.
+Pos doc_target(Parser& p, Pos end, EventList& events, const ParseContext& context) {
+  Pos newline = p.next_non_whitespace(end);
+  if (!p.is(newline, T::NEWLINE)) return end;
+  Pos start = p.next_non_whitespace(newline + 1);
+  const LexToken* token = p.token_at(start);
+  if (!token || ends_doc_target(token->kind)) return end;
+  OptFragment target = parse_statement(p.in, start, 0, context);
+  if (!target) return end;
+  push_token_range(events, end, start);
+  Pos target_end = target->end;
+  append_fragment(events, std::move(*target));
+  return target_end;
+}
+
+Pos space_separated_args(Parser& p, Pos position, EventList& events, bool newline_insensitive, bool generator) {
+  ParseContext context = argument_context(newline_insensitive, generator);
+  Pos end = position;
+  uint32_t count = 0;
+  for (;;) {
+    Pos start = skip_inline_trivia(p, end);
+    if (ends_arguments(p, start, generator)) break;
+    OptFragment argument = parse_statement(p.in, start, 0, context);
+    if (!argument) break;
+    push_token_range(events, end, start);
+    end = argument->end;
+    append_fragment(events, std::move(*argument));
+    ++count;
+  }
+  if (count == 1 && position > 0 && p.is_ident(position - 1, "doc")) return doc_target(p, end, events, context);
+  return end;
+}
+
+}  // namespace
+
+bool is_nonstandard_identifier_start(Parser& p, Pos position) {
+  if (!p.is(position, T::STRING_PREFIX) || p.text_of(position) != "var") return false;
+  const LexToken* delimiter = p.token_at(position + 1);
+  return delimiter && delimiter->kind == T::STRING_DELIM_OPEN && delimiter->end - delimiter->start == 1;
+}
+
+std::optional<Pos> parse_nonstandard_identifier(Parser& p, Pos position, EventList& events) {
+  if (!is_nonstandard_identifier_start(p, position)) return std::nullopt;
+  Fragment name = parse_string_literal(p, position);
+  Pos end = name.end;
+  append_fragment(events, std::move(name));
+  return end;
+}
+
+Pos parse_macro_name(Parser& p, Pos position, EventList& events) {
+  if (std::optional<Pos> end = parse_nonstandard_identifier(p, position, events)) return *end;
+  const LexToken* token = p.token_at(position);
+  if (!token) return position;
+  switch (token->kind) {
+    case T::IDENT: return qualified_name(p, position, events);
+    case T::COLON: return position;
+    case T::LPAREN: return parenthesized_name(p, position, events);
+    case T::LBRACKET:
+    case T::LBRACE: return bracket_name(p, position, events);
+    default:
+      if (!is_single_token_macro_name(token->kind)) return position;
+      push_token(events, position);
+      return position + 1;
+  }
+}
+
+Pos parse_macro_args(Parser& p, Pos position, EventList& events, bool newline_insensitive, bool generator) {
+  T kind = p.kind_at(position);  // WHITESPACE at the end: no bracket
+  if (kind == T::LPAREN) {
+    Fragment args = parse_arg_list(p, position, T::RPAREN, K::ARG_LIST, false, true);
+    Pos end = args.end;
+    append_fragment(events, std::move(args));
+    return end;
+  }
+  if (kind == T::LBRACE || kind == T::LBRACKET) {
+    ParseContext context;
+    context.newline_insensitive = newline_insensitive;
+    if (OptFragment bracket = parse_atom(p, position, context)) {
+      Pos end = bracket->end;
+      append_fragment(events, std::move(*bracket));
+      return end;
+    }
+  }
+  return space_separated_args(p, position, events, newline_insensitive, generator);
+}
+
+Pos parse_simple_macro_name(Parser& p, Pos at, EventList& events) {
+  start_node(events, K::MACRO_NAME);
+  push_token(events, at);
+  Pos end = at + 1;
+  if (std::optional<Pos> name = parse_nonstandard_identifier(p, end, events))
+    end = *name;
+  else if (p.is(end, T::IDENT))
+    push_token(events, end++);
+  finish_node(events);
+  return end;
+}
+
+}  // namespace quelm::syntax::grammar

@@ -1,0 +1,217 @@
+// The top level of a file: lines, statements, `;`-separated lines, stray
+// closers and block keywords, and trailing tokens.
+//
+//   x = 1; y = 2     ROOT[TOPLEVEL_SEMICOLON[stmt, ;, ws, stmt]]
+//   )                ROOT[ERROR[], ERROR[)]]         "stray closing delimiter"
+//   x = 1 )          ROOT[stmt, ws, ERROR[)]]        "trailing tokens after statement"
+
+#include "syntax/grammar/top_level.hpp"
+
+#include "syntax/grammar/grammar.hpp"
+
+namespace quelm::syntax::grammar {
+namespace {
+
+using T = TokenKind;
+using K = SyntaxKind;
+
+bool is_closer(T kind) { return kind == T::RPAREN || kind == T::RBRACKET || kind == T::RBRACE; }
+
+bool is_block_keyword(T kind) {
+  return kind == T::END_KW || kind == T::ELSEIF_KW || kind == T::ELSE_KW || kind == T::CATCH_KW ||
+         kind == T::FINALLY_KW;
+}
+
+class TopLevel {
+ public:
+  explicit TopLevel(ParseInput& in) : in_(in), tokens_(in.tokens) {}
+
+  RootEvents run() {
+    Pos count = in_.count();
+    Pos i = 0;
+    for (;;) {
+      while (i < count && is_trivia(tokens_[i].kind)) push_token(root_, i++);
+      if (i >= count) break;
+      i = parse_line(i);
+    }
+    close_part();
+    return std::move(parts_);
+  }
+
+ private:
+  Pos parse_line(Pos i) {
+    Pos count = in_.count();
+    EventList line;
+    bool semicolon_line = has_semicolon_before_newline(i);
+    bool saw_semicolon = false, has_statement = false, doc_like = false, doc_blocked = false;
+    size_t first_end = 0;
+    while (i < count && tokens_[i].kind != T::NEWLINE) {
+      T kind = tokens_[i].kind;
+      if (kind == T::SEMICOLON) {
+        push_token(line, i++);
+        saw_semicolon = true;
+        continue;
+      }
+      if (kind == T::WHITESPACE || kind == T::COMMENT || kind == T::BLOCK_COMMENT) {
+        push_token(line, i++);
+        continue;
+      }
+      if (has_statement && !semicolon_line && (doc_blocked || !doc_like)) {
+        push_token(line, i++);
+        continue;
+      }
+      ParseContext context;
+      context.public_allowed = true;
+      context.statement_position = true;
+      OptFragment statement = parse_statement(in_, i, 0, context);
+      if (statement) {
+        if (!has_statement) doc_like = starts_plain_string(*statement);
+        i = statement->end;
+        append_fragment(line, std::move(*statement));
+        if (!has_statement) first_end = line.size();
+        has_statement = true;
+        continue;
+      }
+      if (has_statement) {
+        push_token(line, i++);
+        if (doc_like) doc_blocked = true;
+        continue;
+      }
+      if (is_closer(kind) && closer_ends_line(i)) {
+        Pos j = i;
+        while (j < count && tokens_[j].kind != T::NEWLINE) ++j;
+        start_node(line, K::ERROR);
+        finish_node(line);
+        start_node(line, K::ERROR);
+        push_token_range(line, i, j);
+        finish_node(line);
+        in_.errors.push_back({std::string(message_of(ParseErrorKind::StrayClosingDelimiter)), tokens_[i].start,
+                              tokens_[j - 1].end, raw_error_kind(ParseErrorKind::StrayClosingDelimiter)});
+        i = j;
+        continue;
+      }
+      if (is_block_keyword(kind)) {
+        start_node(line, K::ERROR);
+        push_token(line, i);
+        finish_node(line);
+        in_.errors.push_back({std::string(message_of(ParseErrorKind::UnexpectedBlockKeyword)), tokens_[i].start,
+                              tokens_[i].end, raw_error_kind(ParseErrorKind::UnexpectedBlockKeyword)});
+        ++i;
+        has_statement = true;
+        first_end = line.size();
+        continue;
+      }
+      push_token(line, i++);
+    }
+    end_line(std::move(line), saw_semicolon, has_statement, doc_like, first_end);
+    return i;
+  }
+
+  // Puts a line's events after the root's: a large line keeps its buffer as
+  // a part of its own, a small one is copied into the current part, and a
+  // part that has grown large is closed. Parts stay moderate, so a large text
+  // is never copied into ever larger buffers, and the tree builder can hand
+  // back each part's memory once it is done with it.
+  void emit(EventList&& line) {
+    if (line.size() < OWN_PART_EVENTS) {
+      root_.append(std::move(line));
+      if (root_.size() >= PART_EVENTS) close_part();
+      return;
+    }
+    close_part();
+    parts_.parts.push_back(std::move(line));
+  }
+  // A moved list is left empty.
+  void close_part() {
+    if (!root_.empty()) parts_.parts.push_back(std::move(root_));
+  }
+  static constexpr size_t OWN_PART_EVENTS = 1024;
+  static constexpr size_t PART_EVENTS = size_t{1} << 15;
+
+  void end_line(EventList&& line, bool saw_semicolon, bool has_statement, bool doc_like, size_t first_end) {
+    if (saw_semicolon) {
+      start_node(root_, K::TOPLEVEL_SEMICOLON);
+      emit(std::move(line));
+      finish_node(root_);
+      return;
+    }
+    if (!has_statement) {
+      emit(std::move(line));
+      return;
+    }
+    // What follows the line's first statement.
+    size_t rest = first_end;
+    if (doc_like) {
+      for (size_t e = rest; e < line.size(); ++e) {
+        const Event& event = line[e];
+        if (event.tag == Event::Finish || (event.tag == Event::Token && is_trivia(tokens_[event.token].kind)))
+          continue;
+        if (event.begins_node()) {
+          emit(std::move(line));
+          return;
+        }
+        break;
+      }
+    }
+    bool significant = false;
+    for (size_t e = rest; e < line.size() && !significant; ++e) {
+      const Event& event = line[e];
+      significant = event.begins_node() || (event.tag == Event::Token && !is_trivia(tokens_[event.token].kind));
+    }
+    if (!significant) {
+      emit(std::move(line));
+      return;
+    }
+    size_t head = rest;
+    while (head < line.size() && line[head].tag == Event::Token && is_trivia(tokens_[line[head].token].kind)) ++head;
+    for (size_t e = 0; e < head; ++e) root_.push_back(line[e]);
+    start_node(root_, K::ERROR);
+    const Event* first_token = nullptr;
+    for (size_t e = head; e < line.size(); ++e) {
+      root_.push_back(line[e]);
+      if (!first_token && line[e].adds_token()) first_token = &line[e];
+    }
+    finish_node(root_);
+    if (first_token) {
+      const LexToken& token = tokens_[first_token->token];
+      in_.errors.push_back({std::string(message_of(ParseErrorKind::TrailingTokens)), token.start, token.end,
+                            raw_error_kind(ParseErrorKind::TrailingTokens)});
+    }
+  }
+
+  // A `;` stands between the line's first token and the next newline (a
+  // plain scan that does not look at nesting).
+  bool has_semicolon_before_newline(Pos i) const {
+    for (; i < in_.count(); ++i) {
+      if (tokens_[i].kind == T::NEWLINE) return false;
+      if (tokens_[i].kind == T::SEMICOLON) return true;
+    }
+    return false;
+  }
+
+  // From a closer, a newline or the end comes before any `;`.
+  bool closer_ends_line(Pos i) const {
+    for (; i < in_.count(); ++i) {
+      if (tokens_[i].kind == T::NEWLINE) return true;
+      if (tokens_[i].kind == T::SEMICOLON) return false;
+    }
+    return true;
+  }
+
+  bool starts_plain_string(const Fragment& fragment) const {
+    const EventList& events = fragment.events;
+    if (events.empty() || events[0].tag != Event::Start || events[0].kind != K::STRING_LITERAL) return false;
+    return events.size() < 2 || !(events[1].tag == Event::Token && tokens_[events[1].token].kind == T::STRING_PREFIX);
+  }
+
+  ParseInput& in_;
+  const std::vector<LexToken>& tokens_;
+  RootEvents parts_;
+  EventList root_;  // the part being filled
+};
+
+}  // namespace
+
+RootEvents parse_top_level(ParseInput& in) { return TopLevel(in).run(); }
+
+}  // namespace quelm::syntax::grammar

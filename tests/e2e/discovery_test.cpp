@@ -1,0 +1,70 @@
+// Input discovery end to end: the roads report missing paths, non-Julia
+// files and bad patterns with the exact texts, and their usage errors.
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "cli_runner.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+  fs::path path;
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "quelm-discovery-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+    std::ofstream(path / "notes.txt") << "notes\n";
+    std::ofstream(path / "a.jl") << "x = 1\n";
+  }
+  ~Folder() { fs::remove_all(path); }
+};
+
+}  // namespace
+
+TEST(Discovery, RoadsReportDiscoveryErrors) {
+  Folder folder;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"format", "missing.jl"}, 1, "error: failed to walk missing.jl: path does not exist\n"},
+      {{"format", "notes.txt"}, 1, "error: not a Julia (.jl) file: notes.txt\n"},
+      {{"debug", "format", "missing.jl"}, 1, "error: failed to walk missing.jl: path does not exist\n"},
+      {{"format", "--exclude", "[", "a.jl"},
+       1,
+       "error: invalid exclude pattern `[`: unclosed character class; missing ']'\n"},
+      {{"debug", "format"}, 2, "quelm: debug format requires at least one file or directory\n"},
+      {{"debug", "format", "--exclude", "a.jl", "--force-exclude", "a.jl"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--no-config"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CliRun run = run_quelm(args, "", folder.path.string());
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(run.err, c.err) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Discovery, FormatUsageErrors) {
+  Folder folder;
+  struct Case {
+    std::vector<std::string> args;
+    std::string first_line;
+  } cases[] = {
+      {{"format", "--check", "-"},
+       "error: `--check` reports on files and cannot read from stdin; pass files or directories\n"},
+      {{"format", "-", "a.jl"}, "error: `-` reads from stdin and cannot be combined with other paths\n"},
+      {{"format", "-", "-"}, "error: `-` reads from stdin and cannot be combined with other paths\n"},
+  };
+  for (const Case& c : cases) {
+    CliRun run = run_quelm(c.args, "x\n", folder.path.string());
+    EXPECT_EQ(run.status, 2) << c.args.back();
+    EXPECT_TRUE(run.err.starts_with(c.first_line)) << run.err;
+  }
+}
