@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/args/arg_parser.hpp"
@@ -68,8 +69,9 @@ int main_closure(int argc, char** argv) {
     RoadOutcome outcome;
     // Parsers and walkers recurse on real input: the road gets a large stack.
     run_with_large_stack([&] { outcome = run_command(std::move(*cli)); });
-    if (!outcome) return fail(outcome.error());
-    return static_cast<int>(*outcome);
+    if (outcome) return static_cast<int>(*outcome);
+    if (const auto* usage = std::get_if<args::ArgError>(&outcome.error())) return report(*usage);
+    return fail(std::get<std::string>(outcome.error()));
   } catch (const InvariantError& error) {
     return fail(fmt::format("internal error: {}", error.what()));
   } catch (const std::bad_alloc&) {

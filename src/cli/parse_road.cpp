@@ -17,11 +17,7 @@ constexpr std::string_view NO_INPUT = "no input path; pass a file to parse, or `
 
 // The input to read: a file, or standard input (absent).
 std::optional<std::filesystem::path> choose_input(const Command::Parse& args) {
-  if (!args.file) {
-    if (stdin_is_terminal()) exit_with_usage_error("parse", args::ErrorKind::MissingRequiredArgument, NO_INPUT);
-    return std::nullopt;
-  }
-  if (args.file->native() == "-") return std::nullopt;
+  if (!args.file || args.file->native() == "-") return std::nullopt;
   return args.file;
 }
 
@@ -49,6 +45,8 @@ Result<void> print_result(const syntax::ParseResult& parsed, ParseOutput to) {
 }  // namespace
 
 RoadOutcome run_parse(const Command::Parse& args, bool quiet) {
+  if (!args.file && stdin_is_terminal())
+    return usage_failure("parse", args::ErrorKind::MissingRequiredArgument, NO_INPUT);
   std::optional<std::filesystem::path> input = choose_input(args);
   Result<std::string> source = read_input_text(input);
   if (!source)

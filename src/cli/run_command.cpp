@@ -28,14 +28,14 @@ RoadOutcome format_road(const Cli& cli, const FormatArgs& args) {
   if (!filter) return std::unexpected(std::move(filter.error()));
   bool any_stdin = std::any_of(args.paths.begin(), args.paths.end(), names_stdin);
   if (args.check && (args.paths.empty() || any_stdin))
-    exit_with_usage_error("format", args::ErrorKind::ArgumentConflict,
-                          "`--check` reports on files and cannot read from stdin; pass files or directories");
+    return usage_failure("format", args::ErrorKind::ArgumentConflict,
+                         "`--check` reports on files and cannot read from stdin; pass files or directories");
   if (args.paths.empty() && stdin_is_terminal())
-    exit_with_usage_error("format", args::ErrorKind::MissingRequiredArgument,
-                          "no input paths; pass files or directories to format, or `-` to read from stdin");
+    return usage_failure("format", args::ErrorKind::MissingRequiredArgument,
+                         "no input paths; pass files or directories to format, or `-` to read from stdin");
   if (any_stdin && args.paths.size() > 1)
-    exit_with_usage_error("format", args::ErrorKind::ArgumentConflict,
-                          "`-` reads from stdin and cannot be combined with other paths");
+    return usage_failure("format", args::ErrorKind::ArgumentConflict,
+                         "`-` reads from stdin and cannot be combined with other paths");
   if (!args.paths.empty() && !any_stdin) {
     auto files = discovery::collect_input_files(args.paths, *filter);
     if (!files) return failure(discovery::fmt_discovery_error(files.error()));

@@ -3,6 +3,7 @@
 // conflicting use of standard input), reported in the argument parser's form
 // against the subcommand, with exit status 2.
 
+#include <expected>
 #include <string_view>
 
 #include "cli/args/arg_error.hpp"
@@ -14,7 +15,10 @@ namespace quelm::cli {
 // name) and the pointer to --help.
 args::ArgError usage_error(std::string_view subcommand, args::ErrorKind kind, std::string_view message);
 
-// Prints `usage_error(...)` to standard error and ends the process with status 2.
-[[noreturn]] void exit_with_usage_error(std::string_view subcommand, args::ErrorKind kind, std::string_view message);
+// `usage_error(...)` as the failure a road returns.
+inline std::unexpected<args::ArgError> usage_failure(std::string_view subcommand, args::ErrorKind kind,
+                                                     std::string_view message) {
+  return std::unexpected(usage_error(subcommand, kind, message));
+}
 
 }  // namespace quelm::cli

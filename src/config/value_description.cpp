@@ -1,34 +1,15 @@
 #include "config/value_description.hpp"
 
-#include <utf8proc.h>
-
 #include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "common/utf8.hpp"
+#include "common/escape.hpp"
 
 namespace quelm::config {
 
 namespace {
-
-// Controls, format characters, private use, unassigned code points, line and
-// paragraph separators and every space but U+0020 are not printable.
-bool is_printable(char32_t c) {
-  if (c == ' ') return true;
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_CC:
-    case UTF8PROC_CATEGORY_CF:
-    case UTF8PROC_CATEGORY_CS:
-    case UTF8PROC_CATEGORY_CO:
-    case UTF8PROC_CATEGORY_CN:
-    case UTF8PROC_CATEGORY_ZS:
-    case UTF8PROC_CATEGORY_ZL:
-    case UTF8PROC_CATEGORY_ZP: return false;
-    default: return true;
-  }
-}
 
 // The shortest decimal digits that read back as `value` (finite, sign
 // dropped) and the position of the decimal point relative to them:
@@ -53,36 +34,6 @@ Digits shortest_digits(double value) {
 }
 
 }  // namespace
-
-std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
-  size_t i = 0;
-  while (i < text.size()) {
-    utf8::Decoded decoded = utf8::decode(text, i);
-    if (decoded.length == 0) {
-      utf8::append(out, 0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t c = decoded.code_point;
-    switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      case '\0': out.append("\\0"); break;
-      default:
-        if (is_printable(c))
-          out.append(text.substr(i, decoded.length));
-        else
-          out.append(fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(c)));
-    }
-    i += decoded.length;
-  }
-  out.push_back('"');
-  return out;
-}
 
 std::string full_decimal_float(double value) {
   if (std::isnan(value)) return "NaN";
@@ -141,7 +92,7 @@ std::string shortest_float(double value) {
   return out;
 }
 
-std::string describe_string(std::string_view text) { return "string " + debug_quoted(text); }
+std::string describe_string(std::string_view text) { return "string " + debug_quoted(text, InvalidByte::Replaced); }
 
 std::string describe_integer(const toml::Integer& value) {
   switch (value.width()) {

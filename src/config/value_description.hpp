@@ -13,7 +13,8 @@ namespace quelm::config {
 
 std::string describe(const ConfigValue& value);
 
-// `string "..."`, with the text escaped as a debug listing escapes it.
+// `string "..."`, with the text in its debug form; a byte that is not valid
+// UTF-8 shows as U+FFFD.
 std::string describe_string(std::string_view text);
 // "integer `{}`"; beyond the 64-bit ranges "integer `{}` as i128", or
 // "as u128" above the signed 128-bit range.
@@ -26,7 +27,6 @@ std::string describe_toml_float(double value);
 std::string describe_json_float(double value);
 
 // The pieces, for tests and for other messages.
-std::string debug_quoted(std::string_view text);
 std::string full_decimal_float(double value);
 std::string shortest_float(double value);
 

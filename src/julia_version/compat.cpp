@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "common/invariant.hpp"
-#include "julia_version/white_space.hpp"
+#include "common/unicode_text.hpp"
 
 namespace quelm::julia_version {
 namespace {
@@ -30,9 +30,10 @@ uint32_t offset_in(std::string_view whole, std::string_view part) {
 // "1.0 - 2.0": the clause holds a "-", the first one. Invalid unless white
 // space stands on both sides of it and a version on each side.
 std::optional<CompatClause> parse_hyphen_clause(std::string_view spec, std::string_view clause, size_t dash) {
-  if (dash == 0 || !white_space_before(clause, dash) || !white_space_at(clause, dash + 1)) return std::nullopt;
-  std::string_view lower_text = trim_white_space_end(clause.substr(0, dash));
-  std::string_view upper_text = trim_white_space_start(clause.substr(dash + 1));
+  if (dash == 0 || !unicode::white_space_before(clause, dash) || !unicode::white_space_at(clause, dash + 1))
+    return std::nullopt;
+  std::string_view lower_text = unicode::trim_white_space_end(clause.substr(0, dash));
+  std::string_view upper_text = unicode::trim_white_space_start(clause.substr(dash + 1));
   std::optional<VersionToken> lower = parse_version_token(lower_text, offset_in(spec, lower_text));
   std::optional<VersionToken> upper = parse_version_token(upper_text, offset_in(spec, upper_text));
   if (!lower || !upper) return std::nullopt;
@@ -64,7 +65,7 @@ OperatorAndRest split_operator(std::string_view clause) {
   for (const Prefix& prefix : PREFIXES) {
     if (!clause.starts_with(prefix.text)) continue;
     std::string_view rest = clause.substr(prefix.text.size());
-    return {prefix.op, prefix.trims ? trim_white_space_start(rest) : rest};
+    return {prefix.op, prefix.trims ? unicode::trim_white_space_start(rest) : rest};
   }
   return {CompatOperator::Caret, clause};
 }
@@ -96,7 +97,7 @@ std::optional<CompatClause> parse_operator_clause(std::string_view spec, std::st
 
 // `piece` is one comma-separated piece of `spec`, a view into it.
 std::optional<CompatClause> parse_clause(std::string_view spec, std::string_view piece) {
-  std::string_view clause = trim_white_space(piece);
+  std::string_view clause = unicode::trim_white_space(piece);
   size_t dash = clause.find('-');
   if (dash != std::string_view::npos) return parse_hyphen_clause(spec, clause, dash);
   return parse_operator_clause(spec, clause);

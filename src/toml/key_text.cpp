@@ -1,6 +1,6 @@
 #include "toml/key_text.hpp"
 
-#include <fmt/format.h>
+#include "common/escape.hpp"
 
 namespace quelm::toml {
 
@@ -16,23 +16,7 @@ void append_key_text(std::string& out, std::string_view key) {
     out.append(key);
     return;
   }
-  out.push_back('"');
-  for (char c : key) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\t': out.append("\\t"); break;
-      case '\r': out.append("\\r"); break;
-      default:
-        if (byte < 0x20 || byte == 0x7F)
-          out.append(fmt::format("\\u{:04X}", byte));
-        else
-          out.push_back(c);
-    }
-  }
-  out.push_back('"');
+  append_quoted_string(out, key, StringSyntax::TomlBasic);
 }
 
 }  // namespace quelm::toml

@@ -3,33 +3,11 @@
 #include <charconv>
 #include <cmath>
 
-#include <fmt/format.h>
+#include "common/escape.hpp"
 
 namespace quelm::toml {
 
 namespace {
-
-void append_json_string(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
-      default:
-        if (byte < 0x20 || byte == 0x7F)
-          out.append(fmt::format("\\u{:04x}", byte));
-        else
-          out.push_back(c);
-    }
-  }
-  out.push_back('"');
-}
 
 std::string float_text(double value) {
   if (std::isnan(value)) return "nan";
@@ -71,7 +49,7 @@ void append_value(std::string& out, const Document& doc, ValueId id) {
     for (const Entry& entry : doc.entries(id)) {
       if (!first) out.push_back(',');
       first = false;
-      append_json_string(out, entry.key);
+      append_quoted_string(out, entry.key, StringSyntax::Json);
       out.push_back(':');
       append_value(out, doc, entry.value);
     }
@@ -100,7 +78,7 @@ void append_value(std::string& out, const Document& doc, ValueId id) {
   out.append("{\"type\":\"");
   out.append(type_name(kind));
   out.append("\",\"value\":");
-  append_json_string(out, value);
+  append_quoted_string(out, value, StringSyntax::Json);
   out.push_back('}');
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,15 @@ void drain(int out_fd, int err_fd, int in_fd, const std::string& input, CliRun& 
   }
 }
 
+// The argument vector that runs `binary` with `args`; it points into both.
+std::vector<char*> exec_arguments(std::string& binary, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(binary.data());
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 }  // namespace
 
 CliRun run_quelm(const std::vector<std::string>& args, const std::string& input, const std::string& cwd,
@@ -75,12 +85,8 @@ CliRun run_program(const std::string& binary_path, const std::vector<std::string
     ::dup2(err_pipe[1], 2);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
     for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> argv;
     std::string binary = binary_path;
-    argv.push_back(binary.data());
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execve(binary.c_str(), argv.data(), environ);
+    ::execve(binary.c_str(), exec_arguments(binary, args).data(), environ);
     ::_exit(127);
   }
   ::close(in_pipe[0]);
@@ -91,5 +97,34 @@ CliRun run_program(const std::string& binary_path, const std::vector<std::string
   int status = 0;
   ::waitpid(pid, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+CliRun run_at_terminal(const std::vector<std::string>& args, const std::string& cwd) {
+  int controller = -1, terminal = -1;
+  if (::openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0) return {};
+  int err_pipe[2];
+  if (::pipe(err_pipe) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(terminal, 0);
+    int null_fd = ::open("/dev/null", O_WRONLY);
+    ::dup2(null_fd, 1);
+    ::dup2(err_pipe[1], 2);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    std::string binary = QUELM_BINARY;
+    ::execv(binary.c_str(), exec_arguments(binary, args).data());
+    ::_exit(127);
+  }
+  ::close(err_pipe[1]);
+  ::close(terminal);
+  CliRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<size_t>(n));
+  ::close(err_pipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(controller);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }

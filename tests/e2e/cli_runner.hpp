@@ -17,3 +17,8 @@ CliRun run_quelm(const std::vector<std::string>& args, const std::string& input 
 // The same for another executable, such as a link to build/quelm under another name.
 CliRun run_program(const std::string& binary, const std::vector<std::string>& args, const std::string& input = "",
                    const std::string& cwd = "", const std::vector<std::string>& env = {});
+
+// Runs build/quelm with a pseudo-terminal as standard input and standard
+// output to /dev/null; gives its standard error and status, or status -1 and
+// no output when no pseudo-terminal can be opened.
+CliRun run_at_terminal(const std::vector<std::string>& args, const std::string& cwd = "");

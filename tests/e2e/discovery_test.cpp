@@ -53,18 +53,29 @@ TEST(Discovery, RoadsReportDiscoveryErrors) {
 
 TEST(Discovery, FormatUsageErrors) {
   Folder folder;
+  const std::string usage = "\nUsage: quelm format [OPTIONS] [PATH]...\n\nFor more information, try '--help'.\n";
+  const std::string check_conflict =
+      "error: `--check` reports on files and cannot read from stdin; pass files or directories\n";
+  const std::string stdin_conflict = "error: `-` reads from stdin and cannot be combined with other paths\n";
   struct Case {
     std::vector<std::string> args;
-    std::string first_line;
+    std::string error_line;
   } cases[] = {
-      {{"format", "--check", "-"},
-       "error: `--check` reports on files and cannot read from stdin; pass files or directories\n"},
-      {{"format", "-", "a.jl"}, "error: `-` reads from stdin and cannot be combined with other paths\n"},
-      {{"format", "-", "-"}, "error: `-` reads from stdin and cannot be combined with other paths\n"},
+      {{"format", "--check", "-"}, check_conflict},
+      {{"format", "--check"}, check_conflict},
+      {{"format", "-", "a.jl"}, stdin_conflict},
+      {{"format", "-", "-"}, stdin_conflict},
   };
   for (const Case& c : cases) {
     CliRun run = run_quelm(c.args, "x\n", folder.path.string());
     EXPECT_EQ(run.status, 2) << c.args.back();
-    EXPECT_TRUE(run.err.starts_with(c.first_line)) << run.err;
+    EXPECT_EQ(run.err, c.error_line + usage);
+    EXPECT_EQ(run.out, "");
   }
+
+  CliRun at_terminal = run_at_terminal({"format"}, folder.path.string());
+  if (at_terminal.status == -1 && at_terminal.err.empty()) GTEST_SKIP() << "no pseudo-terminal available";
+  EXPECT_EQ(at_terminal.status, 2);
+  EXPECT_EQ(at_terminal.err,
+            "error: no input paths; pass files or directories to format, or `-` to read from stdin\n" + usage);
 }

@@ -1,9 +1,6 @@
 // `quelm parse` end to end: files, standard input, syntax errors, --verify,
 // --quiet and unreadable input.
 
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -128,40 +125,6 @@ TEST_F(ParseRoad, PrintsTheProjection) {
   CliRun quiet = run_quelm({"-q", "parse", "--to", "sexpr", "--verify", file});
   EXPECT_EQ(quiet.out, "");
   EXPECT_EQ(quiet.err, "losslessness OK\n");
-}
-
-// Runs quelm with a terminal as standard input and returns its standard
-// error and status.
-CliRun run_at_terminal(const std::vector<std::string>& args) {
-  int controller = -1, terminal = -1;
-  if (::openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0) return {};
-  int err_pipe[2];
-  if (::pipe(err_pipe) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(terminal, 0);
-    int null_fd = ::open("/dev/null", O_WRONLY);
-    ::dup2(null_fd, 1);
-    ::dup2(err_pipe[1], 2);
-    std::vector<char*> argv;
-    std::string binary = QUELM_BINARY;
-    argv.push_back(binary.data());
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(err_pipe[1]);
-  ::close(terminal);
-  CliRun run;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<size_t>(n));
-  ::close(err_pipe[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(controller);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 TEST_F(ParseRoad, NoInputAtATerminalIsAUsageError) {

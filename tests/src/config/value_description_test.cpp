@@ -41,6 +41,10 @@ TEST(ConfigDescriptions, StringsAreQuotedAndEscapedLikeADebugListing) {
       {"\xC3\xA9\xE6\x97\xA5", "string \"\xC3\xA9\xE6\x97\xA5\""},
       {"\x01\x7F", "string \"\\u{1}\\u{7f}\""},
       {"nb\xC2\xA0sp \xE2\x80\x8B \xE2\x80\xA8", "string \"nb\\u{a0}sp \\u{200b} \\u{2028}\""},
+      // A combining mark joins the character before it, so it is escaped.
+      {"e\xCC\x81", "string \"e\\u{301}\""},
+      // A byte that is not UTF-8 shows as the replacement character.
+      {"a\xFFz", "string \"a\xEF\xBF\xBDz\""},
   };
   for (const Case& c : cases) EXPECT_EQ(describe_string(c.text), c.description) << c.text;
   EXPECT_EQ(describe_string(std::string_view("a\0b", 3)), "string \"a\\0b\"");

@@ -9,10 +9,12 @@
 #include "discovery/input_files.hpp"
 #include "discovery/julia_file_name.hpp"
 #include "support/temp_tree.hpp"
+#include "support/unprivileged.hpp"
 
 namespace fs = std::filesystem;
 using namespace quelm;
 using namespace quelm::discovery;
+using quelm::testing::run_unprivileged;
 using quelm::testing::ScopedEnvironment;
 using quelm::testing::ScopedWorkingDirectory;
 using quelm::testing::TempTree;
@@ -198,16 +200,22 @@ TEST_F(Discovery, ReportsMissingPathsAndInvalidGlobs) {
 }
 
 TEST_F(Discovery, ReportsAWalkFailureAgainstTheWalkedFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+  ::chmod(tree.root().c_str(), 0755);
   fs::path locked = tree.folder("src/locked");
   ::chmod(locked.c_str(), 0);
-  std::string from_folder = error_text({"src"});
-  std::string from_glob = error_text({"src/**/*.jl"});
-  auto pruned = discover({"src"}, filter({"locked/"}));
+  ExcludeFilter pruning = filter({"locked/"});
+  Result<std::string> seen = run_unprivileged([&] {
+    auto pruned = discover({"src"}, pruning);
+    return error_text({"src"}) + "\n" + error_text({"src/**/*.jl"}) + "\n" +
+           (pruned ? "pruned" : fmt_discovery_error(pruned.error()));
+  });
   ::chmod(locked.c_str(), 0755);
-  EXPECT_EQ(from_folder, "failed to walk src: failed to read src/locked: Permission denied");
-  EXPECT_EQ(from_glob, "failed to walk src: failed to read src/locked: Permission denied");
-  EXPECT_TRUE(pruned) << "an excluded folder is never opened";
+  if (!seen) GTEST_SKIP() << seen.error();
+  // An excluded folder is never opened.
+  EXPECT_EQ(*seen,
+            "failed to walk src: failed to read src/locked: Permission denied\n"
+            "failed to walk src: failed to read src/locked: Permission denied\n"
+            "pruned");
 }
 
 TEST_F(Discovery, RefusesAMalformedExcludePatternBeforeAnyFileIsTouched) {

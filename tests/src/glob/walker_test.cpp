@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_tree.hpp"
+#include "support/unprivileged.hpp"
 
 using namespace quelm::glob;
+using quelm::Result;
+using quelm::testing::run_unprivileged;
 using quelm::testing::TempTree;
 
 namespace {
@@ -162,19 +165,21 @@ TEST(Walker, WalksVeryDeepTreesIteratively) {
 }
 
 TEST(Walker, ReportsFoldersAndIgnoreFilesThatCannotBeRead) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
   TempTree tree;
+  ::chmod(tree.root().c_str(), 0755);
   std::filesystem::path locked = tree.folder("locked");
   tree.file("other/.ignore");
   ::chmod(locked.c_str(), 0);
   ::chmod((tree / "other/.ignore").c_str(), 0);
-  auto ignore_all = [](const WalkEntry&) {};
-  auto keep = [](const WalkEntry&) { return true; };
-  auto result = walk_folder(tree.root().string(), {}, keep, ignore_all);
+  Result<std::string> error = run_unprivileged([&] {
+    auto ignore_all = [](const WalkEntry&) {};
+    auto keep = [](const WalkEntry&) { return true; };
+    auto result = walk_folder(tree.root().string(), {}, keep, ignore_all);
+    return result ? std::string("(no error)") : result.error();
+  });
   ::chmod(locked.c_str(), 0755);
-  ASSERT_FALSE(result);
-  bool names_one = result.error() == "failed to read " + locked.string() + ": Permission denied" ||
-                   result.error() == "failed to read " + (tree / "other/.ignore").string() +
-                                         ": Permission denied";
-  EXPECT_TRUE(names_one) << result.error();
+  if (!error) GTEST_SKIP() << error.error();
+  bool names_one = *error == "failed to read " + locked.string() + ": Permission denied" ||
+                   *error == "failed to read " + (tree / "other/.ignore").string() + ": Permission denied";
+  EXPECT_TRUE(names_one) << *error;
 }

@@ -1,12 +1,22 @@
 #pragma once
-// Trimming of Unicode white space (the White_Space property) around version
-// texts. Bytes that are not valid UTF-8 are never white space.
+// Character classes of Unicode text: White_Space (and trimming by it),
+// printable characters, and characters that extend a grapheme. Bytes that are
+// not valid UTF-8 belong to no class.
 
+#include <cstddef>
 #include <string_view>
 
-namespace quelm::julia_version {
+namespace quelm::unicode {
 
 bool is_white_space(char32_t code_point);
+
+// Not printable: general categories Cc, Cf, Cs, Co, Cn, Zl and Zp, and the
+// spaces (Zs) other than the ASCII blank.
+bool is_printable(char32_t code_point);
+
+// Grapheme_Extend: combining marks and the like, which join the character
+// before them ("e" followed by U+0301 shows as one "é").
+bool extends_grapheme(char32_t code_point);
 
 // `text` without its leading white space.
 std::string_view trim_white_space_start(std::string_view text);
@@ -22,4 +32,4 @@ bool white_space_at(std::string_view text, size_t offset);
 // Whether the character that ends just before `offset` is white space.
 bool white_space_before(std::string_view text, size_t offset);
 
-}  // namespace quelm::julia_version
+}  // namespace quelm::unicode

@@ -1,8 +1,10 @@
-#include "julia_version/white_space.hpp"
+#include "common/unicode_text.hpp"
+
+#include <utf8proc.h>
 
 #include "common/utf8.hpp"
 
-namespace quelm::julia_version {
+namespace quelm::unicode {
 namespace {
 
 // The start of the character that ends at `end` (end > 0): back over at most
@@ -18,6 +20,29 @@ size_t char_start_before(std::string_view text, size_t end) {
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool is_printable(char32_t c) {
+  if (c < 0x80) return c >= 0x20 && c != 0x7F;
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_CS:
+    case UTF8PROC_CATEGORY_CO:
+    case UTF8PROC_CATEGORY_CN:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+    case UTF8PROC_CATEGORY_ZS: return false;
+    default: return true;
+  }
+}
+
+bool extends_grapheme(char32_t c) {
+  if (c < 0x300) return false;
+  // The emoji modifiers are in the grapheme-cluster class Extend but do not
+  // have the property.
+  if (c >= 0x1F3FB && c <= 0x1F3FF) return false;
+  return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->boundclass == UTF8PROC_BOUNDCLASS_EXTEND;
 }
 
 bool white_space_at(std::string_view text, size_t offset) {
@@ -45,4 +70,4 @@ std::string_view trim_white_space_end(std::string_view text) {
   return text.substr(0, end);
 }
 
-}  // namespace quelm::julia_version
+}  // namespace quelm::unicode
