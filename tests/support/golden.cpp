@@ -45,12 +45,13 @@ std::string differences(const golden::Case& c, const std::vector<GoldenOutput>& 
   std::string out;
   for (const GoldenOutput& output : outputs) {
     const golden::Section* expected = c.section(output.section);
-    if (!expected && !(output.optional && output.text.empty()))
-      out += fmt::format("no `--- {}` section; the output is:\n{}", output.section, line_diff("", output.text));
-    std::string_view expected_text = expected ? std::string_view(expected->text) : std::string_view();
-    if (expected && expected_text != output.text)
+    if (!expected) {
+      if (!output.optional || !output.text.empty())
+        out += fmt::format("no `--- {}` section; the output is:\n{}", output.section, line_diff("", output.text));
+    } else if (expected->text != output.text) {
       out += fmt::format("`--- {}` differs (- expected, + actual):\n{}", output.section,
-                         line_diff(expected_text, output.text));
+                         line_diff(expected->text, output.text));
+    }
   }
   for (const golden::Section& section : c.sections)
     if (!prints(outputs, section.name))
@@ -61,7 +62,7 @@ std::string differences(const golden::Case& c, const std::vector<GoldenOutput>& 
 std::vector<golden::Section> sections_of(const std::vector<GoldenOutput>& outputs) {
   std::vector<golden::Section> sections;
   for (const GoldenOutput& output : outputs)
-    if (!(output.optional && output.text.empty())) sections.push_back({output.section, output.text, 0});
+    if (!output.optional || !output.text.empty()) sections.push_back({output.section, output.text, 0});
   return sections;
 }
 
