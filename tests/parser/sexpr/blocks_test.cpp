@@ -10,26 +10,6 @@ using namespace quelm;
 using namespace quelm::syntax;
 using namespace sexpr_test;
 
-TEST(SexprBlocks, IfChains) {
-  const Case cases[] = {
-      {"if a; b; elseif c; d; else; e; end", "(toplevel (if a (block b) (elseif c (block d) (block e))))"},
-      {"if a; b; else; e; end", "(toplevel (if a (block b) (block e)))"},
-      {"if a; b; elseif c; d; elseif f; g; else; h; end",
-       "(toplevel (if a (block b) (elseif c (block d) (elseif f (block g) (block h)))))"},
-      {"if a; end", "(toplevel (if a (block)))"},
-      {"if a\nelse\nend", "(toplevel (if a (block) (block)))"},
-      // The condition reported missing at the keyword, of `if` and of `elseif`.
-      {"if; a; end", "(toplevel (if (error) (block a)))"},
-      {"if a\nelseif\nend", "(toplevel (if a (block) (elseif (error) (block))))"},
-      // `else if`: one mark after the body, before the chain.
-      {"if a; b; else if c; d; end; end", "(toplevel (toplevel-; (if a (block b) (error-t) (elseif c (block d)))))"},
-      {"if a b c end", "(toplevel (if a (block b) (error-t c)))"},
-      {"if a; b", "(toplevel (if a (block b) (error-t)))"},
-      {"if a", "(toplevel (if a (block) (error-t)))"},
-  };
-  for (const Case& c : cases) check(c);
-}
-
 TEST(SexprBlocks, IfErrorPlacesAndCounts) {
   // Two ERROR children: only the first is written, right after the body, then
   // the `else if` mark; the clause after `else` is not written.
@@ -48,18 +28,6 @@ TEST(SexprBlocks, IfErrorPlacesAndCounts) {
   // An `if` body is the plain block: no "(error)" for an empty one.
   EXPECT_EQ(project_with("if a; end", {error(ParseErrorKind::ExpectedEnd, 0, 2)}),
             "(toplevel (if a (block) (error-t)))");
-}
-
-TEST(SexprBlocks, Loops) {
-  const Case cases[] = {
-      {"while c; x; end", "(toplevel (while c (block x)))"},
-      {"while c; x", "(toplevel (while c (block x)))"},  // no mark for `while`
-      {"for x in xs; f(x); end", "(toplevel (for (iteration (in x xs)) (block (call f x))))"},
-      {"for x in xs", "(toplevel (for (iteration (in x xs)) (block (error)) (error-t)))"},
-      {"for x in xs; y", "(toplevel (for (iteration (in x xs)) (block y) (error-t)))"},
-      {"for x in xs; end", "(toplevel (for (iteration (in x xs)) (block)))"},
-  };
-  for (const Case& c : cases) check(c);
 }
 
 TEST(SexprBlocks, MissingEndRowsAreCountedAtTheKeyword) {
@@ -95,32 +63,6 @@ TEST(SexprBlocks, ShapesTheParserRarelyBuilds) {
   EXPECT_EQ(sexpr::to_sexpr(synthetic::tree("(ROOT (BEGIN_EXPR BEGIN_KW:begin))"), rows), "(toplevel (block))");
 }
 
-TEST(SexprBlocks, LetTryAndDo) {
-  const Case cases[] = {
-      {"let x = y; x; end", "(toplevel (let (block (= x y)) (block x)))"},
-      {"let x = y, z = w; end", "(toplevel (let (block (= x y) (= z w)) (block)))"},
-      {"let; end", "(toplevel (let (block) (block)))"},
-      {"let x = y", "(toplevel (let (block (= x y)) (block (error)) (error-t)))"},
-      {"try; a; catch e; b; finally; c; end", "(toplevel (try (block a) (catch e (block b)) (finally (block c))))"},
-      {"try; a; catch; b; else; c; end", "(toplevel (try (block a) (catch \xE2\x96\xA1 (block b)) (else (block c))))"},
-      {"try\nfinally\nend", "(toplevel (try (block) (finally (block))))"},
-      {"try; a; catch (x); b; end", "(toplevel (try (block a) (catch (error x) (block b))))"},
-      {"try; a; end", "(toplevel (try (block a) (error-t)))"},
-      // `else` without `catch`: the clause's ERROR stands in for its body.
-      {"try; a; else; b; end", "(toplevel (try (block a) (else (error (block b))) (error-t)))"},
-      {"try; a", "(toplevel (try (block a) (error-t) (error-t)))"},
-      {"f(x) do y; z; end", "(toplevel (call f x (do (tuple y) (block z))))"},
-      {"f(x) do; end", "(toplevel (call f x (do (tuple) (block))))"},
-      {"f() do x, y\nend", "(toplevel (call f (do (tuple x y) (block))))"},
-      {"f.(x) do; end", "(toplevel (dotcall f x (do (tuple) (block))))"},
-      {"@m(x) do; end", "(toplevel (macrocall-p @m x (do (tuple) (block))))"},
-      {"x do; end", "(toplevel (do x (tuple) (block)))"},
-      // The anchor of a `do` block is `do`, not the call.
-      {"f(x) do y", "(toplevel (call f x (do (tuple y) (block (error)) (error-t))))"},
-  };
-  for (const Case& c : cases) check(c);
-}
-
 TEST(SexprBlocks, CatchAndFinallyBodiesUseTheirOwnKeyword) {
   // An empty clause body is "(block (error))" only for a row at the clause's keyword.
   EXPECT_EQ(project_with("try\ncatch\nend", {error(ParseErrorKind::ExpectedEnd, 0, 3)}),
@@ -131,32 +73,4 @@ TEST(SexprBlocks, CatchAndFinallyBodiesUseTheirOwnKeyword) {
   EXPECT_EQ(project_with("try a end", {error(ParseErrorKind::ExpectedEnd, 0, 3),
                                        error(ParseErrorKind::ExpectedCatchOrFinally, 0, 3)}),
             "(toplevel (try (block a) (error-t) (error-t)))");
-}
-
-TEST(SexprBlocks, BeginQuoteAndStatements) {
-  const Case cases[] = {
-      {"begin; a; b; end", "(toplevel (block a b))"},
-      {"begin end", "(toplevel (block))"},
-      {"begin", "(toplevel (block (error-t)))"},  // no "(error)" for an empty begin block
-      {"begin a", "(toplevel (block a (error-t)))"},
-      {"quote; a; end", "(toplevel (quote (block a)))"},
-      {"quote end", "(toplevel (quote (block)))"},
-      {"quote a", "(toplevel (quote (block a (error-t))))"},
-      {"return", "(toplevel (return))"},
-      {"return a", "(toplevel (return a))"},
-      {"return a, b", "(toplevel (return (tuple a b)))"},
-      {"break", "(toplevel (break))"},
-      {"continue", "(toplevel (continue))"},
-      {"for x in xs; break, y; end", "(toplevel (for (iteration (in x xs)) (block (tuple (break) (error-t) y))))"},
-      {"local a, b", "(toplevel (local a b))"},
-      {"local x = y", "(toplevel (local (= x y)))"},
-      {"global x", "(toplevel (global x))"},
-      {"global a, b = c, d", "(toplevel (global (= (tuple a b) (tuple c d))))"},
-      {"const x = y", "(toplevel (const (= x y)))"},
-      {"const global x = y", "(toplevel (const (global (= x y))))"},
-      {"const x", "(toplevel (error (const x)))"},
-      {"const x += y", "(toplevel (error (const (op= x + y))))"},
-      {"struct S\n  const x\nend", "(toplevel (struct S (block (const x))))"},
-  };
-  for (const Case& c : cases) check(c);
 }

@@ -1,11 +1,12 @@
 #pragma once
-// Golden checks for the projection: a source and its s-expression.
+// Helpers for the projection's tests that compute their trees or errors:
+// tables of inputs and s-expressions, and a source's projection with the
+// parser's errors or errors of the test's choosing. Plain sources and their
+// s-expressions are case files, tests/data/sexpr.
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "sexpr/sexpr.hpp"
 #include "syntax/parse.hpp"
@@ -33,7 +34,5 @@ inline std::string project_with(std::string_view source, std::vector<quelm::synt
 inline quelm::syntax::ParseError error(quelm::syntax::ParseErrorKind kind, uint32_t start, uint32_t end) {
   return {"", start, end, quelm::syntax::raw_error_kind(kind)};
 }
-
-inline void check(const Case& c) { EXPECT_EQ(project(c.source), c.sexpr) << "source: " << c.source; }
 
 }  // namespace sexpr_test

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
-#include "grammar_check.hpp"
+#include "compact_form.hpp"
 #include "syntax/grammar/grammar.hpp"
 #include "syntax/grammar/top_level.hpp"
 
@@ -182,7 +182,7 @@ TEST(ParserCore, NestedFirstElementsOfCallsAndTuples) {
     for (int i = 0; i < 30; ++i) source += c.close;
     ParseResult result = parse_source(source);
     EXPECT_EQ(result.root.text(), source);
-    EXPECT_EQ(compact_errors(result.errors), "31@" + std::to_string(c.error_start) + ".." +
+    EXPECT_EQ(compact_errors(result.errors), "InvalidPrefixOperator@" + std::to_string(c.error_start) + ".." +
                                                  std::to_string(c.error_start + 1) +
                                                  " invalid operator in prefix position")
         << source;

@@ -1,7 +1,6 @@
-#include "grammar_check.hpp"
+#include "compact_form.hpp"
 
-#include <fmt/format.h>
-#include <gtest/gtest.h>
+#include "support/parse_error_text.hpp"
 
 using namespace quelm;
 using namespace quelm::syntax;
@@ -50,14 +49,7 @@ std::string compact_errors(const std::vector<ParseError>& errors) {
   std::string out;
   for (const ParseError& error : errors) {
     if (!out.empty()) out += "; ";
-    out += fmt::format("{}@{}..{} {}", error.kind, error.start, error.end, error.message);
+    out += quelm::testing::error_text(error);
   }
   return out;
-}
-
-void check_grammar(const GrammarCase& c) {
-  ParseResult result = parse_source(c.source);
-  EXPECT_EQ(result.root.text(), c.source) << "lossless: " << c.source;
-  EXPECT_EQ(compact_tree(result.root), c.tree) << "source: " << c.source;
-  EXPECT_EQ(compact_errors(result.errors), c.errors) << "source: " << c.source;
 }
