@@ -281,11 +281,16 @@ class TreeChecker {
       report(TreeRule::NodeKindOnToken, token_form(token), range, "{} is a node kind", kind_name(kind));
     if (frames_.empty()) return;
     Frame& parent = frames_.back();
+    bool after_block = parent.last.present && !parent.last.is_token && parent.last.kind == BLOCK;
     if (!range.empty()) note_child(parent, {true, true, kind});
     parent.has_semicolon |= kind == SEMICOLON;
     parent.newlines += kind == NEWLINE;
-    if (is_trivia(kind) && parent.placement && !(parent.placement->holds & trivia_bit(kind)))
+    if (!is_trivia(kind) || !parent.placement) return;
+    if (!(parent.placement->holds & trivia_bit(kind)))
       report(TreeRule::TriviaNotHeld, node_form(parent.node), parent.node.range(), "holds {}", token_form(token));
+    else if (after_block)
+      report(TreeRule::TriviaAfterBlock, node_form(parent.node), parent.node.range(), "holds {} after its BLOCK",
+             token_form(token));
   }
 
   static void note_child(Frame& frame, ChildSeen child) {
@@ -414,6 +419,7 @@ std::string_view tree_rule_name(TreeRule rule) {
     case TreeRule::TriviaNotHeld: return "trivia not held";
     case TreeRule::LeadingTrivia: return "leading trivia";
     case TreeRule::TrailingTrivia: return "trailing trivia";
+    case TreeRule::TriviaAfterBlock: return "trivia after a block";
     case TreeRule::DocShape: return "docstring shape";
     case TreeRule::SemicolonLine: return "semicolon line";
   }

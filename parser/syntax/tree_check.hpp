@@ -56,8 +56,9 @@
 //       operands, keyword statements after their keyword, definitions,
 //       MACRO_NAME, QUOTE_SYM, ROOT, BLOCK, ERROR).
 // 6. BLOCK holds the statements of a construct and the trivia between its
-//    header and its closer:
+//    header and its closer (or the next clause): no trivia follows a BLOCK.
 //      `begin end` → BEGIN_EXPR["begin" BLOCK[" "] "end"]
+//      `try a\ncatch\nend` → TRY_EXPR["try" BLOCK[" " NAME "\n"] CATCH_CLAUSE["catch" BLOCK["\n"]] "end"]
 // 7. ROOT holds the top-level lines and the line breaks and trivia between
 //    them. A line whose `;` no statement took is one TOPLEVEL_SEMICOLON, which
 //    holds that `;` and stands in ROOT (or in a DOC that documents it).
@@ -93,6 +94,7 @@ enum class TreeRule : uint8_t {
   TriviaNotHeld,    // (5) a trivia token in a node that never holds its kind
   LeadingTrivia,    // (3)
   TrailingTrivia,   // (4)
+  TriviaAfterBlock,  // (6) trivia between a BLOCK and what follows it
   DocShape,         // (8) a DOC that is not string, trivia, documented node
   SemicolonLine,    // (7) a TOPLEVEL_SEMICOLON without a `;` of its own
 };
