@@ -187,7 +187,7 @@ class TreeChecker {
 
   std::vector<TreeViolation> run(const SyntaxNode& root) {
     if (root.offset() != 0)
-      report(TreeRule::ChildRange, node_form(root), root.range(), "the root starts at {}", root.offset());
+      report(TreeRule::ChildRange, form_of(root), root.range(), "the root starts at {}", root.offset());
     for (const auto& event : root.preorder_with_tokens()) {
       if (violations_.size() >= MAX_VIOLATIONS) break;
       if (event.item.is_token()) {
@@ -199,7 +199,7 @@ class TreeChecker {
       }
     }
     if (!coverage_lost_ && covered_ < text_.size() && violations_.size() < MAX_VIOLATIONS)
-      report(TreeRule::TextGap, node_form(root), {covered_, uint32_t(text_.size())},
+      report(TreeRule::TextGap, form_of(root), {covered_, uint32_t(text_.size())},
              "the text goes on after the last token");
     return std::move(violations_);
   }
@@ -213,15 +213,12 @@ class TreeChecker {
 
   static bool known(uint16_t raw) { return raw < SYNTAX_KIND_COUNT; }
 
-  static std::string node_form(const SyntaxNode& node) {
-    if (!known(node.raw_kind()))
-      return fmt::format("kind {}@{}..{}", node.raw_kind(), node.range().start, node.range().end);
-    return debug_form(node);
-  }
-  static std::string token_form(const SyntaxToken& token) {
-    if (!known(token.raw_kind()))
-      return fmt::format("kind {}@{}..{}", token.raw_kind(), token.range().start, token.range().end);
-    return debug_form(token);
+  // The debug form of a node or token, also for a kind beyond the kind list.
+  template <class Element>
+  static std::string form_of(const Element& element) {
+    if (!known(element.raw_kind()))
+      return fmt::format("kind {}@{}..{}", element.raw_kind(), element.range().start, element.range().end);
+    return debug_form(element);
   }
 
   // Where an element should have started, when it does not start where its
@@ -235,12 +232,12 @@ class TreeChecker {
 
   void enter_node(const SyntaxNode& node) {
     if (std::optional<uint32_t> expected = misplaced_start(node.range()))
-      report(TreeRule::ChildRange, node_form(node), node.range(), "starts at {}, not at {}", node.offset(), *expected);
+      report(TreeRule::ChildRange, form_of(node), node.range(), "starts at {}, not at {}", node.offset(), *expected);
     const Placement* placement = nullptr;
     if (!known(node.raw_kind())) {
-      report(TreeRule::UnknownKind, node_form(node), node.range(), "raw kind {}", node.raw_kind());
+      report(TreeRule::UnknownKind, form_of(node), node.range(), "raw kind {}", node.raw_kind());
     } else if (!is_node_kind(node.kind())) {
-      report(TreeRule::TokenKindOnNode, node_form(node), node.range(), "{} is a token kind", kind_name(node.kind()));
+      report(TreeRule::TokenKindOnNode, form_of(node), node.range(), "{} is a token kind", kind_name(node.kind()));
     } else {
       placement = &placement_of(node.kind());
       check_parent(node);
@@ -262,23 +259,23 @@ class TreeChecker {
     else if (kind == DOC)
       fits = parent == ROOT || parent == TOPLEVEL_SEMICOLON || parent == BLOCK;
     if (!fits)
-      report(TreeRule::MisplacedNode, node_form(node), node.range(), "{} in {}", kind_name(kind),
+      report(TreeRule::MisplacedNode, form_of(node), node.range(), "{} in {}", kind_name(kind),
              at_root ? "no parent" : kind_name(parent));
   }
 
   void visit_token(const SyntaxToken& token) {
     TextRange range = token.range();
     if (std::optional<uint32_t> expected = misplaced_start(range))
-      report(TreeRule::ChildRange, token_form(token), range, "starts at {}, not at {}", range.start, *expected);
-    if (range.empty()) report(TreeRule::EmptyToken, token_form(token), range, "holds no text");
+      report(TreeRule::ChildRange, form_of(token), range, "starts at {}, not at {}", range.start, *expected);
+    if (range.empty()) report(TreeRule::EmptyToken, form_of(token), range, "holds no text");
     check_coverage(token);
     if (!known(token.raw_kind())) {
-      report(TreeRule::UnknownKind, token_form(token), range, "raw kind {}", token.raw_kind());
+      report(TreeRule::UnknownKind, form_of(token), range, "raw kind {}", token.raw_kind());
       return;
     }
     SyntaxKind kind = token.kind();
     if (is_node_kind(kind))
-      report(TreeRule::NodeKindOnToken, token_form(token), range, "{} is a node kind", kind_name(kind));
+      report(TreeRule::NodeKindOnToken, form_of(token), range, "{} is a node kind", kind_name(kind));
     if (frames_.empty()) return;
     Frame& parent = frames_.back();
     bool after_block = parent.last.present && !parent.last.is_token && parent.last.kind == BLOCK;
@@ -287,10 +284,10 @@ class TreeChecker {
     parent.newlines += kind == NEWLINE;
     if (!is_trivia(kind) || !parent.placement) return;
     if (!(parent.placement->holds & trivia_bit(kind)))
-      report(TreeRule::TriviaNotHeld, node_form(parent.node), parent.node.range(), "holds {}", token_form(token));
+      report(TreeRule::TriviaNotHeld, form_of(parent.node), parent.node.range(), "holds {}", form_of(token));
     else if (after_block)
-      report(TreeRule::TriviaAfterBlock, node_form(parent.node), parent.node.range(), "holds {} after its BLOCK",
-             token_form(token));
+      report(TreeRule::TriviaAfterBlock, form_of(parent.node), parent.node.range(), "holds {} after its BLOCK",
+             form_of(token));
   }
 
   static void note_child(Frame& frame, ChildSeen child) {
@@ -307,7 +304,7 @@ class TreeChecker {
     frames_.pop_back();
     const SyntaxNode& node = frame.node;
     if (frame.next_offset != node.range().end)
-      report(TreeRule::ChildRange, node_form(node), node.range(), "its children end at {}", frame.next_offset);
+      report(TreeRule::ChildRange, form_of(node), node.range(), "its children end at {}", frame.next_offset);
     if (frame.placement) check_placement(frame);
     if (!frames_.empty() && node.text_len() > 0)
       note_child(frames_.back(), {true, false, frame.placement ? frame.placement->kind : ERROR});
@@ -317,19 +314,19 @@ class TreeChecker {
     const Placement& placement = *frame.placement;
     const SyntaxNode& node = frame.node;
     if (node.text_len() == 0) {
-      if (!placement.may_be_empty) report(TreeRule::EmptyNode, node_form(node), node.range(), "holds no text");
+      if (!placement.may_be_empty) report(TreeRule::EmptyNode, form_of(node), node.range(), "holds no text");
       return;
     }
     // A trivia kind the node never holds is reported once, as not held.
     if (is_trivia_child(frame.first) && (placement.holds & trivia_bit(frame.first.kind)) &&
         !(placement.leads & trivia_bit(frame.first.kind)))
-      report(TreeRule::LeadingTrivia, node_form(node), node.range(), "starts with {}", kind_name(frame.first.kind));
+      report(TreeRule::LeadingTrivia, form_of(node), node.range(), "starts with {}", kind_name(frame.first.kind));
     if (is_trivia_child(frame.last) && (placement.holds & trivia_bit(frame.last.kind)) &&
         !(placement.ends & trivia_bit(frame.last.kind)) && !cut_short(frame))
-      report(TreeRule::TrailingTrivia, node_form(node), node.range(), "ends with {}", kind_name(frame.last.kind));
+      report(TreeRule::TrailingTrivia, form_of(node), node.range(), "ends with {}", kind_name(frame.last.kind));
     if (placement.kind == DOC) check_doc(frame);
     if (placement.kind == TOPLEVEL_SEMICOLON && !frame.has_semicolon)
-      report(TreeRule::SemicolonLine, node_form(node), node.range(), "holds no `;`");
+      report(TreeRule::SemicolonLine, form_of(node), node.range(), "holds no `;`");
   }
 
   static bool is_trivia_child(const ChildSeen& child) {
@@ -353,7 +350,7 @@ class TreeChecker {
                   frame.last.present && !frame.last.is_token && frame.last.kind != ERROR &&
                   frame.significant_children == 2 && frame.newlines <= 1;
     if (!shaped)
-      report(TreeRule::DocShape, node_form(frame.node), frame.node.range(),
+      report(TreeRule::DocShape, form_of(frame.node), frame.node.range(),
              "holds {} children besides trivia and {} line breaks", frame.significant_children, frame.newlines);
   }
 
@@ -376,14 +373,14 @@ class TreeChecker {
     bool gap = later != std::string_view::npos &&
                (earlier == std::string_view::npos || later - covered_ <= covered_ - earlier);
     if (gap) {
-      report(TreeRule::TextGap, token_form(token), {covered_, uint32_t(later)}, "the bytes before it are in no token");
+      report(TreeRule::TextGap, form_of(token), {covered_, uint32_t(later)}, "the bytes before it are in no token");
       previous_start_ = uint32_t(later);
     } else if (earlier != std::string_view::npos) {
-      report(TreeRule::TextOverlap, token_form(token), {uint32_t(earlier), covered_},
+      report(TreeRule::TextOverlap, form_of(token), {uint32_t(earlier), covered_},
              "it repeats bytes of the token before it");
       previous_start_ = uint32_t(earlier);
     } else {
-      report(TreeRule::TextMismatch, token_form(token), token.range(), "the text there is not its text");
+      report(TreeRule::TextMismatch, form_of(token), token.range(), "the text there is not its text");
       coverage_lost_ = true;
       return;
     }

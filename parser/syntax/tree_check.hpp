@@ -81,22 +81,22 @@ namespace quelm::syntax {
 
 // The rule a violation breaks; the numbers in brackets are those of the list above.
 enum class TreeRule : uint8_t {
-  TextGap,          // (1) bytes of the text in no token
-  TextOverlap,      // (1) bytes of the text in two tokens
-  TextMismatch,     // (1) a token that is not the text at its place
-  EmptyToken,       // (1)
-  ChildRange,       // (1) a child not where its sibling ends, a node not where its children end
-  UnknownKind,      // (2) a raw kind beyond the kind list
-  NodeKindOnToken,  // (2)
-  TokenKindOnNode,  // (2)
-  MisplacedNode,    // (2, 7, 8) ROOT below the root, TOPLEVEL_SEMICOLON or DOC in another parent
-  EmptyNode,        // (9)
-  TriviaNotHeld,    // (5) a trivia token in a node that never holds its kind
-  LeadingTrivia,    // (3)
-  TrailingTrivia,   // (4)
+  TextGap,           // (1) bytes of the text in no token
+  TextOverlap,       // (1) bytes of the text in two tokens
+  TextMismatch,      // (1) a token that is not the text at its place
+  EmptyToken,        // (1)
+  ChildRange,        // (1) a child not where its sibling ends, a node not where its children end
+  UnknownKind,       // (2) a raw kind beyond the kind list
+  NodeKindOnToken,   // (2)
+  TokenKindOnNode,   // (2)
+  MisplacedNode,     // (2, 7, 8) ROOT below the root, TOPLEVEL_SEMICOLON or DOC in another parent
+  EmptyNode,         // (9)
+  TriviaNotHeld,     // (5) a trivia token in a node that never holds its kind
+  LeadingTrivia,     // (3)
+  TrailingTrivia,    // (4)
   TriviaAfterBlock,  // (6) trivia between a BLOCK and what follows it
-  DocShape,         // (8) a DOC that is not string, trivia, documented node
-  SemicolonLine,    // (7) a TOPLEVEL_SEMICOLON without a `;` of its own
+  DocShape,          // (8) a DOC that is not string, trivia, documented node
+  SemicolonLine,     // (7) a TOPLEVEL_SEMICOLON without a `;` of its own
 };
 
 struct TreeViolation {

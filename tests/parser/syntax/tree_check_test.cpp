@@ -88,7 +88,10 @@ TEST(TreeCheck, ReportsBrokenTreesByRule) {
       // The trivia before `end` belong to the body.
       {"(ROOT (FUNCTION_DEF FUNCTION_KW:function WHITESPACE:_ (SIGNATURE (NAME IDENT:f)) (BLOCK NEWLINE:\n "
        "(NAME IDENT:x)) NEWLINE:\n END_KW:end))",
-       nullptr, TreeRule::TriviaAfterBlock, "FUNCTION_DEF@0..16", {0, 16}},
+       nullptr,
+       TreeRule::TriviaAfterBlock,
+       "FUNCTION_DEF@0..16",
+       {0, 16}},
       // `if` takes no line break before its condition; a top-level line ends at one.
       {"(ROOT (IF_EXPR IF_KW:if NEWLINE:\n (CONDITION (NAME IDENT:a)) (BLOCK NEWLINE:\n) END_KW:end))",
        nullptr,
