@@ -1,7 +1,8 @@
 // Fuzz target for the parser: any valid UTF-8 text must parse without a
 // crash, a hang or a sanitizer report, the tree must give back the text byte
-// for byte (through the tree and through parse_and_reconstruct), and the
-// s-expression projection must run to completion.
+// for byte (through the tree and through parse_and_reconstruct) and keep
+// every rule of the tree checker, and the s-expression projection must run
+// to completion.
 //
 // Built by fuzz/CMakeLists.txt (clang, libFuzzer), run by scripts/fuzz.
 
@@ -10,10 +11,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/utf8.hpp"
 #include "sexpr/sexpr.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/tree_check.hpp"
 
 namespace {
 
@@ -30,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (quelm::utf8::first_invalid(text)) return 0;
   quelm::syntax::ParseResult result = quelm::syntax::parse_source(text);
   if (result.root.text() != text) fail("the tree does not give back the text");
+  std::vector<quelm::syntax::TreeViolation> violations = quelm::syntax::check_tree(result.root, text);
+  if (!violations.empty()) fail(quelm::syntax::describe(violations[0]).c_str());
   for (const quelm::syntax::ParseError& error : result.errors)
     if (error.start > error.end || error.end > text.size()) fail("an error range lies outside the text");
   if (quelm::syntax::parse_and_reconstruct(text) != text) fail("parse_and_reconstruct changed the text");

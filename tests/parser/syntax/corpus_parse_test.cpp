@@ -1,5 +1,6 @@
 // Every file of the real-code corpus parses without a crash and the tree
-// reproduces it byte for byte; so do truncated copies.
+// reproduces it byte for byte and keeps the tree checker's rules; so do
+// truncated and mutated copies.
 
 #include <random>
 
@@ -8,6 +9,7 @@
 #include "support/corpus_files.hpp"
 #include "syntax/checks/validation.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/tree_check.hpp"
 
 using namespace quelm;
 using namespace quelm::syntax;
@@ -19,6 +21,7 @@ TEST(Corpus, EveryFileParsesLosslesslyWithoutErrors) {
   for (const CorpusFile& file : files) {
     ParseResult result = parse_source(file.text);
     ASSERT_EQ(result.root.text(), file.text) << file.path;
+    ASSERT_EQ(describe(check_tree(result.root, file.text)), "") << file.path;
     if (!result.errors.empty())
       ADD_FAILURE() << file.path << ": " << result.errors[0].message << " at " << result.errors[0].start;
   }
@@ -35,6 +38,7 @@ TEST(Corpus, TruncatedFilesParseLosslessly) {
       std::string prefix = text.substr(0, rng() % text.size());
       ParseResult result = parse_source(prefix);
       ASSERT_EQ(result.root.text(), prefix) << files[f].path << " cut at " << prefix.size();
+      ASSERT_EQ(describe(check_tree(result.root, prefix)), "") << files[f].path << " cut at " << prefix.size();
     }
   }
 }
@@ -54,6 +58,7 @@ TEST(Corpus, NotedCheckSitesFindWhatAWalkFinds) {
       mutated.insert(at, triggers[rng() % std::size(triggers)]);
       if (trial % 2) mutated.resize(at + (mutated.size() - at) / 2);
       ParseResult result = parse_source(mutated);
+      ASSERT_EQ(describe(check_tree(result.root, mutated)), "") << files[f].path << " trial " << trial;
       std::vector<ParseError> walked;
       run_post_parse_checks(result.root, walked);
       ASSERT_LE(walked.size(), result.errors.size()) << files[f].path;

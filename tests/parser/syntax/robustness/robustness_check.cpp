@@ -3,6 +3,7 @@
 #include "sexpr/sexpr.hpp"
 #include "support/sexpr_shape.hpp"
 #include "syntax/checks/validation.hpp"
+#include "syntax/tree_check.hpp"
 
 namespace quelm::testing {
 
@@ -10,6 +11,7 @@ syntax::ParseResult check_robust(std::string_view text, std::string_view name) {
   SCOPED_TRACE(std::string(name));
   syntax::ParseResult result = syntax::parse_source(text);
   EXPECT_TRUE(result.root.text() == text) << "the tree does not give back the text";
+  EXPECT_EQ(syntax::describe(syntax::check_tree(result.root, text)), "");
   for (const syntax::ParseError& error : result.errors) {
     EXPECT_LE(error.start, error.end) << error.message;
     EXPECT_LE(error.end, text.size()) << error.message;

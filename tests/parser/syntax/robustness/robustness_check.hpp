@@ -1,6 +1,7 @@
 // What every input, however hostile, must give: a tree that holds the text
-// byte for byte, error ranges inside the text, the same text back through
-// parse_and_reconstruct, and one balanced s-expression.
+// byte for byte and keeps the tree checker's rules, error ranges inside the
+// text, the same text back through parse_and_reconstruct, and one balanced
+// s-expression.
 #pragma once
 
 #include <string>
