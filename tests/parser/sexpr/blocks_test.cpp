@@ -4,7 +4,7 @@
 #include "sexpr_check.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/parse_errors.hpp"
-#include "synthetic_tree.hpp"
+#include "support/synthetic_tree.hpp"
 
 using namespace quelm;
 using namespace quelm::syntax;

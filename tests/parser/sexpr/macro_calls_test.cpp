@@ -3,7 +3,7 @@
 #include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
 #include "syntax/parse.hpp"
-#include "synthetic_tree.hpp"
+#include "support/synthetic_tree.hpp"
 
 using namespace quelm;
 using namespace quelm::syntax;

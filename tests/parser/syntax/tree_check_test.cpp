@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "parser/sexpr/synthetic_tree.hpp"
+#include "support/synthetic_tree.hpp"
 #include "syntax/parse.hpp"
 
 using namespace quelm::syntax;
