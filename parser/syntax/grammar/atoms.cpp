@@ -90,8 +90,6 @@ struct AtomSets {
 constexpr AtomSets SETS;
 const AtomSets& sets() { return SETS; }
 
-bool is_keyword(T kind) { return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW; }
-
 bool has_prefix_text(std::string_view text) {
   return text == "\u00B1" || text == "\u2213" || text == "\u22C6" || text == ".\u00B1" || text == ".\u2213" ||
          text == ".\u22C6";

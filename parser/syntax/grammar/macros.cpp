@@ -23,7 +23,7 @@ using K = SyntaxKind;
 
 // Token kinds that are a whole macro name on their own (`@.`, `@end`, `@+`).
 bool is_single_token_macro_name(T kind) {
-  if (kind >= T::FUNCTION_KW && kind <= T::WHERE_KW) return true;
+  if (is_keyword(kind)) return true;
   if (kind >= T::UNICODE_ASSIGN_OP && kind <= T::UNICODE_POWER_OP) return true;
   switch (kind) {
     case T::PLUS: case T::MINUS: case T::STAR: case T::SLASH: case T::BACKSLASH: case T::SLASH_SLASH:

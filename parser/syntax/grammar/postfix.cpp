@@ -90,8 +90,6 @@ bool radical_may_follow(const Parser& p, const Fragment& lhs) {
   return false;
 }
 
-bool is_keyword(T kind) { return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW; }
-
 // `2x`, `(a)b`, `x'y`: the operand parsed at 33 joins the left one.
 bool juxtapose(Parser& p, Fragment& lhs, const ParseContext& context) {
   ParseContext operand_context = context;

@@ -63,8 +63,6 @@ const QuoteSets& quote_sets() {
   return instance;
 }
 
-bool is_keyword(T kind) { return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW; }
-
 // The keywords that continue or close a block: a `:` before one of them
 // (after whitespace) is an operator, not a quote.
 bool is_block_keyword(T kind) {

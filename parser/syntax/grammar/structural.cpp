@@ -18,8 +18,7 @@ using T = TokenKind;
 using K = SyntaxKind;
 
 bool is_reserved_keyword(T kind) {
-  return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW && kind != T::TRUE_KW && kind != T::FALSE_KW &&
-         kind != T::MUTABLE_KW && kind != T::WHERE_KW;
+  return is_keyword(kind) && kind != T::TRUE_KW && kind != T::FALSE_KW && kind != T::MUTABLE_KW && kind != T::WHERE_KW;
 }
 
 bool is_block_closer(T kind) {
