@@ -7,8 +7,6 @@
 //   -(a)      UNARY_EXPR[-, PAREN]   -(a, b) CALL_EXPR[-, ARG_LIST]
 //   *x        UNARY_EXPR[ERROR[OPERATOR_ATOM[*]], NAME[x]]  (reported)
 
-#include <array>
-
 #include "common/utf8.hpp"
 #include "syntax/grammar/grammar.hpp"
 #include "syntax/unicode_ops.hpp"
@@ -19,76 +17,18 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-using KindSet = std::array<bool, TOKEN_KIND_COUNT>;
+// `Set{` stands as the bare operator before a braces form, but these.
+constexpr TokenSet CURLY_OPERATORS =
+    OPERATOR_VALUES - TokenSet{T::COLON, T::AMP, T::UNICODE_ASSIGN_OP, T::UNICODE_RADICAL};
 
-constexpr KindSet make_set(std::initializer_list<T> kinds) {
-  KindSet set{};
-  for (T kind : kinds) set[static_cast<size_t>(kind)] = true;
-  return set;
-}
+// Without the six Unicode texts, tested apart.
+constexpr TokenSet PREFIX_OPERATORS{T::PLUS,          T::MINUS,       T::DOT_PLUS,  T::DOT_MINUS, T::PLUS_PERCENT,
+                                    T::MINUS_PERCENT, T::COLON_COLON, T::SUBTYPE,   T::SUPERTYPE, T::BANG,
+                                    T::AMP,           T::TILDE,       T::DOT_TILDE, T::DOT_BANG,  T::UNICODE_RADICAL};
 
-constexpr bool in(const KindSet& set, T kind) { return set[static_cast<size_t>(kind)]; }
-
-constexpr std::initializer_list<T> UNICODE_CLASSES = {T::UNICODE_OP,      T::UNICODE_COMPARISON_OP, T::UNICODE_COLON_OP,
-                                                  T::UNICODE_PLUS_OP, T::UNICODE_TIMES_OP,      T::UNICODE_POWER_OP};
-
-struct AtomSets {
-  KindSet operator_values;
-  KindSet curly_operators;
-  KindSet prefix_operators;  // without the six Unicode texts, tested apart
-  KindSet callable_binary;
-  KindSet never_values;
-
-  constexpr AtomSets() {
-    operator_values = make_set(
-        {T::PLUS,          T::MINUS,         T::STAR,           T::SLASH,         T::BACKSLASH,
-         T::SLASH_SLASH,   T::CARET,         T::PERCENT,        T::PLUS_PERCENT,  T::PLUS_PLUS,
-         T::MINUS_PERCENT, T::STAR_PERCENT,  T::EQ_EQ,          T::NOT_EQ,        T::EQ_EQ_EQ,
-         T::NOT_EQ_EQ,     T::LT,            T::LE,             T::GT,            T::GE,
-         T::COLON,         T::SUBTYPE,       T::SUPERTYPE,      T::LONG_ARROW,    T::LEFT_RIGHT_ARROW,
-         T::LEFT_LONG_ARROW, T::FAT_ARROW,   T::SHL,            T::SHR,           T::USHR,
-         T::DOT_DOT,       T::PIPE_GT,       T::PIPE_LT,        T::BANG,          T::AMP,
-         T::PIPE,          T::TILDE,         T::DOT_PLUS,       T::DOT_MINUS,     T::DOT_STAR,
-         T::DOT_SLASH,     T::DOT_BACKSLASH, T::DOT_SLASH_SLASH, T::DOT_CARET,    T::DOT_PERCENT,
-         T::DOT_EQ_EQ,     T::DOT_NOT_EQ,    T::DOT_EQ_EQ_EQ,   T::DOT_NOT_EQ_EQ, T::DOT_LT,
-         T::DOT_LE,        T::DOT_GT,        T::DOT_GE,         T::DOT_SHL,       T::DOT_SHR,
-         T::DOT_USHR,      T::DOT_SUBTYPE,   T::DOT_SUPERTYPE,  T::DOT_FAT_ARROW, T::DOT_LONG_ARROW,
-         T::DOT_LEFT_LONG_ARROW, T::DOT_LEFT_RIGHT_ARROW, T::DOT_PIPE_GT, T::DOT_TILDE, T::DOT_AMP,
-         T::DOT_PIPE,      T::UNICODE_ASSIGN_OP, T::UNICODE_RADICAL});
-    for (T kind : UNICODE_CLASSES) operator_values[static_cast<size_t>(kind)] = true;
-
-    curly_operators = operator_values;
-    for (T kind : {T::COLON, T::AMP, T::UNICODE_ASSIGN_OP, T::UNICODE_RADICAL})
-      curly_operators[static_cast<size_t>(kind)] = false;
-
-    prefix_operators = make_set({T::PLUS, T::MINUS, T::DOT_PLUS, T::DOT_MINUS, T::PLUS_PERCENT, T::MINUS_PERCENT,
-                                 T::COLON_COLON, T::SUBTYPE, T::SUPERTYPE, T::BANG, T::AMP, T::TILDE, T::DOT_TILDE,
-                                 T::DOT_BANG, T::UNICODE_RADICAL});
-
-    callable_binary = make_set(
-        {T::STAR,          T::SLASH,          T::BACKSLASH,     T::SLASH_SLASH,    T::CARET,
-         T::PERCENT,       T::PLUS_PLUS,      T::STAR_PERCENT,  T::EQ_EQ,          T::NOT_EQ,
-         T::EQ_EQ_EQ,      T::NOT_EQ_EQ,      T::LT,            T::LE,             T::GT,
-         T::GE,            T::LONG_ARROW,     T::LEFT_RIGHT_ARROW, T::LEFT_LONG_ARROW, T::FAT_ARROW,
-         T::SHL,           T::SHR,            T::USHR,          T::DOT_DOT,        T::PIPE_GT,
-         T::PIPE_LT,       T::PIPE,           T::DOT_STAR,      T::DOT_SLASH,      T::DOT_BACKSLASH,
-         T::DOT_SLASH_SLASH, T::DOT_CARET,    T::DOT_PERCENT,   T::DOT_EQ_EQ,      T::DOT_NOT_EQ,
-         T::DOT_EQ_EQ_EQ,  T::DOT_NOT_EQ_EQ,  T::DOT_LT,        T::DOT_LE,         T::DOT_GT,
-         T::DOT_GE,        T::DOT_SHL,        T::DOT_SHR,       T::DOT_USHR,       T::DOT_SUBTYPE,
-         T::DOT_SUPERTYPE, T::DOT_FAT_ARROW,  T::DOT_LONG_ARROW, T::DOT_LEFT_LONG_ARROW,
-         T::DOT_LEFT_RIGHT_ARROW, T::DOT_PIPE_GT, T::DOT_AMP,   T::DOT_PIPE});
-    for (T kind : UNICODE_CLASSES) callable_binary[static_cast<size_t>(kind)] = true;
-
-    never_values = make_set({T::EQ,       T::AND_AND,  T::OR_OR,    T::COLON_EQ,  T::ARROW,  T::DOT,
-                             T::DOT_DOT_DOT, T::DOT_EQ});
-    for (size_t k = static_cast<size_t>(T::PLUS_EQ); k <= static_cast<size_t>(T::XOR_EQ); ++k) never_values[k] = true;
-    for (size_t k = static_cast<size_t>(T::DOT_PLUS_EQ); k <= static_cast<size_t>(T::DOT_XOR_EQ); ++k)
-      never_values[k] = true;
-  }
-};
-
-constexpr AtomSets SETS;
-const AtomSets& sets() { return SETS; }
+// The operators called like a function, `*(a, b)`: the values that are no
+// prefix operator, but `:`.
+constexpr TokenSet CALLABLE_BINARY = OPERATOR_VALUES - PREFIX_OPERATORS - TokenSet{T::COLON};
 
 bool has_prefix_text(std::string_view text) {
   return text == "\u00B1" || text == "\u2213" || text == "\u22C6" || text == ".\u00B1" || text == ".\u2213" ||
@@ -97,7 +37,7 @@ bool has_prefix_text(std::string_view text) {
 
 bool is_prefix_operator(Parser& p, Pos position) {
   T kind = p.in.tokens[position].kind;
-  if (in(sets().prefix_operators, kind)) return true;
+  if (PREFIX_OPERATORS.contains(kind)) return true;
   return (kind == T::UNICODE_PLUS_OP || kind == T::UNICODE_TIMES_OP) && has_prefix_text(p.text_of(position));
 }
 
@@ -105,7 +45,7 @@ bool is_callable_prefix(T kind) { return kind != T::COLON_COLON && kind != T::AM
 
 bool is_callable_binary(Parser& p, Pos position) {
   T kind = p.in.tokens[position].kind;
-  return in(sets().callable_binary, kind) && !is_prefix_operator(p, position);
+  return CALLABLE_BINARY.contains(kind) && !is_prefix_operator(p, position);
 }
 
 bool ends_with_operator_suffix(std::string_view text) {
@@ -217,8 +157,7 @@ bool merges_sign(Parser& p, Pos start) {
   if (ends_with_operator_suffix(p.text_of(start))) return false;
   const LexToken* next = p.token_at(start + 1);
   if (!next) return false;
-  bool allowed = kind == T::PLUS ? is_number_kind(next->kind)
-                                 : (next->kind == T::INTEGER || next->kind == T::FLOAT || next->kind == T::FLOAT32);
+  bool allowed = kind == T::PLUS ? is_number_kind(next->kind) : DECIMAL_NUMBERS.contains(next->kind);
   if (!allowed) return false;
   const LexToken* after = p.token_at(p.next_non_whitespace(start + 2));
   if (!after) return true;
@@ -254,13 +193,12 @@ OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
   // Names, the most common atoms, take none of the special forms below.
   if (t == T::IDENT) return single_token_fragment(K::NAME, start);
   const LexToken* next = p.token_at(start + 1);
-  const AtomSets& s = sets();
 
-  if (in(s.curly_operators, t) && next && next->kind == T::LBRACE) return bare_token_fragment(start);
+  if (CURLY_OPERATORS.contains(t) && next && next->kind == T::LBRACE) return bare_token_fragment(start);
   if (context.keywords_as_names && is_keyword(t)) return single_token_fragment(K::NAME, start);
   if (t == T::END_KW && context.end_marker) return single_token_fragment(K::END_MARKER, start);
   if (t == T::BEGIN_KW && context.begin_marker) return single_token_fragment(K::BEGIN_MARKER, start);
-  if (context.signature_mode && in(s.operator_values, t) && t != T::COLON &&
+  if (context.signature_mode && OPERATOR_VALUES.contains(t) && t != T::COLON &&
       !(t == T::AMP && next && next->kind == T::LPAREN)) {
     if (next && next->kind == T::LPAREN) return operator_call(p, start, start + 1, context);
     return operator_atom_fragment(start);
@@ -314,11 +252,11 @@ OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
     case T::DOLLAR: return parse_dollar_atom(p, start);
     default: break;
   }
-  if (in(s.never_values, t)) {
+  if (NEVER_VALUES.contains(t)) {
     p.error_at_token(ParseErrorKind::OperatorNotAValue, start);
     return error_token_fragment(K::OPERATOR_ATOM, start);
   }
-  if (in(s.operator_values, t) || t == T::QUESTION) return parse_operator_in_prefix_position(p, start, context);
+  if (OPERATOR_VALUES.contains(t) || t == T::QUESTION) return parse_operator_in_prefix_position(p, start, context);
   return std::nullopt;
 }
 

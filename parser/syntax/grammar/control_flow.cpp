@@ -89,6 +89,9 @@ Pos parse_binding_list(Parser& p, EventList& events, Pos position, K kind) {
   return position;
 }
 
+// What may stand right after a word that is alone.
+constexpr TokenSet WORD_ENDS = TRIVIA | CLOSERS | TokenSet{T::COMMA, T::SEMICOLON};
+
 ParseContext loop_variable_context(bool generator) {
   ParseContext context;
   context.loop_variable = true;
@@ -105,12 +108,8 @@ OptFragment outer_variable(Parser& p, Pos outer, const ParseContext& variable_co
   // index, a field, an operator) continues it: no trial parse is needed, and
   // none runs over what may be a large nested expression, which nested loops
   // would otherwise parse twice at every level.
-  if (const LexToken* adjacent = p.token_at(outer + 1)) {
-    T kind = adjacent->kind;
-    if (!is_trivia(kind) && kind != T::COMMA && kind != T::SEMICOLON && kind != T::RPAREN && kind != T::RBRACKET &&
-        kind != T::RBRACE)
-      return std::nullopt;
-  }
+  if (const LexToken* adjacent = p.token_at(outer + 1))
+    if (!WORD_ENDS.contains(adjacent->kind)) return std::nullopt;
   // Nor is a trial needed for an infix operator after a space that does not
   // make it a prefix: the word continues as a binary expression.
   if (std::optional<InfixPeek> op = peek_infix_operator(p, outer + 1, false))

@@ -20,16 +20,13 @@ using K = SyntaxKind;
 
 // The operators whose parenthesised use names a method of the operator:
 // `function (a + b) end` defines `+`, not an anonymous function.
-bool is_method_operator(T kind) {
-  switch (kind) {
-    case T::PLUS: case T::MINUS: case T::STAR: case T::SLASH: case T::BACKSLASH: case T::SLASH_SLASH:
-    case T::CARET: case T::PERCENT: case T::PLUS_PERCENT: case T::PLUS_PLUS: case T::MINUS_PERCENT:
-    case T::STAR_PERCENT: case T::EQ_EQ: case T::NOT_EQ: case T::LT: case T::LE: case T::GT: case T::GE:
-    case T::COLON: case T::LEFT_RIGHT_ARROW: case T::FAT_ARROW: case T::SHL: case T::SHR: case T::USHR:
-    case T::DOT_DOT: case T::PIPE_GT: case T::PIPE_LT: case T::AMP: case T::PIPE: case T::TILDE: return true;
-    default: return false;
-  }
-}
+// clang-format off
+constexpr TokenSet METHOD_OPERATORS{
+    T::PLUS, T::MINUS, T::STAR, T::SLASH, T::BACKSLASH, T::SLASH_SLASH, T::CARET, T::PERCENT, T::PLUS_PERCENT,
+    T::PLUS_PLUS, T::MINUS_PERCENT, T::STAR_PERCENT, T::EQ_EQ, T::NOT_EQ, T::LT, T::LE, T::GT, T::GE, T::COLON,
+    T::LEFT_RIGHT_ARROW, T::FAT_ARROW, T::SHL, T::SHR, T::USHR, T::DOT_DOT, T::PIPE_GT, T::PIPE_LT, T::AMP,
+    T::PIPE, T::TILDE};
+// clang-format on
 
 // The index of the first node one level inside the node whose Start is at
 // `node`, or none when the node has no child node.
@@ -69,7 +66,7 @@ bool parenthesised_signature_names_method(const Parser& p, const EventList& even
     if (kind == K::CALL_EXPR) return true;
     if (kind == K::BINARY_EXPR) {
       std::optional<T> op = first_own_token(p, events, node);
-      return op && is_method_operator(*op);
+      return op && METHOD_OPERATORS.contains(*op);
     }
     if (kind != K::PAREN_EXPR && kind != K::TYPE_ANNOTATION && kind != K::WHERE_EXPR) return false;
     std::optional<size_t> child = first_child_node(events, node);

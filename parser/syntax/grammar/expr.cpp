@@ -6,7 +6,6 @@
 //   a < b <= c      COMPARISON_EXPR[a, <, b, <=, c]
 //   a:b:c:d         BINARY_EXPR[RANGE_EXPR[a, :, b, :, c], :, d]
 
-#include <array>
 #include <string>
 
 #include "common/invariant.hpp"
@@ -45,10 +44,16 @@ Pos through_line_end(Parser& p, Pos from) {
   return p.count();
 }
 
-bool is_chain_operator(T kind) {
-  return kind == T::PLUS || kind == T::STAR || kind == T::PLUS_PERCENT || kind == T::PLUS_PLUS ||
-         kind == T::STAR_PERCENT;
-}
+// The operators whose runs make one node: `a + b + c` is BINARY_EXPR[a, +, b, +, c].
+constexpr TokenSet CHAIN_OPERATORS{T::PLUS, T::STAR, T::PLUS_PERCENT, T::PLUS_PLUS, T::STAR_PERCENT};
+
+constexpr TokenSet POSTFIX_STARTS = OPENERS | TokenSet{T::TRANSPOSE, T::DOT};
+
+// The tokens after an operand at which no step starts, apart from the steps
+// of a line break and a comma, which depend on the context: one test for the
+// closers, separators and line breaks that follow most operands.
+constexpr TokenSet STEPLESS =
+    JUXTAPOSITION_STOPS - INFIX_OPERATORS - POSTFIX_STARTS - TokenSet{T::DO_KW, T::DOT_DOT_DOT, T::WHERE_KW, T::IDENT};
 
 // The steps stay out of line: only the one that recurses is on the stack
 // while an operand is parsed, which keeps deep nesting within the stack.
@@ -65,7 +70,7 @@ class ExpressionLoop {
     for (;;) {
       Next next = look_after_operand();
       if (!next.exists || ends_here(next.kind)) return std::move(lhs_);
-      if (is_postfix_start(next.kind)) {
+      if (POSTFIX_STARTS.contains(next.kind)) {
         while (postfix_step(p_, lhs_, context_)) {
         }
         next = look_after_operand();
@@ -112,27 +117,12 @@ class ExpressionLoop {
     if (at >= count) return {false, T::WHITESPACE, false};
     return {true, tokens[at].kind, at == lhs_.end};
   }
-  // Whether the token after the operand starts no step: one table look for
-  // the closers, separators and line breaks that follow most operands.
+  // Whether the token after the operand starts no step.
   bool ends_here(T kind) const {
-    static const std::array<bool, TOKEN_KIND_COUNT> stepless = [] {
-      // Kinds no step takes, apart from the steps of a line break and a
-      // comma, which depend on the context.
-      std::array<bool, TOKEN_KIND_COUNT> table{};
-      for (size_t k = 0; k < TOKEN_KIND_COUNT; ++k) {
-        auto kind = static_cast<T>(k);
-        table[k] = stops_juxtaposition(kind) && !is_infix_operator(kind) && !is_postfix_start(kind) &&
-                   kind != T::DO_KW && kind != T::DOT_DOT_DOT && kind != T::WHERE_KW && kind != T::IDENT;
-      }
-      return table;
-    }();
-    if (!stepless[static_cast<size_t>(kind)]) return false;
+    if (!STEPLESS.contains(kind)) return false;
     if (kind == T::NEWLINE) return !context_.newline_insensitive;
     if (kind == T::COMMA) return !(context_.statement_position && min_bp_ < 3);
     return true;
-  }
-  static bool is_postfix_start(T kind) {
-    return kind == T::TRANSPOSE || kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE || kind == T::DOT;
   }
 
   // `in` and `isa`, which are identifiers and never chain.
@@ -175,7 +165,7 @@ class ExpressionLoop {
     if (context_.colon_terminated && !comparison && op == T::COLON) return StepResult::EndsHere;
     if (comparison) return comparison_chain(op_pos);
     if (op == T::COLON) return range(op_pos);
-    if (is_chain_operator(op) && !has_operator_suffix(p_.text_of(op_pos))) return operator_chain(op_pos, op);
+    if (CHAIN_OPERATORS.contains(op) && !has_operator_suffix(p_.text_of(op_pos))) return operator_chain(op_pos, op);
     if (op == T::QUESTION) return ternary_step(p_, lhs_, op_pos, min_bp_, context_);
     std::optional<BindingPower> power =
         is_assignment_operator(op) ? std::optional<BindingPower>(BindingPower{2, 1}) : binary_binding_power(op);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "syntax/grammar/core.hpp"
+#include "syntax/grammar/token_sets.hpp"
 
 namespace quelm::syntax::grammar {
 
@@ -182,15 +183,6 @@ Pos parse_for_bindings(Parser& p, EventList& events, Pos position, bool generato
 
 // ----- operator classes and binding powers (binding_powers.cpp)
 
-struct BindingPower {
-  uint8_t left;
-  uint8_t right;
-};
-std::optional<BindingPower> binary_binding_power(TokenKind kind);
-bool is_assignment_operator(TokenKind kind);
-bool is_infix_operator(TokenKind kind);
-bool is_colon_quote_operator(TokenKind kind);
-bool is_comparison_operator_kind(TokenKind kind);
 bool is_word_operator(Parser& p, Pos position);
 struct InfixPeek {
   Pos position;
@@ -200,11 +192,8 @@ std::optional<InfixPeek> peek_infix_operator(Parser& p, Pos position, bool acros
 bool space_splits_operator(Parser& p, Pos after_operand, Pos operator_position);
 bool is_number_fragment(const Parser& p, const Fragment& fragment);
 bool is_paren_block_construct(const Fragment& fragment);
-// Whether a token of this kind right after an operand rules out juxtaposition
-// (`in` and `isa`, identifiers, are tested apart).
-bool stops_juxtaposition(TokenKind kind);
 bool is_plain_string_fragment(const Parser& p, const Fragment& fragment);
 bool is_block_construct_kind(SyntaxKind kind);
-bool is_number_kind(TokenKind kind);
+inline bool is_number_kind(TokenKind kind) { return NUMBERS.contains(kind); }
 
 }  // namespace quelm::syntax::grammar

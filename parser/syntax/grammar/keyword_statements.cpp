@@ -17,8 +17,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_closer(T kind) { return kind == T::RPAREN || kind == T::RBRACKET || kind == T::RBRACE; }
-
 // Where a label or a `break` value cannot start.
 bool ends_jump(Parser& p, Pos position, bool restricted) {
   return at_statement_end(p, position) || p.is(position, T::COMMA) || (restricted && p.is(position, T::COLON));
@@ -79,7 +77,7 @@ Pos parse_valued(Parser& p, EventList& events, Pos keyword, bool restricted) {
   Pos value_start = is_return ? skip_inline_trivia(p, position) : p.next_non_trivia(position);
   if (is_return) {
     const LexToken* token = p.token_at(value_start);
-    if (token && is_closer(token->kind)) return position;
+    if (token && CLOSERS.contains(token->kind)) return position;
   }
   push_token_range(events, position, value_start);
   position = value_start;

@@ -22,27 +22,8 @@ using T = TokenKind;
 using K = SyntaxKind;
 
 // Token kinds that are a whole macro name on their own (`@.`, `@end`, `@+`).
-bool is_single_token_macro_name(T kind) {
-  if (is_keyword(kind)) return true;
-  if (kind >= T::UNICODE_ASSIGN_OP && kind <= T::UNICODE_POWER_OP) return true;
-  switch (kind) {
-    case T::PLUS: case T::MINUS: case T::STAR: case T::SLASH: case T::BACKSLASH: case T::SLASH_SLASH:
-    case T::CARET: case T::PERCENT: case T::PLUS_PERCENT: case T::PLUS_PLUS: case T::MINUS_PERCENT:
-    case T::STAR_PERCENT: case T::EQ_EQ: case T::NOT_EQ: case T::EQ_EQ_EQ: case T::NOT_EQ_EQ: case T::LT:
-    case T::LE: case T::GT: case T::GE: case T::AND_AND: case T::OR_OR: case T::SUBTYPE: case T::SUPERTYPE:
-    case T::ARROW: case T::LONG_ARROW: case T::LEFT_RIGHT_ARROW: case T::LEFT_LONG_ARROW: case T::FAT_ARROW:
-    case T::SHL: case T::SHR: case T::USHR: case T::DOT: case T::PIPE_GT: case T::PIPE_LT: case T::BANG:
-    case T::AMP: case T::PIPE: case T::TILDE:
-    case T::DOT_DOT: case T::DOT_PLUS: case T::DOT_MINUS: case T::DOT_STAR: case T::DOT_SLASH:
-    case T::DOT_BACKSLASH: case T::DOT_SLASH_SLASH: case T::DOT_CARET: case T::DOT_PERCENT: case T::DOT_EQ_EQ:
-    case T::DOT_NOT_EQ: case T::DOT_EQ_EQ_EQ: case T::DOT_NOT_EQ_EQ: case T::DOT_LT: case T::DOT_LE:
-    case T::DOT_GT: case T::DOT_GE: case T::DOT_SHL: case T::DOT_SHR: case T::DOT_USHR: case T::DOT_SUBTYPE:
-    case T::DOT_SUPERTYPE: case T::DOT_FAT_ARROW: case T::DOT_LONG_ARROW: case T::DOT_LEFT_LONG_ARROW:
-    case T::DOT_LEFT_RIGHT_ARROW: case T::DOT_PIPE_GT: case T::DOT_TILDE: case T::DOT_AMP: case T::DOT_PIPE:
-    case T::DOLLAR: return true;
-    default: return false;
-  }
-}
+constexpr TokenSet SINGLE_TOKEN_MACRO_NAMES = KEYWORDS | NAMEABLE_OPERATORS | DOTTED_OPERATOR_VALUES |
+                                              UNICODE_OPERATORS | TokenSet{T::DOT, T::DOT_DOT, T::DOLLAR};
 
 // `@A.b.c` from the first identifier. A component may be interpolated
 // (`@A.$b`) or carry a sigil of its own (`@A.@b`); such names are kept but
@@ -102,12 +83,13 @@ Pos skip_inline_trivia(Parser& p, Pos position) {
 
 // Where a space-separated argument list ends: line ends, closers,
 // separators, a `for` of an enclosing generator, and a broadcast `.(`.
+constexpr TokenSet ARGUMENT_ENDS = CLOSERS | TokenSet{T::NEWLINE, T::COMMENT, T::COMMA, T::SEMICOLON};
+
 bool ends_arguments(Parser& p, Pos position, bool generator) {
   const LexToken* token = p.token_at(position);
   if (!token) return true;
+  if (ARGUMENT_ENDS.contains(token->kind)) return true;
   switch (token->kind) {
-    case T::NEWLINE: case T::COMMENT: case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA:
-    case T::SEMICOLON: return true;
     case T::FOR_KW: return generator;
     case T::DOT: return p.is(skip_inline_trivia(p, position + 1), T::LPAREN);
     default: return false;
@@ -124,13 +106,7 @@ ParseContext argument_context(bool newline_insensitive, bool generator) {
 }
 
 // What may not start the documented statement on the line after `@doc "text"`.
-bool ends_doc_target(T kind) {
-  switch (kind) {
-    case T::NEWLINE: case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW: case T::FINALLY_KW:
-    case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA: case T::SEMICOLON: return true;
-    default: return false;
-  }
-}
+constexpr TokenSet DOC_TARGET_ENDS = BLOCK_KEYWORDS | CLOSERS | TokenSet{T::NEWLINE, T::COMMA, T::SEMICOLON};
 
 // After the one argument of `@doc` at `end`: the statement on the next line,
 // with the line break between them inside the call.
@@ -139,7 +115,7 @@ Pos doc_target(Parser& p, Pos end, EventList& events, const ParseContext& contex
   if (!p.is(newline, T::NEWLINE)) return end;
   Pos start = p.next_non_whitespace(newline + 1);
   const LexToken* token = p.token_at(start);
-  if (!token || ends_doc_target(token->kind)) return end;
+  if (!token || DOC_TARGET_ENDS.contains(token->kind)) return end;
   OptFragment target = parse_statement(p.in, start, 0, context);
   if (!target) return end;
   push_token_range(events, end, start);
@@ -193,7 +169,7 @@ Pos parse_macro_name(Parser& p, Pos position, EventList& events) {
     case T::LBRACKET:
     case T::LBRACE: return bracket_name(p, position, events);
     default:
-      if (!is_single_token_macro_name(token->kind)) return position;
+      if (!SINGLE_TOKEN_MACRO_NAMES.contains(token->kind)) return position;
       push_token(events, position);
       return position + 1;
   }

@@ -10,18 +10,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_bare_operator(T kind) {
-  switch (kind) {
-    case T::PLUS: case T::MINUS: case T::STAR: case T::SLASH: case T::BACKSLASH: case T::SLASH_SLASH:
-    case T::CARET: case T::PERCENT: case T::PLUS_PERCENT: case T::PLUS_PLUS: case T::MINUS_PERCENT:
-    case T::STAR_PERCENT: case T::EQ_EQ: case T::NOT_EQ: case T::EQ_EQ_EQ: case T::NOT_EQ_EQ: case T::LT:
-    case T::LE: case T::GT: case T::GE: case T::COLON: case T::SUBTYPE: case T::SUPERTYPE: case T::LONG_ARROW:
-    case T::LEFT_RIGHT_ARROW: case T::LEFT_LONG_ARROW: case T::FAT_ARROW: case T::SHL: case T::SHR: case T::USHR:
-    case T::PIPE_GT: case T::PIPE_LT: case T::BANG: case T::AMP: case T::PIPE: case T::TILDE: return true;
-    default: return false;
-  }
-}
-
 // Ends a parenthesised node at position `at`: the `)` there is consumed when
 // `closed`; otherwise "unclosed `(`" is reported over the opener.
 Fragment close_node(Parser& p, Fragment node, Pos open, bool closed, Pos at) {
@@ -117,7 +105,7 @@ Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generato
   }
   if (first && first->kind == T::SEMICOLON) return list_form(p, open, end_marker, generator);
   if (first && first->kind == T::COMMA) return leading_comma(p, open, i);
-  if (first && is_bare_operator(first->kind)) {
+  if (first && PLAIN_OPERATOR_VALUES.contains(first->kind)) {
     Pos close = p.next_non_trivia(i + 1);
     if (p.is(close, T::RPAREN)) {
       Fragment node;
@@ -176,11 +164,11 @@ bool is_paren_block(Parser& p, Pos open) {
   for (; const LexToken* token = p.token_at(i); ++i) {
     T kind = token->kind;
     if (depth > 0) {
-      if (kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE) ++depth;
-      if (kind == T::RPAREN || kind == T::RBRACKET || kind == T::RBRACE) --depth;
+      if (OPENERS.contains(kind)) ++depth;
+      if (CLOSERS.contains(kind)) --depth;
       continue;
     }
-    if (kind == T::RPAREN || kind == T::RBRACKET || kind == T::RBRACE) break;
+    if (CLOSERS.contains(kind)) break;
     if (is_trivia(kind)) continue;
     if (kind == T::SEMICOLON) {
       ++semicolons;
@@ -192,7 +180,7 @@ bool is_paren_block(Parser& p, Pos open) {
     } else {
       if (at_element_start) ++elements;
       at_element_start = false;
-      if (kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE) ++depth;
+      if (OPENERS.contains(kind)) ++depth;
     }
   }
   if (splat && semicolons > 0) return false;

@@ -23,8 +23,6 @@ Pos skip_inline_trivia(Parser& p, Pos position) {
   return position;
 }
 
-bool is_opener(T kind) { return kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE; }
-
 // lhs becomes kind[lhs, the tokens lhs.end .. end-1], ending at `end`.
 void extend(Fragment& lhs, K kind, Pos end) {
   Pos from = lhs.end;
@@ -109,22 +107,12 @@ bool juxtapose(Parser& p, Fragment& lhs, const ParseContext& context) {
 
 }  // namespace
 
-bool stops_juxtaposition(TokenKind kind) {
-  if (is_trivia(kind) || is_infix_operator(kind)) return true;
-  switch (kind) {
-    case T::DOT_DOT_DOT: case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA: case T::SEMICOLON:
-    case T::AT: case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW: case T::FINALLY_KW:
-      return true;
-    default: return false;
-  }
-}
-
 bool postfix_step(Parser& p, Fragment& lhs, const ParseContext& context) {
   Pos at = skip_inline_trivia(p, lhs.end);
   const LexToken* token = p.token_at(at);
   if (!token) return false;
   bool ws = at > lhs.end;
-  if (ws && context.space_sensitive && is_opener(token->kind)) return false;
+  if (ws && context.space_sensitive && OPENERS.contains(token->kind)) return false;
   if (token->kind == T::LPAREN && is_number_fragment(p, lhs)) return false;
   switch (token->kind) {
     case T::TRANSPOSE: extend(lhs, K::POSTFIX_EXPR, at + 1); return true;
@@ -217,13 +205,10 @@ bool bare_tuple_step(Parser& p, Fragment& lhs, const ParseContext& context) {
     Pos next = p.next_non_trivia(comma + 1);
     const LexToken* token = p.token_at(next);
     if (!token) break;
-    // An element may not start with an assignment-like operator.
+    // An element may not start with an operator that is never a value.
     ParseContext element_context = context;
     OptFragment element;
-    if (!(is_assignment_operator(token->kind) || token->kind == T::AND_AND || token->kind == T::OR_OR ||
-          token->kind == T::COLON_EQ || token->kind == T::ARROW || token->kind == T::DOT ||
-          token->kind == T::DOT_DOT_DOT))
-      element = parse_statement(p.in, next, 3, element_context);
+    if (!NEVER_VALUES.contains(token->kind)) element = parse_statement(p.in, next, 3, element_context);
     if (!element) break;
     push_token_range(lhs.events, comma + 1, element->start);
     e = element->end;

@@ -17,17 +17,10 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_reserved_keyword(T kind) {
-  return is_keyword(kind) && kind != T::TRUE_KW && kind != T::FALSE_KW && kind != T::MUTABLE_KW && kind != T::WHERE_KW;
-}
+// The keywords that cannot name anything.
+constexpr TokenSet RESERVED_KEYWORDS = KEYWORDS - TokenSet{T::TRUE_KW, T::FALSE_KW, T::MUTABLE_KW, T::WHERE_KW};
 
-bool is_block_closer(T kind) {
-  switch (kind) {
-    case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW: case T::FINALLY_KW: case T::RPAREN:
-    case T::RBRACKET: case T::RBRACE: return true;
-    default: return false;
-  }
-}
+constexpr TokenSet BLOCK_CLOSERS = BLOCK_KEYWORDS | CLOSERS;
 
 StatementStart whole(Fragment&& fragment) { return {StatementStart::Whole, std::move(fragment)}; }
 StatementStart primary(Fragment&& fragment) { return {StatementStart::Primary, std::move(fragment)}; }
@@ -138,7 +131,7 @@ StatementStart dispatch_statement(Parser& p, Pos position, const ParseContext& c
     }
     return {};
   }
-  if (context.signature_mode && is_reserved_keyword(kind)) {
+  if (context.signature_mode && RESERVED_KEYWORDS.contains(kind)) {
     p.error_at_token(ParseErrorKind::ReservedKeywordAsName, position);
     return primary(error_token_fragment(K::NAME, position));
   }
@@ -147,12 +140,7 @@ StatementStart dispatch_statement(Parser& p, Pos position, const ParseContext& c
 
 bool at_statement_end(Parser& p, Pos position) {
   const LexToken* token = p.token_at(position);
-  if (!token) return true;
-  switch (token->kind) {
-    case T::NEWLINE: case T::COMMENT: case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW:
-    case T::FINALLY_KW: case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::SEMICOLON: return true;
-    default: return false;
-  }
+  return !token || STATEMENT_ENDS.contains(token->kind);
 }
 
 Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, bool public_allowed, bool doc) {
@@ -190,7 +178,7 @@ Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, boo
 
 Pos expect_end(Parser& p, EventList& events, Pos position, Pos opener) {
   const LexToken* token = p.token_at(position);
-  if (!token || (is_block_closer(token->kind) && token->kind != T::END_KW)) {
+  if (!token || (BLOCK_CLOSERS.contains(token->kind) && token->kind != T::END_KW)) {
     p.error_at_token(ParseErrorKind::ExpectedEnd, opener);
     return position;
   }
@@ -202,7 +190,7 @@ Pos expect_end(Parser& p, EventList& events, Pos position, Pos opener) {
   Pos first = position;
   start_node(events, K::ERROR);
   while (const LexToken* next = p.token_at(position)) {
-    if (is_block_closer(next->kind)) break;
+    if (BLOCK_CLOSERS.contains(next->kind)) break;
     push_token(events, position++);
   }
   finish_node(events);

@@ -12,11 +12,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_block_keyword(T kind) {
-  return kind == T::END_KW || kind == T::ELSEIF_KW || kind == T::ELSE_KW || kind == T::CATCH_KW ||
-         kind == T::FINALLY_KW;
-}
-
 // The sides of the operator at `op` that touch their neighbour.
 int sides_without_space(Parser& p, Pos op, Pos before_end) {
   int count = op == before_end ? 1 : 0;
@@ -70,7 +65,7 @@ StepResult ternary_step(Parser& p, Fragment& lhs, Pos question, uint8_t min_bp, 
 
   OptFragment parts[3] = {std::move(lhs), std::move(then_branch), std::move(else_branch)};
   if (!parts[2]) {
-    if (const LexToken* token = p.token_at(else_start); token && is_block_keyword(token->kind)) {
+    if (const LexToken* token = p.token_at(else_start); token && BLOCK_KEYWORDS.contains(token->kind)) {
       uint32_t at = p.end_byte(question);
       p.error(ParseErrorKind::IncompleteTernaryAsIf, at, at);
       if (!has_colon) p.error(ParseErrorKind::IncompleteTernaryAsIf, at, at);

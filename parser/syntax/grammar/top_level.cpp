@@ -15,13 +15,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_closer(T kind) { return kind == T::RPAREN || kind == T::RBRACKET || kind == T::RBRACE; }
-
-bool is_block_keyword(T kind) {
-  return kind == T::END_KW || kind == T::ELSEIF_KW || kind == T::ELSE_KW || kind == T::CATCH_KW ||
-         kind == T::FINALLY_KW;
-}
-
 class TopLevel {
  public:
   explicit TopLevel(ParseInput& in) : in_(in), tokens_(in.tokens) {}
@@ -77,7 +70,7 @@ class TopLevel {
         if (doc_like) doc_blocked = true;
         continue;
       }
-      if (is_closer(kind) && closer_ends_line(i)) {
+      if (CLOSERS.contains(kind) && closer_ends_line(i)) {
         Pos j = i;
         while (j < count && tokens_[j].kind != T::NEWLINE) ++j;
         start_node(line, K::ERROR);
@@ -90,7 +83,7 @@ class TopLevel {
         i = j;
         continue;
       }
-      if (is_block_keyword(kind)) {
+      if (BLOCK_KEYWORDS.contains(kind)) {
         start_node(line, K::ERROR);
         push_token(line, i);
         finish_node(line);
