@@ -35,7 +35,7 @@ class TokenSet {
     return set;
   }
 
-  constexpr bool contains(TokenKind kind) const { return (words_[word(kind)] & bit(kind)) != 0; }
+  constexpr bool contains(TokenKind kind) const { return ((words_[word(kind)] >> (index(kind) & 63)) & 1) != 0; }
 
   constexpr TokenSet operator|(const TokenSet& other) const {
     TokenSet set;

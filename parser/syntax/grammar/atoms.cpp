@@ -120,7 +120,7 @@ Fragment parse_prefix_operator(Parser& p, Pos start, const ParseContext& context
     operand_context.no_where = true;
     operand_context.no_juxtaposition = true;
   }
-  OptFragment operand = parse_statement(p.in, q, subtype ? 31 : 32, operand_context);
+  OptFragment operand = parse_statement(p.in, q, subtype ? SUBTYPE_OPERAND : PREFIX_OPERAND, operand_context);
   if (!operand) return kind == T::COLON_COLON ? error_range_fragment(start, start + 1) : operator_atom_fragment(start);
   if (suffixed) return invalid_prefix(p, start, std::move(*operand));
   return prefix_node(node_kind, start, std::move(*operand));
@@ -139,7 +139,7 @@ Fragment parse_operator_in_prefix_position(Parser& p, Pos start, const ParseCont
     operand_context.colon_terminated = false;
     operand_context.space_sensitive = false;
     operand_context.no_juxtaposition = true;
-    operand = parse_statement(p.in, q, 32, operand_context);
+    operand = parse_statement(p.in, q, PREFIX_OPERAND, operand_context);
   }
   if (!operand) {
     if (kind != T::QUESTION) return operator_atom_fragment(start);

@@ -41,8 +41,9 @@ inline constexpr BindingPower SUM{20, 21};         // `+`, `-`, `|`, `$`
 inline constexpr BindingPower PRODUCT{24, 25};     // `*`, `/`, `%`, `&`
 inline constexpr BindingPower RATIONAL{28, 29};    // `//`
 inline constexpr BindingPower BITSHIFT{30, 31};    // `<<`, `>>`, `>>>`
-// `T where T`: binds up to the operand of a bitshift, and its bounds take
-// comparisons (`A where B <: C`).
+// `A where B` stands inside the right operand of `<<` and anything looser,
+// not inside that of `^` or a prefix operator; its bounds take comparisons:
+// `A where B <: C`.
 inline constexpr BindingPower WHERE{31, COMPARISON.left};
 // The operand of a prefix operator: `-a^b` is -(a^b), `-a * b` is (-a) * b.
 // That of `<:` and `>:` takes a `where`: `<: T where T`.
@@ -51,8 +52,8 @@ inline constexpr uint8_t SUBTYPE_OPERAND = WHERE.left;
 inline constexpr BindingPower POWER{34, 33};  // `^`
 // `2x` binds like `^`: `2^3x` is 2^(3x), `2x^2` is 2(x^2).
 inline constexpr BindingPower JUXTAPOSITION = POWER;
-// `->`: what stands before it binds tighter than anything, what follows
-// looser: `a + b -> c = 1` is a + (b -> (c = 1)).
+// `->` takes a short left side and a long right one: `a + b -> c = 1` is
+// a + (b -> (c = 1)).
 inline constexpr BindingPower ANONYMOUS_FUNCTION{35, 1};
 inline constexpr BindingPower DECLARATION{36, 37};   // `::`
 inline constexpr BindingPower FIELD_ACCESS{40, 41};  // `a.b`

@@ -100,7 +100,8 @@ ParseContext loop_variable_context(bool generator) {
 }
 
 // `outer i`: "outer" alone, then a variable after it. Returns the variable
-// (parsed at binding power 3) when the binding is an outer one.
+// when the binding is an outer one; both are parsed as tuple elements are,
+// which stops them before the `=` of `for outer i = 1:3`.
 OptFragment outer_variable(Parser& p, Pos outer, const ParseContext& variable_context) {
   Pos next = p.next_non_trivia(outer + 1);
   if (p.is(next, T::EQ) || p.is_ident(next, "in") || is_element_of(p, next)) return std::nullopt;
@@ -117,10 +118,10 @@ OptFragment outer_variable(Parser& p, Pos outer, const ParseContext& variable_co
   size_t errors_before = p.error_count();
   ParseContext alone = variable_context;
   alone.space_sensitive = true;
-  OptFragment word = parse_statement(p.in, outer, 3, alone);
+  OptFragment word = parse_statement(p.in, outer, TUPLE.right, alone);
   p.truncate_errors(errors_before);
   if (!word || word->end != outer + 1) return std::nullopt;
-  OptFragment variable = parse_statement(p.in, next, 3, variable_context);
+  OptFragment variable = parse_statement(p.in, next, TUPLE.right, variable_context);
   if (!variable) p.truncate_errors(errors_before);
   return variable;
 }

@@ -79,17 +79,18 @@ class ExpressionLoop {
         do_step(p_, lhs_);
         next = look_after_operand();
       }
-      if (!context_.no_juxtaposition && min_bp_ < 35 && next.adjacent && !stops_juxtaposition(next.kind) &&
-          juxtaposition_step(p_, lhs_, context_))
+      if (!context_.no_juxtaposition && min_bp_ <= JUXTAPOSITION.left && next.adjacent &&
+          !stops_juxtaposition(next.kind) && juxtaposition_step(p_, lhs_, context_))
         continue;
       if (!next.exists) return std::move(lhs_);
       T kind = next.kind;
       bool across_line = kind == T::NEWLINE && context_.newline_insensitive;
-      if (min_bp_ < 15 && kind == T::DOT_DOT_DOT && splat_step(p_, lhs_)) continue;
-      if (!context_.no_where && min_bp_ <= 31 && (kind == T::WHERE_KW || across_line) &&
+      if (min_bp_ < RANGE.right && kind == T::DOT_DOT_DOT && splat_step(p_, lhs_)) continue;
+      if (!context_.no_where && min_bp_ <= WHERE.left && (kind == T::WHERE_KW || across_line) &&
           where_step(p_, lhs_, context_))
         continue;
-      if (context_.statement_position && min_bp_ < 3 && kind == T::COMMA && bare_tuple_step(p_, lhs_, context_))
+      if (context_.statement_position && min_bp_ <= TUPLE.left && kind == T::COMMA &&
+          bare_tuple_step(p_, lhs_, context_))
         continue;
       if (!context_.loop_variable && (kind == T::IDENT || across_line)) {
         StepResult word = word_operator_step();
@@ -121,7 +122,7 @@ class ExpressionLoop {
   bool ends_here(T kind) const {
     if (!STEPLESS.contains(kind)) return false;
     if (kind == T::NEWLINE) return !context_.newline_insensitive;
-    if (kind == T::COMMA) return !(context_.statement_position && min_bp_ < 3);
+    if (kind == T::COMMA) return !(context_.statement_position && min_bp_ <= TUPLE.left);
     return true;
   }
 
@@ -141,8 +142,8 @@ class ExpressionLoop {
       }
     }
     if (!is_word_operator(p_, i)) return StepResult::EndsHere;
-    if (min_bp_ > 10) return StepResult::EndsHere;
-    OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(i + 1), 11, context_);
+    if (min_bp_ > COMPARISON.left) return StepResult::EndsHere;
+    OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(i + 1), COMPARISON.right, context_);
     if (operand) {
       lhs_ = build_binary_node(SyntaxKind::BINARY_EXPR, std::move(lhs_), std::move(*operand));
       return StepResult::Replaced;
@@ -168,7 +169,7 @@ class ExpressionLoop {
     if (CHAIN_OPERATORS.contains(op) && !has_operator_suffix(p_.text_of(op_pos))) return operator_chain(op_pos, op);
     if (op == T::QUESTION) return ternary_step(p_, lhs_, op_pos, min_bp_, context_);
     std::optional<BindingPower> power =
-        is_assignment_operator(op) ? std::optional<BindingPower>(BindingPower{2, 1}) : binary_binding_power(op);
+        is_assignment_operator(op) ? std::optional<BindingPower>(ASSIGNMENT) : binary_binding_power(op);
     if (!power || power->left < min_bp_) return StepResult::EndsHere;
     if (op == T::ARROW) arrow_parameters();
     return general_binary(op_pos, op, *power);
@@ -196,7 +197,7 @@ class ExpressionLoop {
 
   [[gnu::noinline]] StepResult comparison_chain(Pos op_pos) {
     if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("comparison binds");
-    if (10 < min_bp_) return StepResult::EndsHere;
+    if (min_bp_ > COMPARISON.left) return StepResult::EndsHere;
     std::vector<OptFragment> operands;
     operands.reserve(4);  // most chains are one comparison: one allocation
     operands.push_back(std::move(lhs_));
@@ -204,7 +205,7 @@ class ExpressionLoop {
     std::optional<Pos> end;
     for (;;) {
       if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("chain operator binds");
-      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), 11, context_);
+      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), COMPARISON.right, context_);
       ++operators;
       if (!operand) {
         p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, op_pos);
@@ -227,10 +228,10 @@ class ExpressionLoop {
   [[gnu::noinline]] StepResult range(Pos colon) {
     const LexToken* after = p_.token_at(colon + 1);
     if (after && (after->kind == T::LT || after->kind == T::GT)) {
-      if (min_bp_ > 14 || built_colon_comparison_) return StepResult::EndsHere;
+      if (min_bp_ > RANGE.left || built_colon_comparison_) return StepResult::EndsHere;
       built_colon_comparison_ = true;
       p_.error_before_token(ParseErrorKind::InvalidOperator, colon);
-      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(colon + 2), 15, context_);
+      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(colon + 2), RANGE.right, context_);
       if (operand) {
         lhs_ = build_binary_node(SyntaxKind::BINARY_EXPR, std::move(lhs_), std::move(*operand));
       } else {
@@ -240,13 +241,13 @@ class ExpressionLoop {
       }
       return StepResult::Replaced;
     }
-    if (min_bp_ > 14 || built_colon_comparison_) return StepResult::EndsHere;
+    if (min_bp_ > RANGE.left || built_colon_comparison_) return StepResult::EndsHere;
     OptFragment first = std::move(lhs_);
     OptFragment middle;
     for (;;) {
       OptFragment operand;
       if (!newline_follows(p_, colon, context_.newline_insensitive, context_.space_sensitive))
-        operand = parse_statement(p_.in, p_.next_non_trivia(colon + 1), 15, context_);
+        operand = parse_statement(p_.in, p_.next_non_trivia(colon + 1), RANGE.right, context_);
       if (!operand) {
         p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, colon);
         OptFragment operands[2] = {std::move(first), std::move(middle)};

@@ -69,7 +69,7 @@ Fragment parse_where_bounds(Parser& p, Fragment&& lhs, Pos where, const ParseCon
   ParseContext bound_context = context;
   bound_context.no_where = true;
   for (;;) {
-    OptFragment bound = parse_statement(p.in, p.next_non_trivia(where + 1), 10, bound_context);
+    OptFragment bound = parse_statement(p.in, p.next_non_trivia(where + 1), WHERE.right, bound_context);
     if (!bound) {
       p.error_at_token(ParseErrorKind::ExpectedWhereBound, where);
       return error_range_fragment(lhs.start, through_line_end(p, where + 1));

@@ -88,11 +88,11 @@ bool radical_may_follow(const Parser& p, const Fragment& lhs) {
   return false;
 }
 
-// `2x`, `(a)b`, `x'y`: the operand parsed at 33 joins the left one.
+// `2x`, `(a)b`, `x'y`: the operand joins the left one.
 bool juxtapose(Parser& p, Fragment& lhs, const ParseContext& context) {
   ParseContext operand_context = context;
   operand_context.no_juxtaposition = true;
-  OptFragment operand = parse_statement(p.in, lhs.end, 33, operand_context);
+  OptFragment operand = parse_statement(p.in, lhs.end, JUXTAPOSITION.right, operand_context);
   if (!operand) return false;
   if (first_event_starts(lhs, K::JUXTAPOSE_EXPR)) {
     lhs.events.truncate(lhs.events.size() - 1);  // its Finish
@@ -159,7 +159,7 @@ bool juxtaposition_step(Parser& p, Fragment& lhs, const ParseContext& context) {
   bool invalid = (is_plain_string_fragment(p, lhs) && !is_number_kind(t)) ||
                  ((t == T::STRING_DELIM_OPEN || t == T::CMD_DELIM_OPEN) && (number || juxtaposable));
   if (invalid) {
-    OptFragment operand = parse_statement(p.in, lhs.end, 33, context);
+    OptFragment operand = parse_statement(p.in, lhs.end, JUXTAPOSITION.right, context);
     if (!operand) return false;
     uint32_t at = p.end_byte(lhs.end - 1);
     p.error(ParseErrorKind::InvalidJuxtaposition, at, at);
@@ -208,7 +208,7 @@ bool bare_tuple_step(Parser& p, Fragment& lhs, const ParseContext& context) {
     // An element may not start with an operator that is never a value.
     ParseContext element_context = context;
     OptFragment element;
-    if (!NEVER_VALUES.contains(token->kind)) element = parse_statement(p.in, next, 3, element_context);
+    if (!NEVER_VALUES.contains(token->kind)) element = parse_statement(p.in, next, TUPLE.right, element_context);
     if (!element) break;
     push_token_range(lhs.events, comma + 1, element->start);
     e = element->end;

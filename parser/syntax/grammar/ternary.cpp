@@ -35,14 +35,14 @@ Fragment error_through_line(Parser& p, Pos start, Pos last) {
 }  // namespace
 
 StepResult ternary_step(Parser& p, Fragment& lhs, Pos question, uint8_t min_bp, const ParseContext& context) {
-  if (min_bp > 3) return StepResult::EndsHere;
+  if (min_bp > TERNARY.left) return StepResult::EndsHere;
   int question_sides = sides_without_space(p, question, lhs.end);
 
   ParseContext then_context = context;
   then_context.colon_terminated = true;
   then_context.space_sensitive = false;
   then_context.statement_position = false;
-  OptFragment then_branch = parse_statement(p.in, p.next_non_trivia(question + 1), 2, then_context);
+  OptFragment then_branch = parse_statement(p.in, p.next_non_trivia(question + 1), TERNARY.right, then_context);
   if (!then_branch) {
     p.error_at_token(ParseErrorKind::ExpectedExpressionAfterQuestion, question);
     lhs = error_through_line(p, lhs.start, question);
@@ -61,7 +61,7 @@ StepResult ternary_step(Parser& p, Fragment& lhs, Pos question, uint8_t min_bp, 
   ParseContext else_context = context;
   else_context.space_sensitive = false;
   else_context.statement_position = false;
-  OptFragment else_branch = parse_statement(p.in, else_start, 2, else_context);
+  OptFragment else_branch = parse_statement(p.in, else_start, TERNARY.right, else_context);
 
   OptFragment parts[3] = {std::move(lhs), std::move(then_branch), std::move(else_branch)};
   if (!parts[2]) {
