@@ -61,7 +61,7 @@ Fragment operator_call(Parser& p, Pos start, Pos open, const ParseContext& conte
   call.start = start;
   start_node(call.events, K::CALL_EXPR);
   push_token_range(call.events, start, open);
-  Fragment args = parse_arg_list(p, open, T::RPAREN, K::ARG_LIST, context.end_marker, true);
+  Fragment args = parse_arg_list(p, open, T::RPAREN, K::ARG_LIST, bracket_list_context(context));
   call.end = args.end;
   append_fragment(call.events, std::move(args));
   finish_node(call.events);
@@ -109,8 +109,7 @@ Fragment parse_prefix_operator(Parser& p, Pos start, const ParseContext& context
   K node_kind = kind == T::COLON_COLON ? K::TYPE_ANNOTATION : K::UNARY_EXPR;
   Pos q = p.next_non_trivia(start + 1);
   if (p.is(q, T::EQ) && kind != T::AMP && kind != T::COLON_COLON) return operator_atom_fragment(start);
-  if (kind != T::COLON_COLON && newline_follows(p, start, context.newline_insensitive, context.space_sensitive))
-    return operator_atom_fragment(start);
+  if (kind != T::COLON_COLON && newline_follows(p, start, context)) return operator_atom_fragment(start);
   bool subtype = kind == T::SUBTYPE || kind == T::SUPERTYPE;
   ParseContext operand_context = context;
   operand_context.colon_terminated = false;
@@ -134,7 +133,7 @@ Fragment parse_operator_in_prefix_position(Parser& p, Pos start, const ParseCont
   Pos q = p.next_non_trivia(start + 1);
   if (kind != T::QUESTION && p.is(q, T::EQ)) return operator_atom_fragment(start);
   OptFragment operand;
-  if (!newline_follows(p, start, context.newline_insensitive, context.space_sensitive)) {
+  if (!newline_follows(p, start, context)) {
     ParseContext operand_context = context;
     operand_context.colon_terminated = false;
     operand_context.space_sensitive = false;
@@ -206,7 +205,7 @@ OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
   if (merges_sign(p, start)) return two_token_fragment(K::LITERAL, start);
   if (is_prefix_operator(p, start)) return parse_prefix_operator(p, start, context);
   if (is_callable_binary(p, start)) {
-    ParenFollows paren = paren_follows(p, start, context.newline_insensitive, context.space_sensitive);
+    ParenFollows paren = paren_follows(p, start, context);
     if (paren.follows) {
       if (paren.stopped_at > start + 1) p.error_before_token(ParseErrorKind::WhitespaceBeforeOpener, paren.stopped_at);
       return operator_call(p, start, paren.stopped_at, context);
@@ -237,18 +236,13 @@ OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
     case T::STRING_DELIM_OPEN:
     case T::CMD_DELIM_OPEN:
     case T::STRING_PREFIX: return parse_string_literal(p, start);
-    case T::COLON:
-      return fragment_or_operator_atom(parse_colon_quote(p, start, !context.keywords_as_names, context.end_marker,
-                                                         context.newline_insensitive, context.generator),
-                                       start);
-    case T::LPAREN: return parse_parenthesized(p, start, context.end_marker, context.generator);
+    case T::COLON: return fragment_or_operator_atom(parse_colon_quote(p, start, context), start);
+    case T::LPAREN: return parse_parenthesized(p, start, context);
     case T::LBRACKET:
-      return parse_bracket(p, start, T::RBRACKET, {K::VECT_EXPR, K::MATRIX_EXPR, K::COMPREHENSION},
-                           context.end_marker);
+      return parse_bracket(p, start, T::RBRACKET, {K::VECT_EXPR, K::MATRIX_EXPR, K::COMPREHENSION}, context);
     case T::LBRACE:
-      return parse_bracket(p, start, T::RBRACE, {K::BRACES, K::BRACESCAT_EXPR, K::BRACES_COMPREHENSION},
-                           context.end_marker);
-    case T::AT: return macro_call_fragment(p, start, context.newline_insensitive, context.generator);
+      return parse_bracket(p, start, T::RBRACE, {K::BRACES, K::BRACESCAT_EXPR, K::BRACES_COMPREHENSION}, context);
+    case T::AT: return macro_call_fragment(p, start, context);
     case T::DOLLAR: return parse_dollar_atom(p, start);
     default: break;
   }
@@ -265,7 +259,7 @@ Fragment parse_dollar_atom(Parser& p, Pos dollar) {
   if (next && (next->kind == T::IDENT || next->kind == T::LPAREN)) {
     Fragment fragment;
     fragment.start = dollar;
-    fragment.end = parse_interpolation(p, fragment.events, dollar, false);
+    fragment.end = parse_interpolation(p, fragment.events, dollar, InterpolationPlace::Code);
     return fragment;
   }
   OptFragment atom = parse_atom(p, dollar + 1, ParseContext{});
@@ -282,19 +276,19 @@ Fragment parse_dollar_atom(Parser& p, Pos dollar) {
   return fragment;
 }
 
-ParenFollows paren_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive) {
+ParenFollows paren_follows(Parser& p, Pos position, const ParseContext& context) {
   Pos i = position + 1;
-  bool all_trivia = newline_insensitive && !space_sensitive;
+  bool all_trivia = context.newline_insensitive && !context.space_sensitive;
   while (const LexToken* token = p.token_at(i)) {
     if (all_trivia ? !is_trivia(token->kind) : token->kind != T::WHITESPACE) break;
     ++i;
   }
-  bool follows = p.is(i, T::LPAREN) && !(space_sensitive && i > position + 1);
+  bool follows = p.is(i, T::LPAREN) && !(context.space_sensitive && i > position + 1);
   return {follows, i};
 }
 
-bool newline_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive) {
-  if (newline_insensitive && !space_sensitive) return false;
+bool newline_follows(Parser& p, Pos position, const ParseContext& context) {
+  if (context.newline_insensitive && !context.space_sensitive) return false;
   Pos i = position + 1;
   while (const LexToken* token = p.token_at(i)) {
     if (token->kind != T::WHITESPACE && token->kind != T::COMMENT && token->kind != T::BLOCK_COMMENT) break;

@@ -18,8 +18,8 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-constexpr StopKinds IF_STOPS{{T::END_KW, T::ELSEIF_KW, T::ELSE_KW}, 3};
-constexpr StopKinds TRY_STOPS{{T::END_KW, T::CATCH_KW, T::ELSE_KW, T::FINALLY_KW}, 4};
+constexpr TokenSet IF_STOPS{T::END_KW, T::ELSEIF_KW, T::ELSE_KW};
+constexpr TokenSet TRY_STOPS{T::END_KW, T::CATCH_KW, T::ELSE_KW, T::FINALLY_KW};
 
 Fragment open_construct(K kind, Pos keyword) {
   Fragment fragment;
@@ -53,7 +53,7 @@ Pos parse_condition(Parser& p, EventList& events, Pos position) {
 // A condition and its branch, as `elseif` (and `else if`) take them.
 Pos parse_branch(Parser& p, EventList& events, Pos after_keyword) {
   Pos position = parse_condition(p, events, after_keyword);
-  return parse_block(p, events, position, IF_STOPS, false, false);
+  return parse_block(p, events, position, IF_STOPS);
 }
 
 // LET_BINDINGS: `a = 1, b` and so on, each binding one expression.
@@ -83,7 +83,7 @@ Pos parse_binding_list(Parser& p, EventList& events, Pos position, K kind) {
   position = push_inline_trivia(p, events, position);
   if (at_statement_end(p, position)) return position;
   start_node(events, kind);
-  position = kind == K::FOR_BINDING ? parse_for_bindings(p, events, position, false)
+  position = kind == K::FOR_BINDING ? parse_for_bindings(p, events, position, BindingsOf::Loop)
                                     : parse_let_bindings(p, events, position);
   finish_node(events);
   return position;
@@ -91,13 +91,6 @@ Pos parse_binding_list(Parser& p, EventList& events, Pos position, K kind) {
 
 // What may stand right after a word that is alone.
 constexpr TokenSet WORD_ENDS = TRIVIA | CLOSERS | TokenSet{T::COMMA, T::SEMICOLON};
-
-ParseContext loop_variable_context(bool generator) {
-  ParseContext context;
-  context.loop_variable = true;
-  context.newline_insensitive = generator;
-  return context;
-}
 
 // `outer i`: "outer" alone, then a variable after it. Returns the variable
 // when the binding is an outer one; both are parsed as tuple elements are,
@@ -128,11 +121,10 @@ OptFragment outer_variable(Parser& p, Pos outer, const ParseContext& variable_co
 
 }  // namespace
 
-Pos parse_for_bindings(Parser& p, EventList& events, Pos position, bool generator) {
-  ParseContext variable_context = loop_variable_context(generator);
-  ParseContext iterable_context;
-  iterable_context.newline_insensitive = generator;
-  iterable_context.generator = generator;
+Pos parse_for_bindings(Parser& p, EventList& events, Pos position, BindingsOf owner) {
+  bool generator = owner == BindingsOf::Generator;
+  ParseContext variable_context{.newline_insensitive = generator, .loop_variable = true};
+  ParseContext iterable_context{.newline_insensitive = generator, .generator = generator};
   for (;;) {
     position = push_trivia(p, events, position);
     bool outer = false;
@@ -194,7 +186,7 @@ Fragment parse_if(Parser& p, Pos keyword) {
     }
     start_node(events, K::ELSE_CLAUSE);
     push_token(events, position);
-    position = parse_block(p, events, position + 1, END_STOPS, false, false);
+    position = parse_block(p, events, position + 1, END_STOPS);
     finish_node(events);
     break;
   }
@@ -204,7 +196,7 @@ Fragment parse_if(Parser& p, Pos keyword) {
 Fragment parse_while(Parser& p, Pos keyword) {
   Fragment node = open_construct(K::WHILE_EXPR, keyword);
   Pos position = parse_condition(p, node.events, keyword + 1);
-  position = parse_block(p, node.events, position, END_STOPS, false, false);
+  position = parse_block(p, node.events, position, END_STOPS);
   return close_construct(p, std::move(node), position, keyword);
 }
 
@@ -212,14 +204,14 @@ Fragment parse_for_or_let(Parser& p, Pos keyword, SyntaxKind kind) {
   Fragment node = open_construct(kind, keyword);
   K bindings = kind == K::FOR_EXPR ? K::FOR_BINDING : K::LET_BINDINGS;
   Pos position = parse_binding_list(p, node.events, keyword + 1, bindings);
-  position = parse_block(p, node.events, position, END_STOPS, false, false);
+  position = parse_block(p, node.events, position, END_STOPS);
   return close_construct(p, std::move(node), position, keyword);
 }
 
 Fragment parse_try(Parser& p, Pos keyword) {
   Fragment node = open_construct(K::TRY_EXPR, keyword);
   EventList& events = node.events;
-  Pos position = parse_block(p, events, keyword + 1, TRY_STOPS, false, false);
+  Pos position = parse_block(p, events, keyword + 1, TRY_STOPS);
   bool clause_seen = false;
   bool catch_seen = false;
   for (;;) {
@@ -234,7 +226,7 @@ Fragment parse_try(Parser& p, Pos keyword) {
           position = variable->end;
           append_fragment(events, std::move(*variable));
         }
-      position = parse_block(p, events, position, TRY_STOPS, false, false);
+      position = parse_block(p, events, position, TRY_STOPS);
       finish_node(events);
       clause_seen = catch_seen = true;
       continue;
@@ -243,11 +235,11 @@ Fragment parse_try(Parser& p, Pos keyword) {
       start_node(events, K::ELSE_CLAUSE);
       push_token(events, position);
       if (catch_seen) {
-        position = parse_block(p, events, position + 1, TRY_STOPS, false, false);
+        position = parse_block(p, events, position + 1, TRY_STOPS);
       } else {
         p.error_at_token(ParseErrorKind::ElseWithoutCatch, position);
         start_node(events, K::ERROR);
-        position = parse_block(p, events, position + 1, TRY_STOPS, false, false);
+        position = parse_block(p, events, position + 1, TRY_STOPS);
         finish_node(events);
       }
       finish_node(events);
@@ -256,7 +248,7 @@ Fragment parse_try(Parser& p, Pos keyword) {
     if (token->kind != T::FINALLY_KW) break;
     start_node(events, K::FINALLY_CLAUSE);
     push_token(events, position);
-    position = parse_block(p, events, position + 1, TRY_STOPS, false, false);
+    position = parse_block(p, events, position + 1, TRY_STOPS);
     finish_node(events);
     clause_seen = true;
     // A `catch` after `finally` is still taken.
@@ -268,7 +260,7 @@ Fragment parse_try(Parser& p, Pos keyword) {
 
 Fragment parse_keyword_block(Parser& p, Pos keyword, SyntaxKind kind) {
   Fragment node = open_construct(kind, keyword);
-  Pos position = parse_block(p, node.events, keyword + 1, END_STOPS, false, true);
+  Pos position = parse_block(p, node.events, keyword + 1, END_STOPS, {.docstrings = true});
   return close_construct(p, std::move(node), position, keyword);
 }
 
@@ -295,7 +287,7 @@ Fragment parse_do_block(Parser& p, Fragment&& expression, Pos do_position) {
     }
     finish_node(events);
   }
-  position = parse_block(p, events, position, END_STOPS, false, false);
+  position = parse_block(p, events, position, END_STOPS);
   node.end = expect_end(p, events, position, do_position);
   finish_node(events);
   return node;

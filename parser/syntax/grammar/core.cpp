@@ -332,7 +332,7 @@ void wrap_in_place(Fragment& fragment, SyntaxKind kind) {
   finish_node(fragment.events);
 }
 
-Fragment macro_call_fragment(Parser& p, Pos position, bool newline_insensitive, bool generator) {
+Fragment macro_call_fragment(Parser& p, Pos position, const ParseContext& context) {
   Fragment fragment;
   fragment.start = position;
   start_node(fragment.events, SyntaxKind::MACRO_CALL);
@@ -340,7 +340,7 @@ Fragment macro_call_fragment(Parser& p, Pos position, bool newline_insensitive, 
   push_token(fragment.events, position);
   Pos after_name = parse_macro_name(p, position + 1, fragment.events);
   finish_node(fragment.events);
-  fragment.end = parse_macro_args(p, after_name, fragment.events, newline_insensitive, generator);
+  fragment.end = parse_macro_args(p, after_name, fragment.events, context);
   finish_node(fragment.events);
   return fragment;
 }

@@ -128,6 +128,8 @@ struct Fragment {
 using OptFragment = std::optional<Fragment>;
 
 // The fifteen flags that grammar functions pass down; callees copy and change.
+// A function that opens a nested form (a bracket, a quote, a macro call) reads
+// only the flags that carry into it, and says which.
 struct ParseContext {
   bool newline_insensitive = false;  // 0
   bool colon_terminated = false;     // 1
@@ -365,7 +367,8 @@ Fragment error_range_fragment(Pos from, Pos to);
 // Wraps the events of `fragment` in a node of `kind`, in place.
 void wrap_in_place(Fragment& fragment, SyntaxKind kind);
 
-// A whole macro call starting at the AT token at `position`.
-Fragment macro_call_fragment(Parser& p, Pos position, bool newline_insensitive, bool generator);
+// A whole macro call starting at the AT token at `position`; of `context`,
+// the arguments read `newline_insensitive` and `generator`.
+Fragment macro_call_fragment(Parser& p, Pos position, const ParseContext& context);
 
 }  // namespace quelm::syntax::grammar

@@ -96,8 +96,8 @@ Fragment open_definition(K kind, Pos first) {
 }
 
 // The body and `end` of a definition opened by the token at `opener`.
-Fragment close_with_body(Parser& p, Fragment&& node, Pos position, Pos opener, bool module_body) {
-  position = parse_block(p, node.events, position, END_STOPS, module_body, module_body);
+Fragment close_with_body(Parser& p, Fragment&& node, Pos position, Pos opener, BlockOptions body = {}) {
+  position = parse_block(p, node.events, position, END_STOPS, body);
   node.end = expect_end(p, node.events, position, opener);
   finish_node(node.events);
   return std::move(node);
@@ -167,7 +167,7 @@ Fragment parse_function_def(Parser& p, Pos keyword, SyntaxKind kind) {
     position = signature->end;
     wrap_fragment(node.events, K::SIGNATURE, std::move(*signature));
   }
-  return close_with_body(p, std::move(node), position, keyword, false);
+  return close_with_body(p, std::move(node), position, keyword);
 }
 
 Fragment parse_struct_def(Parser& p, Pos first) {
@@ -183,7 +183,7 @@ Fragment parse_struct_def(Parser& p, Pos first) {
     p.error_at_token(ParseErrorKind::ExpectedStruct, first);
   }
   position = parse_signature(p, node.events, position);
-  return close_with_body(p, std::move(node), position, first, false);
+  return close_with_body(p, std::move(node), position, first);
 }
 
 Fragment parse_abstract_def(Parser& p, Pos abstract) {
@@ -212,7 +212,7 @@ Fragment parse_module_def(Parser& p, Pos keyword) {
   Fragment node = open_definition(K::MODULE_DEF, keyword);
   push_token(node.events, keyword);
   Pos position = parse_signature(p, node.events, keyword + 1);
-  return close_with_body(p, std::move(node), position, keyword, true);
+  return close_with_body(p, std::move(node), position, keyword, {.public_allowed = true, .docstrings = true});
 }
 
 }  // namespace quelm::syntax::grammar

@@ -189,7 +189,7 @@ class ExpressionLoop {
       p_.error_before_token(ParseErrorKind::MisplacedMacroSigil, at);
     Pos name_end = parse_macro_name(p_, at + 1, call.events);
     finish_node(call.events);
-    call.end = parse_macro_args(p_, name_end, call.events, context_.newline_insensitive, context_.generator);
+    call.end = parse_macro_args(p_, name_end, call.events, context_);
     finish_node(call.events);
     lhs_ = std::move(call);
     return StepResult::Replaced;
@@ -246,7 +246,7 @@ class ExpressionLoop {
     OptFragment middle;
     for (;;) {
       OptFragment operand;
-      if (!newline_follows(p_, colon, context_.newline_insensitive, context_.space_sensitive))
+      if (!newline_follows(p_, colon, context_))
         operand = parse_statement(p_.in, p_.next_non_trivia(colon + 1), RANGE.right, context_);
       if (!operand) {
         p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, colon);

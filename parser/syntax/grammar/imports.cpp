@@ -64,7 +64,7 @@ struct ParenPiece {
 // error behind.
 OptFragment try_colon_quote(Parser& p, Pos colon) {
   size_t errors_before = p.error_count();
-  OptFragment quote = parse_colon_quote(p, colon, true, false, false, false);
+  OptFragment quote = parse_colon_quote(p, colon, ParseContext{});
   if (!quote) p.truncate_errors(errors_before);
   return quote;
 }
@@ -393,7 +393,7 @@ Fragment parse_export_statement(Parser& p, Pos keyword, SyntaxKind kind) {
     if (is_nonstandard_identifier_start(p, i)) {
       i = append_piece(events, parse_string_literal(p, i));
     } else if (token == T::LPAREN && !is_public) {
-      i = append_piece(events, parse_parenthesized(p, i, false, false));
+      i = append_piece(events, parse_parenthesized(p, i, ParseContext{}));
     } else if (token == T::AT) {
       i = parse_simple_macro_name(p, i, events);
     } else if (token == T::DOLLAR) {

@@ -96,15 +96,6 @@ bool ends_arguments(Parser& p, Pos position, bool generator) {
   }
 }
 
-ParseContext argument_context(bool newline_insensitive, bool generator) {
-  ParseContext context;
-  context.newline_insensitive = newline_insensitive;
-  context.space_sensitive = true;
-  context.generator = generator;
-  context.statement_position = true;
-  return context;
-}
-
 // What may not start the documented statement on the line after `@doc "text"`.
 constexpr TokenSet DOC_TARGET_ENDS = BLOCK_KEYWORDS | CLOSERS | TokenSet{T::NEWLINE, T::COMMA, T::SEMICOLON};
 
@@ -124,21 +115,24 @@ Pos doc_target(Parser& p, Pos end, EventList& events, const ParseContext& contex
   return target_end;
 }
 
-Pos space_separated_args(Parser& p, Pos position, EventList& events, bool newline_insensitive, bool generator) {
-  ParseContext context = argument_context(newline_insensitive, generator);
+Pos space_separated_args(Parser& p, Pos position, EventList& events, const ParseContext& context) {
+  ParseContext arguments{.newline_insensitive = context.newline_insensitive,
+                         .space_sensitive = true,
+                         .generator = context.generator,
+                         .statement_position = true};
   Pos end = position;
   uint32_t count = 0;
   for (;;) {
     Pos start = skip_inline_trivia(p, end);
-    if (ends_arguments(p, start, generator)) break;
-    OptFragment argument = parse_statement(p.in, start, 0, context);
+    if (ends_arguments(p, start, context.generator)) break;
+    OptFragment argument = parse_statement(p.in, start, 0, arguments);
     if (!argument) break;
     push_token_range(events, end, start);
     end = argument->end;
     append_fragment(events, std::move(*argument));
     ++count;
   }
-  if (count == 1 && position > 0 && p.is_ident(position - 1, "doc")) return doc_target(p, end, events, context);
+  if (count == 1 && position > 0 && p.is_ident(position - 1, "doc")) return doc_target(p, end, events, arguments);
   return end;
 }
 
@@ -175,24 +169,22 @@ Pos parse_macro_name(Parser& p, Pos position, EventList& events) {
   }
 }
 
-Pos parse_macro_args(Parser& p, Pos position, EventList& events, bool newline_insensitive, bool generator) {
+Pos parse_macro_args(Parser& p, Pos position, EventList& events, const ParseContext& context) {
   T kind = p.kind_at(position);  // WHITESPACE at the end: no bracket
   if (kind == T::LPAREN) {
-    Fragment args = parse_arg_list(p, position, T::RPAREN, K::ARG_LIST, false, true);
+    Fragment args = parse_arg_list(p, position, T::RPAREN, K::ARG_LIST, {.generator = true});
     Pos end = args.end;
     append_fragment(events, std::move(args));
     return end;
   }
   if (kind == T::LBRACE || kind == T::LBRACKET) {
-    ParseContext context;
-    context.newline_insensitive = newline_insensitive;
-    if (OptFragment bracket = parse_atom(p, position, context)) {
+    if (OptFragment bracket = parse_atom(p, position, {.newline_insensitive = context.newline_insensitive})) {
       Pos end = bracket->end;
       append_fragment(events, std::move(*bracket));
       return end;
     }
   }
-  return space_separated_args(p, position, events, newline_insensitive, generator);
+  return space_separated_args(p, position, events, context);
 }
 
 Pos parse_simple_macro_name(Parser& p, Pos at, EventList& events) {

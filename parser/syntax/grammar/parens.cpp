@@ -24,9 +24,9 @@ Fragment close_node(Parser& p, Fragment node, Pos open, bool closed, Pos at) {
   return node;
 }
 
-Fragment list_form(Parser& p, Pos open, bool end_marker, bool generator, OptFragment first_element = std::nullopt) {
+Fragment list_form(Parser& p, Pos open, const ParseContext& context, OptFragment first_element = std::nullopt) {
   K kind = is_paren_block(p, open) ? K::PAREN_BLOCK : K::TUPLE_EXPR;
-  return parse_arg_list(p, open, T::RPAREN, kind, end_marker, generator, std::move(first_element));
+  return parse_arg_list(p, open, T::RPAREN, kind, context, std::move(first_element));
 }
 
 // PAREN_EXPR[(, trivia, ERROR[, ...], )] for a comma right after `(`.
@@ -90,7 +90,7 @@ Fragment generator_form(Parser& p, Pos open, Pos first, Fragment&& element) {
 
 }  // namespace
 
-Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generator) {
+Fragment parse_parenthesized(Parser& p, Pos open, const ParseContext& context) {
   SpeculationScope speculation(p.in);
   Pos i = p.next_non_trivia(open + 1);
   const LexToken* first = p.token_at(i);
@@ -103,7 +103,7 @@ Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generato
     finish_node(tuple.events);
     return tuple;
   }
-  if (first && first->kind == T::SEMICOLON) return list_form(p, open, end_marker, generator);
+  if (first && first->kind == T::SEMICOLON) return list_form(p, open, context);
   if (first && first->kind == T::COMMA) return leading_comma(p, open, i);
   if (first && PLAIN_OPERATOR_VALUES.contains(first->kind)) {
     Pos close = p.next_non_trivia(i + 1);
@@ -118,11 +118,10 @@ Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generato
     }
   }
 
-  ParseContext inner;
-  inner.newline_insensitive = true;
-  inner.generator = generator;
-  inner.end_marker = end_marker;
-  inner.begin_marker = end_marker;
+  ParseContext inner{.newline_insensitive = true,
+                     .generator = context.generator,
+                     .end_marker = context.end_marker,
+                     .begin_marker = context.end_marker};
   size_t errors_before = p.error_count();
   OptFragment element = parse_statement(p.in, i, 0, inner);
   if (!element) {
@@ -137,11 +136,11 @@ Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generato
     // element as it is, and nested tuples are parsed once.
     if (can_hand_over_first_element(p, i, T::RPAREN)) {
       element->start = i;
-      return list_form(p, open, end_marker, generator, std::move(element));
+      return list_form(p, open, context, std::move(element));
     }
     remember_parse(p.in, i, 0, inner, std::move(*element), errors_before);
     p.truncate_errors(errors_before);
-    return list_form(p, open, end_marker, generator);
+    return list_form(p, open, context);
   }
   Fragment node;
   node.start = open;

@@ -36,9 +36,9 @@ bool first_event_starts(const Fragment& fragment, K kind) {
   return !fragment.events.empty() && fragment.events[0].tag == Event::Start && fragment.events[0].kind == kind;
 }
 
-void dotted_call(Parser& p, Fragment& lhs, Pos dot, Pos paren, bool end_marker) {
+void dotted_call(Parser& p, Fragment& lhs, Pos dot, Pos paren, const ParseContext& context) {
   bool macro = first_event_starts(lhs, K::MACRO_CALL);
-  Fragment args = parse_arg_list(p, paren, T::RPAREN, K::ARG_LIST, end_marker, true);
+  Fragment args = parse_arg_list(p, paren, T::RPAREN, K::ARG_LIST, bracket_list_context(context));
   Pos from = lhs.end;
   lhs.events.push_front({Event::Start, K::DOT_CALL_EXPR, 0});
   push_token_range(lhs.events, from, paren);
@@ -116,19 +116,13 @@ bool postfix_step(Parser& p, Fragment& lhs, const ParseContext& context) {
   if (token->kind == T::LPAREN && is_number_fragment(p, lhs)) return false;
   switch (token->kind) {
     case T::TRANSPOSE: extend(lhs, K::POSTFIX_EXPR, at + 1); return true;
-    case T::LPAREN:
-      lhs = parse_call_chain(p, std::move(lhs), at, T::RPAREN, K::CALL_EXPR, context.end_marker);
-      return true;
-    case T::LBRACKET:
-      lhs = parse_call_chain(p, std::move(lhs), at, T::RBRACKET, K::INDEX_EXPR, context.end_marker);
-      return true;
-    case T::LBRACE:
-      lhs = parse_call_chain(p, std::move(lhs), at, T::RBRACE, K::CURLY_EXPR, context.end_marker);
-      return true;
+    case T::LPAREN: lhs = parse_call_chain(p, std::move(lhs), at, T::RPAREN, K::CALL_EXPR, context); return true;
+    case T::LBRACKET: lhs = parse_call_chain(p, std::move(lhs), at, T::RBRACKET, K::INDEX_EXPR, context); return true;
+    case T::LBRACE: lhs = parse_call_chain(p, std::move(lhs), at, T::RBRACE, K::CURLY_EXPR, context); return true;
     case T::DOT: {
       Pos paren = p.next_non_whitespace(at + 1);
       if (p.is(paren, T::LPAREN)) {
-        dotted_call(p, lhs, at, paren, context.end_marker);
+        dotted_call(p, lhs, at, paren, context);
         return true;
       }
       Pos quote = skip_inline_trivia(p, at + 1);

@@ -56,7 +56,7 @@ Fragment bare_token_fragment(Pos position) {
 
 // `:(` at the `(` at `open`: an operator named in parentheses, a block
 // keyword (reported), or a parenthesised expression.
-Fragment quoted_parenthesis(Parser& p, Pos open, bool generator) {
+Fragment quoted_parenthesis(Parser& p, Pos open, const ParseContext& context) {
   Pos k = p.next_non_trivia(open + 1);
   const LexToken* inner = p.token_at(k);
   if (inner && PAREN_QUOTABLE.contains(inner->kind)) {
@@ -77,7 +77,7 @@ Fragment quoted_parenthesis(Parser& p, Pos open, bool generator) {
     p.error(ParseErrorKind::ExpectedExpressionAfterColonParen, p.end_byte(open), p.end_byte(open));
     return bare_token_fragment(open);
   }
-  return parse_parenthesized(p, open, false, generator);
+  return parse_parenthesized(p, open, {.generator = context.generator});
 }
 
 // The tokens no other row takes: dotted operators become OPERATOR_ATOM;
@@ -93,7 +93,7 @@ OptFragment quoted_operator_or_keyword(Parser& p, Pos position) {
 }
 
 // What a `:` quotes, starting at `position`.
-OptFragment quoted_fragment(Parser& p, Pos position, bool newline_insensitive, bool generator) {
+OptFragment quoted_fragment(Parser& p, Pos position, const ParseContext& context) {
   const LexToken* token = p.token_at(position);
   if (!token) return std::nullopt;
   switch (token->kind) {
@@ -112,8 +112,8 @@ OptFragment quoted_fragment(Parser& p, Pos position, bool newline_insensitive, b
     case T::STRING_PREFIX:
       if (is_nonstandard_identifier_start(p, position)) return parse_string_literal(p, position);
       break;
-    case T::AT: return macro_call_fragment(p, position, newline_insensitive, generator);
-    case T::LPAREN: return quoted_parenthesis(p, position, generator);
+    case T::AT: return macro_call_fragment(p, position, context);
+    case T::LPAREN: return quoted_parenthesis(p, position, context);
     default: break;
   }
   return quoted_operator_or_keyword(p, position);
@@ -138,7 +138,7 @@ Fragment parse_string_literal(Parser& p, Pos start) {
       continue;
     }
     if (token && token->kind == T::DOLLAR) {
-      i = parse_interpolation(p, literal.events, i, true);
+      i = parse_interpolation(p, literal.events, i, InterpolationPlace::String);
       continue;
     }
     if (token && token->kind == shape.closer) {
@@ -161,7 +161,7 @@ Fragment parse_string_literal(Parser& p, Pos start) {
   return literal;
 }
 
-Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, bool string_mode) {
+Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, InterpolationPlace place) {
   start_node(events, K::INTERPOLATION);
   push_token(events, dollar);
   Pos end = dollar + 1;
@@ -170,8 +170,8 @@ Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, bool string_mo
     push_token(events, dollar + 1);
     end = dollar + 2;
   } else if (next && next->kind == T::LPAREN) {
-    Fragment inner = parse_parenthesized(p, dollar + 1, false, true);
-    if (string_mode && !inner.events.empty() && inner.events.front().tag == Event::Start) {
+    Fragment inner = parse_parenthesized(p, dollar + 1, {.generator = true});
+    if (place == InterpolationPlace::String && !inner.events.empty() && inner.events.front().tag == Event::Start) {
       K kind = inner.events.front().kind;
       if (kind == K::TUPLE_EXPR || kind == K::PAREN_BLOCK || kind == K::GENERATOR)
         p.error_at_token(ParseErrorKind::InterpolationSingleExpression, dollar);
@@ -183,19 +183,18 @@ Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, bool string_mo
   return end;
 }
 
-OptFragment parse_colon_quote(Parser& p, Pos colon, bool keyword_check, bool end_marker, bool newline_insensitive,
-                              bool generator) {
+OptFragment parse_colon_quote(Parser& p, Pos colon, const ParseContext& context) {
   Pos i = p.next_non_trivia(colon + 1);
   bool gap = i > colon + 1;
   const LexToken* target = p.token_at(i);
   // A `:` and whitespace before a keyword of the block quotes nothing: it
   // stands as an operator.
-  if (gap && keyword_check && target && BLOCK_KEYWORDS.contains(target->kind) &&
-      !(target->kind == T::END_KW && end_marker))
+  if (gap && !context.keywords_as_names && target && BLOCK_KEYWORDS.contains(target->kind) &&
+      !(target->kind == T::END_KW && context.end_marker))
     return std::nullopt;
   // Reported even when nothing turns out to be quoted.
   if (gap) p.error(ParseErrorKind::WhitespaceAfterColon, p.end_byte(colon), p.end_byte(colon));
-  OptFragment quoted = quoted_fragment(p, i, newline_insensitive, generator);
+  OptFragment quoted = quoted_fragment(p, i, context);
   if (!quoted) return std::nullopt;
 
   Fragment node;

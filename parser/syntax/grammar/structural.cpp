@@ -51,15 +51,17 @@ bool value_statement_restricted(const ParseContext& context) {
 
 // `break` and `continue` end the expression, except that a comma right after
 // the bare keyword goes on into a tuple.
-StatementStart loop_jump(Parser& p, Pos position, K kind, bool value, const ParseContext& context) {
-  Fragment fragment = parse_keyword_statement(p, position, kind, {true, value, context.colon_terminated});
+StatementStart loop_jump(Parser& p, Pos position, K kind, KeywordStatementFlags flags, const ParseContext& context) {
+  flags.label = true;
+  flags.restricted = context.colon_terminated;
+  Fragment fragment = parse_keyword_statement(p, position, kind, flags);
   if (fragment.end == position + 1 && p.is(skip_inline_trivia(p, position + 1), T::COMMA))
     return primary(std::move(fragment));
   return whole(std::move(fragment));
 }
 
-StatementStart value_statement(Parser& p, Pos position, K kind, bool value, const ParseContext& context) {
-  return whole(parse_keyword_statement(p, position, kind, {false, value, value_statement_restricted(context)}));
+StatementStart value_statement(Parser& p, Pos position, K kind, const ParseContext& context) {
+  return whole(parse_keyword_statement(p, position, kind, {.restricted = value_statement_restricted(context)}));
 }
 
 StatementStart dispatch_by_kind(Parser& p, Pos position, T kind, const ParseContext& context) {
@@ -79,12 +81,12 @@ StatementStart dispatch_by_kind(Parser& p, Pos position, T kind, const ParseCont
     case T::MUTABLE_KW: return primary(parse_struct_def(p, position));
     case T::MODULE_KW:
     case T::BAREMODULE_KW: return primary(parse_module_def(p, position));
-    case T::RETURN_KW: return value_statement(p, position, K::RETURN_EXPR, true, context);
-    case T::BREAK_KW: return loop_jump(p, position, K::BREAK_EXPR, true, context);
-    case T::CONTINUE_KW: return loop_jump(p, position, K::CONTINUE_EXPR, false, context);
-    case T::CONST_KW: return value_statement(p, position, K::CONST_STMT, false, context);
-    case T::GLOBAL_KW: return value_statement(p, position, K::GLOBAL_STMT, false, context);
-    case T::LOCAL_KW: return value_statement(p, position, K::LOCAL_STMT, false, context);
+    case T::RETURN_KW: return value_statement(p, position, K::RETURN_EXPR, context);
+    case T::BREAK_KW: return loop_jump(p, position, K::BREAK_EXPR, {.value = true}, context);
+    case T::CONTINUE_KW: return loop_jump(p, position, K::CONTINUE_EXPR, {}, context);
+    case T::CONST_KW: return value_statement(p, position, K::CONST_STMT, context);
+    case T::GLOBAL_KW: return value_statement(p, position, K::GLOBAL_STMT, context);
+    case T::LOCAL_KW: return value_statement(p, position, K::LOCAL_STMT, context);
     case T::IMPORT_KW: return whole(parse_import_statement(p, position, K::IMPORT_STMT));
     case T::USING_KW: return whole(parse_import_statement(p, position, K::USING_STMT));
     case T::EXPORT_KW: return whole(parse_export_statement(p, position, K::EXPORT_STMT));
@@ -143,10 +145,8 @@ bool at_statement_end(Parser& p, Pos position) {
   return !token || STATEMENT_ENDS.contains(token->kind);
 }
 
-Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, bool public_allowed, bool doc) {
-  ParseContext context;
-  context.public_allowed = public_allowed;
-  context.statement_position = true;
+Pos parse_block(Parser& p, EventList& events, Pos position, const TokenSet& stops, BlockOptions options) {
+  ParseContext context{.public_allowed = options.public_allowed, .statement_position = true};
   start_node(events, K::BLOCK);
   bool not_first = false;
   bool after_plain_string = false;
@@ -161,7 +161,7 @@ Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, boo
     if (!token || stops.contains(token->kind)) break;
     // Two statements on one line end the block, except a docstring and
     // the statement it documents.
-    if (not_first && !separated && !(doc && after_plain_string)) break;
+    if (not_first && !separated && !(options.docstrings && after_plain_string)) break;
     OptFragment statement = parse_statement(p.in, position, 0, context);
     if (!statement) {
       push_token(events, position++);

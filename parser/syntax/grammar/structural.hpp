@@ -23,7 +23,7 @@ Pos skip_inline_trivia(Parser& p, Pos position);
 // The `∈` operator, which loop bindings take like `in`.
 bool is_element_of(Parser& p, Pos position);
 
-inline constexpr StopKinds END_STOPS{{TokenKind::END_KW}, 1};
+inline constexpr TokenSet END_STOPS{TokenKind::END_KW};
 
 // ----- control flow (control_flow.cpp)
 
@@ -39,7 +39,7 @@ Fragment parse_keyword_block(Parser& p, Pos keyword, SyntaxKind kind);
 
 struct KeywordStatementFlags {
   bool label = false;       // `break`, `continue`
-  bool value = false;       // `return`, `break`
+  bool value = false;       // `break`: a value may follow the label
   bool restricted = false;  // in a value context, not a statement of its own
 };
 Fragment parse_keyword_statement(Parser& p, Pos keyword, SyntaxKind kind, KeywordStatementFlags flags);
