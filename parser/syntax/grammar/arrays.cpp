@@ -24,16 +24,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-// The first position at or after `position` whose token is neither
-// whitespace nor a comment (a newline stops the skip).
-Pos skip_inline_trivia_and_comments(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (token->kind != T::WHITESPACE && token->kind != T::COMMENT && token->kind != T::BLOCK_COMMENT) break;
-    ++position;
-  }
-  return position;
-}
-
 // Remembered generator clauses are keyed by a binding power that no
 // expression parse uses, so they never meet a remembered expression.
 constexpr uint8_t CLAUSES_MEMO_KEY = UINT8_MAX;
@@ -42,7 +32,7 @@ enum class BracketForm : uint8_t { List, Concatenation, Comprehension };
 
 // What follows the first element at `element_end` makes the form.
 BracketForm form_after_first_element(Parser& p, Pos element_end, TokenKind closer) {
-  Pos after = skip_inline_trivia_and_comments(p, element_end);
+  Pos after = skip_trivia_in_line(p, element_end);
   const LexToken* next = p.token_at(after);
   if (!next || next->kind == T::COMMA || next->kind == closer) return BracketForm::List;
   if (next->kind == T::FOR_KW) return BracketForm::Comprehension;
@@ -72,7 +62,7 @@ bool is_lone_bracket_atom(Parser& p, Pos first, const Fragment& element, TokenKi
     if (events[e].tag == Event::Start) ++depth;
     else if (events[e].tag == Event::Finish && --depth == 0 && e + 1 != events.size()) return false;
   }
-  Pos after = skip_inline_trivia_and_comments(p, element.end);
+  Pos after = skip_trivia_in_line(p, element.end);
   return after >= p.count() || p.is(after, T::COMMA) || p.is(after, closer);
 }
 
@@ -145,15 +135,6 @@ Separator collect_separator(Parser& p, Pos position) {
     break;
   }
   return separator;
-}
-
-// A token at which no element starts, kept as a cell of its own.
-Fragment bare_token_cell(Pos position) {
-  Fragment cell;
-  push_token(cell.events, position);
-  cell.start = position;
-  cell.end = position + 1;
-  return cell;
 }
 
 // The end of the last token of a cell, where errors about what follows it
@@ -329,13 +310,7 @@ OptFragment parse_semicolon_only(Parser& p, Pos open, Pos after_trivia) {
       break;
   }
   if (semicolons == 0 || !p.is(i, closer)) return std::nullopt;
-  Fragment node;
-  node.start = open;
-  node.end = i + 1;
-  start_node(node.events, braces ? K::BRACESCAT_EXPR : K::MATRIX_EXPR);
-  push_token_range(node.events, open, i + 1);
-  finish_node(node.events);
-  return node;
+  return range_node_fragment(braces ? K::BRACESCAT_EXPR : K::MATRIX_EXPR, open, i + 1);
 }
 
 Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds kinds, TokenKind closer,
@@ -373,7 +348,8 @@ Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds
       continue;
     }
     OptFragment element = parse_statement(p.in, separator.to, 0, cell);
-    cells.push_back(element ? std::move(*element) : bare_token_cell(separator.to));
+    // A token at which no element starts is kept as a cell of its own.
+    cells.push_back(element ? std::move(*element) : bare_token_fragment(separator.to));
   }
 
   check_separator_mixing(p, cells, separators);
@@ -396,8 +372,7 @@ Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind k
   node.start = open;
   start_node(node.events, kind);
   push_token_range(node.events, open, first.start);
-  Pos element_end = first.end;
-  append_fragment(node.events, std::move(first));
+  Pos element_end = append_fragment(node.events, std::move(first));
   Pos clauses_end = parse_generator_clauses(p, element_end, node.events);
   Pos close = p.next_non_trivia(clauses_end);
   push_token_range(node.events, clauses_end, close);

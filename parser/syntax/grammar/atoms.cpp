@@ -7,7 +7,6 @@
 //   -(a)      UNARY_EXPR[-, PAREN]   -(a, b) CALL_EXPR[-, ARG_LIST]
 //   *x        UNARY_EXPR[ERROR[OPERATOR_ATOM[*]], NAME[x]]  (reported)
 
-#include "common/utf8.hpp"
 #include "syntax/grammar/grammar.hpp"
 #include "syntax/unicode_ops.hpp"
 
@@ -25,6 +24,11 @@ constexpr TokenSet CURLY_OPERATORS =
 constexpr TokenSet PREFIX_OPERATORS{T::PLUS,          T::MINUS,       T::DOT_PLUS,  T::DOT_MINUS, T::PLUS_PERCENT,
                                     T::MINUS_PERCENT, T::COLON_COLON, T::SUBTYPE,   T::SUPERTYPE, T::BANG,
                                     T::AMP,           T::TILDE,       T::DOT_TILDE, T::DOT_BANG,  T::UNICODE_RADICAL};
+
+// The tokens that stand as a LITERAL of their own; a character is checked
+// apart.
+constexpr TokenSet LITERAL_TOKENS =
+    NUMBER_LITERALS | TokenSet{T::ERROR_IDENTIFIER_START, T::ERROR_UNKNOWN_CHAR, T::TRUE_KW, T::FALSE_KW};
 
 // The operators called like a function, `*(a, b)`: the values that are no
 // prefix operator, but `:`.
@@ -46,13 +50,6 @@ bool is_callable_prefix(T kind) { return kind != T::COLON_COLON && kind != T::AM
 bool is_callable_binary(Parser& p, Pos position) {
   T kind = p.in.tokens[position].kind;
   return CALLABLE_BINARY.contains(kind) && !is_prefix_operator(p, position);
-}
-
-bool ends_with_operator_suffix(std::string_view text) {
-  if (text.empty()) return false;
-  size_t start = text.size() - 1;
-  while (start > 0 && utf8::is_continuation(static_cast<unsigned char>(text[start]))) --start;
-  return has_operator_suffix(text.substr(start));
 }
 
 // An argument list from `open`, as operator calls take it.
@@ -175,14 +172,6 @@ Fragment two_token_fragment(K kind, Pos start) {
   return fragment;
 }
 
-Fragment bare_token_fragment(Pos position) {
-  Fragment fragment;
-  fragment.start = position;
-  fragment.end = position + 1;
-  push_token(fragment.events, position);
-  return fragment;
-}
-
 }  // namespace
 
 OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
@@ -212,19 +201,8 @@ OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
     }
   }
 
+  if (LITERAL_TOKENS.contains(t)) return single_token_fragment(K::LITERAL, start);
   switch (t) {
-    case T::INTEGER:
-    case T::BIN_INT:
-    case T::OCT_INT:
-    case T::HEX_INT:
-    case T::FLOAT:
-    case T::FLOAT32:
-    case T::ERROR_INVALID_NUMBER:
-    case T::ERROR_HEX_FLOAT_NO_P:
-    case T::ERROR_IDENTIFIER_START:
-    case T::ERROR_UNKNOWN_CHAR:
-    case T::TRUE_KW:
-    case T::FALSE_KW: return single_token_fragment(K::LITERAL, start);
     case T::CHAR: {
       std::string_view text = p.text_of(start);
       if (text.size() < 2 || text.back() != '\'')
@@ -289,12 +267,7 @@ ParenFollows paren_follows(Parser& p, Pos position, const ParseContext& context)
 
 bool newline_follows(Parser& p, Pos position, const ParseContext& context) {
   if (context.newline_insensitive && !context.space_sensitive) return false;
-  Pos i = position + 1;
-  while (const LexToken* token = p.token_at(i)) {
-    if (token->kind != T::WHITESPACE && token->kind != T::COMMENT && token->kind != T::BLOCK_COMMENT) break;
-    ++i;
-  }
-  return p.is(i, T::NEWLINE);
+  return p.is(skip_trivia_in_line(p, position + 1), T::NEWLINE);
 }
 
 bool looks_like_call_args(Parser& p, Pos paren) {

@@ -28,13 +28,6 @@ constexpr TokenSet SPACE_SPLIT_OPERATORS{T::PLUS,  T::MINUS,    T::PLUS_PERCENT,
 
 size_t index(TokenKind kind) { return static_cast<size_t>(kind); }
 
-bool ends_with_suffix_char(std::string_view text) {
-  if (text.empty()) return false;
-  size_t start = text.size() - 1;
-  while (start > 0 && utf8::is_continuation(static_cast<unsigned char>(text[start]))) --start;
-  return has_operator_suffix(text.substr(start));
-}
-
 // The first event of a fragment that adds a token, if any.
 const Event* first_token_event(const Fragment& fragment) {
   for (const Event& event : fragment.events)
@@ -77,11 +70,18 @@ std::optional<InfixPeek> peek_infix_operator(Parser& p, Pos position, bool acros
   return InfixPeek{i, tokens[i].kind};
 }
 
+bool ends_with_operator_suffix(std::string_view text) {
+  if (text.empty()) return false;
+  size_t start = text.size() - 1;
+  while (start > 0 && utf8::is_continuation(static_cast<unsigned char>(text[start]))) --start;
+  return has_operator_suffix(text.substr(start));
+}
+
 bool space_splits_operator(Parser& p, Pos after_operand, Pos operator_position) {
   if (after_operand >= operator_position) return false;
   const LexToken* op = p.token_at(operator_position);
   if (!op || !SPACE_SPLIT_OPERATORS.contains(op->kind)) return false;
-  if (ends_with_suffix_char(p.text_of(operator_position))) return false;
+  if (ends_with_operator_suffix(p.text_of(operator_position))) return false;
   const LexToken* next = p.token_at(operator_position + 1);
   return next && next->kind != TokenKind::WHITESPACE && next->kind != TokenKind::NEWLINE;
 }
@@ -91,8 +91,7 @@ bool is_number_fragment(const Parser& p, const Fragment& fragment) {
   if (fragment.end == fragment.start + 1) {
     const Event* token = first_token_event(fragment);
     if (!token) return false;
-    TokenKind kind = tokens[token->token].kind;
-    return is_number_kind(kind) || kind == TokenKind::ERROR_INVALID_NUMBER || kind == TokenKind::ERROR_HEX_FLOAT_NO_P;
+    return NUMBER_LITERALS.contains(tokens[token->token].kind);
   }
   if (fragment.end != fragment.start + 2 || fragment.events.empty()) return false;
   const Event& first = fragment.events.front();
@@ -120,8 +119,8 @@ bool is_block_construct_kind(SyntaxKind kind) {
 }
 
 bool is_paren_block_construct(const Fragment& fragment) {
+  if (!opens_with_node(fragment, SyntaxKind::PAREN_EXPR)) return false;
   const EventList& events = fragment.events;
-  if (events.empty() || events[0].tag != Event::Start || events[0].kind != SyntaxKind::PAREN_EXPR) return false;
   // The first child node: the next node at depth one.
   for (size_t i = 1; i < events.size(); ++i) {
     if (events[i].begins_node()) return is_block_construct_kind(events[i].kind);
@@ -130,11 +129,10 @@ bool is_paren_block_construct(const Fragment& fragment) {
   return false;
 }
 
-bool is_plain_string_fragment(const Parser& p, const Fragment& fragment) {
-  const EventList& events = fragment.events;
-  if (events.empty() || events[0].tag != Event::Start || events[0].kind != SyntaxKind::STRING_LITERAL) return false;
+bool is_plain_string_fragment(const ParseInput& in, const Fragment& fragment) {
+  if (!opens_with_node(fragment, SyntaxKind::STRING_LITERAL)) return false;
   const Event* token = first_token_event(fragment);
-  return !token || p.in.tokens[token->token].kind != TokenKind::STRING_PREFIX;
+  return !token || in.tokens[token->token].kind != TokenKind::STRING_PREFIX;
 }
 
 }  // namespace quelm::syntax::grammar

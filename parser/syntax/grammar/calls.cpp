@@ -58,16 +58,6 @@ Fragment postfix_node(K kind, Fragment&& callee, Pos open, Fragment&& rest) {
   return node;
 }
 
-// The first token after `position` that is neither whitespace nor a comment
-// (a newline stops the skip).
-Pos skip_whitespace_and_comments(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (token->kind != T::WHITESPACE && token->kind != T::COMMENT && token->kind != T::BLOCK_COMMENT) break;
-    ++position;
-  }
-  return position;
-}
-
 }  // namespace
 
 bool can_hand_over_first_element(Parser& p, Pos first, TokenKind closer) {
@@ -235,7 +225,7 @@ Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind 
       // Tried as an index first, a concatenation's cell: `T[a b]` is typed.
       ParseContext cell = cell_context(true);
       if (OptFragment element = parse_statement(p.in, i, 0, cell)) {
-        Pos after = skip_whitespace_and_comments(p, element->end);
+        Pos after = skip_trivia_in_line(p, element->end);
         const LexToken* next = p.token_at(after);
         bool index = !next || next->kind == T::FOR_KW || next->kind == T::RBRACKET || next->kind == T::COMMA;
         if (index && parses_alike_without_trivia(p, i, element->end, closer)) {
@@ -252,7 +242,7 @@ Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind 
           bool misplaced_end = false;
           for (size_t e = errors_before; e < p.error_count(); ++e)
             misplaced_end |= p.in.errors[e].kind == raw_error_kind(ParseErrorKind::MisplacedEndInArray);
-          bool vector = array.events[0].tag == Event::Start && array.events[0].kind == K::VECT_EXPR;
+          bool vector = opens_with_node(array, K::VECT_EXPR);
           if (vector && misplaced_end) array.events[0].kind = K::MATRIX_EXPR;
           if (!vector || misplaced_end) return typed_matrix_fragment(std::move(callee), open, std::move(array));
           p.truncate_errors(errors_before);

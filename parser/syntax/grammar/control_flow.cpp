@@ -45,9 +45,7 @@ Pos parse_condition(Parser& p, EventList& events, Pos position) {
     p.error_at_token(ParseErrorKind::ExpectedCondition, position - 1);
     return start;
   }
-  Pos end = condition->end;
-  wrap_fragment(events, K::CONDITION, std::move(*condition));
-  return end;
+  return wrap_fragment(events, K::CONDITION, std::move(*condition));
 }
 
 // A condition and its branch, as `elseif` (and `else if`) take them.
@@ -269,8 +267,7 @@ Fragment parse_do_block(Parser& p, Fragment&& expression, Pos do_position) {
   node.start = expression.start;
   EventList& events = node.events;
   start_node(events, K::DO_EXPR);
-  Pos expression_end = expression.end;
-  append_fragment(events, std::move(expression));
+  Pos expression_end = append_fragment(events, std::move(expression));
   push_token_range(events, expression_end, do_position + 1);
   Pos position = push_inline_trivia(p, events, do_position + 1);
   if (!at_statement_end(p, position)) {

@@ -317,14 +317,28 @@ Fragment error_token_fragment(SyntaxKind kind, Pos position) {
   return fragment;
 }
 
-Fragment error_range_fragment(Pos from, Pos to) {
+Fragment bare_token_fragment(Pos position) {
   Fragment fragment;
-  start_node(fragment.events, SyntaxKind::ERROR);
+  fragment.start = position;
+  fragment.end = position + 1;
+  push_token(fragment.events, position);
+  return fragment;
+}
+
+Fragment range_node_fragment(SyntaxKind kind, Pos from, Pos to) {
+  Fragment fragment;
+  start_node(fragment.events, kind);
   push_token_range(fragment.events, from, to);
   finish_node(fragment.events);
   fragment.start = from;
   fragment.end = std::max(from, to);
   return fragment;
+}
+
+Pos through_line_end(Parser& p, Pos from) {
+  for (Pos i = from; const LexToken* token = p.token_at(i); ++i)
+    if (token->kind == TokenKind::NEWLINE) return i + 1;
+  return p.count();
 }
 
 void wrap_in_place(Fragment& fragment, SyntaxKind kind) {

@@ -37,13 +37,6 @@ void report_too_deep(Parser& p, Pos position) {
   p.error(ParseErrorKind::NestingTooDeep, p.start_byte(position), p.end_byte(position));
 }
 
-// The position after the first NEWLINE at or after `from`, or the end.
-Pos through_line_end(Parser& p, Pos from) {
-  for (Pos i = from; const LexToken* token = p.token_at(i); ++i)
-    if (token->kind == TokenKind::NEWLINE) return i + 1;
-  return p.count();
-}
-
 // The operators whose runs make one node: `a + b + c` is BINARY_EXPR[a, +, b, +, c].
 constexpr TokenSet CHAIN_OPERATORS{T::PLUS, T::STAR, T::PLUS_PERCENT, T::PLUS_PLUS, T::STAR_PERCENT};
 
@@ -201,27 +194,10 @@ class ExpressionLoop {
     std::vector<OptFragment> operands;
     operands.reserve(4);  // most chains are one comparison: one allocation
     operands.push_back(std::move(lhs_));
-    size_t operators = 0;
-    std::optional<Pos> end;
-    for (;;) {
-      if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("chain operator binds");
-      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), COMPARISON.right, context_);
-      ++operators;
-      if (!operand) {
-        p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, op_pos);
-        end = op_pos + 1;
-        break;
-      }
-      Pos operand_end = operand->end;
-      operands.push_back(std::move(operand));
-      auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
-      if (!next || !is_comparison_operator_kind(next->kind) ||
-          (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
-        break;
-      op_pos = next->position;
-    }
-    SyntaxKind kind = operators == 1 ? SyntaxKind::BINARY_EXPR : SyntaxKind::COMPARISON_EXPR;
-    lhs_ = build_nary_node(kind, operands, end);
+    Chain chain = chain_operands(op_pos, COMPARISON.right, operands,
+                                 [](Pos, T kind) { return is_comparison_operator_kind(kind); });
+    SyntaxKind kind = chain.operators == 1 ? SyntaxKind::BINARY_EXPR : SyntaxKind::COMPARISON_EXPR;
+    lhs_ = build_nary_node(kind, operands, chain.end);
     return StepResult::Replaced;
   }
 
@@ -263,11 +239,9 @@ class ExpressionLoop {
         first = build_nary_node(SyntaxKind::RANGE_EXPR, operands);
         middle.reset();
       }
-      auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
-      if (!next || next->kind != T::COLON ||
-          (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
-        break;
-      colon = next->position;
+      std::optional<Pos> next = next_chain_operator(operand_end, [](Pos, T kind) { return kind == T::COLON; });
+      if (!next) break;
+      colon = *next;
     }
     lhs_ = middle ? build_binary_node(SyntaxKind::BINARY_EXPR, std::move(*first), std::move(*middle))
                   : std::move(*first);
@@ -280,25 +254,51 @@ class ExpressionLoop {
     if (power->left < min_bp_) return StepResult::EndsHere;
     std::vector<OptFragment> operands;
     operands.push_back(std::move(lhs_));
-    std::optional<Pos> end;
+    Chain chain = chain_operands(op_pos, power->right, operands, [&](Pos position, T kind) {
+      return kind == op && !has_operator_suffix(p_.text_of(position));
+    });
+    lhs_ = build_nary_node(SyntaxKind::BINARY_EXPR, operands, chain.end);
+    return StepResult::Replaced;
+  }
+
+  // The operator after the operand that ends at `operand_end` when it goes on
+  // with a chain: `continues` takes it, and no space splits it off as a
+  // prefix of what follows.
+  template <class Continues>
+  std::optional<Pos> next_chain_operator(Pos operand_end, Continues continues) {
+    auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
+    if (!next || !continues(next->position, next->kind) ||
+        (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
+      return std::nullopt;
+    return next->position;
+  }
+
+  struct Chain {
+    size_t operators = 0;
+    std::optional<Pos> end;  // after the operator that misses its operand (reported)
+  };
+  // The operands after the operator at `op_pos`, each parsed at `right`, for
+  // as long as the operator after one goes on with the chain. Inlined into
+  // the steps, whose frames stay as they are while the operands recurse.
+  template <class Continues>
+  [[gnu::always_inline]] Chain chain_operands(Pos op_pos, uint8_t right, std::vector<OptFragment>& operands,
+                                              Continues continues) {
+    Chain chain;
     for (;;) {
       if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("chain operator binds");
-      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), power->right, context_);
+      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), right, context_);
+      ++chain.operators;
       if (!operand) {
         p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, op_pos);
-        end = op_pos + 1;
-        break;
+        chain.end = op_pos + 1;
+        return chain;
       }
       Pos operand_end = operand->end;
       operands.push_back(std::move(operand));
-      auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
-      if (!next || next->kind != op || has_operator_suffix(p_.text_of(next->position)) ||
-          (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
-        break;
-      op_pos = next->position;
+      std::optional<Pos> next = next_chain_operator(operand_end, continues);
+      if (!next) return chain;
+      op_pos = *next;
     }
-    lhs_ = build_nary_node(SyntaxKind::BINARY_EXPR, operands, end);
-    return StepResult::Replaced;
   }
 
   // `(x) -> x` takes its parameters as a tuple: the parentheses' node

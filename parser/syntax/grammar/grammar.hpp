@@ -216,9 +216,12 @@ struct InfixPeek {
 };
 std::optional<InfixPeek> peek_infix_operator(Parser& p, Pos position, bool across_newlines);
 bool space_splits_operator(Parser& p, Pos after_operand, Pos operator_position);
+// Whether the last character of an operator's text is a suffix: `+₁`.
+bool ends_with_operator_suffix(std::string_view text);
 bool is_number_fragment(const Parser& p, const Fragment& fragment);
 bool is_paren_block_construct(const Fragment& fragment);
-bool is_plain_string_fragment(const Parser& p, const Fragment& fragment);
+// A string literal without prefix: what may be a docstring.
+bool is_plain_string_fragment(const ParseInput& in, const Fragment& fragment);
 bool is_block_construct_kind(SyntaxKind kind);
 inline bool is_number_kind(TokenKind kind) { return NUMBERS.contains(kind); }
 

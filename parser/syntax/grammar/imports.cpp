@@ -93,11 +93,7 @@ std::optional<ParenPiece> paren_path_name(Parser& p, Pos open) {
   if (token->kind == T::IDENT) {
     Pos close = p.next_non_whitespace(name + 1);
     if (!p.is(close, T::RPAREN)) return std::nullopt;
-    Fragment ident;
-    ident.start = name;
-    ident.end = name + 1;
-    push_token(ident.events, name);
-    return ParenPiece{std::move(ident), close};
+    return ParenPiece{bare_token_fragment(name), close};
   }
   if (token->kind != T::DOLLAR) return std::nullopt;
   size_t errors_before = p.error_count();
@@ -150,13 +146,6 @@ Pos parenthesized_first_component(Parser& p, Pos open, EventList& path) {
   return open;
 }
 
-// Appends a fragment; returns the position after it.
-Pos append_piece(EventList& events, Fragment&& piece) {
-  Pos end = piece.end;
-  append_fragment(events, std::move(piece));
-  return end;
-}
-
 // ----- path items
 
 // The first component of a path, at `i` itself; `i` when there is none.
@@ -171,7 +160,7 @@ Pos first_component(Parser& p, Pos i, EventList& path) {
   if (kind == T::STRING_PREFIX) return parse_nonstandard_identifier(p, i, path).value_or(i);
   if (kind == T::COLON) {
     OptFragment name = parse_quoted_import_name(p, i);
-    return name ? append_piece(path, std::move(*name)) : i;
+    return name ? append_fragment(path, std::move(*name)) : i;
   }
   if (FIRST_COMPONENT_OPERATORS.contains(kind)) {
     push_token(path, i);
@@ -179,7 +168,7 @@ Pos first_component(Parser& p, Pos i, EventList& path) {
   }
   if (kind == T::LPAREN) return parenthesized_first_component(p, i, path);
   if (kind == T::AT) return parse_simple_macro_name(p, i, path);
-  if (kind == T::DOLLAR) return append_piece(path, parse_dollar_atom(p, i));
+  if (kind == T::DOLLAR) return append_fragment(path, parse_dollar_atom(p, i));
   return i;
 }
 
@@ -214,7 +203,7 @@ Pos dotted_component(Parser& p, Pos dot, EventList& path) {
       OptFragment quote = try_colon_quote(p, c);
       if (!quote) return dot;
       push_token(path, dot);
-      return append_piece(path, std::move(*quote));
+      return append_fragment(path, std::move(*quote));
     }
     case T::LPAREN: {
       if (p.is(c + 1, T::COLON)) return parenthesized_quote_component(p, dot, path);
@@ -224,7 +213,7 @@ Pos dotted_component(Parser& p, Pos dot, EventList& path) {
       return push_parenthesized(p, path, c, std::move(name->piece), name->close, "guarded by `paren_path_name`");
     }
     case T::AT: push_token(path, dot); return parse_simple_macro_name(p, c, path);
-    case T::DOLLAR: push_token(path, dot); return append_piece(path, parse_dollar_atom(p, c));
+    case T::DOLLAR: push_token(path, dot); return append_fragment(path, parse_dollar_atom(p, c));
     default: return dot;
   }
 }
@@ -391,13 +380,13 @@ Fragment parse_export_statement(Parser& p, Pos keyword, SyntaxKind kind) {
     }
     bool item = true;
     if (is_nonstandard_identifier_start(p, i)) {
-      i = append_piece(events, parse_string_literal(p, i));
+      i = append_fragment(events, parse_string_literal(p, i));
     } else if (token == T::LPAREN && !is_public) {
-      i = append_piece(events, parse_parenthesized(p, i, ParseContext{}));
+      i = append_fragment(events, parse_parenthesized(p, i, ParseContext{}));
     } else if (token == T::AT) {
       i = parse_simple_macro_name(p, i, events);
     } else if (token == T::DOLLAR) {
-      i = append_piece(events, parse_dollar_atom(p, i));
+      i = append_fragment(events, parse_dollar_atom(p, i));
     } else {
       item = !is_trivia(token);
       push_token(events, i++);

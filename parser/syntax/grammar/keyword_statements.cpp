@@ -30,19 +30,14 @@ Pos parse_label(Parser& p, EventList& events, Pos position) {
     return position + 1;
   }
   if (p.is(position, T::DOLLAR)) {
-    Fragment interpolation = parse_dollar_atom(p, position);
-    Pos end = interpolation.end;
-    append_fragment(events, std::move(interpolation));
-    return end;
+    return append_fragment(events, parse_dollar_atom(p, position));
   }
   if (p.is(position, T::STRING_PREFIX) && is_nonstandard_identifier_start(p, position))
     if (std::optional<Pos> end = parse_nonstandard_identifier(p, position, events)) return *end;
   OptFragment label = parse_statement(p.in, position, 0, ParseContext{});
   if (!label) return position;
   p.error_at_token(ParseErrorKind::ExpectedBreakLabel, position);
-  Pos end = label->end;
-  wrap_fragment(events, K::ERROR, std::move(*label));
-  return end;
+  return wrap_fragment(events, K::ERROR, std::move(*label));
 }
 
 // `break` and `continue`: label, then (for `break`) a value.

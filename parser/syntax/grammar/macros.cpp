@@ -67,18 +67,9 @@ Pos parenthesized_name(Parser& p, Pos open, EventList& events) {
 Pos bracket_name(Parser& p, Pos open, EventList& events) {
   OptFragment bracket = parse_atom(p, open, ParseContext{});
   if (!bracket) return open;
-  Pos end = bracket->end;
-  append_fragment(events, std::move(*bracket));
+  Pos end = append_fragment(events, std::move(*bracket));
   p.error_before_token(ParseErrorKind::InvalidMacroName, open);
   return end;
-}
-
-Pos skip_inline_trivia(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (!is_inline_trivia(token->kind)) break;
-    ++position;
-  }
-  return position;
 }
 
 // Where a space-separated argument list ends: line ends, closers,
@@ -110,8 +101,7 @@ Pos doc_target(Parser& p, Pos end, EventList& events, const ParseContext& contex
   OptFragment target = parse_statement(p.in, start, 0, context);
   if (!target) return end;
   push_token_range(events, end, start);
-  Pos target_end = target->end;
-  append_fragment(events, std::move(*target));
+  Pos target_end = append_fragment(events, std::move(*target));
   return target_end;
 }
 
@@ -146,10 +136,7 @@ bool is_nonstandard_identifier_start(Parser& p, Pos position) {
 
 std::optional<Pos> parse_nonstandard_identifier(Parser& p, Pos position, EventList& events) {
   if (!is_nonstandard_identifier_start(p, position)) return std::nullopt;
-  Fragment name = parse_string_literal(p, position);
-  Pos end = name.end;
-  append_fragment(events, std::move(name));
-  return end;
+  return append_fragment(events, parse_string_literal(p, position));
 }
 
 Pos parse_macro_name(Parser& p, Pos position, EventList& events) {
@@ -172,17 +159,11 @@ Pos parse_macro_name(Parser& p, Pos position, EventList& events) {
 Pos parse_macro_args(Parser& p, Pos position, EventList& events, const ParseContext& context) {
   T kind = p.kind_at(position);  // WHITESPACE at the end: no bracket
   if (kind == T::LPAREN) {
-    Fragment args = parse_arg_list(p, position, T::RPAREN, K::ARG_LIST, {.generator = true});
-    Pos end = args.end;
-    append_fragment(events, std::move(args));
-    return end;
+    return append_fragment(events, parse_arg_list(p, position, T::RPAREN, K::ARG_LIST, {.generator = true}));
   }
   if (kind == T::LBRACE || kind == T::LBRACKET) {
-    if (OptFragment bracket = parse_atom(p, position, {.newline_insensitive = context.newline_insensitive})) {
-      Pos end = bracket->end;
-      append_fragment(events, std::move(*bracket));
-      return end;
-    }
+    if (OptFragment bracket = parse_atom(p, position, {.newline_insensitive = context.newline_insensitive}))
+      return append_fragment(events, std::move(*bracket));
   }
   return space_separated_args(p, position, events, context);
 }

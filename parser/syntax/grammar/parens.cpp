@@ -76,8 +76,7 @@ Fragment generator_form(Parser& p, Pos open, Pos first, Fragment&& element) {
   start_node(node.events, K::PAREN_EXPR);
   push_token_range(node.events, open, first);
   start_node(node.events, K::GENERATOR);
-  Pos element_end = element.end;
-  append_fragment(node.events, std::move(element));
+  Pos element_end = append_fragment(node.events, std::move(element));
   clauses_end = parse_generator_clauses(p, element_end, node.events);
   finish_node(node.events);
   push_token_range(node.events, clauses_end, semicolon);
@@ -94,28 +93,12 @@ Fragment parse_parenthesized(Parser& p, Pos open, const ParseContext& context) {
   SpeculationScope speculation(p.in);
   Pos i = p.next_non_trivia(open + 1);
   const LexToken* first = p.token_at(i);
-  if (first && first->kind == T::RPAREN) {
-    Fragment tuple;
-    tuple.start = open;
-    tuple.end = i + 1;
-    start_node(tuple.events, K::TUPLE_EXPR);
-    push_token_range(tuple.events, open, i + 1);
-    finish_node(tuple.events);
-    return tuple;
-  }
+  if (first && first->kind == T::RPAREN) return range_node_fragment(K::TUPLE_EXPR, open, i + 1);
   if (first && first->kind == T::SEMICOLON) return list_form(p, open, context);
   if (first && first->kind == T::COMMA) return leading_comma(p, open, i);
   if (first && PLAIN_OPERATOR_VALUES.contains(first->kind)) {
     Pos close = p.next_non_trivia(i + 1);
-    if (p.is(close, T::RPAREN)) {
-      Fragment node;
-      node.start = open;
-      node.end = close + 1;
-      start_node(node.events, K::PAREN_EXPR);
-      push_token_range(node.events, open, close + 1);
-      finish_node(node.events);
-      return node;
-    }
+    if (p.is(close, T::RPAREN)) return range_node_fragment(K::PAREN_EXPR, open, close + 1);
   }
 
   ParseContext inner{.newline_insensitive = true,
@@ -146,8 +129,7 @@ Fragment parse_parenthesized(Parser& p, Pos open, const ParseContext& context) {
   node.start = open;
   start_node(node.events, K::PAREN_EXPR);
   push_token_range(node.events, open, i);
-  Pos element_end = element->end;
-  append_fragment(node.events, std::move(*element));
+  Pos element_end = append_fragment(node.events, std::move(*element));
   push_token_range(node.events, element_end, after);
   return close_node(p, std::move(node), open, next && next->kind == T::RPAREN, after);
 }

@@ -13,16 +13,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-// The first position at or after `position` that is neither WHITESPACE nor
-// BLOCK_COMMENT.
-Pos skip_inline_trivia(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (!is_inline_trivia(token->kind)) break;
-    ++position;
-  }
-  return position;
-}
-
 // lhs becomes kind[lhs, the tokens lhs.end .. end-1], ending at `end`.
 void extend(Fragment& lhs, K kind, Pos end) {
   Pos from = lhs.end;
@@ -32,12 +22,8 @@ void extend(Fragment& lhs, K kind, Pos end) {
   lhs.end = end;
 }
 
-bool first_event_starts(const Fragment& fragment, K kind) {
-  return !fragment.events.empty() && fragment.events[0].tag == Event::Start && fragment.events[0].kind == kind;
-}
-
 void dotted_call(Parser& p, Fragment& lhs, Pos dot, Pos paren, const ParseContext& context) {
-  bool macro = first_event_starts(lhs, K::MACRO_CALL);
+  bool macro = opens_with_node(lhs, K::MACRO_CALL);
   Fragment args = parse_arg_list(p, paren, T::RPAREN, K::ARG_LIST, bracket_list_context(context));
   Pos from = lhs.end;
   lhs.events.push_front({Event::Start, K::DOT_CALL_EXPR, 0});
@@ -94,7 +80,7 @@ bool juxtapose(Parser& p, Fragment& lhs, const ParseContext& context) {
   operand_context.no_juxtaposition = true;
   OptFragment operand = parse_statement(p.in, lhs.end, JUXTAPOSITION.right, operand_context);
   if (!operand) return false;
-  if (first_event_starts(lhs, K::JUXTAPOSE_EXPR)) {
+  if (opens_with_node(lhs, K::JUXTAPOSE_EXPR)) {
     lhs.events.truncate(lhs.events.size() - 1);  // its Finish
     lhs.end = operand->end;
     append_fragment(lhs.events, std::move(*operand));
@@ -150,7 +136,7 @@ bool juxtaposition_step(Parser& p, Fragment& lhs, const ParseContext& context) {
   bool number = is_number_fragment(p, lhs);
   bool juxtaposable = !lhs.events.empty() && lhs.events[0].tag == Event::Start && is_juxtaposable(lhs.events[0].kind);
 
-  bool invalid = (is_plain_string_fragment(p, lhs) && !is_number_kind(t)) ||
+  bool invalid = (is_plain_string_fragment(p.in, lhs) && !is_number_kind(t)) ||
                  ((t == T::STRING_DELIM_OPEN || t == T::CMD_DELIM_OPEN) && (number || juxtaposable));
   if (invalid) {
     OptFragment operand = parse_statement(p.in, lhs.end, JUXTAPOSITION.right, context);
@@ -167,7 +153,7 @@ bool juxtaposition_step(Parser& p, Fragment& lhs, const ParseContext& context) {
   if (is_keyword(t)) return false;
   if (number) return juxtapose(p, lhs, context);
   if (is_number_kind(t)) return false;
-  bool unary = first_event_starts(lhs, K::UNARY_EXPR) && p.in.tokens[lhs.start].kind != T::AMP;
+  bool unary = opens_with_node(lhs, K::UNARY_EXPR) && p.in.tokens[lhs.start].kind != T::AMP;
   if (!juxtaposable && !unary) return false;
   return juxtapose(p, lhs, context);
 }

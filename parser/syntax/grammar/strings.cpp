@@ -46,14 +46,6 @@ bool takes_suffix(T kind, K literal, bool prefixed) {
 
 // ----- quotes
 
-Fragment bare_token_fragment(Pos position) {
-  Fragment fragment;
-  fragment.start = position;
-  fragment.end = position + 1;
-  push_token(fragment.events, position);
-  return fragment;
-}
-
 // `:(` at the `(` at `open`: an operator named in parentheses, a block
 // keyword (reported), or a parenthesised expression.
 Fragment quoted_parenthesis(Parser& p, Pos open, const ParseContext& context) {
@@ -96,17 +88,10 @@ OptFragment quoted_operator_or_keyword(Parser& p, Pos position) {
 OptFragment quoted_fragment(Parser& p, Pos position, const ParseContext& context) {
   const LexToken* token = p.token_at(position);
   if (!token) return std::nullopt;
+  if (NUMBER_LITERALS.contains(token->kind) || token->kind == T::CHAR)
+    return single_token_fragment(K::LITERAL, position);
   switch (token->kind) {
     case T::IDENT: return single_token_fragment(K::NAME, position);
-    case T::INTEGER:
-    case T::BIN_INT:
-    case T::OCT_INT:
-    case T::HEX_INT:
-    case T::FLOAT:
-    case T::FLOAT32:
-    case T::CHAR:
-    case T::ERROR_INVALID_NUMBER:
-    case T::ERROR_HEX_FLOAT_NO_P: return single_token_fragment(K::LITERAL, position);
     case T::STRING_DELIM_OPEN:
     case T::CMD_DELIM_OPEN: return parse_string_literal(p, position);
     case T::STRING_PREFIX:

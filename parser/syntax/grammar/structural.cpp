@@ -94,23 +94,7 @@ StatementStart dispatch_by_kind(Parser& p, Pos position, T kind, const ParseCont
   }
 }
 
-// A plain string literal (no prefix) as a whole statement: the first
-// statement of a docstring pair.
-bool is_plain_string_statement(Parser& p, const Fragment& statement) {
-  const EventList& events = statement.events;
-  if (events.empty() || events[0].tag != Event::Start || events[0].kind != K::STRING_LITERAL) return false;
-  return events.size() < 2 || events[1].tag != Event::Token || p.in.tokens[events[1].token].kind != T::STRING_PREFIX;
-}
-
 }  // namespace
-
-Pos skip_inline_trivia(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (!is_inline_trivia(token->kind)) break;
-    ++position;
-  }
-  return position;
-}
 
 bool is_element_of(Parser& p, Pos position) {
   return p.is(position, T::UNICODE_COMPARISON_OP) && p.text_of(position) == "\u2208";
@@ -168,7 +152,7 @@ Pos parse_block(Parser& p, EventList& events, Pos position, const TokenSet& stop
       continue;
     }
     not_first = true;
-    after_plain_string = is_plain_string_statement(p, *statement);
+    after_plain_string = is_plain_string_fragment(p.in, *statement);
     position = statement->end;
     append_fragment(events, std::move(*statement));
   }

@@ -16,9 +16,6 @@ inline Pos push_inline_trivia(Parser& p, EventList& events, Pos position) {
 inline Pos push_trivia(Parser& p, EventList& events, Pos position) {
   return push_tokens_while(p, events, position, is_trivia_kind);
 }
-// The first position at or after `position` that is neither WHITESPACE nor
-// BLOCK_COMMENT.
-Pos skip_inline_trivia(Parser& p, Pos position);
 
 // The `∈` operator, which loop bindings take like `in`.
 bool is_element_of(Parser& p, Pos position);

@@ -20,16 +20,10 @@ int sides_without_space(Parser& p, Pos op, Pos before_end) {
   return count;
 }
 
-// ERROR over everything from `start` through the first NEWLINE after `from`
-// (or to the end, or through `last` when it is the last token).
+// ERROR over everything from `start` through the first NEWLINE after `last`,
+// or to the end.
 Fragment error_through_line(Parser& p, Pos start, Pos last) {
-  Pos end = p.count();
-  for (Pos i = last + 1; const LexToken* token = p.token_at(i); ++i)
-    if (token->kind == T::NEWLINE) {
-      end = i + 1;
-      break;
-    }
-  return error_range_fragment(start, end);
+  return error_range_fragment(start, through_line_end(p, last + 1));
 }
 
 }  // namespace

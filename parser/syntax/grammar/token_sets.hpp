@@ -26,6 +26,9 @@ inline constexpr TokenSet STATEMENT_ENDS =
     TokenSet{TokenKind::NEWLINE, TokenKind::COMMENT, TokenKind::SEMICOLON} | BLOCK_KEYWORDS | CLOSERS;
 
 inline constexpr TokenSet NUMBERS = TokenSet::range(TokenKind::INTEGER, TokenKind::FLOAT32);
+// The numbers and the malformed ones that the lexer marks (`0x`, `0x1.8`).
+inline constexpr TokenSet NUMBER_LITERALS =
+    NUMBERS | TokenSet{TokenKind::ERROR_INVALID_NUMBER, TokenKind::ERROR_HEX_FLOAT_NO_P};
 // The numbers that a sign merges into (`-1.5`) and that a prefixed string
 // takes as its suffix (`r"a"1`).
 inline constexpr TokenSet DECIMAL_NUMBERS{TokenKind::INTEGER, TokenKind::FLOAT, TokenKind::FLOAT32};

@@ -58,7 +58,7 @@ class TopLevel {
       context.statement_position = true;
       OptFragment statement = parse_statement(in_, i, 0, context);
       if (statement) {
-        if (!has_statement) doc_like = starts_plain_string(*statement);
+        if (!has_statement) doc_like = is_plain_string_fragment(in_, *statement);
         i = statement->end;
         append_fragment(line, std::move(*statement));
         if (!has_statement) first_end = line.size();
@@ -189,12 +189,6 @@ class TopLevel {
       if (tokens_[i].kind == T::SEMICOLON) return false;
     }
     return true;
-  }
-
-  bool starts_plain_string(const Fragment& fragment) const {
-    const EventList& events = fragment.events;
-    if (events.empty() || events[0].tag != Event::Start || events[0].kind != K::STRING_LITERAL) return false;
-    return events.size() < 2 || !(events[1].tag == Event::Token && tokens_[events[1].token].kind == T::STRING_PREFIX);
   }
 
   ParseInput& in_;
