@@ -10,14 +10,14 @@ namespace {
 using kinds_detail::KindRun;
 
 constexpr std::string_view SYNTAX_KIND_NAMES[] = {
-#define NODE_KIND(name) #name,
-#define TOKEN_KIND(kind_class, name) #name,
+#define QUELM_NODE_KIND(name) #name,
+#define QUELM_TOKEN_KIND(kind_class, name) #name,
 #include "syntax/kinds.def"
 };
 
 constexpr std::string_view TOKEN_KIND_NAMES[] = {
-#define TOKEN_KIND(kind_class, name) #name,
-#define EXTRA_TOKEN_KIND(kind_class, name) #name,
+#define QUELM_TOKEN_KIND(kind_class, name) #name,
+#define QUELM_EXTRA_TOKEN_KIND(kind_class, name) #name,
 #include "syntax/kinds.def"
 };
 

@@ -31,28 +31,28 @@ enum class KindClass : uint8_t {
 };
 
 enum class SyntaxKind : uint16_t {
-#define NODE_KIND(name) name,
-#define TOKEN_KIND(kind_class, name) name,
+#define QUELM_NODE_KIND(name) name,
+#define QUELM_TOKEN_KIND(kind_class, name) name,
 #include "syntax/kinds.def"
 };
 
 enum class TokenKind : uint8_t {
-#define TOKEN_KIND(kind_class, name) name,
-#define EXTRA_TOKEN_KIND(kind_class, name) name,
+#define QUELM_TOKEN_KIND(kind_class, name) name,
+#define QUELM_EXTRA_TOKEN_KIND(kind_class, name) name,
 #include "syntax/kinds.def"
 };
 
 namespace kinds_detail {
 
 inline constexpr KindClass SYNTAX_KIND_CLASSES[] = {
-#define NODE_KIND(name) KindClass::Node,
-#define TOKEN_KIND(kind_class, name) KindClass::kind_class,
+#define QUELM_NODE_KIND(name) KindClass::Node,
+#define QUELM_TOKEN_KIND(kind_class, name) KindClass::kind_class,
 #include "syntax/kinds.def"
 };
 
 inline constexpr KindClass TOKEN_KIND_CLASSES[] = {
-#define TOKEN_KIND(kind_class, name) KindClass::kind_class,
-#define EXTRA_TOKEN_KIND(kind_class, name) KindClass::kind_class,
+#define QUELM_TOKEN_KIND(kind_class, name) KindClass::kind_class,
+#define QUELM_EXTRA_TOKEN_KIND(kind_class, name) KindClass::kind_class,
 #include "syntax/kinds.def"
 };
 
@@ -85,7 +85,7 @@ inline constexpr KindRun TOKEN_KEYWORDS = run_of(TOKEN_KIND_CLASSES, KindClass::
 // in both enums in the same order from these numbers on.
 inline constexpr uint16_t FIRST_TOKEN_SYNTAX_KIND = SYNTAX_TRIVIA.first;
 inline constexpr uint16_t SHARED_TOKEN_KIND_COUNT = 0
-#define TOKEN_KIND(kind_class, name) +1
+#define QUELM_TOKEN_KIND(kind_class, name) +1
 #include "syntax/kinds.def"
     ;
 

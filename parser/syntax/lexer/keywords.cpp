@@ -20,7 +20,7 @@ static_assert(KEYWORD_COUNT == kinds_detail::TOKEN_KEYWORDS.last - kinds_detail:
 // Sorted by length, then spelling.
 constexpr auto KEYWORDS = [] {
   std::array<Keyword, KEYWORD_COUNT> keywords{{
-#define KEYWORD_KIND(name, spelling) {spelling, TokenKind::name},
+#define QUELM_KEYWORD_KIND(name, spelling) {spelling, TokenKind::name},
 #include "syntax/kinds.def"
   }};
   std::sort(keywords.begin(), keywords.end(), [](const Keyword& a, const Keyword& b) {
