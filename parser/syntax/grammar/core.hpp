@@ -355,6 +355,8 @@ inline bool is_whitespace_kind(TokenKind kind) { return kind == TokenKind::WHITE
 inline bool is_inline_trivia(TokenKind kind) {
   return kind == TokenKind::WHITESPACE || kind == TokenKind::BLOCK_COMMENT;
 }
+// All trivia but NEWLINE: what may stand within one line.
+inline bool is_trivia_in_line(TokenKind kind) { return is_inline_trivia(kind) || kind == TokenKind::COMMENT; }
 
 // The first position at or after `position` that is neither WHITESPACE nor
 // BLOCK_COMMENT.
@@ -369,7 +371,7 @@ inline Pos skip_inline_trivia(Parser& p, Pos position) {
 // no trivia.
 inline Pos skip_trivia_in_line(Parser& p, Pos position) {
   while (const LexToken* token = p.token_at(position)) {
-    if (!is_inline_trivia(token->kind) && token->kind != TokenKind::COMMENT) break;
+    if (!is_trivia_in_line(token->kind)) break;
     ++position;
   }
   return position;

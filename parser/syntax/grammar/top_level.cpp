@@ -45,7 +45,7 @@ class TopLevel {
         saw_semicolon = true;
         continue;
       }
-      if (kind == T::WHITESPACE || kind == T::COMMENT || kind == T::BLOCK_COMMENT) {
+      if (is_trivia_in_line(kind)) {
         push_token(line, i++);
         continue;
       }
