@@ -7,290 +7,62 @@
 namespace quelm::syntax {
 namespace {
 
-constexpr std::string_view SYNTAX_KIND_NAMES[SYNTAX_KIND_COUNT] = {
-    "ROOT",
-    "LITERAL",
-    "STRING_LITERAL",
-    "CMD_LITERAL",
-    "NONSTANDARD_IDENTIFIER",
-    "INTERPOLATION",
-    "NAME",
-    "BINARY_EXPR",
-    "RANGE_EXPR",
-    "COMPARISON_EXPR",
-    "UNARY_EXPR",
-    "PAREN_EXPR",
-    "TUPLE_EXPR",
-    "BARE_TUPLE_EXPR",
-    "PAREN_BLOCK",
-    "TOPLEVEL_SEMICOLON",
-    "DOC",
-    "VECT_EXPR",
-    "MATRIX_EXPR",
-    "MATRIX_ROW",
-    "TYPED_MATRIX_EXPR",
-    "BRACESCAT_EXPR",
-    "COMPREHENSION",
-    "BRACES_COMPREHENSION",
-    "TYPED_COMPREHENSION",
-    "GENERATOR",
-    "COMPREHENSION_IF",
-    "CALL_EXPR",
-    "INDEX_EXPR",
-    "DOT_CALL_EXPR",
-    "CURLY_EXPR",
-    "BRACES",
-    "ARG_LIST",
-    "ARG",
-    "KEYWORD_ARG",
-    "PARAMETERS",
-    "TYPE_ANNOTATION",
-    "WHERE_EXPR",
-    "SPLAT_EXPR",
-    "POSTFIX_EXPR",
-    "END_MARKER",
-    "BEGIN_MARKER",
-    "OPERATOR_ATOM",
-    "ASSIGNMENT_EXPR",
-    "ARROW_EXPR",
-    "JUXTAPOSE_EXPR",
-    "TERNARY_EXPR",
-    "IF_EXPR",
-    "ELSEIF_CLAUSE",
-    "ELSE_CLAUSE",
-    "CONDITION",
-    "FUNCTION_DEF",
-    "MACRO_DEF",
-    "SIGNATURE",
-    "BLOCK",
-    "BEGIN_EXPR",
-    "WHILE_EXPR",
-    "FOR_EXPR",
-    "FOR_BINDING",
-    "OUTER_BINDING",
-    "LET_EXPR",
-    "LET_BINDINGS",
-    "QUOTE_EXPR",
-    "QUOTE_SYM",
-    "TRY_EXPR",
-    "CATCH_CLAUSE",
-    "FINALLY_CLAUSE",
-    "STRUCT_DEF",
-    "ABSTRACT_DEF",
-    "PRIMITIVE_DEF",
-    "TYPEGROUP_DEF",
-    "MODULE_DEF",
-    "DO_EXPR",
-    "DO_PARAMS",
-    "RETURN_EXPR",
-    "BREAK_EXPR",
-    "CONTINUE_EXPR",
-    "CONST_STMT",
-    "GLOBAL_STMT",
-    "LOCAL_STMT",
-    "IMPORT_STMT",
-    "USING_STMT",
-    "EXPORT_STMT",
-    "PUBLIC_STMT",
-    "IMPORT_PATH",
-    "IMPORT_ALIAS",
-    "MACRO_CALL",
-    "MACRO_NAME",
-    "WHITESPACE",
-    "NEWLINE",
-    "COMMENT",
-    "BLOCK_COMMENT",
-    "IDENT",
-    "INTEGER",
-    "BIN_INT",
-    "OCT_INT",
-    "HEX_INT",
-    "FLOAT",
-    "FLOAT32",
-    "CHAR",
-    "ERROR_INVALID_NUMBER",
-    "ERROR_HEX_FLOAT_NO_P",
-    "ERROR_IDENTIFIER_START",
-    "ERROR_UNKNOWN_CHAR",
-    "STRING_DELIM_OPEN",
-    "STRING_DELIM_CLOSE",
-    "CMD_DELIM_OPEN",
-    "CMD_DELIM_CLOSE",
-    "STRING_CONTENT",
-    "STRING_PREFIX",
-    "STRING_SUFFIX",
-    "FUNCTION_KW",
-    "MACRO_KW",
-    "END_KW",
-    "IF_KW",
-    "ELSEIF_KW",
-    "ELSE_KW",
-    "BEGIN_KW",
-    "TRUE_KW",
-    "FALSE_KW",
-    "WHILE_KW",
-    "FOR_KW",
-    "DO_KW",
-    "LET_KW",
-    "QUOTE_KW",
-    "TRY_KW",
-    "CATCH_KW",
-    "FINALLY_KW",
-    "STRUCT_KW",
-    "MUTABLE_KW",
-    "MODULE_KW",
-    "BAREMODULE_KW",
-    "RETURN_KW",
-    "BREAK_KW",
-    "CONTINUE_KW",
-    "CONST_KW",
-    "GLOBAL_KW",
-    "LOCAL_KW",
-    "IMPORT_KW",
-    "USING_KW",
-    "EXPORT_KW",
-    "WHERE_KW",
-    "EQ",
-    "PLUS",
-    "MINUS",
-    "STAR",
-    "SLASH",
-    "BACKSLASH",
-    "SLASH_SLASH",
-    "CARET",
-    "PERCENT",
-    "PLUS_PERCENT",
-    "PLUS_PLUS",
-    "MINUS_PERCENT",
-    "STAR_PERCENT",
-    "STAR_STAR",
-    "MINUS_MINUS",
-    "EQ_EQ",
-    "NOT_EQ",
-    "EQ_EQ_EQ",
-    "NOT_EQ_EQ",
-    "LT",
-    "LE",
-    "GT",
-    "GE",
-    "AND_AND",
-    "OR_OR",
-    "COLON",
-    "COLON_COLON",
-    "COLON_EQ",
-    "SUBTYPE",
-    "SUPERTYPE",
-    "ARROW",
-    "LONG_ARROW",
-    "LEFT_RIGHT_ARROW",
-    "LEFT_LONG_ARROW",
-    "FAT_ARROW",
-    "SHL",
-    "SHR",
-    "USHR",
-    "PLUS_EQ",
-    "MINUS_EQ",
-    "STAR_EQ",
-    "SLASH_EQ",
-    "BACKSLASH_EQ",
-    "SLASH_SLASH_EQ",
-    "CARET_EQ",
-    "PERCENT_EQ",
-    "PLUS_PERCENT_EQ",
-    "MINUS_PERCENT_EQ",
-    "STAR_PERCENT_EQ",
-    "PIPE_EQ",
-    "DOLLAR_EQ",
-    "AMP_EQ",
-    "SHL_EQ",
-    "SHR_EQ",
-    "USHR_EQ",
-    "DIV_EQ",
-    "XOR_EQ",
-    "DOT",
-    "DOT_DOT",
-    "DOT_DOT_DOT",
-    "PIPE_GT",
-    "PIPE_LT",
-    "BANG",
-    "AMP",
-    "PIPE",
-    "TILDE",
-    "QUESTION",
-    "TRANSPOSE",
-    "DOT_PLUS",
-    "DOT_MINUS",
-    "DOT_STAR",
-    "DOT_STAR_STAR",
-    "DOT_MINUS_MINUS",
-    "DOT_SLASH",
-    "DOT_BACKSLASH",
-    "DOT_SLASH_SLASH",
-    "DOT_CARET",
-    "DOT_PERCENT",
-    "DOT_EQ",
-    "DOT_EQ_EQ",
-    "DOT_NOT_EQ",
-    "DOT_EQ_EQ_EQ",
-    "DOT_NOT_EQ_EQ",
-    "DOT_LT",
-    "DOT_LE",
-    "DOT_GT",
-    "DOT_GE",
-    "DOT_SHL",
-    "DOT_SHR",
-    "DOT_USHR",
-    "DOT_SUBTYPE",
-    "DOT_SUPERTYPE",
-    "DOT_FAT_ARROW",
-    "DOT_LONG_ARROW",
-    "DOT_LEFT_LONG_ARROW",
-    "DOT_LEFT_RIGHT_ARROW",
-    "DOT_PIPE_GT",
-    "DOT_TILDE",
-    "DOT_AND_AND",
-    "DOT_OR_OR",
-    "DOT_AMP",
-    "DOT_PIPE",
-    "DOT_BANG",
-    "DOT_PLUS_EQ",
-    "DOT_MINUS_EQ",
-    "DOT_STAR_EQ",
-    "DOT_SLASH_EQ",
-    "DOT_BACKSLASH_EQ",
-    "DOT_SLASH_SLASH_EQ",
-    "DOT_CARET_EQ",
-    "DOT_PERCENT_EQ",
-    "DOT_AMP_EQ",
-    "DOT_PIPE_EQ",
-    "DOT_SHL_EQ",
-    "DOT_SHR_EQ",
-    "DOT_USHR_EQ",
-    "DOT_DIV_EQ",
-    "DOT_XOR_EQ",
-    "LPAREN",
-    "RPAREN",
-    "LBRACKET",
-    "RBRACKET",
-    "LBRACE",
-    "RBRACE",
-    "COMMA",
-    "SEMICOLON",
-    "AT",
-    "DOLLAR",
-    "UNICODE_ASSIGN_OP",
-    "UNICODE_RADICAL",
-    "UNICODE_OP",
-    "ERROR",
+using kinds_detail::KindRun;
+
+constexpr std::string_view SYNTAX_KIND_NAMES[] = {
+#define QUELM_NODE_KIND(name) #name,
+#define QUELM_TOKEN_KIND(kind_class, name) #name,
+#include "syntax/kinds.def"
 };
 
-constexpr std::string_view EXTRA_TOKEN_KIND_NAMES[5] = {
-    "UNICODE_COMPARISON_OP",
-    "UNICODE_COLON_OP",
-    "UNICODE_PLUS_OP",
-    "UNICODE_TIMES_OP",
-    "UNICODE_POWER_OP",
+constexpr std::string_view TOKEN_KIND_NAMES[] = {
+#define QUELM_TOKEN_KIND(kind_class, name) #name,
+#define QUELM_EXTRA_TOKEN_KIND(kind_class, name) #name,
+#include "syntax/kinds.def"
 };
+
+constexpr bool same_run(KindRun run, uint16_t first, uint16_t last) { return run.first == first && run.last == last; }
+
+constexpr KindRun syntax_run(KindClass kind_class) {
+  return kinds_detail::run_of(kinds_detail::SYNTAX_KIND_CLASSES, kind_class);
+}
+constexpr KindRun token_run(KindClass kind_class) {
+  return kinds_detail::run_of(kinds_detail::TOKEN_KIND_CLASSES, kind_class);
+}
+
+// Whether every number in the class's run belongs to the class.
+template <size_t N>
+constexpr bool is_one_run(const KindClass (&classes)[N], KindClass kind_class) {
+  KindRun run = kinds_detail::run_of(classes, kind_class);
+  for (size_t k = run.first; k <= run.last; ++k)
+    if (classes[k] != kind_class) return false;
+  return true;
+}
+
+constexpr bool token_classes_are_runs() {
+  for (KindClass kind_class : {KindClass::Trivia, KindClass::Lexical, KindClass::Keyword, KindClass::Operator,
+                               KindClass::Punctuation, KindClass::UnicodeOperator})
+    if (!is_one_run(kinds_detail::SYNTAX_KIND_CLASSES, kind_class) ||
+        !is_one_run(kinds_detail::TOKEN_KIND_CLASSES, kind_class))
+      return false;
+  return true;
+}
+
+// The numbering that stored trees and the projection rely on.
+static_assert(SYNTAX_KIND_COUNT == 274 && TOKEN_KIND_COUNT == 190);
+static_assert(raw_kind(SyntaxKind::ROOT) == 0 && raw_kind(SyntaxKind::MACRO_NAME) == 87 &&
+              raw_kind(SyntaxKind::ERROR) == 273);
+static_assert(same_run(syntax_run(KindClass::Node), 0, 273));
+static_assert(same_run(syntax_run(KindClass::Trivia), 88, 91));
+static_assert(same_run(syntax_run(KindClass::Lexical), 92, 110));
+static_assert(same_run(syntax_run(KindClass::Keyword), 111, 141));
+static_assert(same_run(syntax_run(KindClass::Operator), 142, 259));
+static_assert(same_run(syntax_run(KindClass::Punctuation), 260, 269));
+static_assert(same_run(syntax_run(KindClass::UnicodeOperator), 270, 272));
+static_assert(same_run(token_run(KindClass::Trivia), 0, 3));
+static_assert(same_run(token_run(KindClass::UnicodeOperator), 182, 189));
+static_assert(kinds_detail::FIRST_TOKEN_SYNTAX_KIND == 88 && kinds_detail::SHARED_TOKEN_KIND_COUNT == 185);
+static_assert(token_classes_are_runs());
 
 }  // namespace
 
@@ -306,9 +78,8 @@ std::string_view kind_name(SyntaxKind kind) {
 
 std::string_view token_kind_name(TokenKind kind) {
   auto t = static_cast<uint16_t>(kind);
-  if (t <= 184) return SYNTAX_KIND_NAMES[t + 88];
   require(t < TOKEN_KIND_COUNT, "token kind out of range");
-  return EXTRA_TOKEN_KIND_NAMES[t - 185];
+  return TOKEN_KIND_NAMES[t];
 }
 
 }  // namespace quelm::syntax

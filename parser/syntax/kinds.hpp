@@ -1,5 +1,6 @@
 #pragma once
-// The kinds of the lossless syntax tree and of the lexer's tokens.
+// The kinds of the lossless syntax tree and of the lexer's tokens, both made
+// from the one list in kinds.def.
 //
 // Both numberings are fixed: kinds are stored in the tree as raw 16-bit
 // numbers and compared and converted by number throughout the program.
@@ -11,483 +12,87 @@
 //                precedence classes of Unicode operators, which the tree
 //                records as UNICODE_OP.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace quelm::syntax {
 
+// What a kind stands for. The kinds of each class but Node have consecutive
+// numbers.
+enum class KindClass : uint8_t {
+  Node,             // a node of the tree, ROOT and ERROR among them
+  Trivia,           // whitespace, line breaks and comments
+  Lexical,          // names, literals, string pieces and the lexer's error tokens
+  Keyword,          // the reserved words
+  Operator,         // the operators with a kind of their own: `+`, `.+=`, `÷=`, `'`
+  Punctuation,      // brackets, `,`, `;`, `@` and `$`
+  UnicodeOperator,  // the precedence classes of single-character Unicode operators
+};
+
 enum class SyntaxKind : uint16_t {
-  ROOT = 0,
-  LITERAL = 1,
-  STRING_LITERAL = 2,
-  CMD_LITERAL = 3,
-  NONSTANDARD_IDENTIFIER = 4,
-  INTERPOLATION = 5,
-  NAME = 6,
-  BINARY_EXPR = 7,
-  RANGE_EXPR = 8,
-  COMPARISON_EXPR = 9,
-  UNARY_EXPR = 10,
-  PAREN_EXPR = 11,
-  TUPLE_EXPR = 12,
-  BARE_TUPLE_EXPR = 13,
-  PAREN_BLOCK = 14,
-  TOPLEVEL_SEMICOLON = 15,
-  DOC = 16,
-  VECT_EXPR = 17,
-  MATRIX_EXPR = 18,
-  MATRIX_ROW = 19,
-  TYPED_MATRIX_EXPR = 20,
-  BRACESCAT_EXPR = 21,
-  COMPREHENSION = 22,
-  BRACES_COMPREHENSION = 23,
-  TYPED_COMPREHENSION = 24,
-  GENERATOR = 25,
-  COMPREHENSION_IF = 26,
-  CALL_EXPR = 27,
-  INDEX_EXPR = 28,
-  DOT_CALL_EXPR = 29,
-  CURLY_EXPR = 30,
-  BRACES = 31,
-  ARG_LIST = 32,
-  ARG = 33,
-  KEYWORD_ARG = 34,
-  PARAMETERS = 35,
-  TYPE_ANNOTATION = 36,
-  WHERE_EXPR = 37,
-  SPLAT_EXPR = 38,
-  POSTFIX_EXPR = 39,
-  END_MARKER = 40,
-  BEGIN_MARKER = 41,
-  OPERATOR_ATOM = 42,
-  ASSIGNMENT_EXPR = 43,
-  ARROW_EXPR = 44,
-  JUXTAPOSE_EXPR = 45,
-  TERNARY_EXPR = 46,
-  IF_EXPR = 47,
-  ELSEIF_CLAUSE = 48,
-  ELSE_CLAUSE = 49,
-  CONDITION = 50,
-  FUNCTION_DEF = 51,
-  MACRO_DEF = 52,
-  SIGNATURE = 53,
-  BLOCK = 54,
-  BEGIN_EXPR = 55,
-  WHILE_EXPR = 56,
-  FOR_EXPR = 57,
-  FOR_BINDING = 58,
-  OUTER_BINDING = 59,
-  LET_EXPR = 60,
-  LET_BINDINGS = 61,
-  QUOTE_EXPR = 62,
-  QUOTE_SYM = 63,
-  TRY_EXPR = 64,
-  CATCH_CLAUSE = 65,
-  FINALLY_CLAUSE = 66,
-  STRUCT_DEF = 67,
-  ABSTRACT_DEF = 68,
-  PRIMITIVE_DEF = 69,
-  TYPEGROUP_DEF = 70,
-  MODULE_DEF = 71,
-  DO_EXPR = 72,
-  DO_PARAMS = 73,
-  RETURN_EXPR = 74,
-  BREAK_EXPR = 75,
-  CONTINUE_EXPR = 76,
-  CONST_STMT = 77,
-  GLOBAL_STMT = 78,
-  LOCAL_STMT = 79,
-  IMPORT_STMT = 80,
-  USING_STMT = 81,
-  EXPORT_STMT = 82,
-  PUBLIC_STMT = 83,
-  IMPORT_PATH = 84,
-  IMPORT_ALIAS = 85,
-  MACRO_CALL = 86,
-  MACRO_NAME = 87,
-  WHITESPACE = 88,
-  NEWLINE = 89,
-  COMMENT = 90,
-  BLOCK_COMMENT = 91,
-  IDENT = 92,
-  INTEGER = 93,
-  BIN_INT = 94,
-  OCT_INT = 95,
-  HEX_INT = 96,
-  FLOAT = 97,
-  FLOAT32 = 98,
-  CHAR = 99,
-  ERROR_INVALID_NUMBER = 100,
-  ERROR_HEX_FLOAT_NO_P = 101,
-  ERROR_IDENTIFIER_START = 102,
-  ERROR_UNKNOWN_CHAR = 103,
-  STRING_DELIM_OPEN = 104,
-  STRING_DELIM_CLOSE = 105,
-  CMD_DELIM_OPEN = 106,
-  CMD_DELIM_CLOSE = 107,
-  STRING_CONTENT = 108,
-  STRING_PREFIX = 109,
-  STRING_SUFFIX = 110,
-  FUNCTION_KW = 111,
-  MACRO_KW = 112,
-  END_KW = 113,
-  IF_KW = 114,
-  ELSEIF_KW = 115,
-  ELSE_KW = 116,
-  BEGIN_KW = 117,
-  TRUE_KW = 118,
-  FALSE_KW = 119,
-  WHILE_KW = 120,
-  FOR_KW = 121,
-  DO_KW = 122,
-  LET_KW = 123,
-  QUOTE_KW = 124,
-  TRY_KW = 125,
-  CATCH_KW = 126,
-  FINALLY_KW = 127,
-  STRUCT_KW = 128,
-  MUTABLE_KW = 129,
-  MODULE_KW = 130,
-  BAREMODULE_KW = 131,
-  RETURN_KW = 132,
-  BREAK_KW = 133,
-  CONTINUE_KW = 134,
-  CONST_KW = 135,
-  GLOBAL_KW = 136,
-  LOCAL_KW = 137,
-  IMPORT_KW = 138,
-  USING_KW = 139,
-  EXPORT_KW = 140,
-  WHERE_KW = 141,
-  EQ = 142,
-  PLUS = 143,
-  MINUS = 144,
-  STAR = 145,
-  SLASH = 146,
-  BACKSLASH = 147,
-  SLASH_SLASH = 148,
-  CARET = 149,
-  PERCENT = 150,
-  PLUS_PERCENT = 151,
-  PLUS_PLUS = 152,
-  MINUS_PERCENT = 153,
-  STAR_PERCENT = 154,
-  STAR_STAR = 155,
-  MINUS_MINUS = 156,
-  EQ_EQ = 157,
-  NOT_EQ = 158,
-  EQ_EQ_EQ = 159,
-  NOT_EQ_EQ = 160,
-  LT = 161,
-  LE = 162,
-  GT = 163,
-  GE = 164,
-  AND_AND = 165,
-  OR_OR = 166,
-  COLON = 167,
-  COLON_COLON = 168,
-  COLON_EQ = 169,
-  SUBTYPE = 170,
-  SUPERTYPE = 171,
-  ARROW = 172,
-  LONG_ARROW = 173,
-  LEFT_RIGHT_ARROW = 174,
-  LEFT_LONG_ARROW = 175,
-  FAT_ARROW = 176,
-  SHL = 177,
-  SHR = 178,
-  USHR = 179,
-  PLUS_EQ = 180,
-  MINUS_EQ = 181,
-  STAR_EQ = 182,
-  SLASH_EQ = 183,
-  BACKSLASH_EQ = 184,
-  SLASH_SLASH_EQ = 185,
-  CARET_EQ = 186,
-  PERCENT_EQ = 187,
-  PLUS_PERCENT_EQ = 188,
-  MINUS_PERCENT_EQ = 189,
-  STAR_PERCENT_EQ = 190,
-  PIPE_EQ = 191,
-  DOLLAR_EQ = 192,
-  AMP_EQ = 193,
-  SHL_EQ = 194,
-  SHR_EQ = 195,
-  USHR_EQ = 196,
-  DIV_EQ = 197,
-  XOR_EQ = 198,
-  DOT = 199,
-  DOT_DOT = 200,
-  DOT_DOT_DOT = 201,
-  PIPE_GT = 202,
-  PIPE_LT = 203,
-  BANG = 204,
-  AMP = 205,
-  PIPE = 206,
-  TILDE = 207,
-  QUESTION = 208,
-  TRANSPOSE = 209,
-  DOT_PLUS = 210,
-  DOT_MINUS = 211,
-  DOT_STAR = 212,
-  DOT_STAR_STAR = 213,
-  DOT_MINUS_MINUS = 214,
-  DOT_SLASH = 215,
-  DOT_BACKSLASH = 216,
-  DOT_SLASH_SLASH = 217,
-  DOT_CARET = 218,
-  DOT_PERCENT = 219,
-  DOT_EQ = 220,
-  DOT_EQ_EQ = 221,
-  DOT_NOT_EQ = 222,
-  DOT_EQ_EQ_EQ = 223,
-  DOT_NOT_EQ_EQ = 224,
-  DOT_LT = 225,
-  DOT_LE = 226,
-  DOT_GT = 227,
-  DOT_GE = 228,
-  DOT_SHL = 229,
-  DOT_SHR = 230,
-  DOT_USHR = 231,
-  DOT_SUBTYPE = 232,
-  DOT_SUPERTYPE = 233,
-  DOT_FAT_ARROW = 234,
-  DOT_LONG_ARROW = 235,
-  DOT_LEFT_LONG_ARROW = 236,
-  DOT_LEFT_RIGHT_ARROW = 237,
-  DOT_PIPE_GT = 238,
-  DOT_TILDE = 239,
-  DOT_AND_AND = 240,
-  DOT_OR_OR = 241,
-  DOT_AMP = 242,
-  DOT_PIPE = 243,
-  DOT_BANG = 244,
-  DOT_PLUS_EQ = 245,
-  DOT_MINUS_EQ = 246,
-  DOT_STAR_EQ = 247,
-  DOT_SLASH_EQ = 248,
-  DOT_BACKSLASH_EQ = 249,
-  DOT_SLASH_SLASH_EQ = 250,
-  DOT_CARET_EQ = 251,
-  DOT_PERCENT_EQ = 252,
-  DOT_AMP_EQ = 253,
-  DOT_PIPE_EQ = 254,
-  DOT_SHL_EQ = 255,
-  DOT_SHR_EQ = 256,
-  DOT_USHR_EQ = 257,
-  DOT_DIV_EQ = 258,
-  DOT_XOR_EQ = 259,
-  LPAREN = 260,
-  RPAREN = 261,
-  LBRACKET = 262,
-  RBRACKET = 263,
-  LBRACE = 264,
-  RBRACE = 265,
-  COMMA = 266,
-  SEMICOLON = 267,
-  AT = 268,
-  DOLLAR = 269,
-  UNICODE_ASSIGN_OP = 270,
-  UNICODE_RADICAL = 271,
-  UNICODE_OP = 272,
-  ERROR = 273,
+#define QUELM_NODE_KIND(name) name,
+#define QUELM_TOKEN_KIND(kind_class, name) name,
+#include "syntax/kinds.def"
 };
 
 enum class TokenKind : uint8_t {
-  WHITESPACE = 0,
-  NEWLINE = 1,
-  COMMENT = 2,
-  BLOCK_COMMENT = 3,
-  IDENT = 4,
-  INTEGER = 5,
-  BIN_INT = 6,
-  OCT_INT = 7,
-  HEX_INT = 8,
-  FLOAT = 9,
-  FLOAT32 = 10,
-  CHAR = 11,
-  ERROR_INVALID_NUMBER = 12,
-  ERROR_HEX_FLOAT_NO_P = 13,
-  ERROR_IDENTIFIER_START = 14,
-  ERROR_UNKNOWN_CHAR = 15,
-  STRING_DELIM_OPEN = 16,
-  STRING_DELIM_CLOSE = 17,
-  CMD_DELIM_OPEN = 18,
-  CMD_DELIM_CLOSE = 19,
-  STRING_CONTENT = 20,
-  STRING_PREFIX = 21,
-  STRING_SUFFIX = 22,
-  FUNCTION_KW = 23,
-  MACRO_KW = 24,
-  END_KW = 25,
-  IF_KW = 26,
-  ELSEIF_KW = 27,
-  ELSE_KW = 28,
-  BEGIN_KW = 29,
-  TRUE_KW = 30,
-  FALSE_KW = 31,
-  WHILE_KW = 32,
-  FOR_KW = 33,
-  DO_KW = 34,
-  LET_KW = 35,
-  QUOTE_KW = 36,
-  TRY_KW = 37,
-  CATCH_KW = 38,
-  FINALLY_KW = 39,
-  STRUCT_KW = 40,
-  MUTABLE_KW = 41,
-  MODULE_KW = 42,
-  BAREMODULE_KW = 43,
-  RETURN_KW = 44,
-  BREAK_KW = 45,
-  CONTINUE_KW = 46,
-  CONST_KW = 47,
-  GLOBAL_KW = 48,
-  LOCAL_KW = 49,
-  IMPORT_KW = 50,
-  USING_KW = 51,
-  EXPORT_KW = 52,
-  WHERE_KW = 53,
-  EQ = 54,
-  PLUS = 55,
-  MINUS = 56,
-  STAR = 57,
-  SLASH = 58,
-  BACKSLASH = 59,
-  SLASH_SLASH = 60,
-  CARET = 61,
-  PERCENT = 62,
-  PLUS_PERCENT = 63,
-  PLUS_PLUS = 64,
-  MINUS_PERCENT = 65,
-  STAR_PERCENT = 66,
-  STAR_STAR = 67,
-  MINUS_MINUS = 68,
-  EQ_EQ = 69,
-  NOT_EQ = 70,
-  EQ_EQ_EQ = 71,
-  NOT_EQ_EQ = 72,
-  LT = 73,
-  LE = 74,
-  GT = 75,
-  GE = 76,
-  AND_AND = 77,
-  OR_OR = 78,
-  COLON = 79,
-  COLON_COLON = 80,
-  COLON_EQ = 81,
-  SUBTYPE = 82,
-  SUPERTYPE = 83,
-  ARROW = 84,
-  LONG_ARROW = 85,
-  LEFT_RIGHT_ARROW = 86,
-  LEFT_LONG_ARROW = 87,
-  FAT_ARROW = 88,
-  SHL = 89,
-  SHR = 90,
-  USHR = 91,
-  PLUS_EQ = 92,
-  MINUS_EQ = 93,
-  STAR_EQ = 94,
-  SLASH_EQ = 95,
-  BACKSLASH_EQ = 96,
-  SLASH_SLASH_EQ = 97,
-  CARET_EQ = 98,
-  PERCENT_EQ = 99,
-  PLUS_PERCENT_EQ = 100,
-  MINUS_PERCENT_EQ = 101,
-  STAR_PERCENT_EQ = 102,
-  PIPE_EQ = 103,
-  DOLLAR_EQ = 104,
-  AMP_EQ = 105,
-  SHL_EQ = 106,
-  SHR_EQ = 107,
-  USHR_EQ = 108,
-  DIV_EQ = 109,
-  XOR_EQ = 110,
-  DOT = 111,
-  DOT_DOT = 112,
-  DOT_DOT_DOT = 113,
-  PIPE_GT = 114,
-  PIPE_LT = 115,
-  BANG = 116,
-  AMP = 117,
-  PIPE = 118,
-  TILDE = 119,
-  QUESTION = 120,
-  TRANSPOSE = 121,
-  DOT_PLUS = 122,
-  DOT_MINUS = 123,
-  DOT_STAR = 124,
-  DOT_STAR_STAR = 125,
-  DOT_MINUS_MINUS = 126,
-  DOT_SLASH = 127,
-  DOT_BACKSLASH = 128,
-  DOT_SLASH_SLASH = 129,
-  DOT_CARET = 130,
-  DOT_PERCENT = 131,
-  DOT_EQ = 132,
-  DOT_EQ_EQ = 133,
-  DOT_NOT_EQ = 134,
-  DOT_EQ_EQ_EQ = 135,
-  DOT_NOT_EQ_EQ = 136,
-  DOT_LT = 137,
-  DOT_LE = 138,
-  DOT_GT = 139,
-  DOT_GE = 140,
-  DOT_SHL = 141,
-  DOT_SHR = 142,
-  DOT_USHR = 143,
-  DOT_SUBTYPE = 144,
-  DOT_SUPERTYPE = 145,
-  DOT_FAT_ARROW = 146,
-  DOT_LONG_ARROW = 147,
-  DOT_LEFT_LONG_ARROW = 148,
-  DOT_LEFT_RIGHT_ARROW = 149,
-  DOT_PIPE_GT = 150,
-  DOT_TILDE = 151,
-  DOT_AND_AND = 152,
-  DOT_OR_OR = 153,
-  DOT_AMP = 154,
-  DOT_PIPE = 155,
-  DOT_BANG = 156,
-  DOT_PLUS_EQ = 157,
-  DOT_MINUS_EQ = 158,
-  DOT_STAR_EQ = 159,
-  DOT_SLASH_EQ = 160,
-  DOT_BACKSLASH_EQ = 161,
-  DOT_SLASH_SLASH_EQ = 162,
-  DOT_CARET_EQ = 163,
-  DOT_PERCENT_EQ = 164,
-  DOT_AMP_EQ = 165,
-  DOT_PIPE_EQ = 166,
-  DOT_SHL_EQ = 167,
-  DOT_SHR_EQ = 168,
-  DOT_USHR_EQ = 169,
-  DOT_DIV_EQ = 170,
-  DOT_XOR_EQ = 171,
-  LPAREN = 172,
-  RPAREN = 173,
-  LBRACKET = 174,
-  RBRACKET = 175,
-  LBRACE = 176,
-  RBRACE = 177,
-  COMMA = 178,
-  SEMICOLON = 179,
-  AT = 180,
-  DOLLAR = 181,
-  UNICODE_ASSIGN_OP = 182,
-  UNICODE_RADICAL = 183,
-  UNICODE_OP = 184,
-  UNICODE_COMPARISON_OP = 185,
-  UNICODE_COLON_OP = 186,
-  UNICODE_PLUS_OP = 187,
-  UNICODE_TIMES_OP = 188,
-  UNICODE_POWER_OP = 189,
+#define QUELM_TOKEN_KIND(kind_class, name) name,
+#define QUELM_EXTRA_TOKEN_KIND(kind_class, name) name,
+#include "syntax/kinds.def"
 };
 
-inline constexpr uint16_t SYNTAX_KIND_COUNT = 274;
-inline constexpr uint16_t TOKEN_KIND_COUNT = 190;
+namespace kinds_detail {
+
+inline constexpr KindClass SYNTAX_KIND_CLASSES[] = {
+#define QUELM_NODE_KIND(name) KindClass::Node,
+#define QUELM_TOKEN_KIND(kind_class, name) KindClass::kind_class,
+#include "syntax/kinds.def"
+};
+
+inline constexpr KindClass TOKEN_KIND_CLASSES[] = {
+#define QUELM_TOKEN_KIND(kind_class, name) KindClass::kind_class,
+#define QUELM_EXTRA_TOKEN_KIND(kind_class, name) KindClass::kind_class,
+#include "syntax/kinds.def"
+};
+
+// The first and the last number of a class's kinds.
+struct KindRun {
+  uint16_t first;
+  uint16_t last;
+};
+
+template <size_t N>
+constexpr KindRun run_of(const KindClass (&classes)[N], KindClass kind_class) {
+  KindRun run{UINT16_MAX, 0};
+  for (size_t k = 0; k < N; ++k) {
+    if (classes[k] != kind_class) continue;
+    if (run.first == UINT16_MAX) run.first = static_cast<uint16_t>(k);
+    run.last = static_cast<uint16_t>(k);
+  }
+  return run;
+}
+
+// One comparison: below the first number, the difference wraps around.
+constexpr bool in_run(uint32_t raw, KindRun run) { return raw - run.first <= uint32_t{run.last} - run.first; }
+
+inline constexpr KindRun SYNTAX_TRIVIA = run_of(SYNTAX_KIND_CLASSES, KindClass::Trivia);
+inline constexpr KindRun SYNTAX_KEYWORDS = run_of(SYNTAX_KIND_CLASSES, KindClass::Keyword);
+inline constexpr KindRun TOKEN_TRIVIA = run_of(TOKEN_KIND_CLASSES, KindClass::Trivia);
+inline constexpr KindRun TOKEN_KEYWORDS = run_of(TOKEN_KIND_CLASSES, KindClass::Keyword);
+
+// The token kinds that are syntax kinds too, all but the extra ones, stand
+// in both enums in the same order from these numbers on.
+inline constexpr uint16_t FIRST_TOKEN_SYNTAX_KIND = SYNTAX_TRIVIA.first;
+inline constexpr uint16_t SHARED_TOKEN_KIND_COUNT = 0
+#define QUELM_TOKEN_KIND(kind_class, name) +1
+#include "syntax/kinds.def"
+    ;
+
+}  // namespace kinds_detail
+
+inline constexpr uint16_t SYNTAX_KIND_COUNT = std::size(kinds_detail::SYNTAX_KIND_CLASSES);
+inline constexpr uint16_t TOKEN_KIND_COUNT = std::size(kinds_detail::TOKEN_KIND_CLASSES);
 
 // The kind stored in the tree under this raw number; 274 or more is a broken
 // invariant ("raw syntax kind {} out of range").
@@ -499,20 +104,37 @@ inline constexpr uint16_t raw_kind(SyntaxKind kind) { return static_cast<uint16_
 // operator classes, which all become UNICODE_OP.
 inline constexpr SyntaxKind token_kind_to_syntax_kind(TokenKind kind) {
   auto t = static_cast<uint16_t>(kind);
-  return t <= 184 ? static_cast<SyntaxKind>(t + 88) : SyntaxKind::UNICODE_OP;
+  return t < kinds_detail::SHARED_TOKEN_KIND_COUNT ? static_cast<SyntaxKind>(t + kinds_detail::FIRST_TOKEN_SYNTAX_KIND)
+                                                   : SyntaxKind::UNICODE_OP;
 }
 
 // The upper-case name: the display form of a kind everywhere.
 std::string_view kind_name(SyntaxKind kind);
 std::string_view token_kind_name(TokenKind kind);
 
-inline constexpr bool is_trivia(SyntaxKind kind) {
-  return kind >= SyntaxKind::WHITESPACE && kind <= SyntaxKind::BLOCK_COMMENT;
+inline constexpr KindClass kind_class(SyntaxKind kind) { return kinds_detail::SYNTAX_KIND_CLASSES[raw_kind(kind)]; }
+inline constexpr KindClass kind_class(TokenKind kind) {
+  return kinds_detail::TOKEN_KIND_CLASSES[static_cast<uint8_t>(kind)];
 }
-inline constexpr bool is_trivia(TokenKind kind) { return kind <= TokenKind::BLOCK_COMMENT; }
 
+inline constexpr bool is_trivia(SyntaxKind kind) {
+  return kinds_detail::in_run(raw_kind(kind), kinds_detail::SYNTAX_TRIVIA);
+}
+inline constexpr bool is_trivia(TokenKind kind) {
+  return kinds_detail::in_run(static_cast<uint8_t>(kind), kinds_detail::TOKEN_TRIVIA);
+}
+
+// `true` and `false` are keywords too.
+inline constexpr bool is_keyword(SyntaxKind kind) {
+  return kinds_detail::in_run(raw_kind(kind), kinds_detail::SYNTAX_KEYWORDS);
+}
+inline constexpr bool is_keyword(TokenKind kind) {
+  return kinds_detail::in_run(static_cast<uint8_t>(kind), kinds_detail::TOKEN_KEYWORDS);
+}
+
+// Every syntax kind that is no token kind: the tokens' kinds are one run.
 inline constexpr bool is_node_kind(SyntaxKind kind) {
-  return kind <= SyntaxKind::MACRO_NAME || kind == SyntaxKind::ERROR;
+  return raw_kind(kind) - uint32_t{kinds_detail::FIRST_TOKEN_SYNTAX_KIND} >= kinds_detail::SHARED_TOKEN_KIND_COUNT;
 }
 
 }  // namespace quelm::syntax

@@ -24,27 +24,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-// The context of every element of a concatenation and of the first element
-// of any bracket form: whitespace separates elements, newlines count.
-ParseContext element_context(bool end_marker) {
-  ParseContext context;
-  context.space_sensitive = true;
-  context.generator = true;
-  context.end_marker = end_marker;
-  context.begin_marker = end_marker;
-  return context;
-}
-
-// The first position at or after `position` whose token is neither
-// whitespace nor a comment (a newline stops the skip).
-Pos skip_inline_trivia_and_comments(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (token->kind != T::WHITESPACE && token->kind != T::COMMENT && token->kind != T::BLOCK_COMMENT) break;
-    ++position;
-  }
-  return position;
-}
-
 // Remembered generator clauses are keyed by a binding power that no
 // expression parse uses, so they never meet a remembered expression.
 constexpr uint8_t CLAUSES_MEMO_KEY = UINT8_MAX;
@@ -53,7 +32,7 @@ enum class BracketForm : uint8_t { List, Concatenation, Comprehension };
 
 // What follows the first element at `element_end` makes the form.
 BracketForm form_after_first_element(Parser& p, Pos element_end, TokenKind closer) {
-  Pos after = skip_inline_trivia_and_comments(p, element_end);
+  Pos after = skip_trivia_in_line(p, element_end);
   const LexToken* next = p.token_at(after);
   if (!next || next->kind == T::COMMA || next->kind == closer) return BracketForm::List;
   if (next->kind == T::FOR_KW) return BracketForm::Comprehension;
@@ -83,14 +62,16 @@ bool is_lone_bracket_atom(Parser& p, Pos first, const Fragment& element, TokenKi
     if (events[e].tag == Event::Start) ++depth;
     else if (events[e].tag == Event::Finish && --depth == 0 && e + 1 != events.size()) return false;
   }
-  Pos after = skip_inline_trivia_and_comments(p, element.end);
+  Pos after = skip_trivia_in_line(p, element.end);
   return after >= p.count() || p.is(after, T::COMMA) || p.is(after, closer);
 }
 
-// Whether the list would parse the first element just as the bracket did.
-bool same_parse_in_list(Parser& p, Pos first, const Fragment& element, TokenKind closer, SyntaxKind list_kind,
-                        bool end_marker) {
-  if (closer == T::RBRACKET && list_kind == K::ARG_LIST && !end_marker) return false;  // the list adds `end`
+// Whether the list, whose elements parse in `elements`, would parse the first
+// element just as the bracket did in `cell`: unless the list marks `end` where
+// the bracket does not, the contexts differ only in how trivia counts.
+bool same_parse_in_list(Parser& p, Pos first, const Fragment& element, TokenKind closer, const ParseContext& elements,
+                        const ParseContext& cell) {
+  if (elements.end_marker != cell.end_marker) return false;
   return parses_alike_without_trivia(p, first, element.end, closer) || is_lone_bracket_atom(p, first, element, closer);
 }
 
@@ -103,22 +84,17 @@ bool already_remembered(const ParseMemo& memo, Pos position, const ParseContext&
   return false;
 }
 
-// The comma list parses its first element again, in its own context. That
-// parse is made here and remembered, so that when this bracket is parsed once
-// more (as part of an enclosing list's element), it costs copies only: each
-// nested bracket is then parsed at most twice. A keyword argument `[k = v]` is
-// left to the list.
-void remember_list_element(Parser& p, Pos first, bool end_marker) {
+// The comma list parses its first element again, in its own context
+// `elements`. That parse is made here and remembered, so that when this
+// bracket is parsed once more (as part of an enclosing list's element), it
+// costs copies only: each nested bracket is then parsed at most twice. A
+// keyword argument `[k = v]` is left to the list.
+void remember_list_element(Parser& p, Pos first, const ParseContext& elements) {
   if (p.is(first, T::IDENT) && p.is(p.next_non_whitespace(first + 1), T::EQ)) return;
-  ParseContext context;
-  context.newline_insensitive = true;
-  context.generator = true;
-  context.end_marker = end_marker;
-  context.begin_marker = end_marker;
-  if (already_remembered(p.in.memo, first, context)) return;
+  if (already_remembered(p.in.memo, first, elements)) return;
   size_t errors_before = p.error_count();
-  if (OptFragment element = parse_statement(p.in, first, 0, context))
-    remember_parse(p.in, first, 0, context, std::move(*element), errors_before);
+  if (OptFragment element = parse_statement(p.in, first, 0, elements))
+    remember_parse(p.in, first, 0, elements, std::move(*element), errors_before);
   p.truncate_errors(errors_before);
 }
 
@@ -159,15 +135,6 @@ Separator collect_separator(Parser& p, Pos position) {
     break;
   }
   return separator;
-}
-
-// A token at which no element starts, kept as a cell of its own.
-Fragment bare_token_cell(Pos position) {
-  Fragment cell;
-  push_token(cell.events, position);
-  cell.start = position;
-  cell.end = position + 1;
-  return cell;
 }
 
 // The end of the last token of a cell, where errors about what follows it
@@ -271,7 +238,7 @@ Pos append_generator_clauses(Parser& p, Pos position, EventList& events) {
     push_token_range(events, position, keyword);
     start_node(events, K::FOR_BINDING);
     push_token(events, keyword);
-    position = parse_for_bindings(p, events, keyword + 1, true);
+    position = parse_for_bindings(p, events, keyword + 1, BindingsOf::Generator);
     finish_node(events);
 
     Pos filter = p.next_non_trivia(position);
@@ -291,38 +258,44 @@ Pos append_generator_clauses(Parser& p, Pos position, EventList& events) {
 
 }  // namespace
 
-Fragment parse_bracket(Parser& p, Pos open, TokenKind closer, BracketKinds kinds, bool end_marker) {
+ParseContext cell_context(bool end_marker) {
+  return {.space_sensitive = true, .generator = true, .end_marker = end_marker, .begin_marker = end_marker};
+}
+
+Fragment parse_bracket(Parser& p, Pos open, TokenKind closer, BracketKinds kinds, const ParseContext& context) {
   SpeculationScope speculation(p.in);
   Pos first = p.next_non_trivia(open + 1);
-  if (p.is(first, closer)) return parse_arg_list(p, open, closer, kinds.list, end_marker, true);
+  ParseContext list = bracket_list_context(context);
+  if (p.is(first, closer)) return parse_arg_list(p, open, closer, kinds.list, list);
   if (OptFragment semicolons = parse_semicolon_only(p, open, first)) return std::move(*semicolons);
 
-  ParseContext context = element_context(end_marker);
+  ParseContext cell = cell_context(context.end_marker);
   size_t errors_before = p.error_count();
-  bool recalled = already_remembered(p.in.memo, first, context);
-  OptFragment element = parse_statement(p.in, first, 0, context);
+  bool recalled = already_remembered(p.in.memo, first, cell);
+  OptFragment element = parse_statement(p.in, first, 0, cell);
   if (element) {
     switch (form_after_first_element(p, element->end, closer)) {
       case BracketForm::Comprehension:
         return parse_comprehension(p, open, std::move(*element), kinds.comprehension, closer);
-      case BracketForm::Concatenation:
-        return parse_concatenation(p, open, std::move(*element), kinds, closer, end_marker);
-      case BracketForm::List:
+      case BracketForm::Concatenation: return parse_concatenation(p, open, std::move(*element), kinds, closer, context);
+      case BracketForm::List: {
         // Without whitespace, newlines or comments up to the `,` or closer,
         // the list's own context parses the element just as this one did:
         // the list takes it, and nested brackets are parsed once.
-        if (same_parse_in_list(p, first, *element, closer, kinds.list, end_marker)) {
+        ParseContext elements = list_element_context(list, closer, kinds.list);
+        if (same_parse_in_list(p, first, *element, closer, elements, cell)) {
           element->start = first;
-          return parse_arg_list(p, open, closer, kinds.list, end_marker, true, std::move(element));
+          return parse_arg_list(p, open, closer, kinds.list, list, std::move(element));
         }
-        if (!recalled) remember_parse(p.in, first, 0, context, std::move(*element), errors_before);
+        if (!recalled) remember_parse(p.in, first, 0, cell, std::move(*element), errors_before);
         p.truncate_errors(errors_before);
-        remember_list_element(p, first, end_marker);
+        remember_list_element(p, first, elements);
         break;
+      }
     }
   }
   p.truncate_errors(errors_before);
-  return parse_arg_list(p, open, closer, kinds.list, end_marker, true);
+  return parse_arg_list(p, open, closer, kinds.list, list);
 }
 
 OptFragment parse_semicolon_only(Parser& p, Pos open, Pos after_trivia) {
@@ -337,18 +310,12 @@ OptFragment parse_semicolon_only(Parser& p, Pos open, Pos after_trivia) {
       break;
   }
   if (semicolons == 0 || !p.is(i, closer)) return std::nullopt;
-  Fragment node;
-  node.start = open;
-  node.end = i + 1;
-  start_node(node.events, braces ? K::BRACESCAT_EXPR : K::MATRIX_EXPR);
-  push_token_range(node.events, open, i + 1);
-  finish_node(node.events);
-  return node;
+  return range_node_fragment(braces ? K::BRACESCAT_EXPR : K::MATRIX_EXPR, open, i + 1);
 }
 
 Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds kinds, TokenKind closer,
-                             bool end_marker) {
-  ParseContext context = element_context(end_marker);
+                             const ParseContext& context) {
+  ParseContext cell = cell_context(context.end_marker);
   Pos first_start = first.start;
   std::vector<Fragment> cells;
   std::vector<Separator> separators;
@@ -363,7 +330,7 @@ Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds
       closed = token != nullptr;
       break;
     }
-    if (token->kind == T::END_KW && !end_marker) {
+    if (token->kind == T::END_KW && !context.end_marker) {
       // The array closes before the `end`, which is left to the caller.
       uint32_t at = cell_end_byte(p, cells.back());
       p.error(ParseErrorKind::MisplacedEndInArray, at, at);
@@ -380,8 +347,9 @@ Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds
               p.end_byte(separator.to));
       continue;
     }
-    OptFragment element = parse_statement(p.in, separator.to, 0, context);
-    cells.push_back(element ? std::move(*element) : bare_token_cell(separator.to));
+    OptFragment element = parse_statement(p.in, separator.to, 0, cell);
+    // A token at which no element starts is kept as a cell of its own.
+    cells.push_back(element ? std::move(*element) : bare_token_fragment(separator.to));
   }
 
   check_separator_mixing(p, cells, separators);
@@ -404,8 +372,7 @@ Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind k
   node.start = open;
   start_node(node.events, kind);
   push_token_range(node.events, open, first.start);
-  Pos element_end = first.end;
-  append_fragment(node.events, std::move(first));
+  Pos element_end = append_fragment(node.events, std::move(first));
   Pos clauses_end = parse_generator_clauses(p, element_end, node.events);
   Pos close = p.next_non_trivia(clauses_end);
   push_token_range(node.events, clauses_end, close);

@@ -7,9 +7,6 @@
 //   -(a)      UNARY_EXPR[-, PAREN]   -(a, b) CALL_EXPR[-, ARG_LIST]
 //   *x        UNARY_EXPR[ERROR[OPERATOR_ATOM[*]], NAME[x]]  (reported)
 
-#include <array>
-
-#include "common/utf8.hpp"
 #include "syntax/grammar/grammar.hpp"
 #include "syntax/unicode_ops.hpp"
 
@@ -19,78 +16,23 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-using KindSet = std::array<bool, TOKEN_KIND_COUNT>;
+// `Set{` stands as the bare operator before a braces form, but these.
+constexpr TokenSet CURLY_OPERATORS =
+    OPERATOR_VALUES - TokenSet{T::COLON, T::AMP, T::UNICODE_ASSIGN_OP, T::UNICODE_RADICAL};
 
-constexpr KindSet make_set(std::initializer_list<T> kinds) {
-  KindSet set{};
-  for (T kind : kinds) set[static_cast<size_t>(kind)] = true;
-  return set;
-}
+// Without the six Unicode texts, tested apart.
+constexpr TokenSet PREFIX_OPERATORS{T::PLUS,          T::MINUS,       T::DOT_PLUS,  T::DOT_MINUS, T::PLUS_PERCENT,
+                                    T::MINUS_PERCENT, T::COLON_COLON, T::SUBTYPE,   T::SUPERTYPE, T::BANG,
+                                    T::AMP,           T::TILDE,       T::DOT_TILDE, T::DOT_BANG,  T::UNICODE_RADICAL};
 
-constexpr bool in(const KindSet& set, T kind) { return set[static_cast<size_t>(kind)]; }
+// The tokens that stand as a LITERAL of their own; a character is checked
+// apart.
+constexpr TokenSet LITERAL_TOKENS =
+    NUMBER_LITERALS | TokenSet{T::ERROR_IDENTIFIER_START, T::ERROR_UNKNOWN_CHAR, T::TRUE_KW, T::FALSE_KW};
 
-constexpr std::initializer_list<T> UNICODE_CLASSES = {T::UNICODE_OP,      T::UNICODE_COMPARISON_OP, T::UNICODE_COLON_OP,
-                                                  T::UNICODE_PLUS_OP, T::UNICODE_TIMES_OP,      T::UNICODE_POWER_OP};
-
-struct AtomSets {
-  KindSet operator_values;
-  KindSet curly_operators;
-  KindSet prefix_operators;  // without the six Unicode texts, tested apart
-  KindSet callable_binary;
-  KindSet never_values;
-
-  constexpr AtomSets() {
-    operator_values = make_set(
-        {T::PLUS,          T::MINUS,         T::STAR,           T::SLASH,         T::BACKSLASH,
-         T::SLASH_SLASH,   T::CARET,         T::PERCENT,        T::PLUS_PERCENT,  T::PLUS_PLUS,
-         T::MINUS_PERCENT, T::STAR_PERCENT,  T::EQ_EQ,          T::NOT_EQ,        T::EQ_EQ_EQ,
-         T::NOT_EQ_EQ,     T::LT,            T::LE,             T::GT,            T::GE,
-         T::COLON,         T::SUBTYPE,       T::SUPERTYPE,      T::LONG_ARROW,    T::LEFT_RIGHT_ARROW,
-         T::LEFT_LONG_ARROW, T::FAT_ARROW,   T::SHL,            T::SHR,           T::USHR,
-         T::DOT_DOT,       T::PIPE_GT,       T::PIPE_LT,        T::BANG,          T::AMP,
-         T::PIPE,          T::TILDE,         T::DOT_PLUS,       T::DOT_MINUS,     T::DOT_STAR,
-         T::DOT_SLASH,     T::DOT_BACKSLASH, T::DOT_SLASH_SLASH, T::DOT_CARET,    T::DOT_PERCENT,
-         T::DOT_EQ_EQ,     T::DOT_NOT_EQ,    T::DOT_EQ_EQ_EQ,   T::DOT_NOT_EQ_EQ, T::DOT_LT,
-         T::DOT_LE,        T::DOT_GT,        T::DOT_GE,         T::DOT_SHL,       T::DOT_SHR,
-         T::DOT_USHR,      T::DOT_SUBTYPE,   T::DOT_SUPERTYPE,  T::DOT_FAT_ARROW, T::DOT_LONG_ARROW,
-         T::DOT_LEFT_LONG_ARROW, T::DOT_LEFT_RIGHT_ARROW, T::DOT_PIPE_GT, T::DOT_TILDE, T::DOT_AMP,
-         T::DOT_PIPE,      T::UNICODE_ASSIGN_OP, T::UNICODE_RADICAL});
-    for (T kind : UNICODE_CLASSES) operator_values[static_cast<size_t>(kind)] = true;
-
-    curly_operators = operator_values;
-    for (T kind : {T::COLON, T::AMP, T::UNICODE_ASSIGN_OP, T::UNICODE_RADICAL})
-      curly_operators[static_cast<size_t>(kind)] = false;
-
-    prefix_operators = make_set({T::PLUS, T::MINUS, T::DOT_PLUS, T::DOT_MINUS, T::PLUS_PERCENT, T::MINUS_PERCENT,
-                                 T::COLON_COLON, T::SUBTYPE, T::SUPERTYPE, T::BANG, T::AMP, T::TILDE, T::DOT_TILDE,
-                                 T::DOT_BANG, T::UNICODE_RADICAL});
-
-    callable_binary = make_set(
-        {T::STAR,          T::SLASH,          T::BACKSLASH,     T::SLASH_SLASH,    T::CARET,
-         T::PERCENT,       T::PLUS_PLUS,      T::STAR_PERCENT,  T::EQ_EQ,          T::NOT_EQ,
-         T::EQ_EQ_EQ,      T::NOT_EQ_EQ,      T::LT,            T::LE,             T::GT,
-         T::GE,            T::LONG_ARROW,     T::LEFT_RIGHT_ARROW, T::LEFT_LONG_ARROW, T::FAT_ARROW,
-         T::SHL,           T::SHR,            T::USHR,          T::DOT_DOT,        T::PIPE_GT,
-         T::PIPE_LT,       T::PIPE,           T::DOT_STAR,      T::DOT_SLASH,      T::DOT_BACKSLASH,
-         T::DOT_SLASH_SLASH, T::DOT_CARET,    T::DOT_PERCENT,   T::DOT_EQ_EQ,      T::DOT_NOT_EQ,
-         T::DOT_EQ_EQ_EQ,  T::DOT_NOT_EQ_EQ,  T::DOT_LT,        T::DOT_LE,         T::DOT_GT,
-         T::DOT_GE,        T::DOT_SHL,        T::DOT_SHR,       T::DOT_USHR,       T::DOT_SUBTYPE,
-         T::DOT_SUPERTYPE, T::DOT_FAT_ARROW,  T::DOT_LONG_ARROW, T::DOT_LEFT_LONG_ARROW,
-         T::DOT_LEFT_RIGHT_ARROW, T::DOT_PIPE_GT, T::DOT_AMP,   T::DOT_PIPE});
-    for (T kind : UNICODE_CLASSES) callable_binary[static_cast<size_t>(kind)] = true;
-
-    never_values = make_set({T::EQ,       T::AND_AND,  T::OR_OR,    T::COLON_EQ,  T::ARROW,  T::DOT,
-                             T::DOT_DOT_DOT, T::DOT_EQ});
-    for (size_t k = static_cast<size_t>(T::PLUS_EQ); k <= static_cast<size_t>(T::XOR_EQ); ++k) never_values[k] = true;
-    for (size_t k = static_cast<size_t>(T::DOT_PLUS_EQ); k <= static_cast<size_t>(T::DOT_XOR_EQ); ++k)
-      never_values[k] = true;
-  }
-};
-
-constexpr AtomSets SETS;
-const AtomSets& sets() { return SETS; }
-
-bool is_keyword(T kind) { return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW; }
+// The operators called like a function, `*(a, b)`: the values that are no
+// prefix operator, but `:`.
+constexpr TokenSet CALLABLE_BINARY = OPERATOR_VALUES - PREFIX_OPERATORS - TokenSet{T::COLON};
 
 bool has_prefix_text(std::string_view text) {
   return text == "\u00B1" || text == "\u2213" || text == "\u22C6" || text == ".\u00B1" || text == ".\u2213" ||
@@ -99,7 +41,7 @@ bool has_prefix_text(std::string_view text) {
 
 bool is_prefix_operator(Parser& p, Pos position) {
   T kind = p.in.tokens[position].kind;
-  if (in(sets().prefix_operators, kind)) return true;
+  if (PREFIX_OPERATORS.contains(kind)) return true;
   return (kind == T::UNICODE_PLUS_OP || kind == T::UNICODE_TIMES_OP) && has_prefix_text(p.text_of(position));
 }
 
@@ -107,14 +49,7 @@ bool is_callable_prefix(T kind) { return kind != T::COLON_COLON && kind != T::AM
 
 bool is_callable_binary(Parser& p, Pos position) {
   T kind = p.in.tokens[position].kind;
-  return in(sets().callable_binary, kind) && !is_prefix_operator(p, position);
-}
-
-bool ends_with_operator_suffix(std::string_view text) {
-  if (text.empty()) return false;
-  size_t start = text.size() - 1;
-  while (start > 0 && utf8::is_continuation(static_cast<unsigned char>(text[start]))) --start;
-  return has_operator_suffix(text.substr(start));
+  return CALLABLE_BINARY.contains(kind) && !is_prefix_operator(p, position);
 }
 
 // An argument list from `open`, as operator calls take it.
@@ -123,7 +58,7 @@ Fragment operator_call(Parser& p, Pos start, Pos open, const ParseContext& conte
   call.start = start;
   start_node(call.events, K::CALL_EXPR);
   push_token_range(call.events, start, open);
-  Fragment args = parse_arg_list(p, open, T::RPAREN, K::ARG_LIST, context.end_marker, true);
+  Fragment args = parse_arg_list(p, open, T::RPAREN, K::ARG_LIST, bracket_list_context(context));
   call.end = args.end;
   append_fragment(call.events, std::move(args));
   finish_node(call.events);
@@ -171,8 +106,7 @@ Fragment parse_prefix_operator(Parser& p, Pos start, const ParseContext& context
   K node_kind = kind == T::COLON_COLON ? K::TYPE_ANNOTATION : K::UNARY_EXPR;
   Pos q = p.next_non_trivia(start + 1);
   if (p.is(q, T::EQ) && kind != T::AMP && kind != T::COLON_COLON) return operator_atom_fragment(start);
-  if (kind != T::COLON_COLON && newline_follows(p, start, context.newline_insensitive, context.space_sensitive))
-    return operator_atom_fragment(start);
+  if (kind != T::COLON_COLON && newline_follows(p, start, context)) return operator_atom_fragment(start);
   bool subtype = kind == T::SUBTYPE || kind == T::SUPERTYPE;
   ParseContext operand_context = context;
   operand_context.colon_terminated = false;
@@ -182,7 +116,7 @@ Fragment parse_prefix_operator(Parser& p, Pos start, const ParseContext& context
     operand_context.no_where = true;
     operand_context.no_juxtaposition = true;
   }
-  OptFragment operand = parse_statement(p.in, q, subtype ? 31 : 32, operand_context);
+  OptFragment operand = parse_statement(p.in, q, subtype ? SUBTYPE_OPERAND : PREFIX_OPERAND, operand_context);
   if (!operand) return kind == T::COLON_COLON ? error_range_fragment(start, start + 1) : operator_atom_fragment(start);
   if (suffixed) return invalid_prefix(p, start, std::move(*operand));
   return prefix_node(node_kind, start, std::move(*operand));
@@ -196,12 +130,12 @@ Fragment parse_operator_in_prefix_position(Parser& p, Pos start, const ParseCont
   Pos q = p.next_non_trivia(start + 1);
   if (kind != T::QUESTION && p.is(q, T::EQ)) return operator_atom_fragment(start);
   OptFragment operand;
-  if (!newline_follows(p, start, context.newline_insensitive, context.space_sensitive)) {
+  if (!newline_follows(p, start, context)) {
     ParseContext operand_context = context;
     operand_context.colon_terminated = false;
     operand_context.space_sensitive = false;
     operand_context.no_juxtaposition = true;
-    operand = parse_statement(p.in, q, 32, operand_context);
+    operand = parse_statement(p.in, q, PREFIX_OPERAND, operand_context);
   }
   if (!operand) {
     if (kind != T::QUESTION) return operator_atom_fragment(start);
@@ -219,8 +153,7 @@ bool merges_sign(Parser& p, Pos start) {
   if (ends_with_operator_suffix(p.text_of(start))) return false;
   const LexToken* next = p.token_at(start + 1);
   if (!next) return false;
-  bool allowed = kind == T::PLUS ? is_number_kind(next->kind)
-                                 : (next->kind == T::INTEGER || next->kind == T::FLOAT || next->kind == T::FLOAT32);
+  bool allowed = kind == T::PLUS ? is_number_kind(next->kind) : DECIMAL_NUMBERS.contains(next->kind);
   if (!allowed) return false;
   const LexToken* after = p.token_at(p.next_non_whitespace(start + 2));
   if (!after) return true;
@@ -239,14 +172,6 @@ Fragment two_token_fragment(K kind, Pos start) {
   return fragment;
 }
 
-Fragment bare_token_fragment(Pos position) {
-  Fragment fragment;
-  fragment.start = position;
-  fragment.end = position + 1;
-  push_token(fragment.events, position);
-  return fragment;
-}
-
 }  // namespace
 
 OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
@@ -256,13 +181,12 @@ OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
   // Names, the most common atoms, take none of the special forms below.
   if (t == T::IDENT) return single_token_fragment(K::NAME, start);
   const LexToken* next = p.token_at(start + 1);
-  const AtomSets& s = sets();
 
-  if (in(s.curly_operators, t) && next && next->kind == T::LBRACE) return bare_token_fragment(start);
+  if (CURLY_OPERATORS.contains(t) && next && next->kind == T::LBRACE) return bare_token_fragment(start);
   if (context.keywords_as_names && is_keyword(t)) return single_token_fragment(K::NAME, start);
   if (t == T::END_KW && context.end_marker) return single_token_fragment(K::END_MARKER, start);
   if (t == T::BEGIN_KW && context.begin_marker) return single_token_fragment(K::BEGIN_MARKER, start);
-  if (context.signature_mode && in(s.operator_values, t) && t != T::COLON &&
+  if (context.signature_mode && OPERATOR_VALUES.contains(t) && t != T::COLON &&
       !(t == T::AMP && next && next->kind == T::LPAREN)) {
     if (next && next->kind == T::LPAREN) return operator_call(p, start, start + 1, context);
     return operator_atom_fragment(start);
@@ -270,26 +194,15 @@ OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
   if (merges_sign(p, start)) return two_token_fragment(K::LITERAL, start);
   if (is_prefix_operator(p, start)) return parse_prefix_operator(p, start, context);
   if (is_callable_binary(p, start)) {
-    ParenFollows paren = paren_follows(p, start, context.newline_insensitive, context.space_sensitive);
+    ParenFollows paren = paren_follows(p, start, context);
     if (paren.follows) {
       if (paren.stopped_at > start + 1) p.error_before_token(ParseErrorKind::WhitespaceBeforeOpener, paren.stopped_at);
       return operator_call(p, start, paren.stopped_at, context);
     }
   }
 
+  if (LITERAL_TOKENS.contains(t)) return single_token_fragment(K::LITERAL, start);
   switch (t) {
-    case T::INTEGER:
-    case T::BIN_INT:
-    case T::OCT_INT:
-    case T::HEX_INT:
-    case T::FLOAT:
-    case T::FLOAT32:
-    case T::ERROR_INVALID_NUMBER:
-    case T::ERROR_HEX_FLOAT_NO_P:
-    case T::ERROR_IDENTIFIER_START:
-    case T::ERROR_UNKNOWN_CHAR:
-    case T::TRUE_KW:
-    case T::FALSE_KW: return single_token_fragment(K::LITERAL, start);
     case T::CHAR: {
       std::string_view text = p.text_of(start);
       if (text.size() < 2 || text.back() != '\'')
@@ -301,26 +214,21 @@ OptFragment parse_atom(Parser& p, Pos start, const ParseContext& context) {
     case T::STRING_DELIM_OPEN:
     case T::CMD_DELIM_OPEN:
     case T::STRING_PREFIX: return parse_string_literal(p, start);
-    case T::COLON:
-      return fragment_or_operator_atom(parse_colon_quote(p, start, !context.keywords_as_names, context.end_marker,
-                                                         context.newline_insensitive, context.generator),
-                                       start);
-    case T::LPAREN: return parse_parenthesized(p, start, context.end_marker, context.generator);
+    case T::COLON: return fragment_or_operator_atom(parse_colon_quote(p, start, context), start);
+    case T::LPAREN: return parse_parenthesized(p, start, context);
     case T::LBRACKET:
-      return parse_bracket(p, start, T::RBRACKET, {K::VECT_EXPR, K::MATRIX_EXPR, K::COMPREHENSION},
-                           context.end_marker);
+      return parse_bracket(p, start, T::RBRACKET, {K::VECT_EXPR, K::MATRIX_EXPR, K::COMPREHENSION}, context);
     case T::LBRACE:
-      return parse_bracket(p, start, T::RBRACE, {K::BRACES, K::BRACESCAT_EXPR, K::BRACES_COMPREHENSION},
-                           context.end_marker);
-    case T::AT: return macro_call_fragment(p, start, context.newline_insensitive, context.generator);
+      return parse_bracket(p, start, T::RBRACE, {K::BRACES, K::BRACESCAT_EXPR, K::BRACES_COMPREHENSION}, context);
+    case T::AT: return macro_call_fragment(p, start, context);
     case T::DOLLAR: return parse_dollar_atom(p, start);
     default: break;
   }
-  if (in(s.never_values, t)) {
+  if (NEVER_VALUES.contains(t)) {
     p.error_at_token(ParseErrorKind::OperatorNotAValue, start);
     return error_token_fragment(K::OPERATOR_ATOM, start);
   }
-  if (in(s.operator_values, t) || t == T::QUESTION) return parse_operator_in_prefix_position(p, start, context);
+  if (OPERATOR_VALUES.contains(t) || t == T::QUESTION) return parse_operator_in_prefix_position(p, start, context);
   return std::nullopt;
 }
 
@@ -329,7 +237,7 @@ Fragment parse_dollar_atom(Parser& p, Pos dollar) {
   if (next && (next->kind == T::IDENT || next->kind == T::LPAREN)) {
     Fragment fragment;
     fragment.start = dollar;
-    fragment.end = parse_interpolation(p, fragment.events, dollar, false);
+    fragment.end = parse_interpolation(p, fragment.events, dollar, InterpolationPlace::Code);
     return fragment;
   }
   OptFragment atom = parse_atom(p, dollar + 1, ParseContext{});
@@ -346,25 +254,20 @@ Fragment parse_dollar_atom(Parser& p, Pos dollar) {
   return fragment;
 }
 
-ParenFollows paren_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive) {
+ParenFollows paren_follows(Parser& p, Pos position, const ParseContext& context) {
   Pos i = position + 1;
-  bool all_trivia = newline_insensitive && !space_sensitive;
+  bool all_trivia = context.newline_insensitive && !context.space_sensitive;
   while (const LexToken* token = p.token_at(i)) {
     if (all_trivia ? !is_trivia(token->kind) : token->kind != T::WHITESPACE) break;
     ++i;
   }
-  bool follows = p.is(i, T::LPAREN) && !(space_sensitive && i > position + 1);
+  bool follows = p.is(i, T::LPAREN) && !(context.space_sensitive && i > position + 1);
   return {follows, i};
 }
 
-bool newline_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive) {
-  if (newline_insensitive && !space_sensitive) return false;
-  Pos i = position + 1;
-  while (const LexToken* token = p.token_at(i)) {
-    if (token->kind != T::WHITESPACE && token->kind != T::COMMENT && token->kind != T::BLOCK_COMMENT) break;
-    ++i;
-  }
-  return p.is(i, T::NEWLINE);
+bool newline_follows(Parser& p, Pos position, const ParseContext& context) {
+  if (context.newline_insensitive && !context.space_sensitive) return false;
+  return p.is(skip_trivia_in_line(p, position + 1), T::NEWLINE);
 }
 
 bool looks_like_call_args(Parser& p, Pos paren) {

@@ -28,15 +28,6 @@ void close_parameters(EventList& events, ListState& state) {
   state.in_parameters = false;
 }
 
-ParseContext element_context(bool effective_end, bool generator) {
-  ParseContext context;
-  context.newline_insensitive = true;
-  context.generator = generator;
-  context.end_marker = effective_end;
-  context.begin_marker = effective_end;
-  return context;
-}
-
 // KEYWORD_ARG[NAME[ident], ws, =, trivia, value] for `name = value`.
 Fragment keyword_argument(Parser& p, Pos ident, Pos eq, const ParseContext& context) {
   Fragment arg;
@@ -67,16 +58,6 @@ Fragment postfix_node(K kind, Fragment&& callee, Pos open, Fragment&& rest) {
   return node;
 }
 
-// The first token after `position` that is neither whitespace nor a comment
-// (a newline stops the skip).
-Pos skip_whitespace_and_comments(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (token->kind != T::WHITESPACE && token->kind != T::COMMENT && token->kind != T::BLOCK_COMMENT) break;
-    ++position;
-  }
-  return position;
-}
-
 }  // namespace
 
 bool can_hand_over_first_element(Parser& p, Pos first, TokenKind closer) {
@@ -92,10 +73,15 @@ bool parses_alike_without_trivia(Parser& p, Pos first, Pos element_end, TokenKin
   return !p.in.has_trivia(first, element_end) && can_hand_over_first_element(p, first, closer);
 }
 
-Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_kind, bool end_flag, bool generator,
+ParseContext list_element_context(const ParseContext& list, TokenKind closer, SyntaxKind list_kind) {
+  // An index marks the ends of what it indexes: `a[end]`, `a[begin]`.
+  bool markers = list.end_marker || (closer == T::RBRACKET && list_kind == K::ARG_LIST);
+  return {.newline_insensitive = true, .generator = list.generator, .end_marker = markers, .begin_marker = markers};
+}
+
+Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_kind, const ParseContext& context,
                         OptFragment first_element) {
-  bool effective_end = end_flag || (closer == T::RBRACKET && list_kind == K::ARG_LIST);
-  ParseContext context = element_context(effective_end, generator);
+  ParseContext elements = list_element_context(context, closer, list_kind);
   Fragment list;
   list.start = open;
   start_node(list.events, list_kind);
@@ -124,7 +110,7 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
       list.end = i + 1;
       return list;
     }
-    if (kind == T::END_KW && !effective_end && (closer == T::RPAREN || state.has_element)) return unterminated(i);
+    if (kind == T::END_KW && !elements.end_marker && (closer == T::RPAREN || state.has_element)) return unterminated(i);
     if (kind == T::COMMA) {
       if (!state.expecting) {
         push_token(list.events, i++);
@@ -162,8 +148,10 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
     Pos eq = kind == T::IDENT ? p.next_non_whitespace(i + 1) : i;
     bool keyword = kind == T::IDENT && p.is(eq, T::EQ);
     OptFragment element;
-    if (first_element && first_element->start == i) element = std::exchange(first_element, std::nullopt);
-    else element = keyword ? keyword_argument(p, i, eq, context) : parse_statement(p.in, i, 0, context);
+    if (first_element && first_element->start == i)
+      element = std::exchange(first_element, std::nullopt);
+    else
+      element = keyword ? keyword_argument(p, i, eq, elements) : parse_statement(p.in, i, 0, elements);
     if (!element) {
       push_token(list.events, i++);
       continue;
@@ -186,18 +174,13 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
 }
 
 Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
-                          bool end_flag) {
+                          const ParseContext& context) {
   SpeculationScope speculation(p.in);
   Pos first = p.next_non_trivia(open + 1);
-  bool markers = closer == T::RBRACKET ? true : end_flag;
-  ParseContext context;
-  context.newline_insensitive = true;
-  context.generator = true;
-  context.end_marker = markers;
-  context.begin_marker = markers;
+  ParseContext elements = list_element_context(bracket_list_context(context), closer, K::ARG_LIST);
   size_t errors_before = p.error_count();
   OptFragment element;
-  if (!p.is(first, closer)) element = parse_statement(p.in, first, 0, context);
+  if (!p.is(first, closer)) element = parse_statement(p.in, first, 0, elements);
   if (element) {
     if (p.is(p.next_non_trivia(element->end), T::FOR_KW)) {
       bool generator = true;
@@ -223,29 +206,26 @@ Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind clos
                                      : parses_alike_without_trivia(p, first, element->end, closer);
     if (alike) {
       element->start = first;
-      return parse_postfix_opener(p, std::move(callee), open, closer, kind, end_flag, std::move(element));
+      return parse_postfix_opener(p, std::move(callee), open, closer, kind, context, std::move(element));
     }
-    remember_parse(p.in, first, 0, context, std::move(*element), errors_before);
+    remember_parse(p.in, first, 0, elements, std::move(*element), errors_before);
     p.truncate_errors(errors_before);
   }
-  return parse_postfix_opener(p, std::move(callee), open, closer, kind, end_flag);
+  return parse_postfix_opener(p, std::move(callee), open, closer, kind, context);
 }
 
 Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
-                              bool end_flag, OptFragment first_element) {
+                              const ParseContext& context, OptFragment first_element) {
   if (closer == T::RBRACKET && !first_element) {
     Pos i = p.next_non_trivia(open + 1);
     if (!p.is(i, T::RBRACKET)) {
       if (OptFragment semicolons = parse_semicolon_only(p, open, i))
         return typed_matrix_fragment(std::move(callee), open, std::move(*semicolons));
       size_t errors_before = p.error_count();
-      ParseContext context;
-      context.space_sensitive = true;
-      context.generator = true;
-      context.end_marker = true;
-      context.begin_marker = true;
-      if (OptFragment element = parse_statement(p.in, i, 0, context)) {
-        Pos after = skip_whitespace_and_comments(p, element->end);
+      // Tried as an index first, a concatenation's cell: `T[a b]` is typed.
+      ParseContext cell = cell_context(true);
+      if (OptFragment element = parse_statement(p.in, i, 0, cell)) {
+        Pos after = skip_trivia_in_line(p, element->end);
         const LexToken* next = p.token_at(after);
         bool index = !next || next->kind == T::FOR_KW || next->kind == T::RBRACKET || next->kind == T::COMMA;
         if (index && parses_alike_without_trivia(p, i, element->end, closer)) {
@@ -253,16 +233,16 @@ Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind 
           first_element = std::move(element);
         } else if (index) {
           // Kept for parses of enclosing brackets that try this place again.
-          remember_parse(p.in, i, 0, context, std::move(*element), errors_before);
+          remember_parse(p.in, i, 0, cell, std::move(*element), errors_before);
           p.truncate_errors(errors_before);
         } else {
-          remember_parse(p.in, i, 0, context, *element, errors_before);
+          remember_parse(p.in, i, 0, cell, *element, errors_before);
           Fragment array = parse_concatenation(p, open, std::move(*element),
-                                               {K::VECT_EXPR, K::MATRIX_EXPR, K::COMPREHENSION}, T::RBRACKET, end_flag);
+                                               {K::VECT_EXPR, K::MATRIX_EXPR, K::COMPREHENSION}, T::RBRACKET, context);
           bool misplaced_end = false;
           for (size_t e = errors_before; e < p.error_count(); ++e)
             misplaced_end |= p.in.errors[e].kind == raw_error_kind(ParseErrorKind::MisplacedEndInArray);
-          bool vector = array.events[0].tag == Event::Start && array.events[0].kind == K::VECT_EXPR;
+          bool vector = opens_with_node(array, K::VECT_EXPR);
           if (vector && misplaced_end) array.events[0].kind = K::MATRIX_EXPR;
           if (!vector || misplaced_end) return typed_matrix_fragment(std::move(callee), open, std::move(array));
           p.truncate_errors(errors_before);
@@ -270,7 +250,7 @@ Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind 
       }
     }
   }
-  Fragment args = parse_arg_list(p, open, closer, K::ARG_LIST, end_flag, true, std::move(first_element));
+  Fragment args = parse_arg_list(p, open, closer, K::ARG_LIST, bracket_list_context(context), std::move(first_element));
   bool gap = open > callee.end;
   Fragment node = postfix_node(kind, std::move(callee), open, std::move(args));
   if (gap) p.error_before_token(ParseErrorKind::WhitespaceBeforeOpener, open);

@@ -18,8 +18,8 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-constexpr StopKinds IF_STOPS{{T::END_KW, T::ELSEIF_KW, T::ELSE_KW}, 3};
-constexpr StopKinds TRY_STOPS{{T::END_KW, T::CATCH_KW, T::ELSE_KW, T::FINALLY_KW}, 4};
+constexpr TokenSet IF_STOPS{T::END_KW, T::ELSEIF_KW, T::ELSE_KW};
+constexpr TokenSet TRY_STOPS{T::END_KW, T::CATCH_KW, T::ELSE_KW, T::FINALLY_KW};
 
 Fragment open_construct(K kind, Pos keyword) {
   Fragment fragment;
@@ -45,15 +45,13 @@ Pos parse_condition(Parser& p, EventList& events, Pos position) {
     p.error_at_token(ParseErrorKind::ExpectedCondition, position - 1);
     return start;
   }
-  Pos end = condition->end;
-  wrap_fragment(events, K::CONDITION, std::move(*condition));
-  return end;
+  return wrap_fragment(events, K::CONDITION, std::move(*condition));
 }
 
 // A condition and its branch, as `elseif` (and `else if`) take them.
 Pos parse_branch(Parser& p, EventList& events, Pos after_keyword) {
   Pos position = parse_condition(p, events, after_keyword);
-  return parse_block(p, events, position, IF_STOPS, false, false);
+  return parse_block(p, events, position, IF_STOPS);
 }
 
 // LET_BINDINGS: `a = 1, b` and so on, each binding one expression.
@@ -83,21 +81,18 @@ Pos parse_binding_list(Parser& p, EventList& events, Pos position, K kind) {
   position = push_inline_trivia(p, events, position);
   if (at_statement_end(p, position)) return position;
   start_node(events, kind);
-  position = kind == K::FOR_BINDING ? parse_for_bindings(p, events, position, false)
+  position = kind == K::FOR_BINDING ? parse_for_bindings(p, events, position, BindingsOf::Loop)
                                     : parse_let_bindings(p, events, position);
   finish_node(events);
   return position;
 }
 
-ParseContext loop_variable_context(bool generator) {
-  ParseContext context;
-  context.loop_variable = true;
-  context.newline_insensitive = generator;
-  return context;
-}
+// What may stand right after a word that is alone.
+constexpr TokenSet WORD_ENDS = TRIVIA | CLOSERS | TokenSet{T::COMMA, T::SEMICOLON};
 
 // `outer i`: "outer" alone, then a variable after it. Returns the variable
-// (parsed at binding power 3) when the binding is an outer one.
+// when the binding is an outer one; both are parsed as tuple elements are,
+// which stops them before the `=` of `for outer i = 1:3`.
 OptFragment outer_variable(Parser& p, Pos outer, const ParseContext& variable_context) {
   Pos next = p.next_non_trivia(outer + 1);
   if (p.is(next, T::EQ) || p.is_ident(next, "in") || is_element_of(p, next)) return std::nullopt;
@@ -105,12 +100,8 @@ OptFragment outer_variable(Parser& p, Pos outer, const ParseContext& variable_co
   // index, a field, an operator) continues it: no trial parse is needed, and
   // none runs over what may be a large nested expression, which nested loops
   // would otherwise parse twice at every level.
-  if (const LexToken* adjacent = p.token_at(outer + 1)) {
-    T kind = adjacent->kind;
-    if (!is_trivia(kind) && kind != T::COMMA && kind != T::SEMICOLON && kind != T::RPAREN && kind != T::RBRACKET &&
-        kind != T::RBRACE)
-      return std::nullopt;
-  }
+  if (const LexToken* adjacent = p.token_at(outer + 1))
+    if (!WORD_ENDS.contains(adjacent->kind)) return std::nullopt;
   // Nor is a trial needed for an infix operator after a space that does not
   // make it a prefix: the word continues as a binary expression.
   if (std::optional<InfixPeek> op = peek_infix_operator(p, outer + 1, false))
@@ -118,21 +109,20 @@ OptFragment outer_variable(Parser& p, Pos outer, const ParseContext& variable_co
   size_t errors_before = p.error_count();
   ParseContext alone = variable_context;
   alone.space_sensitive = true;
-  OptFragment word = parse_statement(p.in, outer, 3, alone);
+  OptFragment word = parse_statement(p.in, outer, TUPLE.right, alone);
   p.truncate_errors(errors_before);
   if (!word || word->end != outer + 1) return std::nullopt;
-  OptFragment variable = parse_statement(p.in, next, 3, variable_context);
+  OptFragment variable = parse_statement(p.in, next, TUPLE.right, variable_context);
   if (!variable) p.truncate_errors(errors_before);
   return variable;
 }
 
 }  // namespace
 
-Pos parse_for_bindings(Parser& p, EventList& events, Pos position, bool generator) {
-  ParseContext variable_context = loop_variable_context(generator);
-  ParseContext iterable_context;
-  iterable_context.newline_insensitive = generator;
-  iterable_context.generator = generator;
+Pos parse_for_bindings(Parser& p, EventList& events, Pos position, BindingsOf owner) {
+  bool generator = owner == BindingsOf::Generator;
+  ParseContext variable_context{.newline_insensitive = generator, .loop_variable = true};
+  ParseContext iterable_context{.newline_insensitive = generator, .generator = generator};
   for (;;) {
     position = push_trivia(p, events, position);
     bool outer = false;
@@ -194,7 +184,7 @@ Fragment parse_if(Parser& p, Pos keyword) {
     }
     start_node(events, K::ELSE_CLAUSE);
     push_token(events, position);
-    position = parse_block(p, events, position + 1, END_STOPS, false, false);
+    position = parse_block(p, events, position + 1, END_STOPS);
     finish_node(events);
     break;
   }
@@ -204,7 +194,7 @@ Fragment parse_if(Parser& p, Pos keyword) {
 Fragment parse_while(Parser& p, Pos keyword) {
   Fragment node = open_construct(K::WHILE_EXPR, keyword);
   Pos position = parse_condition(p, node.events, keyword + 1);
-  position = parse_block(p, node.events, position, END_STOPS, false, false);
+  position = parse_block(p, node.events, position, END_STOPS);
   return close_construct(p, std::move(node), position, keyword);
 }
 
@@ -212,14 +202,14 @@ Fragment parse_for_or_let(Parser& p, Pos keyword, SyntaxKind kind) {
   Fragment node = open_construct(kind, keyword);
   K bindings = kind == K::FOR_EXPR ? K::FOR_BINDING : K::LET_BINDINGS;
   Pos position = parse_binding_list(p, node.events, keyword + 1, bindings);
-  position = parse_block(p, node.events, position, END_STOPS, false, false);
+  position = parse_block(p, node.events, position, END_STOPS);
   return close_construct(p, std::move(node), position, keyword);
 }
 
 Fragment parse_try(Parser& p, Pos keyword) {
   Fragment node = open_construct(K::TRY_EXPR, keyword);
   EventList& events = node.events;
-  Pos position = parse_block(p, events, keyword + 1, TRY_STOPS, false, false);
+  Pos position = parse_block(p, events, keyword + 1, TRY_STOPS);
   bool clause_seen = false;
   bool catch_seen = false;
   for (;;) {
@@ -234,7 +224,7 @@ Fragment parse_try(Parser& p, Pos keyword) {
           position = variable->end;
           append_fragment(events, std::move(*variable));
         }
-      position = parse_block(p, events, position, TRY_STOPS, false, false);
+      position = parse_block(p, events, position, TRY_STOPS);
       finish_node(events);
       clause_seen = catch_seen = true;
       continue;
@@ -243,11 +233,11 @@ Fragment parse_try(Parser& p, Pos keyword) {
       start_node(events, K::ELSE_CLAUSE);
       push_token(events, position);
       if (catch_seen) {
-        position = parse_block(p, events, position + 1, TRY_STOPS, false, false);
+        position = parse_block(p, events, position + 1, TRY_STOPS);
       } else {
         p.error_at_token(ParseErrorKind::ElseWithoutCatch, position);
         start_node(events, K::ERROR);
-        position = parse_block(p, events, position + 1, TRY_STOPS, false, false);
+        position = parse_block(p, events, position + 1, TRY_STOPS);
         finish_node(events);
       }
       finish_node(events);
@@ -256,7 +246,7 @@ Fragment parse_try(Parser& p, Pos keyword) {
     if (token->kind != T::FINALLY_KW) break;
     start_node(events, K::FINALLY_CLAUSE);
     push_token(events, position);
-    position = parse_block(p, events, position + 1, TRY_STOPS, false, false);
+    position = parse_block(p, events, position + 1, TRY_STOPS);
     finish_node(events);
     clause_seen = true;
     // A `catch` after `finally` is still taken.
@@ -268,7 +258,7 @@ Fragment parse_try(Parser& p, Pos keyword) {
 
 Fragment parse_keyword_block(Parser& p, Pos keyword, SyntaxKind kind) {
   Fragment node = open_construct(kind, keyword);
-  Pos position = parse_block(p, node.events, keyword + 1, END_STOPS, false, true);
+  Pos position = parse_block(p, node.events, keyword + 1, END_STOPS, {.docstrings = true});
   return close_construct(p, std::move(node), position, keyword);
 }
 
@@ -277,8 +267,7 @@ Fragment parse_do_block(Parser& p, Fragment&& expression, Pos do_position) {
   node.start = expression.start;
   EventList& events = node.events;
   start_node(events, K::DO_EXPR);
-  Pos expression_end = expression.end;
-  append_fragment(events, std::move(expression));
+  Pos expression_end = append_fragment(events, std::move(expression));
   push_token_range(events, expression_end, do_position + 1);
   Pos position = push_inline_trivia(p, events, do_position + 1);
   if (!at_statement_end(p, position)) {
@@ -295,7 +284,7 @@ Fragment parse_do_block(Parser& p, Fragment&& expression, Pos do_position) {
     }
     finish_node(events);
   }
-  position = parse_block(p, events, position, END_STOPS, false, false);
+  position = parse_block(p, events, position, END_STOPS);
   node.end = expect_end(p, events, position, do_position);
   finish_node(events);
   return node;

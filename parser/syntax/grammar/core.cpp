@@ -317,9 +317,17 @@ Fragment error_token_fragment(SyntaxKind kind, Pos position) {
   return fragment;
 }
 
-Fragment error_range_fragment(Pos from, Pos to) {
+Fragment bare_token_fragment(Pos position) {
   Fragment fragment;
-  start_node(fragment.events, SyntaxKind::ERROR);
+  fragment.start = position;
+  fragment.end = position + 1;
+  push_token(fragment.events, position);
+  return fragment;
+}
+
+Fragment range_node_fragment(SyntaxKind kind, Pos from, Pos to) {
+  Fragment fragment;
+  start_node(fragment.events, kind);
   push_token_range(fragment.events, from, to);
   finish_node(fragment.events);
   fragment.start = from;
@@ -327,12 +335,18 @@ Fragment error_range_fragment(Pos from, Pos to) {
   return fragment;
 }
 
+Pos through_line_end(Parser& p, Pos from) {
+  for (Pos i = from; const LexToken* token = p.token_at(i); ++i)
+    if (token->kind == TokenKind::NEWLINE) return i + 1;
+  return p.count();
+}
+
 void wrap_in_place(Fragment& fragment, SyntaxKind kind) {
   fragment.events.push_front({Event::Start, kind, 0});
   finish_node(fragment.events);
 }
 
-Fragment macro_call_fragment(Parser& p, Pos position, bool newline_insensitive, bool generator) {
+Fragment macro_call_fragment(Parser& p, Pos position, const ParseContext& context) {
   Fragment fragment;
   fragment.start = position;
   start_node(fragment.events, SyntaxKind::MACRO_CALL);
@@ -340,7 +354,7 @@ Fragment macro_call_fragment(Parser& p, Pos position, bool newline_insensitive, 
   push_token(fragment.events, position);
   Pos after_name = parse_macro_name(p, position + 1, fragment.events);
   finish_node(fragment.events);
-  fragment.end = parse_macro_args(p, after_name, fragment.events, newline_insensitive, generator);
+  fragment.end = parse_macro_args(p, after_name, fragment.events, context);
   finish_node(fragment.events);
   return fragment;
 }

@@ -128,6 +128,8 @@ struct Fragment {
 using OptFragment = std::optional<Fragment>;
 
 // The fifteen flags that grammar functions pass down; callees copy and change.
+// A function that opens a nested form (a bracket, a quote, a macro call) reads
+// only the flags that carry into it, and says which.
 struct ParseContext {
   bool newline_insensitive = false;  // 0
   bool colon_terminated = false;     // 1
@@ -323,11 +325,17 @@ inline void push_token_range(EventList& events, Pos from, Pos to) {
 }
 inline void start_node(EventList& events, SyntaxKind kind) { events.push_back({Event::Start, kind, 0}); }
 inline void finish_node(EventList& events) { events.push_back({Event::Finish, SyntaxKind::ROOT, 0}); }
-inline void append_fragment(EventList& events, Fragment&& fragment) { events.append(std::move(fragment.events)); }
-inline void wrap_fragment(EventList& events, SyntaxKind kind, Fragment&& fragment) {
+// Returns the position after the fragment.
+inline Pos append_fragment(EventList& events, Fragment&& fragment) {
+  events.append(std::move(fragment.events));
+  return fragment.end;
+}
+// Returns the position after the fragment.
+inline Pos wrap_fragment(EventList& events, SyntaxKind kind, Fragment&& fragment) {
   start_node(events, kind);
-  append_fragment(events, std::move(fragment));
+  Pos end = append_fragment(events, std::move(fragment));
   finish_node(events);
+  return end;
 }
 
 // Pushes the tokens from `position` while their kind is in the set; returns
@@ -347,11 +355,36 @@ inline bool is_whitespace_kind(TokenKind kind) { return kind == TokenKind::WHITE
 inline bool is_inline_trivia(TokenKind kind) {
   return kind == TokenKind::WHITESPACE || kind == TokenKind::BLOCK_COMMENT;
 }
+// All trivia but NEWLINE: what may stand within one line.
+inline bool is_trivia_in_line(TokenKind kind) { return is_inline_trivia(kind) || kind == TokenKind::COMMENT; }
+
+// The first position at or after `position` that is neither WHITESPACE nor
+// BLOCK_COMMENT.
+inline Pos skip_inline_trivia(Parser& p, Pos position) {
+  while (const LexToken* token = p.token_at(position)) {
+    if (!is_inline_trivia(token->kind)) break;
+    ++position;
+  }
+  return position;
+}
+// The same past line comments too: the first position that is a NEWLINE or
+// no trivia.
+inline Pos skip_trivia_in_line(Parser& p, Pos position) {
+  while (const LexToken* token = p.token_at(position)) {
+    if (!is_trivia_in_line(token->kind)) break;
+    ++position;
+  }
+  return position;
+}
+// The position after the first NEWLINE at or after `from`, or the end.
+Pos through_line_end(Parser& p, Pos from);
 
 // ----- fragment builders
 
 // kind[token at position], from position to position + 1.
 Fragment single_token_fragment(SyntaxKind kind, Pos position);
+// The token at `position` alone, in no node of its own.
+Fragment bare_token_fragment(Pos position);
 inline Fragment operator_atom_fragment(Pos position) {
   return single_token_fragment(SyntaxKind::OPERATOR_ATOM, position);
 }
@@ -360,12 +393,18 @@ inline Fragment fragment_or_operator_atom(OptFragment fragment, Pos position) {
 }
 // ERROR[kind[token at position]].
 Fragment error_token_fragment(SyntaxKind kind, Pos position);
-// ERROR[tokens from..to-1, trivia included]; an empty ERROR when from >= to.
-Fragment error_range_fragment(Pos from, Pos to);
+// kind[tokens from..to-1, trivia included]; an empty node when from >= to.
+Fragment range_node_fragment(SyntaxKind kind, Pos from, Pos to);
+inline Fragment error_range_fragment(Pos from, Pos to) { return range_node_fragment(SyntaxKind::ERROR, from, to); }
 // Wraps the events of `fragment` in a node of `kind`, in place.
 void wrap_in_place(Fragment& fragment, SyntaxKind kind);
+// Whether the fragment's first event is the Start of a node of `kind`.
+inline bool opens_with_node(const Fragment& fragment, SyntaxKind kind) {
+  return !fragment.events.empty() && fragment.events[0].tag == Event::Start && fragment.events[0].kind == kind;
+}
 
-// A whole macro call starting at the AT token at `position`.
-Fragment macro_call_fragment(Parser& p, Pos position, bool newline_insensitive, bool generator);
+// A whole macro call starting at the AT token at `position`; of `context`,
+// the arguments read `newline_insensitive` and `generator`.
+Fragment macro_call_fragment(Parser& p, Pos position, const ParseContext& context);
 
 }  // namespace quelm::syntax::grammar

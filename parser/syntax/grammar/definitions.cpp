@@ -20,16 +20,13 @@ using K = SyntaxKind;
 
 // The operators whose parenthesised use names a method of the operator:
 // `function (a + b) end` defines `+`, not an anonymous function.
-bool is_method_operator(T kind) {
-  switch (kind) {
-    case T::PLUS: case T::MINUS: case T::STAR: case T::SLASH: case T::BACKSLASH: case T::SLASH_SLASH:
-    case T::CARET: case T::PERCENT: case T::PLUS_PERCENT: case T::PLUS_PLUS: case T::MINUS_PERCENT:
-    case T::STAR_PERCENT: case T::EQ_EQ: case T::NOT_EQ: case T::LT: case T::LE: case T::GT: case T::GE:
-    case T::COLON: case T::LEFT_RIGHT_ARROW: case T::FAT_ARROW: case T::SHL: case T::SHR: case T::USHR:
-    case T::DOT_DOT: case T::PIPE_GT: case T::PIPE_LT: case T::AMP: case T::PIPE: case T::TILDE: return true;
-    default: return false;
-  }
-}
+// clang-format off
+constexpr TokenSet METHOD_OPERATORS{
+    T::PLUS, T::MINUS, T::STAR, T::SLASH, T::BACKSLASH, T::SLASH_SLASH, T::CARET, T::PERCENT, T::PLUS_PERCENT,
+    T::PLUS_PLUS, T::MINUS_PERCENT, T::STAR_PERCENT, T::EQ_EQ, T::NOT_EQ, T::LT, T::LE, T::GT, T::GE, T::COLON,
+    T::LEFT_RIGHT_ARROW, T::FAT_ARROW, T::SHL, T::SHR, T::USHR, T::DOT_DOT, T::PIPE_GT, T::PIPE_LT, T::AMP,
+    T::PIPE, T::TILDE};
+// clang-format on
 
 // The index of the first node one level inside the node whose Start is at
 // `node`, or none when the node has no child node.
@@ -69,7 +66,7 @@ bool parenthesised_signature_names_method(const Parser& p, const EventList& even
     if (kind == K::CALL_EXPR) return true;
     if (kind == K::BINARY_EXPR) {
       std::optional<T> op = first_own_token(p, events, node);
-      return op && is_method_operator(*op);
+      return op && METHOD_OPERATORS.contains(*op);
     }
     if (kind != K::PAREN_EXPR && kind != K::TYPE_ANNOTATION && kind != K::WHERE_EXPR) return false;
     std::optional<size_t> child = first_child_node(events, node);
@@ -99,8 +96,8 @@ Fragment open_definition(K kind, Pos first) {
 }
 
 // The body and `end` of a definition opened by the token at `opener`.
-Fragment close_with_body(Parser& p, Fragment&& node, Pos position, Pos opener, bool module_body) {
-  position = parse_block(p, node.events, position, END_STOPS, module_body, module_body);
+Fragment close_with_body(Parser& p, Fragment&& node, Pos position, Pos opener, BlockOptions body = {}) {
+  position = parse_block(p, node.events, position, END_STOPS, body);
   node.end = expect_end(p, node.events, position, opener);
   finish_node(node.events);
   return std::move(node);
@@ -170,7 +167,7 @@ Fragment parse_function_def(Parser& p, Pos keyword, SyntaxKind kind) {
     position = signature->end;
     wrap_fragment(node.events, K::SIGNATURE, std::move(*signature));
   }
-  return close_with_body(p, std::move(node), position, keyword, false);
+  return close_with_body(p, std::move(node), position, keyword);
 }
 
 Fragment parse_struct_def(Parser& p, Pos first) {
@@ -186,7 +183,7 @@ Fragment parse_struct_def(Parser& p, Pos first) {
     p.error_at_token(ParseErrorKind::ExpectedStruct, first);
   }
   position = parse_signature(p, node.events, position);
-  return close_with_body(p, std::move(node), position, first, false);
+  return close_with_body(p, std::move(node), position, first);
 }
 
 Fragment parse_abstract_def(Parser& p, Pos abstract) {
@@ -215,7 +212,7 @@ Fragment parse_module_def(Parser& p, Pos keyword) {
   Fragment node = open_definition(K::MODULE_DEF, keyword);
   push_token(node.events, keyword);
   Pos position = parse_signature(p, node.events, keyword + 1);
-  return close_with_body(p, std::move(node), position, keyword, true);
+  return close_with_body(p, std::move(node), position, keyword, {.public_allowed = true, .docstrings = true});
 }
 
 }  // namespace quelm::syntax::grammar

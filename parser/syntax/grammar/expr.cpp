@@ -6,7 +6,6 @@
 //   a < b <= c      COMPARISON_EXPR[a, <, b, <=, c]
 //   a:b:c:d         BINARY_EXPR[RANGE_EXPR[a, :, b, :, c], :, d]
 
-#include <array>
 #include <string>
 
 #include "common/invariant.hpp"
@@ -38,17 +37,16 @@ void report_too_deep(Parser& p, Pos position) {
   p.error(ParseErrorKind::NestingTooDeep, p.start_byte(position), p.end_byte(position));
 }
 
-// The position after the first NEWLINE at or after `from`, or the end.
-Pos through_line_end(Parser& p, Pos from) {
-  for (Pos i = from; const LexToken* token = p.token_at(i); ++i)
-    if (token->kind == TokenKind::NEWLINE) return i + 1;
-  return p.count();
-}
+// The operators whose runs make one node: `a + b + c` is BINARY_EXPR[a, +, b, +, c].
+constexpr TokenSet CHAIN_OPERATORS{T::PLUS, T::STAR, T::PLUS_PERCENT, T::PLUS_PLUS, T::STAR_PERCENT};
 
-bool is_chain_operator(T kind) {
-  return kind == T::PLUS || kind == T::STAR || kind == T::PLUS_PERCENT || kind == T::PLUS_PLUS ||
-         kind == T::STAR_PERCENT;
-}
+constexpr TokenSet POSTFIX_STARTS = OPENERS | TokenSet{T::TRANSPOSE, T::DOT};
+
+// The tokens after an operand at which no step starts, apart from the steps
+// of a line break and a comma, which depend on the context: one test for the
+// closers, separators and line breaks that follow most operands.
+constexpr TokenSet STEPLESS =
+    JUXTAPOSITION_STOPS - INFIX_OPERATORS - POSTFIX_STARTS - TokenSet{T::DO_KW, T::DOT_DOT_DOT, T::WHERE_KW, T::IDENT};
 
 // The steps stay out of line: only the one that recurses is on the stack
 // while an operand is parsed, which keeps deep nesting within the stack.
@@ -65,7 +63,7 @@ class ExpressionLoop {
     for (;;) {
       Next next = look_after_operand();
       if (!next.exists || ends_here(next.kind)) return std::move(lhs_);
-      if (is_postfix_start(next.kind)) {
+      if (POSTFIX_STARTS.contains(next.kind)) {
         while (postfix_step(p_, lhs_, context_)) {
         }
         next = look_after_operand();
@@ -74,17 +72,18 @@ class ExpressionLoop {
         do_step(p_, lhs_);
         next = look_after_operand();
       }
-      if (!context_.no_juxtaposition && min_bp_ < 35 && next.adjacent && !stops_juxtaposition(next.kind) &&
-          juxtaposition_step(p_, lhs_, context_))
+      if (!context_.no_juxtaposition && min_bp_ <= JUXTAPOSITION.left && next.adjacent &&
+          !stops_juxtaposition(next.kind) && juxtaposition_step(p_, lhs_, context_))
         continue;
       if (!next.exists) return std::move(lhs_);
       T kind = next.kind;
       bool across_line = kind == T::NEWLINE && context_.newline_insensitive;
-      if (min_bp_ < 15 && kind == T::DOT_DOT_DOT && splat_step(p_, lhs_)) continue;
-      if (!context_.no_where && min_bp_ <= 31 && (kind == T::WHERE_KW || across_line) &&
+      if (min_bp_ < RANGE.right && kind == T::DOT_DOT_DOT && splat_step(p_, lhs_)) continue;
+      if (!context_.no_where && min_bp_ <= WHERE.left && (kind == T::WHERE_KW || across_line) &&
           where_step(p_, lhs_, context_))
         continue;
-      if (context_.statement_position && min_bp_ < 3 && kind == T::COMMA && bare_tuple_step(p_, lhs_, context_))
+      if (context_.statement_position && min_bp_ <= TUPLE.left && kind == T::COMMA &&
+          bare_tuple_step(p_, lhs_, context_))
         continue;
       if (!context_.loop_variable && (kind == T::IDENT || across_line)) {
         StepResult word = word_operator_step();
@@ -112,27 +111,12 @@ class ExpressionLoop {
     if (at >= count) return {false, T::WHITESPACE, false};
     return {true, tokens[at].kind, at == lhs_.end};
   }
-  // Whether the token after the operand starts no step: one table look for
-  // the closers, separators and line breaks that follow most operands.
+  // Whether the token after the operand starts no step.
   bool ends_here(T kind) const {
-    static const std::array<bool, TOKEN_KIND_COUNT> stepless = [] {
-      // Kinds no step takes, apart from the steps of a line break and a
-      // comma, which depend on the context.
-      std::array<bool, TOKEN_KIND_COUNT> table{};
-      for (size_t k = 0; k < TOKEN_KIND_COUNT; ++k) {
-        auto kind = static_cast<T>(k);
-        table[k] = stops_juxtaposition(kind) && !is_infix_operator(kind) && !is_postfix_start(kind) &&
-                   kind != T::DO_KW && kind != T::DOT_DOT_DOT && kind != T::WHERE_KW && kind != T::IDENT;
-      }
-      return table;
-    }();
-    if (!stepless[static_cast<size_t>(kind)]) return false;
+    if (!STEPLESS.contains(kind)) return false;
     if (kind == T::NEWLINE) return !context_.newline_insensitive;
-    if (kind == T::COMMA) return !(context_.statement_position && min_bp_ < 3);
+    if (kind == T::COMMA) return !(context_.statement_position && min_bp_ <= TUPLE.left);
     return true;
-  }
-  static bool is_postfix_start(T kind) {
-    return kind == T::TRANSPOSE || kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE || kind == T::DOT;
   }
 
   // `in` and `isa`, which are identifiers and never chain.
@@ -151,8 +135,8 @@ class ExpressionLoop {
       }
     }
     if (!is_word_operator(p_, i)) return StepResult::EndsHere;
-    if (min_bp_ > 10) return StepResult::EndsHere;
-    OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(i + 1), 11, context_);
+    if (min_bp_ > COMPARISON.left) return StepResult::EndsHere;
+    OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(i + 1), COMPARISON.right, context_);
     if (operand) {
       lhs_ = build_binary_node(SyntaxKind::BINARY_EXPR, std::move(lhs_), std::move(*operand));
       return StepResult::Replaced;
@@ -175,10 +159,10 @@ class ExpressionLoop {
     if (context_.colon_terminated && !comparison && op == T::COLON) return StepResult::EndsHere;
     if (comparison) return comparison_chain(op_pos);
     if (op == T::COLON) return range(op_pos);
-    if (is_chain_operator(op) && !has_operator_suffix(p_.text_of(op_pos))) return operator_chain(op_pos, op);
+    if (CHAIN_OPERATORS.contains(op) && !has_operator_suffix(p_.text_of(op_pos))) return operator_chain(op_pos, op);
     if (op == T::QUESTION) return ternary_step(p_, lhs_, op_pos, min_bp_, context_);
     std::optional<BindingPower> power =
-        is_assignment_operator(op) ? std::optional<BindingPower>(BindingPower{2, 1}) : binary_binding_power(op);
+        is_assignment_operator(op) ? std::optional<BindingPower>(ASSIGNMENT) : binary_binding_power(op);
     if (!power || power->left < min_bp_) return StepResult::EndsHere;
     if (op == T::ARROW) arrow_parameters();
     return general_binary(op_pos, op, *power);
@@ -198,7 +182,7 @@ class ExpressionLoop {
       p_.error_before_token(ParseErrorKind::MisplacedMacroSigil, at);
     Pos name_end = parse_macro_name(p_, at + 1, call.events);
     finish_node(call.events);
-    call.end = parse_macro_args(p_, name_end, call.events, context_.newline_insensitive, context_.generator);
+    call.end = parse_macro_args(p_, name_end, call.events, context_);
     finish_node(call.events);
     lhs_ = std::move(call);
     return StepResult::Replaced;
@@ -206,41 +190,24 @@ class ExpressionLoop {
 
   [[gnu::noinline]] StepResult comparison_chain(Pos op_pos) {
     if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("comparison binds");
-    if (10 < min_bp_) return StepResult::EndsHere;
+    if (min_bp_ > COMPARISON.left) return StepResult::EndsHere;
     std::vector<OptFragment> operands;
     operands.reserve(4);  // most chains are one comparison: one allocation
     operands.push_back(std::move(lhs_));
-    size_t operators = 0;
-    std::optional<Pos> end;
-    for (;;) {
-      if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("chain operator binds");
-      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), 11, context_);
-      ++operators;
-      if (!operand) {
-        p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, op_pos);
-        end = op_pos + 1;
-        break;
-      }
-      Pos operand_end = operand->end;
-      operands.push_back(std::move(operand));
-      auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
-      if (!next || !is_comparison_operator_kind(next->kind) ||
-          (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
-        break;
-      op_pos = next->position;
-    }
-    SyntaxKind kind = operators == 1 ? SyntaxKind::BINARY_EXPR : SyntaxKind::COMPARISON_EXPR;
-    lhs_ = build_nary_node(kind, operands, end);
+    Chain chain = chain_operands(op_pos, COMPARISON.right, operands,
+                                 [](Pos, T kind) { return is_comparison_operator_kind(kind); });
+    SyntaxKind kind = chain.operators == 1 ? SyntaxKind::BINARY_EXPR : SyntaxKind::COMPARISON_EXPR;
+    lhs_ = build_nary_node(kind, operands, chain.end);
     return StepResult::Replaced;
   }
 
   [[gnu::noinline]] StepResult range(Pos colon) {
     const LexToken* after = p_.token_at(colon + 1);
     if (after && (after->kind == T::LT || after->kind == T::GT)) {
-      if (min_bp_ > 14 || built_colon_comparison_) return StepResult::EndsHere;
+      if (min_bp_ > RANGE.left || built_colon_comparison_) return StepResult::EndsHere;
       built_colon_comparison_ = true;
       p_.error_before_token(ParseErrorKind::InvalidOperator, colon);
-      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(colon + 2), 15, context_);
+      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(colon + 2), RANGE.right, context_);
       if (operand) {
         lhs_ = build_binary_node(SyntaxKind::BINARY_EXPR, std::move(lhs_), std::move(*operand));
       } else {
@@ -250,13 +217,13 @@ class ExpressionLoop {
       }
       return StepResult::Replaced;
     }
-    if (min_bp_ > 14 || built_colon_comparison_) return StepResult::EndsHere;
+    if (min_bp_ > RANGE.left || built_colon_comparison_) return StepResult::EndsHere;
     OptFragment first = std::move(lhs_);
     OptFragment middle;
     for (;;) {
       OptFragment operand;
-      if (!newline_follows(p_, colon, context_.newline_insensitive, context_.space_sensitive))
-        operand = parse_statement(p_.in, p_.next_non_trivia(colon + 1), 15, context_);
+      if (!newline_follows(p_, colon, context_))
+        operand = parse_statement(p_.in, p_.next_non_trivia(colon + 1), RANGE.right, context_);
       if (!operand) {
         p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, colon);
         OptFragment operands[2] = {std::move(first), std::move(middle)};
@@ -272,11 +239,9 @@ class ExpressionLoop {
         first = build_nary_node(SyntaxKind::RANGE_EXPR, operands);
         middle.reset();
       }
-      auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
-      if (!next || next->kind != T::COLON ||
-          (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
-        break;
-      colon = next->position;
+      std::optional<Pos> next = next_chain_operator(operand_end, [](Pos, T kind) { return kind == T::COLON; });
+      if (!next) break;
+      colon = *next;
     }
     lhs_ = middle ? build_binary_node(SyntaxKind::BINARY_EXPR, std::move(*first), std::move(*middle))
                   : std::move(*first);
@@ -289,25 +254,51 @@ class ExpressionLoop {
     if (power->left < min_bp_) return StepResult::EndsHere;
     std::vector<OptFragment> operands;
     operands.push_back(std::move(lhs_));
-    std::optional<Pos> end;
+    Chain chain = chain_operands(op_pos, power->right, operands, [&](Pos position, T kind) {
+      return kind == op && !has_operator_suffix(p_.text_of(position));
+    });
+    lhs_ = build_nary_node(SyntaxKind::BINARY_EXPR, operands, chain.end);
+    return StepResult::Replaced;
+  }
+
+  // The operator after the operand that ends at `operand_end` when it goes on
+  // with a chain: `continues` takes it, and no space splits it off as a
+  // prefix of what follows.
+  template <class Continues>
+  std::optional<Pos> next_chain_operator(Pos operand_end, Continues continues) {
+    auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
+    if (!next || !continues(next->position, next->kind) ||
+        (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
+      return std::nullopt;
+    return next->position;
+  }
+
+  struct Chain {
+    size_t operators = 0;
+    std::optional<Pos> end;  // after the operator that misses its operand (reported)
+  };
+  // The operands after the operator at `op_pos`, each parsed at `right`, for
+  // as long as the operator after one goes on with the chain. Inlined into
+  // the steps, whose frames stay as they are while the operands recurse.
+  template <class Continues>
+  [[gnu::always_inline]] Chain chain_operands(Pos op_pos, uint8_t right, std::vector<OptFragment>& operands,
+                                              Continues continues) {
+    Chain chain;
     for (;;) {
       if (!binary_binding_power(p_.in.tokens[op_pos].kind)) invariant_failed("chain operator binds");
-      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), power->right, context_);
+      OptFragment operand = parse_statement(p_.in, p_.next_non_trivia(op_pos + 1), right, context_);
+      ++chain.operators;
       if (!operand) {
         p_.error_at_token(ParseErrorKind::ExpectedRightHandSide, op_pos);
-        end = op_pos + 1;
-        break;
+        chain.end = op_pos + 1;
+        return chain;
       }
       Pos operand_end = operand->end;
       operands.push_back(std::move(operand));
-      auto next = peek_infix_operator(p_, operand_end, context_.newline_insensitive);
-      if (!next || next->kind != op || has_operator_suffix(p_.text_of(next->position)) ||
-          (context_.space_sensitive && space_splits_operator(p_, operand_end, next->position)))
-        break;
-      op_pos = next->position;
+      std::optional<Pos> next = next_chain_operator(operand_end, continues);
+      if (!next) return chain;
+      op_pos = *next;
     }
-    lhs_ = build_nary_node(SyntaxKind::BINARY_EXPR, operands, end);
-    return StepResult::Replaced;
   }
 
   // `(x) -> x` takes its parameters as a tuple: the parentheses' node

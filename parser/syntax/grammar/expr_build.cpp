@@ -54,22 +54,11 @@ SyntaxKind binary_node_kind(TokenKind kind) {
   return SyntaxKind::BINARY_EXPR;
 }
 
-namespace {
-
-// The position after the first NEWLINE at or after `from`, or the end.
-Pos through_line_end(Parser& p, Pos from) {
-  for (Pos i = from; const LexToken* token = p.token_at(i); ++i)
-    if (token->kind == TokenKind::NEWLINE) return i + 1;
-  return p.count();
-}
-
-}  // namespace
-
 Fragment parse_where_bounds(Parser& p, Fragment&& lhs, Pos where, const ParseContext& context) {
   ParseContext bound_context = context;
   bound_context.no_where = true;
   for (;;) {
-    OptFragment bound = parse_statement(p.in, p.next_non_trivia(where + 1), 10, bound_context);
+    OptFragment bound = parse_statement(p.in, p.next_non_trivia(where + 1), WHERE.right, bound_context);
     if (!bound) {
       p.error_at_token(ParseErrorKind::ExpectedWhereBound, where);
       return error_range_fragment(lhs.start, through_line_end(p, where + 1));

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "syntax/grammar/core.hpp"
+#include "syntax/grammar/token_sets.hpp"
 
 namespace quelm::syntax::grammar {
 
@@ -51,8 +52,14 @@ struct ParenFollows {
   bool follows;
   Pos stopped_at;
 };
-ParenFollows paren_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive);
-bool newline_follows(Parser& p, Pos position, bool newline_insensitive, bool space_sensitive);
+// After the token at `position`: whether a `(` follows that the token may
+// take, and where the skip over trivia stopped. Newline-insensitive and
+// space-sensitive contexts skip differently.
+ParenFollows paren_follows(Parser& p, Pos position, const ParseContext& context);
+// Whether a line break follows the token at `position` where it ends an
+// expression (never in a newline-insensitive context that is not also
+// space-sensitive).
+bool newline_follows(Parser& p, Pos position, const ParseContext& context);
 bool looks_like_call_args(Parser& p, Pos paren);
 
 // ----- postfix and adjacency steps of the expression loop (postfix.cpp)
@@ -79,8 +86,19 @@ StepResult ternary_step(Parser& p, Fragment& lhs, Pos question, uint8_t min_bp, 
 // `first_element`, when given, is the list's first element already parsed in
 // the list's own context (see can_hand_over_first_element); the list takes it
 // instead of parsing that place again.
-Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_kind, bool end_flag,
-                        bool generator, OptFragment first_element = std::nullopt);
+// Of `context`, the list reads `end_marker` and `generator`, which carry into
+// its elements.
+Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_kind, const ParseContext& context,
+                        OptFragment first_element = std::nullopt);
+// The context of a bracketed list opened in `context`: `for` may follow its
+// elements, and `end` marks as it does outside.
+inline ParseContext bracket_list_context(const ParseContext& context) {
+  return {.generator = true, .end_marker = context.end_marker};
+}
+// The context of a list's elements, in a list whose own context is `list`:
+// newlines are whitespace, `for` may follow an element as `list` says, and
+// `end` and `begin` mark the ends of what an index indexes (`a[end]`).
+ParseContext list_element_context(const ParseContext& list, TokenKind closer, SyntaxKind list_kind);
 // Whether the element parsed at `first` may be handed to parse_arg_list: the
 // list parses a keyword argument `k = v` differently, and skips a `,`, `;`,
 // closer or `end` there without parsing.
@@ -89,25 +107,31 @@ bool can_hand_over_first_element(Parser& p, Pos first, TokenKind closer);
 // only in how whitespace and newlines count: it parses alike when it has none
 // of them up to the `,`, closer or end of input right after it.
 bool parses_alike_without_trivia(Parser& p, Pos first, Pos element_end, TokenKind closer);
+// A bracket after `callee` in `context`, of which only `end_marker` counts.
 Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
-                          bool end_flag);
+                          const ParseContext& context);
 Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind closer, SyntaxKind kind,
-                              bool end_flag, OptFragment first_element = std::nullopt);
+                              const ParseContext& context, OptFragment first_element = std::nullopt);
 Fragment typed_matrix_fragment(Fragment&& left, Pos gap_end, Fragment&& right);
 
 // ----- parentheses (parens.cpp)
 
-Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generator);
+// Of `context`, reads `end_marker` and `generator`, which carry inside.
+Fragment parse_parenthesized(Parser& p, Pos open, const ParseContext& context);
 bool is_paren_block(Parser& p, Pos open);
 
 // ----- strings (strings.cpp)
 
 // At a STRING_PREFIX, STRING_DELIM_OPEN or CMD_DELIM_OPEN token.
 Fragment parse_string_literal(Parser& p, Pos start);
+// Where a `$` interpolates: a string reports `$(a, b)`, code takes it.
+enum class InterpolationPlace : uint8_t { Code, String };
 // At a DOLLAR token; appends the interpolation and returns the position after it.
-Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, bool string_mode);
-OptFragment parse_colon_quote(Parser& p, Pos colon, bool keyword_check, bool end_marker, bool newline_insensitive,
-                              bool generator);
+Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, InterpolationPlace place);
+// What the `:` at `colon` quotes, in `context`: with `keywords_as_names`, a
+// block keyword after whitespace is quoted too; `end_marker`,
+// `newline_insensitive` and `generator` carry into the quoted form.
+OptFragment parse_colon_quote(Parser& p, Pos colon, const ParseContext& context);
 
 // ----- arrays and comprehensions (arrays.cpp)
 
@@ -116,10 +140,14 @@ struct BracketKinds {
   SyntaxKind concatenation;   // MATRIX_EXPR or BRACESCAT_EXPR
   SyntaxKind comprehension;   // COMPREHENSION or BRACES_COMPREHENSION
 };
-Fragment parse_bracket(Parser& p, Pos open, TokenKind closer, BracketKinds kinds, bool end_marker);
+// The context of each cell of a concatenation, and of the first element of
+// any bracket form: whitespace separates cells, newlines count.
+ParseContext cell_context(bool end_marker);
+// Of `context`, the bracket reads `end_marker`.
+Fragment parse_bracket(Parser& p, Pos open, TokenKind closer, BracketKinds kinds, const ParseContext& context);
 OptFragment parse_semicolon_only(Parser& p, Pos open, Pos after_trivia);
 Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds kinds, TokenKind closer,
-                             bool end_marker);
+                             const ParseContext& context);
 Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind kind, TokenKind closer);
 Pos parse_generator_clauses(Parser& p, Pos position, EventList& events);
 
@@ -130,7 +158,8 @@ bool is_nonstandard_identifier_start(Parser& p, Pos position);
 std::optional<Pos> parse_nonstandard_identifier(Parser& p, Pos position, EventList& events);
 // After the `@`: appends the name tokens into the MACRO_NAME's events.
 Pos parse_macro_name(Parser& p, Pos position, EventList& events);
-Pos parse_macro_args(Parser& p, Pos position, EventList& events, bool newline_insensitive, bool generator);
+// Of `context`, the arguments read `newline_insensitive` and `generator`.
+Pos parse_macro_args(Parser& p, Pos position, EventList& events, const ParseContext& context);
 // MACRO_NAME[`@`, name] at an AT token.
 Pos parse_simple_macro_name(Parser& p, Pos at, EventList& events);
 
@@ -162,35 +191,24 @@ Fragment parse_do_block(Parser& p, Fragment&& expression, Pos do_position);
 
 bool at_statement_end(Parser& p, Pos position);
 
-// The token kinds at which a block stops (one to four of them).
-struct StopKinds {
-  TokenKind kinds[4];
-  uint8_t count;
-  bool contains(TokenKind kind) const {
-    for (uint8_t i = 0; i < count; ++i)
-      if (kinds[i] == kind) return true;
-    return false;
-  }
+// What a block takes besides one statement a line.
+struct BlockOptions {
+  bool public_allowed = false;  // `public` starts a statement, as in a module
+  bool docstrings = false;      // a plain string and the statement it documents share a line
 };
 // Appends BLOCK[...] from `position`; returns the position of the token that
-// ended the block.
-Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, bool public_allowed, bool doc);
+// ended the block, one of the kinds in `stops`.
+Pos parse_block(Parser& p, EventList& events, Pos position, const TokenSet& stops, BlockOptions options = {});
 // Closes an end-terminated construct opened by the keyword at `opener`.
 Pos expect_end(Parser& p, EventList& events, Pos position, Pos opener);
-// Comma-separated loop bindings (`for` loops, generators and comprehensions).
-Pos parse_for_bindings(Parser& p, EventList& events, Pos position, bool generator);
+// The bindings of a `for` loop, or of a generator or comprehension, which
+// run across line breaks.
+enum class BindingsOf : uint8_t { Loop, Generator };
+// Comma-separated loop bindings.
+Pos parse_for_bindings(Parser& p, EventList& events, Pos position, BindingsOf owner);
 
 // ----- operator classes and binding powers (binding_powers.cpp)
 
-struct BindingPower {
-  uint8_t left;
-  uint8_t right;
-};
-std::optional<BindingPower> binary_binding_power(TokenKind kind);
-bool is_assignment_operator(TokenKind kind);
-bool is_infix_operator(TokenKind kind);
-bool is_colon_quote_operator(TokenKind kind);
-bool is_comparison_operator_kind(TokenKind kind);
 bool is_word_operator(Parser& p, Pos position);
 struct InfixPeek {
   Pos position;
@@ -198,13 +216,13 @@ struct InfixPeek {
 };
 std::optional<InfixPeek> peek_infix_operator(Parser& p, Pos position, bool across_newlines);
 bool space_splits_operator(Parser& p, Pos after_operand, Pos operator_position);
+// Whether the last character of an operator's text is a suffix: `+₁`.
+bool ends_with_operator_suffix(std::string_view text);
 bool is_number_fragment(const Parser& p, const Fragment& fragment);
 bool is_paren_block_construct(const Fragment& fragment);
-// Whether a token of this kind right after an operand rules out juxtaposition
-// (`in` and `isa`, identifiers, are tested apart).
-bool stops_juxtaposition(TokenKind kind);
-bool is_plain_string_fragment(const Parser& p, const Fragment& fragment);
+// A string literal without prefix: what may be a docstring.
+bool is_plain_string_fragment(const ParseInput& in, const Fragment& fragment);
 bool is_block_construct_kind(SyntaxKind kind);
-bool is_number_kind(TokenKind kind);
+inline bool is_number_kind(TokenKind kind) { return NUMBERS.contains(kind); }
 
 }  // namespace quelm::syntax::grammar

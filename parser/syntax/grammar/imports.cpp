@@ -20,39 +20,22 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_relative_dot(T kind) { return kind == T::DOT || kind == T::DOT_DOT || kind == T::DOT_DOT_DOT; }
+constexpr TokenSet RELATIVE_DOTS{T::DOT, T::DOT_DOT, T::DOT_DOT_DOT};
 
-bool is_import_operator(T kind) {
-  switch (kind) {
-    case T::PLUS: case T::MINUS: case T::STAR: case T::SLASH: case T::BACKSLASH: case T::SLASH_SLASH:
-    case T::CARET: case T::PERCENT: case T::PLUS_PERCENT: case T::PLUS_PLUS: case T::MINUS_PERCENT:
-    case T::STAR_PERCENT: case T::EQ_EQ: case T::NOT_EQ: case T::EQ_EQ_EQ: case T::NOT_EQ_EQ: case T::LT:
-    case T::LE: case T::GT: case T::GE: case T::AND_AND: case T::OR_OR: case T::SUBTYPE: case T::SUPERTYPE:
-    case T::ARROW: case T::LONG_ARROW: case T::LEFT_RIGHT_ARROW: case T::LEFT_LONG_ARROW: case T::FAT_ARROW:
-    case T::SHL: case T::SHR: case T::USHR: case T::PIPE_GT: case T::PIPE_LT: case T::BANG: case T::AMP:
-    case T::PIPE: case T::TILDE: return true;
-    default: return false;
-  }
-}
+// The dotted operators that a path may hold: `import Base.+`, where `.+` is one token.
+constexpr TokenSet DOTTED_PATH_OPERATORS{
+    T::DOT_PLUS,      T::DOT_MINUS,      T::DOT_STAR,    T::DOT_SLASH,    T::DOT_SLASH_SLASH, T::DOT_CARET,
+    T::DOT_PERCENT,   T::DOT_EQ_EQ,      T::DOT_NOT_EQ,  T::DOT_EQ_EQ_EQ, T::DOT_NOT_EQ_EQ,   T::DOT_LT,
+    T::DOT_LE,        T::DOT_GT,         T::DOT_GE,      T::DOT_SHL,      T::DOT_SHR,         T::DOT_USHR,
+    T::DOT_FAT_ARROW, T::DOT_LONG_ARROW, T::DOT_PIPE_GT, T::DOT_TILDE,    T::DOT_AND_AND,     T::DOT_OR_OR};
 
-bool is_dotted_import_operator(T kind) {
-  switch (kind) {
-    case T::DOT_PLUS: case T::DOT_MINUS: case T::DOT_STAR: case T::DOT_SLASH: case T::DOT_SLASH_SLASH:
-    case T::DOT_CARET: case T::DOT_PERCENT: case T::DOT_EQ_EQ: case T::DOT_NOT_EQ: case T::DOT_EQ_EQ_EQ:
-    case T::DOT_NOT_EQ_EQ: case T::DOT_LT: case T::DOT_LE: case T::DOT_GT: case T::DOT_GE: case T::DOT_SHL:
-    case T::DOT_SHR: case T::DOT_USHR: case T::DOT_FAT_ARROW: case T::DOT_LONG_ARROW: case T::DOT_PIPE_GT:
-    case T::DOT_TILDE: case T::DOT_AND_AND: case T::DOT_OR_OR: return true;
-    default: return false;
-  }
-}
-
-// UNICODE_ASSIGN_OP, UNICODE_RADICAL and the six Unicode operator classes.
-bool is_unicode_operator(T kind) { return kind >= T::UNICODE_ASSIGN_OP && kind <= T::UNICODE_POWER_OP; }
+// What a path's first component may be as a bare operator, and what may
+// follow a component glued to it.
+constexpr TokenSet FIRST_COMPONENT_OPERATORS = NAMEABLE_OPERATORS | DOTTED_PATH_OPERATORS | UNICODE_OPERATORS;
+constexpr TokenSet GLUED_OPERATORS = DOTTED_PATH_OPERATORS | UNICODE_OPERATORS | TokenSet{T::DOT_DOT_DOT};
 
 // What `import Base: (op)` may name.
-bool is_parenthesized_operator(T kind) {
-  return is_import_operator(kind) || kind == T::COLON || kind == T::DOT_DOT || is_unicode_operator(kind);
-}
+constexpr TokenSet PARENTHESIZED_OPERATORS = NAMEABLE_OPERATORS | UNICODE_OPERATORS | TokenSet{T::COLON, T::DOT_DOT};
 
 // ----- parenthesised names
 
@@ -65,7 +48,7 @@ struct ParenOperator {
 std::optional<ParenOperator> paren_operator_name(Parser& p, Pos open) {
   Pos op = p.next_non_whitespace(open + 1);
   const LexToken* token = p.token_at(op);
-  if (!token || !is_parenthesized_operator(token->kind)) return std::nullopt;
+  if (!token || !PARENTHESIZED_OPERATORS.contains(token->kind)) return std::nullopt;
   Pos close = p.next_non_whitespace(op + 1);
   if (!p.is(close, T::RPAREN)) return std::nullopt;
   return ParenOperator{op, close};
@@ -81,7 +64,7 @@ struct ParenPiece {
 // error behind.
 OptFragment try_colon_quote(Parser& p, Pos colon) {
   size_t errors_before = p.error_count();
-  OptFragment quote = parse_colon_quote(p, colon, true, false, false, false);
+  OptFragment quote = parse_colon_quote(p, colon, ParseContext{});
   if (!quote) p.truncate_errors(errors_before);
   return quote;
 }
@@ -110,11 +93,7 @@ std::optional<ParenPiece> paren_path_name(Parser& p, Pos open) {
   if (token->kind == T::IDENT) {
     Pos close = p.next_non_whitespace(name + 1);
     if (!p.is(close, T::RPAREN)) return std::nullopt;
-    Fragment ident;
-    ident.start = name;
-    ident.end = name + 1;
-    push_token(ident.events, name);
-    return ParenPiece{std::move(ident), close};
+    return ParenPiece{bare_token_fragment(name), close};
   }
   if (token->kind != T::DOLLAR) return std::nullopt;
   size_t errors_before = p.error_count();
@@ -153,7 +132,7 @@ Pos push_parenthesized(Parser& p, EventList& events, Pos open, Fragment&& piece,
 // A `(` that opens the first component: `(+)`, `(:x)` (reported) or `(a)`.
 Pos parenthesized_first_component(Parser& p, Pos open, EventList& path) {
   if (std::optional<ParenOperator> op = paren_operator_name(p, open)) {
-    require(is_parenthesized_operator(p.kind_at(op->op)) && p.is(op->close, T::RPAREN), "guarded above");
+    require(PARENTHESIZED_OPERATORS.contains(p.kind_at(op->op)) && p.is(op->close, T::RPAREN), "guarded above");
     push_token_range(path, open, op->op);
     append_fragment(path, operator_atom_fragment(op->op));
     push_token_range(path, op->op + 1, op->close + 1);
@@ -165,13 +144,6 @@ Pos parenthesized_first_component(Parser& p, Pos open, EventList& path) {
   if (std::optional<ParenPiece> name = paren_path_name(p, open))
     return push_parenthesized(p, path, open, std::move(name->piece), name->close, "guarded by `paren_path_name`");
   return open;
-}
-
-// Appends a fragment; returns the position after it.
-Pos append_piece(EventList& events, Fragment&& piece) {
-  Pos end = piece.end;
-  append_fragment(events, std::move(piece));
-  return end;
 }
 
 // ----- path items
@@ -188,15 +160,15 @@ Pos first_component(Parser& p, Pos i, EventList& path) {
   if (kind == T::STRING_PREFIX) return parse_nonstandard_identifier(p, i, path).value_or(i);
   if (kind == T::COLON) {
     OptFragment name = parse_quoted_import_name(p, i);
-    return name ? append_piece(path, std::move(*name)) : i;
+    return name ? append_fragment(path, std::move(*name)) : i;
   }
-  if (is_unicode_operator(kind) || is_import_operator(kind) || is_dotted_import_operator(kind)) {
+  if (FIRST_COMPONENT_OPERATORS.contains(kind)) {
     push_token(path, i);
     return i + 1;
   }
   if (kind == T::LPAREN) return parenthesized_first_component(p, i, path);
   if (kind == T::AT) return parse_simple_macro_name(p, i, path);
-  if (kind == T::DOLLAR) return append_piece(path, parse_dollar_atom(p, i));
+  if (kind == T::DOLLAR) return append_fragment(path, parse_dollar_atom(p, i));
   return i;
 }
 
@@ -231,7 +203,7 @@ Pos dotted_component(Parser& p, Pos dot, EventList& path) {
       OptFragment quote = try_colon_quote(p, c);
       if (!quote) return dot;
       push_token(path, dot);
-      return append_piece(path, std::move(*quote));
+      return append_fragment(path, std::move(*quote));
     }
     case T::LPAREN: {
       if (p.is(c + 1, T::COLON)) return parenthesized_quote_component(p, dot, path);
@@ -241,7 +213,7 @@ Pos dotted_component(Parser& p, Pos dot, EventList& path) {
       return push_parenthesized(p, path, c, std::move(name->piece), name->close, "guarded by `paren_path_name`");
     }
     case T::AT: push_token(path, dot); return parse_simple_macro_name(p, c, path);
-    case T::DOLLAR: push_token(path, dot); return append_piece(path, parse_dollar_atom(p, c));
+    case T::DOLLAR: push_token(path, dot); return append_fragment(path, parse_dollar_atom(p, c));
     default: return dot;
   }
 }
@@ -254,7 +226,7 @@ Pos further_components(Parser& p, Pos i, EventList& path) {
       Pos next = dotted_component(p, i, path);
       if (next == i) break;
       i = next;
-    } else if (is_unicode_operator(kind) || is_dotted_import_operator(kind) || kind == T::DOT_DOT_DOT) {
+    } else if (GLUED_OPERATORS.contains(kind)) {
       push_token(path, i++);
     } else {
       break;
@@ -268,7 +240,7 @@ Pos relative_dots(Parser& p, Pos i, EventList& path) {
   for (;;) {
     Pos dot = p.next_non_whitespace(i);
     const LexToken* token = p.token_at(dot);
-    if (!token || !is_relative_dot(token->kind)) return i;
+    if (!token || !RELATIVE_DOTS.contains(token->kind)) return i;
     push_token_range(path, i, dot + 1);
     i = dot + 1;
   }
@@ -408,13 +380,13 @@ Fragment parse_export_statement(Parser& p, Pos keyword, SyntaxKind kind) {
     }
     bool item = true;
     if (is_nonstandard_identifier_start(p, i)) {
-      i = append_piece(events, parse_string_literal(p, i));
+      i = append_fragment(events, parse_string_literal(p, i));
     } else if (token == T::LPAREN && !is_public) {
-      i = append_piece(events, parse_parenthesized(p, i, false, false));
+      i = append_fragment(events, parse_parenthesized(p, i, ParseContext{}));
     } else if (token == T::AT) {
       i = parse_simple_macro_name(p, i, events);
     } else if (token == T::DOLLAR) {
-      i = append_piece(events, parse_dollar_atom(p, i));
+      i = append_fragment(events, parse_dollar_atom(p, i));
     } else {
       item = !is_trivia(token);
       push_token(events, i++);

@@ -17,8 +17,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_closer(T kind) { return kind == T::RPAREN || kind == T::RBRACKET || kind == T::RBRACE; }
-
 // Where a label or a `break` value cannot start.
 bool ends_jump(Parser& p, Pos position, bool restricted) {
   return at_statement_end(p, position) || p.is(position, T::COMMA) || (restricted && p.is(position, T::COLON));
@@ -32,19 +30,14 @@ Pos parse_label(Parser& p, EventList& events, Pos position) {
     return position + 1;
   }
   if (p.is(position, T::DOLLAR)) {
-    Fragment interpolation = parse_dollar_atom(p, position);
-    Pos end = interpolation.end;
-    append_fragment(events, std::move(interpolation));
-    return end;
+    return append_fragment(events, parse_dollar_atom(p, position));
   }
   if (p.is(position, T::STRING_PREFIX) && is_nonstandard_identifier_start(p, position))
     if (std::optional<Pos> end = parse_nonstandard_identifier(p, position, events)) return *end;
   OptFragment label = parse_statement(p.in, position, 0, ParseContext{});
   if (!label) return position;
   p.error_at_token(ParseErrorKind::ExpectedBreakLabel, position);
-  Pos end = label->end;
-  wrap_fragment(events, K::ERROR, std::move(*label));
-  return end;
+  return wrap_fragment(events, K::ERROR, std::move(*label));
 }
 
 // `break` and `continue`: label, then (for `break`) a value.
@@ -79,7 +72,7 @@ Pos parse_valued(Parser& p, EventList& events, Pos keyword, bool restricted) {
   Pos value_start = is_return ? skip_inline_trivia(p, position) : p.next_non_trivia(position);
   if (is_return) {
     const LexToken* token = p.token_at(value_start);
-    if (token && is_closer(token->kind)) return position;
+    if (token && CLOSERS.contains(token->kind)) return position;
   }
   push_token_range(events, position, value_start);
   position = value_start;

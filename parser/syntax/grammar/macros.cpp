@@ -22,27 +22,8 @@ using T = TokenKind;
 using K = SyntaxKind;
 
 // Token kinds that are a whole macro name on their own (`@.`, `@end`, `@+`).
-bool is_single_token_macro_name(T kind) {
-  if (kind >= T::FUNCTION_KW && kind <= T::WHERE_KW) return true;
-  if (kind >= T::UNICODE_ASSIGN_OP && kind <= T::UNICODE_POWER_OP) return true;
-  switch (kind) {
-    case T::PLUS: case T::MINUS: case T::STAR: case T::SLASH: case T::BACKSLASH: case T::SLASH_SLASH:
-    case T::CARET: case T::PERCENT: case T::PLUS_PERCENT: case T::PLUS_PLUS: case T::MINUS_PERCENT:
-    case T::STAR_PERCENT: case T::EQ_EQ: case T::NOT_EQ: case T::EQ_EQ_EQ: case T::NOT_EQ_EQ: case T::LT:
-    case T::LE: case T::GT: case T::GE: case T::AND_AND: case T::OR_OR: case T::SUBTYPE: case T::SUPERTYPE:
-    case T::ARROW: case T::LONG_ARROW: case T::LEFT_RIGHT_ARROW: case T::LEFT_LONG_ARROW: case T::FAT_ARROW:
-    case T::SHL: case T::SHR: case T::USHR: case T::DOT: case T::PIPE_GT: case T::PIPE_LT: case T::BANG:
-    case T::AMP: case T::PIPE: case T::TILDE:
-    case T::DOT_DOT: case T::DOT_PLUS: case T::DOT_MINUS: case T::DOT_STAR: case T::DOT_SLASH:
-    case T::DOT_BACKSLASH: case T::DOT_SLASH_SLASH: case T::DOT_CARET: case T::DOT_PERCENT: case T::DOT_EQ_EQ:
-    case T::DOT_NOT_EQ: case T::DOT_EQ_EQ_EQ: case T::DOT_NOT_EQ_EQ: case T::DOT_LT: case T::DOT_LE:
-    case T::DOT_GT: case T::DOT_GE: case T::DOT_SHL: case T::DOT_SHR: case T::DOT_USHR: case T::DOT_SUBTYPE:
-    case T::DOT_SUPERTYPE: case T::DOT_FAT_ARROW: case T::DOT_LONG_ARROW: case T::DOT_LEFT_LONG_ARROW:
-    case T::DOT_LEFT_RIGHT_ARROW: case T::DOT_PIPE_GT: case T::DOT_TILDE: case T::DOT_AMP: case T::DOT_PIPE:
-    case T::DOLLAR: return true;
-    default: return false;
-  }
-}
+constexpr TokenSet SINGLE_TOKEN_MACRO_NAMES = KEYWORDS | NAMEABLE_OPERATORS | DOTTED_OPERATOR_VALUES |
+                                              UNICODE_OPERATORS | TokenSet{T::DOT, T::DOT_DOT, T::DOLLAR};
 
 // `@A.b.c` from the first identifier. A component may be interpolated
 // (`@A.$b`) or carry a sigil of its own (`@A.@b`); such names are kept but
@@ -86,51 +67,28 @@ Pos parenthesized_name(Parser& p, Pos open, EventList& events) {
 Pos bracket_name(Parser& p, Pos open, EventList& events) {
   OptFragment bracket = parse_atom(p, open, ParseContext{});
   if (!bracket) return open;
-  Pos end = bracket->end;
-  append_fragment(events, std::move(*bracket));
+  Pos end = append_fragment(events, std::move(*bracket));
   p.error_before_token(ParseErrorKind::InvalidMacroName, open);
   return end;
 }
 
-Pos skip_inline_trivia(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (!is_inline_trivia(token->kind)) break;
-    ++position;
-  }
-  return position;
-}
-
 // Where a space-separated argument list ends: line ends, closers,
 // separators, a `for` of an enclosing generator, and a broadcast `.(`.
+constexpr TokenSet ARGUMENT_ENDS = CLOSERS | TokenSet{T::NEWLINE, T::COMMENT, T::COMMA, T::SEMICOLON};
+
 bool ends_arguments(Parser& p, Pos position, bool generator) {
   const LexToken* token = p.token_at(position);
   if (!token) return true;
+  if (ARGUMENT_ENDS.contains(token->kind)) return true;
   switch (token->kind) {
-    case T::NEWLINE: case T::COMMENT: case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA:
-    case T::SEMICOLON: return true;
     case T::FOR_KW: return generator;
     case T::DOT: return p.is(skip_inline_trivia(p, position + 1), T::LPAREN);
     default: return false;
   }
 }
 
-ParseContext argument_context(bool newline_insensitive, bool generator) {
-  ParseContext context;
-  context.newline_insensitive = newline_insensitive;
-  context.space_sensitive = true;
-  context.generator = generator;
-  context.statement_position = true;
-  return context;
-}
-
 // What may not start the documented statement on the line after `@doc "text"`.
-bool ends_doc_target(T kind) {
-  switch (kind) {
-    case T::NEWLINE: case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW: case T::FINALLY_KW:
-    case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA: case T::SEMICOLON: return true;
-    default: return false;
-  }
-}
+constexpr TokenSet DOC_TARGET_ENDS = BLOCK_KEYWORDS | CLOSERS | TokenSet{T::NEWLINE, T::COMMA, T::SEMICOLON};
 
 // After the one argument of `@doc` at `end`: the statement on the next line,
 // with the line break between them inside the call.
@@ -139,30 +97,32 @@ Pos doc_target(Parser& p, Pos end, EventList& events, const ParseContext& contex
   if (!p.is(newline, T::NEWLINE)) return end;
   Pos start = p.next_non_whitespace(newline + 1);
   const LexToken* token = p.token_at(start);
-  if (!token || ends_doc_target(token->kind)) return end;
+  if (!token || DOC_TARGET_ENDS.contains(token->kind)) return end;
   OptFragment target = parse_statement(p.in, start, 0, context);
   if (!target) return end;
   push_token_range(events, end, start);
-  Pos target_end = target->end;
-  append_fragment(events, std::move(*target));
+  Pos target_end = append_fragment(events, std::move(*target));
   return target_end;
 }
 
-Pos space_separated_args(Parser& p, Pos position, EventList& events, bool newline_insensitive, bool generator) {
-  ParseContext context = argument_context(newline_insensitive, generator);
+Pos space_separated_args(Parser& p, Pos position, EventList& events, const ParseContext& context) {
+  ParseContext arguments{.newline_insensitive = context.newline_insensitive,
+                         .space_sensitive = true,
+                         .generator = context.generator,
+                         .statement_position = true};
   Pos end = position;
   uint32_t count = 0;
   for (;;) {
     Pos start = skip_inline_trivia(p, end);
-    if (ends_arguments(p, start, generator)) break;
-    OptFragment argument = parse_statement(p.in, start, 0, context);
+    if (ends_arguments(p, start, context.generator)) break;
+    OptFragment argument = parse_statement(p.in, start, 0, arguments);
     if (!argument) break;
     push_token_range(events, end, start);
     end = argument->end;
     append_fragment(events, std::move(*argument));
     ++count;
   }
-  if (count == 1 && position > 0 && p.is_ident(position - 1, "doc")) return doc_target(p, end, events, context);
+  if (count == 1 && position > 0 && p.is_ident(position - 1, "doc")) return doc_target(p, end, events, arguments);
   return end;
 }
 
@@ -176,10 +136,7 @@ bool is_nonstandard_identifier_start(Parser& p, Pos position) {
 
 std::optional<Pos> parse_nonstandard_identifier(Parser& p, Pos position, EventList& events) {
   if (!is_nonstandard_identifier_start(p, position)) return std::nullopt;
-  Fragment name = parse_string_literal(p, position);
-  Pos end = name.end;
-  append_fragment(events, std::move(name));
-  return end;
+  return append_fragment(events, parse_string_literal(p, position));
 }
 
 Pos parse_macro_name(Parser& p, Pos position, EventList& events) {
@@ -193,30 +150,22 @@ Pos parse_macro_name(Parser& p, Pos position, EventList& events) {
     case T::LBRACKET:
     case T::LBRACE: return bracket_name(p, position, events);
     default:
-      if (!is_single_token_macro_name(token->kind)) return position;
+      if (!SINGLE_TOKEN_MACRO_NAMES.contains(token->kind)) return position;
       push_token(events, position);
       return position + 1;
   }
 }
 
-Pos parse_macro_args(Parser& p, Pos position, EventList& events, bool newline_insensitive, bool generator) {
+Pos parse_macro_args(Parser& p, Pos position, EventList& events, const ParseContext& context) {
   T kind = p.kind_at(position);  // WHITESPACE at the end: no bracket
   if (kind == T::LPAREN) {
-    Fragment args = parse_arg_list(p, position, T::RPAREN, K::ARG_LIST, false, true);
-    Pos end = args.end;
-    append_fragment(events, std::move(args));
-    return end;
+    return append_fragment(events, parse_arg_list(p, position, T::RPAREN, K::ARG_LIST, {.generator = true}));
   }
   if (kind == T::LBRACE || kind == T::LBRACKET) {
-    ParseContext context;
-    context.newline_insensitive = newline_insensitive;
-    if (OptFragment bracket = parse_atom(p, position, context)) {
-      Pos end = bracket->end;
-      append_fragment(events, std::move(*bracket));
-      return end;
-    }
+    if (OptFragment bracket = parse_atom(p, position, {.newline_insensitive = context.newline_insensitive}))
+      return append_fragment(events, std::move(*bracket));
   }
-  return space_separated_args(p, position, events, newline_insensitive, generator);
+  return space_separated_args(p, position, events, context);
 }
 
 Pos parse_simple_macro_name(Parser& p, Pos at, EventList& events) {

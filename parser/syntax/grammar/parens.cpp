@@ -10,18 +10,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_bare_operator(T kind) {
-  switch (kind) {
-    case T::PLUS: case T::MINUS: case T::STAR: case T::SLASH: case T::BACKSLASH: case T::SLASH_SLASH:
-    case T::CARET: case T::PERCENT: case T::PLUS_PERCENT: case T::PLUS_PLUS: case T::MINUS_PERCENT:
-    case T::STAR_PERCENT: case T::EQ_EQ: case T::NOT_EQ: case T::EQ_EQ_EQ: case T::NOT_EQ_EQ: case T::LT:
-    case T::LE: case T::GT: case T::GE: case T::COLON: case T::SUBTYPE: case T::SUPERTYPE: case T::LONG_ARROW:
-    case T::LEFT_RIGHT_ARROW: case T::LEFT_LONG_ARROW: case T::FAT_ARROW: case T::SHL: case T::SHR: case T::USHR:
-    case T::PIPE_GT: case T::PIPE_LT: case T::BANG: case T::AMP: case T::PIPE: case T::TILDE: return true;
-    default: return false;
-  }
-}
-
 // Ends a parenthesised node at position `at`: the `)` there is consumed when
 // `closed`; otherwise "unclosed `(`" is reported over the opener.
 Fragment close_node(Parser& p, Fragment node, Pos open, bool closed, Pos at) {
@@ -36,9 +24,9 @@ Fragment close_node(Parser& p, Fragment node, Pos open, bool closed, Pos at) {
   return node;
 }
 
-Fragment list_form(Parser& p, Pos open, bool end_marker, bool generator, OptFragment first_element = std::nullopt) {
+Fragment list_form(Parser& p, Pos open, const ParseContext& context, OptFragment first_element = std::nullopt) {
   K kind = is_paren_block(p, open) ? K::PAREN_BLOCK : K::TUPLE_EXPR;
-  return parse_arg_list(p, open, T::RPAREN, kind, end_marker, generator, std::move(first_element));
+  return parse_arg_list(p, open, T::RPAREN, kind, context, std::move(first_element));
 }
 
 // PAREN_EXPR[(, trivia, ERROR[, ...], )] for a comma right after `(`.
@@ -88,8 +76,7 @@ Fragment generator_form(Parser& p, Pos open, Pos first, Fragment&& element) {
   start_node(node.events, K::PAREN_EXPR);
   push_token_range(node.events, open, first);
   start_node(node.events, K::GENERATOR);
-  Pos element_end = element.end;
-  append_fragment(node.events, std::move(element));
+  Pos element_end = append_fragment(node.events, std::move(element));
   clauses_end = parse_generator_clauses(p, element_end, node.events);
   finish_node(node.events);
   push_token_range(node.events, clauses_end, semicolon);
@@ -102,39 +89,22 @@ Fragment generator_form(Parser& p, Pos open, Pos first, Fragment&& element) {
 
 }  // namespace
 
-Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generator) {
+Fragment parse_parenthesized(Parser& p, Pos open, const ParseContext& context) {
   SpeculationScope speculation(p.in);
   Pos i = p.next_non_trivia(open + 1);
   const LexToken* first = p.token_at(i);
-  if (first && first->kind == T::RPAREN) {
-    Fragment tuple;
-    tuple.start = open;
-    tuple.end = i + 1;
-    start_node(tuple.events, K::TUPLE_EXPR);
-    push_token_range(tuple.events, open, i + 1);
-    finish_node(tuple.events);
-    return tuple;
-  }
-  if (first && first->kind == T::SEMICOLON) return list_form(p, open, end_marker, generator);
+  if (first && first->kind == T::RPAREN) return range_node_fragment(K::TUPLE_EXPR, open, i + 1);
+  if (first && first->kind == T::SEMICOLON) return list_form(p, open, context);
   if (first && first->kind == T::COMMA) return leading_comma(p, open, i);
-  if (first && is_bare_operator(first->kind)) {
+  if (first && PLAIN_OPERATOR_VALUES.contains(first->kind)) {
     Pos close = p.next_non_trivia(i + 1);
-    if (p.is(close, T::RPAREN)) {
-      Fragment node;
-      node.start = open;
-      node.end = close + 1;
-      start_node(node.events, K::PAREN_EXPR);
-      push_token_range(node.events, open, close + 1);
-      finish_node(node.events);
-      return node;
-    }
+    if (p.is(close, T::RPAREN)) return range_node_fragment(K::PAREN_EXPR, open, close + 1);
   }
 
-  ParseContext inner;
-  inner.newline_insensitive = true;
-  inner.generator = generator;
-  inner.end_marker = end_marker;
-  inner.begin_marker = end_marker;
+  ParseContext inner{.newline_insensitive = true,
+                     .generator = context.generator,
+                     .end_marker = context.end_marker,
+                     .begin_marker = context.end_marker};
   size_t errors_before = p.error_count();
   OptFragment element = parse_statement(p.in, i, 0, inner);
   if (!element) {
@@ -149,18 +119,17 @@ Fragment parse_parenthesized(Parser& p, Pos open, bool end_marker, bool generato
     // element as it is, and nested tuples are parsed once.
     if (can_hand_over_first_element(p, i, T::RPAREN)) {
       element->start = i;
-      return list_form(p, open, end_marker, generator, std::move(element));
+      return list_form(p, open, context, std::move(element));
     }
     remember_parse(p.in, i, 0, inner, std::move(*element), errors_before);
     p.truncate_errors(errors_before);
-    return list_form(p, open, end_marker, generator);
+    return list_form(p, open, context);
   }
   Fragment node;
   node.start = open;
   start_node(node.events, K::PAREN_EXPR);
   push_token_range(node.events, open, i);
-  Pos element_end = element->end;
-  append_fragment(node.events, std::move(*element));
+  Pos element_end = append_fragment(node.events, std::move(*element));
   push_token_range(node.events, element_end, after);
   return close_node(p, std::move(node), open, next && next->kind == T::RPAREN, after);
 }
@@ -176,11 +145,11 @@ bool is_paren_block(Parser& p, Pos open) {
   for (; const LexToken* token = p.token_at(i); ++i) {
     T kind = token->kind;
     if (depth > 0) {
-      if (kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE) ++depth;
-      if (kind == T::RPAREN || kind == T::RBRACKET || kind == T::RBRACE) --depth;
+      if (OPENERS.contains(kind)) ++depth;
+      if (CLOSERS.contains(kind)) --depth;
       continue;
     }
-    if (kind == T::RPAREN || kind == T::RBRACKET || kind == T::RBRACE) break;
+    if (CLOSERS.contains(kind)) break;
     if (is_trivia(kind)) continue;
     if (kind == T::SEMICOLON) {
       ++semicolons;
@@ -192,7 +161,7 @@ bool is_paren_block(Parser& p, Pos open) {
     } else {
       if (at_element_start) ++elements;
       at_element_start = false;
-      if (kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE) ++depth;
+      if (OPENERS.contains(kind)) ++depth;
     }
   }
   if (splat && semicolons > 0) return false;

@@ -13,18 +13,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-// The first position at or after `position` that is neither WHITESPACE nor
-// BLOCK_COMMENT.
-Pos skip_inline_trivia(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (!is_inline_trivia(token->kind)) break;
-    ++position;
-  }
-  return position;
-}
-
-bool is_opener(T kind) { return kind == T::LPAREN || kind == T::LBRACKET || kind == T::LBRACE; }
-
 // lhs becomes kind[lhs, the tokens lhs.end .. end-1], ending at `end`.
 void extend(Fragment& lhs, K kind, Pos end) {
   Pos from = lhs.end;
@@ -34,13 +22,9 @@ void extend(Fragment& lhs, K kind, Pos end) {
   lhs.end = end;
 }
 
-bool first_event_starts(const Fragment& fragment, K kind) {
-  return !fragment.events.empty() && fragment.events[0].tag == Event::Start && fragment.events[0].kind == kind;
-}
-
-void dotted_call(Parser& p, Fragment& lhs, Pos dot, Pos paren, bool end_marker) {
-  bool macro = first_event_starts(lhs, K::MACRO_CALL);
-  Fragment args = parse_arg_list(p, paren, T::RPAREN, K::ARG_LIST, end_marker, true);
+void dotted_call(Parser& p, Fragment& lhs, Pos dot, Pos paren, const ParseContext& context) {
+  bool macro = opens_with_node(lhs, K::MACRO_CALL);
+  Fragment args = parse_arg_list(p, paren, T::RPAREN, K::ARG_LIST, bracket_list_context(context));
   Pos from = lhs.end;
   lhs.events.push_front({Event::Start, K::DOT_CALL_EXPR, 0});
   push_token_range(lhs.events, from, paren);
@@ -90,15 +74,13 @@ bool radical_may_follow(const Parser& p, const Fragment& lhs) {
   return false;
 }
 
-bool is_keyword(T kind) { return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW; }
-
-// `2x`, `(a)b`, `x'y`: the operand parsed at 33 joins the left one.
+// `2x`, `(a)b`, `x'y`: the operand joins the left one.
 bool juxtapose(Parser& p, Fragment& lhs, const ParseContext& context) {
   ParseContext operand_context = context;
   operand_context.no_juxtaposition = true;
-  OptFragment operand = parse_statement(p.in, lhs.end, 33, operand_context);
+  OptFragment operand = parse_statement(p.in, lhs.end, JUXTAPOSITION.right, operand_context);
   if (!operand) return false;
-  if (first_event_starts(lhs, K::JUXTAPOSE_EXPR)) {
+  if (opens_with_node(lhs, K::JUXTAPOSE_EXPR)) {
     lhs.events.truncate(lhs.events.size() - 1);  // its Finish
     lhs.end = operand->end;
     append_fragment(lhs.events, std::move(*operand));
@@ -111,38 +93,22 @@ bool juxtapose(Parser& p, Fragment& lhs, const ParseContext& context) {
 
 }  // namespace
 
-bool stops_juxtaposition(TokenKind kind) {
-  if (is_trivia(kind) || is_infix_operator(kind)) return true;
-  switch (kind) {
-    case T::DOT_DOT_DOT: case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::COMMA: case T::SEMICOLON:
-    case T::AT: case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW: case T::FINALLY_KW:
-      return true;
-    default: return false;
-  }
-}
-
 bool postfix_step(Parser& p, Fragment& lhs, const ParseContext& context) {
   Pos at = skip_inline_trivia(p, lhs.end);
   const LexToken* token = p.token_at(at);
   if (!token) return false;
   bool ws = at > lhs.end;
-  if (ws && context.space_sensitive && is_opener(token->kind)) return false;
+  if (ws && context.space_sensitive && OPENERS.contains(token->kind)) return false;
   if (token->kind == T::LPAREN && is_number_fragment(p, lhs)) return false;
   switch (token->kind) {
     case T::TRANSPOSE: extend(lhs, K::POSTFIX_EXPR, at + 1); return true;
-    case T::LPAREN:
-      lhs = parse_call_chain(p, std::move(lhs), at, T::RPAREN, K::CALL_EXPR, context.end_marker);
-      return true;
-    case T::LBRACKET:
-      lhs = parse_call_chain(p, std::move(lhs), at, T::RBRACKET, K::INDEX_EXPR, context.end_marker);
-      return true;
-    case T::LBRACE:
-      lhs = parse_call_chain(p, std::move(lhs), at, T::RBRACE, K::CURLY_EXPR, context.end_marker);
-      return true;
+    case T::LPAREN: lhs = parse_call_chain(p, std::move(lhs), at, T::RPAREN, K::CALL_EXPR, context); return true;
+    case T::LBRACKET: lhs = parse_call_chain(p, std::move(lhs), at, T::RBRACKET, K::INDEX_EXPR, context); return true;
+    case T::LBRACE: lhs = parse_call_chain(p, std::move(lhs), at, T::RBRACE, K::CURLY_EXPR, context); return true;
     case T::DOT: {
       Pos paren = p.next_non_whitespace(at + 1);
       if (p.is(paren, T::LPAREN)) {
-        dotted_call(p, lhs, at, paren, context.end_marker);
+        dotted_call(p, lhs, at, paren, context);
         return true;
       }
       Pos quote = skip_inline_trivia(p, at + 1);
@@ -170,10 +136,10 @@ bool juxtaposition_step(Parser& p, Fragment& lhs, const ParseContext& context) {
   bool number = is_number_fragment(p, lhs);
   bool juxtaposable = !lhs.events.empty() && lhs.events[0].tag == Event::Start && is_juxtaposable(lhs.events[0].kind);
 
-  bool invalid = (is_plain_string_fragment(p, lhs) && !is_number_kind(t)) ||
+  bool invalid = (is_plain_string_fragment(p.in, lhs) && !is_number_kind(t)) ||
                  ((t == T::STRING_DELIM_OPEN || t == T::CMD_DELIM_OPEN) && (number || juxtaposable));
   if (invalid) {
-    OptFragment operand = parse_statement(p.in, lhs.end, 33, context);
+    OptFragment operand = parse_statement(p.in, lhs.end, JUXTAPOSITION.right, context);
     if (!operand) return false;
     uint32_t at = p.end_byte(lhs.end - 1);
     p.error(ParseErrorKind::InvalidJuxtaposition, at, at);
@@ -187,7 +153,7 @@ bool juxtaposition_step(Parser& p, Fragment& lhs, const ParseContext& context) {
   if (is_keyword(t)) return false;
   if (number) return juxtapose(p, lhs, context);
   if (is_number_kind(t)) return false;
-  bool unary = first_event_starts(lhs, K::UNARY_EXPR) && p.in.tokens[lhs.start].kind != T::AMP;
+  bool unary = opens_with_node(lhs, K::UNARY_EXPR) && p.in.tokens[lhs.start].kind != T::AMP;
   if (!juxtaposable && !unary) return false;
   return juxtapose(p, lhs, context);
 }
@@ -219,13 +185,10 @@ bool bare_tuple_step(Parser& p, Fragment& lhs, const ParseContext& context) {
     Pos next = p.next_non_trivia(comma + 1);
     const LexToken* token = p.token_at(next);
     if (!token) break;
-    // An element may not start with an assignment-like operator.
+    // An element may not start with an operator that is never a value.
     ParseContext element_context = context;
     OptFragment element;
-    if (!(is_assignment_operator(token->kind) || token->kind == T::AND_AND || token->kind == T::OR_OR ||
-          token->kind == T::COLON_EQ || token->kind == T::ARROW || token->kind == T::DOT ||
-          token->kind == T::DOT_DOT_DOT))
-      element = parse_statement(p.in, next, 3, element_context);
+    if (!NEVER_VALUES.contains(token->kind)) element = parse_statement(p.in, next, TUPLE.right, element_context);
     if (!element) break;
     push_token_range(lhs.events, comma + 1, element->start);
     e = element->end;

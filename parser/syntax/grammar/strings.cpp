@@ -10,8 +10,6 @@
 //   :x         QUOTE_SYM[:, NAME[x]]
 //   :(+)       QUOTE_SYM[:, PAREN_EXPR[(, OPERATOR_ATOM[+], )]]
 
-#include <array>
-
 #include "syntax/grammar/grammar.hpp"
 
 namespace quelm::syntax::grammar {
@@ -20,57 +18,10 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-using KindSet = std::array<bool, TOKEN_KIND_COUNT>;
-
-size_t index(T kind) { return static_cast<size_t>(kind); }
-
-void mark(KindSet& set, std::initializer_list<T> kinds) {
-  for (T kind : kinds) set[index(kind)] = true;
-}
-
-void mark_range(KindSet& set, T first, T last) {
-  for (size_t k = index(first); k <= index(last); ++k) set[k] = true;
-}
-
-struct QuoteSets {
-  KindSet import_operators{};     // operators that an import path may name
-  KindSet paren_quotable{};       // `:(op)` quotes these as OPERATOR_ATOM
-
-  QuoteSets() {
-    mark(import_operators,
-         {T::PLUS,     T::MINUS,        T::STAR,      T::SLASH,         T::BACKSLASH,       T::SLASH_SLASH,
-          T::CARET,    T::PERCENT,      T::PLUS_PERCENT, T::PLUS_PLUS, T::MINUS_PERCENT,   T::STAR_PERCENT,
-          T::EQ_EQ,    T::NOT_EQ,       T::EQ_EQ_EQ,  T::NOT_EQ_EQ,     T::LT,              T::LE,
-          T::GT,       T::GE,           T::AND_AND,   T::OR_OR,         T::SUBTYPE,         T::SUPERTYPE,
-          T::ARROW,    T::LONG_ARROW,   T::LEFT_RIGHT_ARROW, T::LEFT_LONG_ARROW, T::FAT_ARROW, T::SHL,
-          T::SHR,      T::USHR,         T::PIPE_GT,   T::PIPE_LT,       T::BANG,            T::AMP,
-          T::PIPE,     T::TILDE});
-
-    mark(paren_quotable, {T::EQ, T::AND_AND, T::OR_OR, T::COLON, T::COLON_COLON, T::COLON_EQ, T::SUBTYPE,
-                          T::SUPERTYPE, T::ARROW, T::DOT, T::DOT_DOT_DOT, T::PIPE_GT, T::PIPE_LT, T::BANG,
-                          T::AMP, T::PIPE, T::TILDE, T::DOT_EQ, T::DOT_AND_AND, T::DOT_OR_OR,
-                          T::UNICODE_ASSIGN_OP});
-    mark_range(paren_quotable, T::PLUS, T::STAR_PERCENT);
-    mark_range(paren_quotable, T::EQ_EQ, T::GE);
-    mark_range(paren_quotable, T::LONG_ARROW, T::USHR);
-    mark_range(paren_quotable, T::PLUS_EQ, T::XOR_EQ);
-    mark_range(paren_quotable, T::DOT_PLUS_EQ, T::DOT_XOR_EQ);
-  }
-};
-
-const QuoteSets& quote_sets() {
-  static const QuoteSets instance;
-  return instance;
-}
-
-bool is_keyword(T kind) { return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW; }
-
-// The keywords that continue or close a block: a `:` before one of them
-// (after whitespace) is an operator, not a quote.
-bool is_block_keyword(T kind) {
-  return kind == T::END_KW || kind == T::ELSEIF_KW || kind == T::ELSE_KW || kind == T::CATCH_KW ||
-         kind == T::FINALLY_KW;
-}
+// `:(op)` quotes these as OPERATOR_ATOM.
+constexpr TokenSet PAREN_QUOTABLE = NAMEABLE_OPERATORS | ASSIGNMENT_OPERATORS |
+                                    TokenSet{T::COLON,       T::COLON_COLON, T::COLON_EQ,  T::DOT,
+                                             T::DOT_DOT_DOT, T::DOT_AND_AND, T::DOT_OR_OR, T::UNICODE_ASSIGN_OP};
 
 // ----- literals
 
@@ -90,25 +41,17 @@ LiteralShape literal_shape(Parser& p, Pos start, Pos delimiter) {
 bool takes_suffix(T kind, K literal, bool prefixed) {
   if (kind == T::STRING_SUFFIX) return true;
   if (literal == K::NONSTANDARD_IDENTIFIER) return is_number_kind(kind);
-  return prefixed && (kind == T::INTEGER || kind == T::FLOAT || kind == T::FLOAT32);
+  return prefixed && DECIMAL_NUMBERS.contains(kind);
 }
 
 // ----- quotes
 
-Fragment bare_token_fragment(Pos position) {
-  Fragment fragment;
-  fragment.start = position;
-  fragment.end = position + 1;
-  push_token(fragment.events, position);
-  return fragment;
-}
-
 // `:(` at the `(` at `open`: an operator named in parentheses, a block
 // keyword (reported), or a parenthesised expression.
-Fragment quoted_parenthesis(Parser& p, Pos open, bool generator) {
+Fragment quoted_parenthesis(Parser& p, Pos open, const ParseContext& context) {
   Pos k = p.next_non_trivia(open + 1);
   const LexToken* inner = p.token_at(k);
-  if (inner && quote_sets().paren_quotable[index(inner->kind)]) {
+  if (inner && PAREN_QUOTABLE.contains(inner->kind)) {
     Pos close = p.next_non_trivia(k + 1);
     if (p.is(close, T::RPAREN)) {
       Fragment node;
@@ -122,11 +65,11 @@ Fragment quoted_parenthesis(Parser& p, Pos open, bool generator) {
       return node;
     }
   }
-  if (inner && is_block_keyword(inner->kind)) {
+  if (inner && BLOCK_KEYWORDS.contains(inner->kind)) {
     p.error(ParseErrorKind::ExpectedExpressionAfterColonParen, p.end_byte(open), p.end_byte(open));
     return bare_token_fragment(open);
   }
-  return parse_parenthesized(p, open, false, generator);
+  return parse_parenthesized(p, open, {.generator = context.generator});
 }
 
 // The tokens no other row takes: dotted operators become OPERATOR_ATOM;
@@ -135,34 +78,27 @@ OptFragment quoted_operator_or_keyword(Parser& p, Pos position) {
   std::string_view text = p.text_of(position);
   if (text.size() > 1 && text[0] == '.' && text[1] != '.') return operator_atom_fragment(position);
   T kind = p.in.tokens[position].kind;
-  if (quote_sets().import_operators[index(kind)] || is_assignment_operator(kind) ||
-      is_colon_quote_operator(kind) || is_keyword(kind))
+  if (NAMEABLE_OPERATORS.contains(kind) || is_assignment_operator(kind) || is_colon_quote_operator(kind) ||
+      is_keyword(kind))
     return bare_token_fragment(position);
   return std::nullopt;
 }
 
 // What a `:` quotes, starting at `position`.
-OptFragment quoted_fragment(Parser& p, Pos position, bool newline_insensitive, bool generator) {
+OptFragment quoted_fragment(Parser& p, Pos position, const ParseContext& context) {
   const LexToken* token = p.token_at(position);
   if (!token) return std::nullopt;
+  if (NUMBER_LITERALS.contains(token->kind) || token->kind == T::CHAR)
+    return single_token_fragment(K::LITERAL, position);
   switch (token->kind) {
     case T::IDENT: return single_token_fragment(K::NAME, position);
-    case T::INTEGER:
-    case T::BIN_INT:
-    case T::OCT_INT:
-    case T::HEX_INT:
-    case T::FLOAT:
-    case T::FLOAT32:
-    case T::CHAR:
-    case T::ERROR_INVALID_NUMBER:
-    case T::ERROR_HEX_FLOAT_NO_P: return single_token_fragment(K::LITERAL, position);
     case T::STRING_DELIM_OPEN:
     case T::CMD_DELIM_OPEN: return parse_string_literal(p, position);
     case T::STRING_PREFIX:
       if (is_nonstandard_identifier_start(p, position)) return parse_string_literal(p, position);
       break;
-    case T::AT: return macro_call_fragment(p, position, newline_insensitive, generator);
-    case T::LPAREN: return quoted_parenthesis(p, position, generator);
+    case T::AT: return macro_call_fragment(p, position, context);
+    case T::LPAREN: return quoted_parenthesis(p, position, context);
     default: break;
   }
   return quoted_operator_or_keyword(p, position);
@@ -187,7 +123,7 @@ Fragment parse_string_literal(Parser& p, Pos start) {
       continue;
     }
     if (token && token->kind == T::DOLLAR) {
-      i = parse_interpolation(p, literal.events, i, true);
+      i = parse_interpolation(p, literal.events, i, InterpolationPlace::String);
       continue;
     }
     if (token && token->kind == shape.closer) {
@@ -210,7 +146,7 @@ Fragment parse_string_literal(Parser& p, Pos start) {
   return literal;
 }
 
-Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, bool string_mode) {
+Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, InterpolationPlace place) {
   start_node(events, K::INTERPOLATION);
   push_token(events, dollar);
   Pos end = dollar + 1;
@@ -219,8 +155,8 @@ Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, bool string_mo
     push_token(events, dollar + 1);
     end = dollar + 2;
   } else if (next && next->kind == T::LPAREN) {
-    Fragment inner = parse_parenthesized(p, dollar + 1, false, true);
-    if (string_mode && !inner.events.empty() && inner.events.front().tag == Event::Start) {
+    Fragment inner = parse_parenthesized(p, dollar + 1, {.generator = true});
+    if (place == InterpolationPlace::String && !inner.events.empty() && inner.events.front().tag == Event::Start) {
       K kind = inner.events.front().kind;
       if (kind == K::TUPLE_EXPR || kind == K::PAREN_BLOCK || kind == K::GENERATOR)
         p.error_at_token(ParseErrorKind::InterpolationSingleExpression, dollar);
@@ -232,17 +168,18 @@ Pos parse_interpolation(Parser& p, EventList& events, Pos dollar, bool string_mo
   return end;
 }
 
-OptFragment parse_colon_quote(Parser& p, Pos colon, bool keyword_check, bool end_marker, bool newline_insensitive,
-                              bool generator) {
+OptFragment parse_colon_quote(Parser& p, Pos colon, const ParseContext& context) {
   Pos i = p.next_non_trivia(colon + 1);
   bool gap = i > colon + 1;
   const LexToken* target = p.token_at(i);
-  if (gap && keyword_check && target && is_block_keyword(target->kind) &&
-      !(target->kind == T::END_KW && end_marker))
+  // A `:` and whitespace before a keyword of the block quotes nothing: it
+  // stands as an operator.
+  if (gap && !context.keywords_as_names && target && BLOCK_KEYWORDS.contains(target->kind) &&
+      !(target->kind == T::END_KW && context.end_marker))
     return std::nullopt;
   // Reported even when nothing turns out to be quoted.
   if (gap) p.error(ParseErrorKind::WhitespaceAfterColon, p.end_byte(colon), p.end_byte(colon));
-  OptFragment quoted = quoted_fragment(p, i, newline_insensitive, generator);
+  OptFragment quoted = quoted_fragment(p, i, context);
   if (!quoted) return std::nullopt;
 
   Fragment node;

@@ -17,18 +17,10 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_reserved_keyword(T kind) {
-  return kind >= T::FUNCTION_KW && kind <= T::WHERE_KW && kind != T::TRUE_KW && kind != T::FALSE_KW &&
-         kind != T::MUTABLE_KW && kind != T::WHERE_KW;
-}
+// The keywords that cannot name anything.
+constexpr TokenSet RESERVED_KEYWORDS = KEYWORDS - TokenSet{T::TRUE_KW, T::FALSE_KW, T::MUTABLE_KW, T::WHERE_KW};
 
-bool is_block_closer(T kind) {
-  switch (kind) {
-    case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW: case T::FINALLY_KW: case T::RPAREN:
-    case T::RBRACKET: case T::RBRACE: return true;
-    default: return false;
-  }
-}
+constexpr TokenSet BLOCK_CLOSERS = BLOCK_KEYWORDS | CLOSERS;
 
 StatementStart whole(Fragment&& fragment) { return {StatementStart::Whole, std::move(fragment)}; }
 StatementStart primary(Fragment&& fragment) { return {StatementStart::Primary, std::move(fragment)}; }
@@ -59,15 +51,17 @@ bool value_statement_restricted(const ParseContext& context) {
 
 // `break` and `continue` end the expression, except that a comma right after
 // the bare keyword goes on into a tuple.
-StatementStart loop_jump(Parser& p, Pos position, K kind, bool value, const ParseContext& context) {
-  Fragment fragment = parse_keyword_statement(p, position, kind, {true, value, context.colon_terminated});
+StatementStart loop_jump(Parser& p, Pos position, K kind, KeywordStatementFlags flags, const ParseContext& context) {
+  flags.label = true;
+  flags.restricted = context.colon_terminated;
+  Fragment fragment = parse_keyword_statement(p, position, kind, flags);
   if (fragment.end == position + 1 && p.is(skip_inline_trivia(p, position + 1), T::COMMA))
     return primary(std::move(fragment));
   return whole(std::move(fragment));
 }
 
-StatementStart value_statement(Parser& p, Pos position, K kind, bool value, const ParseContext& context) {
-  return whole(parse_keyword_statement(p, position, kind, {false, value, value_statement_restricted(context)}));
+StatementStart value_statement(Parser& p, Pos position, K kind, const ParseContext& context) {
+  return whole(parse_keyword_statement(p, position, kind, {.restricted = value_statement_restricted(context)}));
 }
 
 StatementStart dispatch_by_kind(Parser& p, Pos position, T kind, const ParseContext& context) {
@@ -87,12 +81,12 @@ StatementStart dispatch_by_kind(Parser& p, Pos position, T kind, const ParseCont
     case T::MUTABLE_KW: return primary(parse_struct_def(p, position));
     case T::MODULE_KW:
     case T::BAREMODULE_KW: return primary(parse_module_def(p, position));
-    case T::RETURN_KW: return value_statement(p, position, K::RETURN_EXPR, true, context);
-    case T::BREAK_KW: return loop_jump(p, position, K::BREAK_EXPR, true, context);
-    case T::CONTINUE_KW: return loop_jump(p, position, K::CONTINUE_EXPR, false, context);
-    case T::CONST_KW: return value_statement(p, position, K::CONST_STMT, false, context);
-    case T::GLOBAL_KW: return value_statement(p, position, K::GLOBAL_STMT, false, context);
-    case T::LOCAL_KW: return value_statement(p, position, K::LOCAL_STMT, false, context);
+    case T::RETURN_KW: return value_statement(p, position, K::RETURN_EXPR, context);
+    case T::BREAK_KW: return loop_jump(p, position, K::BREAK_EXPR, {.value = true}, context);
+    case T::CONTINUE_KW: return loop_jump(p, position, K::CONTINUE_EXPR, {}, context);
+    case T::CONST_KW: return value_statement(p, position, K::CONST_STMT, context);
+    case T::GLOBAL_KW: return value_statement(p, position, K::GLOBAL_STMT, context);
+    case T::LOCAL_KW: return value_statement(p, position, K::LOCAL_STMT, context);
     case T::IMPORT_KW: return whole(parse_import_statement(p, position, K::IMPORT_STMT));
     case T::USING_KW: return whole(parse_import_statement(p, position, K::USING_STMT));
     case T::EXPORT_KW: return whole(parse_export_statement(p, position, K::EXPORT_STMT));
@@ -100,23 +94,7 @@ StatementStart dispatch_by_kind(Parser& p, Pos position, T kind, const ParseCont
   }
 }
 
-// A plain string literal (no prefix) as a whole statement: the first
-// statement of a docstring pair.
-bool is_plain_string_statement(Parser& p, const Fragment& statement) {
-  const EventList& events = statement.events;
-  if (events.empty() || events[0].tag != Event::Start || events[0].kind != K::STRING_LITERAL) return false;
-  return events.size() < 2 || events[1].tag != Event::Token || p.in.tokens[events[1].token].kind != T::STRING_PREFIX;
-}
-
 }  // namespace
-
-Pos skip_inline_trivia(Parser& p, Pos position) {
-  while (const LexToken* token = p.token_at(position)) {
-    if (!is_inline_trivia(token->kind)) break;
-    ++position;
-  }
-  return position;
-}
 
 bool is_element_of(Parser& p, Pos position) {
   return p.is(position, T::UNICODE_COMPARISON_OP) && p.text_of(position) == "\u2208";
@@ -139,7 +117,7 @@ StatementStart dispatch_statement(Parser& p, Pos position, const ParseContext& c
     }
     return {};
   }
-  if (context.signature_mode && is_reserved_keyword(kind)) {
+  if (context.signature_mode && RESERVED_KEYWORDS.contains(kind)) {
     p.error_at_token(ParseErrorKind::ReservedKeywordAsName, position);
     return primary(error_token_fragment(K::NAME, position));
   }
@@ -148,18 +126,11 @@ StatementStart dispatch_statement(Parser& p, Pos position, const ParseContext& c
 
 bool at_statement_end(Parser& p, Pos position) {
   const LexToken* token = p.token_at(position);
-  if (!token) return true;
-  switch (token->kind) {
-    case T::NEWLINE: case T::COMMENT: case T::END_KW: case T::ELSEIF_KW: case T::ELSE_KW: case T::CATCH_KW:
-    case T::FINALLY_KW: case T::RPAREN: case T::RBRACKET: case T::RBRACE: case T::SEMICOLON: return true;
-    default: return false;
-  }
+  return !token || STATEMENT_ENDS.contains(token->kind);
 }
 
-Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, bool public_allowed, bool doc) {
-  ParseContext context;
-  context.public_allowed = public_allowed;
-  context.statement_position = true;
+Pos parse_block(Parser& p, EventList& events, Pos position, const TokenSet& stops, BlockOptions options) {
+  ParseContext context{.public_allowed = options.public_allowed, .statement_position = true};
   start_node(events, K::BLOCK);
   bool not_first = false;
   bool after_plain_string = false;
@@ -174,14 +145,14 @@ Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, boo
     if (!token || stops.contains(token->kind)) break;
     // Two statements on one line end the block, except a docstring and
     // the statement it documents.
-    if (not_first && !separated && !(doc && after_plain_string)) break;
+    if (not_first && !separated && !(options.docstrings && after_plain_string)) break;
     OptFragment statement = parse_statement(p.in, position, 0, context);
     if (!statement) {
       push_token(events, position++);
       continue;
     }
     not_first = true;
-    after_plain_string = is_plain_string_statement(p, *statement);
+    after_plain_string = is_plain_string_fragment(p.in, *statement);
     position = statement->end;
     append_fragment(events, std::move(*statement));
   }
@@ -191,7 +162,7 @@ Pos parse_block(Parser& p, EventList& events, Pos position, StopKinds stops, boo
 
 Pos expect_end(Parser& p, EventList& events, Pos position, Pos opener) {
   const LexToken* token = p.token_at(position);
-  if (!token || (is_block_closer(token->kind) && token->kind != T::END_KW)) {
+  if (!token || (BLOCK_CLOSERS.contains(token->kind) && token->kind != T::END_KW)) {
     p.error_at_token(ParseErrorKind::ExpectedEnd, opener);
     return position;
   }
@@ -203,7 +174,7 @@ Pos expect_end(Parser& p, EventList& events, Pos position, Pos opener) {
   Pos first = position;
   start_node(events, K::ERROR);
   while (const LexToken* next = p.token_at(position)) {
-    if (is_block_closer(next->kind)) break;
+    if (BLOCK_CLOSERS.contains(next->kind)) break;
     push_token(events, position++);
   }
   finish_node(events);

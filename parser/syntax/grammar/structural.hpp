@@ -16,14 +16,11 @@ inline Pos push_inline_trivia(Parser& p, EventList& events, Pos position) {
 inline Pos push_trivia(Parser& p, EventList& events, Pos position) {
   return push_tokens_while(p, events, position, is_trivia_kind);
 }
-// The first position at or after `position` that is neither WHITESPACE nor
-// BLOCK_COMMENT.
-Pos skip_inline_trivia(Parser& p, Pos position);
 
 // The `∈` operator, which loop bindings take like `in`.
 bool is_element_of(Parser& p, Pos position);
 
-inline constexpr StopKinds END_STOPS{{TokenKind::END_KW}, 1};
+inline constexpr TokenSet END_STOPS{TokenKind::END_KW};
 
 // ----- control flow (control_flow.cpp)
 
@@ -39,7 +36,7 @@ Fragment parse_keyword_block(Parser& p, Pos keyword, SyntaxKind kind);
 
 struct KeywordStatementFlags {
   bool label = false;       // `break`, `continue`
-  bool value = false;       // `return`, `break`
+  bool value = false;       // `break`: a value may follow the label
   bool restricted = false;  // in a value context, not a statement of its own
 };
 Fragment parse_keyword_statement(Parser& p, Pos keyword, SyntaxKind kind, KeywordStatementFlags flags);

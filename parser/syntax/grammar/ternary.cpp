@@ -12,11 +12,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_block_keyword(T kind) {
-  return kind == T::END_KW || kind == T::ELSEIF_KW || kind == T::ELSE_KW || kind == T::CATCH_KW ||
-         kind == T::FINALLY_KW;
-}
-
 // The sides of the operator at `op` that touch their neighbour.
 int sides_without_space(Parser& p, Pos op, Pos before_end) {
   int count = op == before_end ? 1 : 0;
@@ -25,29 +20,23 @@ int sides_without_space(Parser& p, Pos op, Pos before_end) {
   return count;
 }
 
-// ERROR over everything from `start` through the first NEWLINE after `from`
-// (or to the end, or through `last` when it is the last token).
+// ERROR over everything from `start` through the first NEWLINE after `last`,
+// or to the end.
 Fragment error_through_line(Parser& p, Pos start, Pos last) {
-  Pos end = p.count();
-  for (Pos i = last + 1; const LexToken* token = p.token_at(i); ++i)
-    if (token->kind == T::NEWLINE) {
-      end = i + 1;
-      break;
-    }
-  return error_range_fragment(start, end);
+  return error_range_fragment(start, through_line_end(p, last + 1));
 }
 
 }  // namespace
 
 StepResult ternary_step(Parser& p, Fragment& lhs, Pos question, uint8_t min_bp, const ParseContext& context) {
-  if (min_bp > 3) return StepResult::EndsHere;
+  if (min_bp > TERNARY.left) return StepResult::EndsHere;
   int question_sides = sides_without_space(p, question, lhs.end);
 
   ParseContext then_context = context;
   then_context.colon_terminated = true;
   then_context.space_sensitive = false;
   then_context.statement_position = false;
-  OptFragment then_branch = parse_statement(p.in, p.next_non_trivia(question + 1), 2, then_context);
+  OptFragment then_branch = parse_statement(p.in, p.next_non_trivia(question + 1), TERNARY.right, then_context);
   if (!then_branch) {
     p.error_at_token(ParseErrorKind::ExpectedExpressionAfterQuestion, question);
     lhs = error_through_line(p, lhs.start, question);
@@ -66,11 +55,11 @@ StepResult ternary_step(Parser& p, Fragment& lhs, Pos question, uint8_t min_bp, 
   ParseContext else_context = context;
   else_context.space_sensitive = false;
   else_context.statement_position = false;
-  OptFragment else_branch = parse_statement(p.in, else_start, 2, else_context);
+  OptFragment else_branch = parse_statement(p.in, else_start, TERNARY.right, else_context);
 
   OptFragment parts[3] = {std::move(lhs), std::move(then_branch), std::move(else_branch)};
   if (!parts[2]) {
-    if (const LexToken* token = p.token_at(else_start); token && is_block_keyword(token->kind)) {
+    if (const LexToken* token = p.token_at(else_start); token && BLOCK_KEYWORDS.contains(token->kind)) {
       uint32_t at = p.end_byte(question);
       p.error(ParseErrorKind::IncompleteTernaryAsIf, at, at);
       if (!has_colon) p.error(ParseErrorKind::IncompleteTernaryAsIf, at, at);

@@ -15,13 +15,6 @@ namespace {
 using T = TokenKind;
 using K = SyntaxKind;
 
-bool is_closer(T kind) { return kind == T::RPAREN || kind == T::RBRACKET || kind == T::RBRACE; }
-
-bool is_block_keyword(T kind) {
-  return kind == T::END_KW || kind == T::ELSEIF_KW || kind == T::ELSE_KW || kind == T::CATCH_KW ||
-         kind == T::FINALLY_KW;
-}
-
 class TopLevel {
  public:
   explicit TopLevel(ParseInput& in) : in_(in), tokens_(in.tokens) {}
@@ -52,7 +45,7 @@ class TopLevel {
         saw_semicolon = true;
         continue;
       }
-      if (kind == T::WHITESPACE || kind == T::COMMENT || kind == T::BLOCK_COMMENT) {
+      if (is_trivia_in_line(kind)) {
         push_token(line, i++);
         continue;
       }
@@ -65,7 +58,7 @@ class TopLevel {
       context.statement_position = true;
       OptFragment statement = parse_statement(in_, i, 0, context);
       if (statement) {
-        if (!has_statement) doc_like = starts_plain_string(*statement);
+        if (!has_statement) doc_like = is_plain_string_fragment(in_, *statement);
         i = statement->end;
         append_fragment(line, std::move(*statement));
         if (!has_statement) first_end = line.size();
@@ -77,7 +70,7 @@ class TopLevel {
         if (doc_like) doc_blocked = true;
         continue;
       }
-      if (is_closer(kind) && closer_ends_line(i)) {
+      if (CLOSERS.contains(kind) && closer_ends_line(i)) {
         Pos j = i;
         while (j < count && tokens_[j].kind != T::NEWLINE) ++j;
         start_node(line, K::ERROR);
@@ -90,7 +83,7 @@ class TopLevel {
         i = j;
         continue;
       }
-      if (is_block_keyword(kind)) {
+      if (BLOCK_KEYWORDS.contains(kind)) {
         start_node(line, K::ERROR);
         push_token(line, i);
         finish_node(line);
@@ -196,12 +189,6 @@ class TopLevel {
       if (tokens_[i].kind == T::SEMICOLON) return false;
     }
     return true;
-  }
-
-  bool starts_plain_string(const Fragment& fragment) const {
-    const EventList& events = fragment.events;
-    if (events.empty() || events[0].tag != Event::Start || events[0].kind != K::STRING_LITERAL) return false;
-    return events.size() < 2 || !(events[1].tag == Event::Token && tokens_[events[1].token].kind == T::STRING_PREFIX);
   }
 
   ParseInput& in_;

@@ -241,7 +241,7 @@ class TreeBuilder {
       const Event& event = at(d);
       if (event.tag == Event::Token) {
         T kind = tokens_[event.token].kind;
-        if (kind == T::WHITESPACE || kind == T::COMMENT || kind == T::BLOCK_COMMENT) continue;
+        if (is_trivia_in_line(kind)) continue;
         if (kind == T::NEWLINE && !newline_seen) {
           newline_seen = true;
           continue;

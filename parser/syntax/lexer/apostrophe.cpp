@@ -1,9 +1,8 @@
 // The apostrophe: a transpose after something that has a value ("x'",
 // "[1]'", "a.'"), otherwise the start of a character literal.
 
-#include <array>
-
 #include "syntax/lexer/lexer_state.hpp"
+#include "syntax/token_set.hpp"
 
 namespace quelm::syntax::lexing {
 namespace {
@@ -12,13 +11,9 @@ using enum TokenKind;
 
 // The kinds after which an apostrophe transposes. Not after BIN_INT, OCT_INT,
 // HEX_INT, FLOAT32 or END_KW: "0x1'" starts a character literal.
-constexpr std::array<bool, 256> TRANSPOSE_AFTER = [] {
-  std::array<bool, 256> set{};
-  for (TokenKind kind : {IDENT, INTEGER, FLOAT, CHAR, STRING_DELIM_CLOSE, CMD_DELIM_CLOSE,
-                         STRING_SUFFIX, TRUE_KW, FALSE_KW, TRANSPOSE, RPAREN, RBRACKET, RBRACE})
-    set[static_cast<uint8_t>(kind)] = true;
-  return set;
-}();
+constexpr TokenSet TRANSPOSE_AFTER{IDENT,           INTEGER,       FLOAT,   CHAR,     STRING_DELIM_CLOSE,
+                                   CMD_DELIM_CLOSE, STRING_SUFFIX, TRUE_KW, FALSE_KW, TRANSPOSE,
+                                   RPAREN,          RBRACKET,      RBRACE};
 
 // Whether the first token before the position that is neither whitespace nor
 // a block comment is a "." ("x. '" and "x.#= c =#'" transpose).
@@ -32,7 +27,7 @@ bool dot_before_trivia(const Lexer& lx) {
 
 bool is_transpose(const Lexer& lx) {
   if (lx.tokens.empty()) return false;
-  return TRANSPOSE_AFTER[static_cast<uint8_t>(lx.last_kind())] || dot_before_trivia(lx);
+  return TRANSPOSE_AFTER.contains(lx.last_kind()) || dot_before_trivia(lx);
 }
 
 // A character literal runs to the next apostrophe that no backslash escapes,

@@ -1,6 +1,7 @@
-// The 31 reserved words. Looked up by length and first letter, then by
-// spelling: most identifiers find an empty bucket.
+// The 31 reserved words of the kinds list. Looked up by length and first
+// letter, then by spelling: most identifiers find an empty bucket.
 
+#include <algorithm>
 #include <array>
 
 #include "syntax/lexer.hpp"
@@ -13,39 +14,20 @@ struct Keyword {
   TokenKind kind;
 };
 
-constexpr Keyword KEYWORDS[] = {
-    {"do", TokenKind::DO_KW},
-    {"if", TokenKind::IF_KW},
-    {"end", TokenKind::END_KW},
-    {"for", TokenKind::FOR_KW},
-    {"let", TokenKind::LET_KW},
-    {"try", TokenKind::TRY_KW},
-    {"else", TokenKind::ELSE_KW},
-    {"true", TokenKind::TRUE_KW},
-    {"begin", TokenKind::BEGIN_KW},
-    {"break", TokenKind::BREAK_KW},
-    {"catch", TokenKind::CATCH_KW},
-    {"const", TokenKind::CONST_KW},
-    {"false", TokenKind::FALSE_KW},
-    {"local", TokenKind::LOCAL_KW},
-    {"macro", TokenKind::MACRO_KW},
-    {"quote", TokenKind::QUOTE_KW},
-    {"using", TokenKind::USING_KW},
-    {"where", TokenKind::WHERE_KW},
-    {"while", TokenKind::WHILE_KW},
-    {"elseif", TokenKind::ELSEIF_KW},
-    {"export", TokenKind::EXPORT_KW},
-    {"global", TokenKind::GLOBAL_KW},
-    {"import", TokenKind::IMPORT_KW},
-    {"module", TokenKind::MODULE_KW},
-    {"return", TokenKind::RETURN_KW},
-    {"struct", TokenKind::STRUCT_KW},
-    {"finally", TokenKind::FINALLY_KW},
-    {"mutable", TokenKind::MUTABLE_KW},
-    {"continue", TokenKind::CONTINUE_KW},
-    {"function", TokenKind::FUNCTION_KW},
-    {"baremodule", TokenKind::BAREMODULE_KW},
-};
+constexpr size_t KEYWORD_COUNT = 31;
+static_assert(KEYWORD_COUNT == kinds_detail::TOKEN_KEYWORDS.last - kinds_detail::TOKEN_KEYWORDS.first + 1);
+
+// Sorted by length, then spelling.
+constexpr auto KEYWORDS = [] {
+  std::array<Keyword, KEYWORD_COUNT> keywords{{
+#define QUELM_KEYWORD_KIND(name, spelling) {spelling, TokenKind::name},
+#include "syntax/kinds.def"
+  }};
+  std::sort(keywords.begin(), keywords.end(), [](const Keyword& a, const Keyword& b) {
+    return a.text.size() != b.text.size() ? a.text.size() < b.text.size() : a.text < b.text;
+  });
+  return keywords;
+}();
 
 constexpr size_t MAX_KEYWORD_LENGTH = 10;
 
@@ -79,7 +61,6 @@ constexpr bool buckets_are_ranges() {
         return false;
   return true;
 }
-static_assert(std::size(KEYWORDS) == 31);
 static_assert(buckets_are_ranges());
 
 bool same_bytes(const char* a, const char* b, size_t length) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "syntax/lexer/lexer_state.hpp"
+#include "syntax/token_set.hpp"
 
 namespace quelm::syntax::lexing {
 namespace {
@@ -85,21 +86,19 @@ constexpr std::array<OperatorGroup, 256> GROUPS = [] {
   return groups;
 }();
 
-constexpr std::array<bool, 256> SUFFIX_ACCEPTING = [] {
-  std::array<bool, 256> set{};
-  for (TokenKind kind :
-       {PLUS, MINUS, STAR, SLASH, BACKSLASH, SLASH_SLASH, CARET, PERCENT, PLUS_PERCENT,
-        MINUS_PERCENT, STAR_PERCENT, EQ_EQ, NOT_EQ, EQ_EQ_EQ, NOT_EQ_EQ, LT, LE, GT, GE,
-        LONG_ARROW, LEFT_RIGHT_ARROW, LEFT_LONG_ARROW, FAT_ARROW, SHL, SHR, USHR, PIPE_GT,
-        PIPE_LT, AMP, PIPE, TRANSPOSE, DOT_PLUS, DOT_MINUS, DOT_STAR, DOT_SLASH, DOT_BACKSLASH,
-        DOT_SLASH_SLASH, DOT_CARET, DOT_PERCENT, DOT_EQ_EQ, DOT_NOT_EQ, DOT_EQ_EQ_EQ,
-        DOT_NOT_EQ_EQ, DOT_LT, DOT_LE, DOT_GT, DOT_GE, DOT_SHL, DOT_SHR, DOT_USHR, DOT_FAT_ARROW,
-        DOT_LONG_ARROW, DOT_LEFT_LONG_ARROW, DOT_LEFT_RIGHT_ARROW, DOT_PIPE_GT, DOT_AMP, DOT_PIPE,
-        UNICODE_OP, UNICODE_COMPARISON_OP, UNICODE_COLON_OP, UNICODE_PLUS_OP, UNICODE_TIMES_OP,
-        UNICODE_POWER_OP})
-    set[static_cast<uint8_t>(kind)] = true;
-  return set;
-}();
+// The operators that may carry a suffix: "+₁", "==′".
+// clang-format off
+constexpr TokenSet SUFFIX_ACCEPTING{
+    PLUS, MINUS, STAR, SLASH, BACKSLASH, SLASH_SLASH, CARET, PERCENT, PLUS_PERCENT,
+    MINUS_PERCENT, STAR_PERCENT, EQ_EQ, NOT_EQ, EQ_EQ_EQ, NOT_EQ_EQ, LT, LE, GT, GE,
+    LONG_ARROW, LEFT_RIGHT_ARROW, LEFT_LONG_ARROW, FAT_ARROW, SHL, SHR, USHR, PIPE_GT,
+    PIPE_LT, AMP, PIPE, TRANSPOSE, DOT_PLUS, DOT_MINUS, DOT_STAR, DOT_SLASH, DOT_BACKSLASH,
+    DOT_SLASH_SLASH, DOT_CARET, DOT_PERCENT, DOT_EQ_EQ, DOT_NOT_EQ, DOT_EQ_EQ_EQ,
+    DOT_NOT_EQ_EQ, DOT_LT, DOT_LE, DOT_GT, DOT_GE, DOT_SHL, DOT_SHR, DOT_USHR, DOT_FAT_ARROW,
+    DOT_LONG_ARROW, DOT_LEFT_LONG_ARROW, DOT_LEFT_RIGHT_ARROW, DOT_PIPE_GT, DOT_AMP, DOT_PIPE,
+    UNICODE_OP, UNICODE_COMPARISON_OP, UNICODE_COLON_OP, UNICODE_PLUS_OP, UNICODE_TIMES_OP,
+    UNICODE_POWER_OP};
+// clang-format on
 
 struct Candidate {
   uint32_t length = 0;  // 0: none
@@ -161,7 +160,7 @@ void lex_stray_character(Lexer& lx) {
 }  // namespace
 
 void emit_with_suffix(Lexer& lx, uint32_t end, TokenKind kind) {
-  if (SUFFIX_ACCEPTING[static_cast<uint8_t>(kind)]) {
+  if (SUFFIX_ACCEPTING.contains(kind)) {
     while (end < lx.size && lx.data[end] >= 0x80) {
       utf8::Decoded c = lx.decode(end);
       if (c.length == 0 || !is_operator_suffix(c.code_point)) break;

@@ -1,5 +1,9 @@
 #include "syntax/kinds.hpp"
 
+#include <map>
+#include <set>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
@@ -20,37 +24,88 @@ TEST(SyntaxKinds, RawConversion) {
   }
 }
 
-TEST(SyntaxKinds, TokenKindsMapToTreeKinds) {
-  struct Case {
-    int token;
-    SyntaxKind kind;
-    int raw;
-  } cases[] = {
-      {0, SyntaxKind::WHITESPACE, 88},          {4, SyntaxKind::IDENT, 92},
-      {121, SyntaxKind::TRANSPOSE, 209},        {181, SyntaxKind::DOLLAR, 269},
-      {182, SyntaxKind::UNICODE_ASSIGN_OP, 270}, {183, SyntaxKind::UNICODE_RADICAL, 271},
-  };
-  for (const Case& c : cases) {
-    SyntaxKind kind = token_kind_to_syntax_kind(static_cast<TokenKind>(c.token));
-    EXPECT_EQ(kind, c.kind) << c.token;
-    EXPECT_EQ(raw_kind(kind), c.raw) << c.token;
+// Stored trees and the projection know kinds by these numbers and names.
+TEST(SyntaxKinds, NamesAndNumbersRoundTrip) {
+  std::map<std::string_view, uint16_t> by_name;
+  for (uint16_t raw = 0; raw < SYNTAX_KIND_COUNT; ++raw) {
+    std::string_view name = kind_name(syntax_kind_from_raw(raw));
+    EXPECT_FALSE(name.empty()) << raw;
+    EXPECT_EQ(name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"), std::string_view::npos) << name;
+    EXPECT_TRUE(by_name.emplace(name, raw).second) << "two kinds named " << name;
   }
-  for (int t = 184; t <= 189; ++t)
-    EXPECT_EQ(token_kind_to_syntax_kind(static_cast<TokenKind>(t)), SyntaxKind::UNICODE_OP) << t;
-  // Every shared token kind bears the name of its tree kind.
-  for (int t = 0; t <= 184; ++t)
-    EXPECT_EQ(token_kind_name(static_cast<TokenKind>(t)), kind_name(static_cast<SyntaxKind>(t + 88)));
+  const std::pair<std::string_view, uint16_t> boundaries[] = {
+      {"ROOT", 0},
+      {"MACRO_NAME", 87},
+      {"WHITESPACE", 88},
+      {"BLOCK_COMMENT", 91},
+      {"IDENT", 92},
+      {"STRING_SUFFIX", 110},
+      {"FUNCTION_KW", 111},
+      {"WHERE_KW", 141},
+      {"EQ", 142},
+      {"DOT_XOR_EQ", 259},
+      {"LPAREN", 260},
+      {"DOLLAR", 269},
+      {"UNICODE_ASSIGN_OP", 270},
+      {"UNICODE_OP", 272},
+      {"ERROR", 273},
+  };
+  for (auto [name, raw] : boundaries) EXPECT_EQ(by_name[name], raw) << name;
+
+  // The token kinds that the tree records under a kind of their own bear its
+  // name; the others have names of their own.
+  for (uint16_t t = 0; t < TOKEN_KIND_COUNT; ++t) {
+    auto token = static_cast<TokenKind>(t);
+    std::string_view name = token_kind_name(token);
+    if (token_kind_to_syntax_kind(token) == SyntaxKind::UNICODE_OP && name != "UNICODE_OP")
+      EXPECT_FALSE(by_name.contains(name)) << name;
+    else
+      EXPECT_EQ(name, kind_name(token_kind_to_syntax_kind(token))) << t;
+  }
   EXPECT_EQ(token_kind_name(TokenKind::UNICODE_POWER_OP), "UNICODE_POWER_OP");
 }
 
-TEST(SyntaxKinds, Names) {
-  EXPECT_EQ(kind_name(static_cast<SyntaxKind>(15)), "TOPLEVEL_SEMICOLON");
-  EXPECT_EQ(kind_name(static_cast<SyntaxKind>(273)), "ERROR");
-  EXPECT_EQ(kind_name(SyntaxKind::MACRO_NAME), "MACRO_NAME");
-  EXPECT_EQ(raw_kind(SyntaxKind::MACRO_NAME), 87);
-  EXPECT_EQ(raw_kind(SyntaxKind::WHERE_KW), 141);
-  EXPECT_EQ(raw_kind(SyntaxKind::DOT_XOR_EQ), 259);
-  EXPECT_EQ(raw_kind(SyntaxKind::LPAREN), 260);
+TEST(SyntaxKinds, TokenKindsMapToTreeKinds) {
+  std::set<SyntaxKind> reached;
+  for (uint16_t t = 0; t < TOKEN_KIND_COUNT; ++t) {
+    SyntaxKind kind = token_kind_to_syntax_kind(static_cast<TokenKind>(t));
+    EXPECT_EQ(raw_kind(kind), t <= 184 ? t + 88 : raw_kind(SyntaxKind::UNICODE_OP)) << t;
+    EXPECT_FALSE(is_node_kind(kind)) << t;
+    EXPECT_EQ(kind_class(kind), kind_class(static_cast<TokenKind>(t))) << t;
+    reached.insert(kind);
+  }
+  // Every kind that is not a node is some token's.
+  for (uint16_t raw = 0; raw < SYNTAX_KIND_COUNT; ++raw) {
+    SyntaxKind kind = syntax_kind_from_raw(raw);
+    EXPECT_EQ(is_node_kind(kind), !reached.contains(kind)) << kind_name(kind);
+  }
+}
+
+// Each class but Node is one run of numbers, and the predicates answer by class.
+template <class Kind>
+void check_classes(uint16_t count) {
+  std::map<KindClass, uint16_t> last_of_class;
+  for (uint16_t raw = 0; raw < count; ++raw) {
+    auto kind = static_cast<Kind>(raw);
+    KindClass found = kind_class(kind);
+    EXPECT_EQ(is_trivia(kind), found == KindClass::Trivia) << raw;
+    EXPECT_EQ(is_keyword(kind), found == KindClass::Keyword) << raw;
+    auto [last, new_class] = last_of_class.try_emplace(found, raw);
+    if (!new_class && found != KindClass::Node) {
+      EXPECT_EQ(last->second + 1, raw) << "a class breaks off before " << raw;
+    }
+    last->second = raw;
+  }
+}
+
+TEST(SyntaxKinds, ClassesAreRunsThatThePredicatesFollow) {
+  check_classes<SyntaxKind>(SYNTAX_KIND_COUNT);
+  check_classes<TokenKind>(TOKEN_KIND_COUNT);
+  for (uint16_t raw = 0; raw < SYNTAX_KIND_COUNT; ++raw) {
+    SyntaxKind kind = syntax_kind_from_raw(raw);
+    EXPECT_EQ(is_node_kind(kind), kind_class(kind) == KindClass::Node) << kind_name(kind);
+  }
+  EXPECT_EQ(kind_class(TokenKind::UNICODE_POWER_OP), KindClass::UnicodeOperator);
 }
 
 TEST(DebugForm, QuotesAndCutsTokenTexts) {
