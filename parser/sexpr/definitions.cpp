@@ -13,12 +13,6 @@ namespace {
 
 using K = SyntaxKind;
 
-
-bool is_keyword_kind(K kind) {
-  uint16_t k = raw_kind(kind);
-  return k >= raw_kind(K::FUNCTION_KW) && k <= raw_kind(K::WHERE_KW) && kind != K::TRUE_KW && kind != K::FALSE_KW;
-}
-
 SyntaxNode first_child_of(const SyntaxNode& parent, K kind) {
   for (const SyntaxNode& child : parent.children())
     if (child.kind() == kind) return child;
@@ -60,7 +54,7 @@ std::optional<std::string> export_item(Projector& p, const SyntaxElement& e) {
   }
   K kind = e.kind();
   if (kind == K::IDENT) return normalize_identifier(e.as_token().text());
-  if (is_operator_kind(kind) || is_keyword_kind(kind)) return std::string(e.as_token().text());
+  if (is_operator_kind(kind) || is_word_keyword(kind)) return std::string(e.as_token().text());
   return std::nullopt;
 }
 

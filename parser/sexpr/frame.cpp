@@ -89,10 +89,8 @@ bool ErrorTable::any_inside(std::initializer_list<ParseErrorKind> kinds, TextRan
 // ----- shared atoms
 
 bool is_insignificant_kind(K kind) {
-  uint16_t k = raw(kind);
-  if (kind == K::WHITESPACE || kind == K::NEWLINE || kind == K::COMMENT || kind == K::BLOCK_COMMENT) return true;
-  if (k >= raw(K::FUNCTION_KW) && k <= raw(K::WHERE_KW)) return kind != K::TRUE_KW && kind != K::FALSE_KW;
-  return k >= raw(K::LPAREN) && k <= raw(K::DOLLAR);
+  if (is_trivia(kind) || is_word_keyword(kind)) return true;
+  return raw(kind) >= raw(K::LPAREN) && raw(kind) <= raw(K::DOLLAR);
 }
 
 bool is_operator_kind(K kind) {
@@ -367,8 +365,7 @@ std::string Projector::elements(std::span<const SyntaxElement> list) {
 std::string Projector::name_atom(const SyntaxNode& name) {
   for (const SyntaxElement& child : name.children_with_tokens()) {
     if (!child.is_token()) continue;
-    uint16_t k = raw(child.kind());
-    if (child.kind() == K::IDENT || (k >= raw(K::FUNCTION_KW) && k <= raw(K::WHERE_KW)))
+    if (child.kind() == K::IDENT || is_keyword(child.kind()))
       return normalize_identifier(child.as_token().text());
   }
   return {};
@@ -412,8 +409,7 @@ std::optional<std::string> Projector::error_keyword(const SyntaxNode& error) {
   if (!errors.any_inside({ParseErrorKind::UnexpectedBlockKeyword}, error.range())) return std::nullopt;
   for (const SyntaxElement& child : error.children_with_tokens()) {
     if (!child.is_token()) continue;
-    uint16_t k = raw(child.kind());
-    if (k >= raw(K::FUNCTION_KW) && k <= raw(K::WHERE_KW) && child.kind() != K::TRUE_KW && child.kind() != K::FALSE_KW)
+    if (is_word_keyword(child.kind()))
       return "(error " + std::string(child.as_token().text()) + ")";
   }
   return std::nullopt;

@@ -11,12 +11,9 @@ namespace {
 
 using K = SyntaxKind;
 
-uint16_t raw(K kind) { return raw_kind(kind); }
-
 bool is_macro_name_word_kind(K kind) {
   if (is_operator_kind(kind)) return kind != K::DOT;
-  uint16_t k = raw(kind);
-  return k >= raw(K::FUNCTION_KW) && k <= raw(K::WHERE_KW) && kind != K::TRUE_KW && kind != K::FALSE_KW;
+  return is_word_keyword(kind);
 }
 
 bool is_name_word(const SyntaxElement& e) {

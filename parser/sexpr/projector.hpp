@@ -31,6 +31,11 @@ namespace quelm::sexpr {
 // The projection is written in the syntax library's vocabulary throughout.
 using namespace syntax;
 
+// A keyword other than the literals `true` and `false`.
+inline bool is_word_keyword(SyntaxKind kind) {
+  return is_keyword(kind) && kind != SyntaxKind::TRUE_KW && kind != SyntaxKind::FALSE_KW;
+}
+
 using Texts = std::vector<std::string>;
 
 enum class OperatorClass : uint8_t { Plain, Syntactic, Dot, Dotted };
