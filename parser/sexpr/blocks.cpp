@@ -15,12 +15,6 @@ namespace {
 
 using K = SyntaxKind;
 
-SyntaxNode first_child_of(const SyntaxNode& parent, K kind) {
-  for (const SyntaxNode& child : parent.children())
-    if (child.kind() == kind) return child;
-  return {};
-}
-
 // Where the parser reports the errors of a construct as a whole: its opening
 // keyword, which for a `do` block is `do`, not the start of the call before it.
 uint32_t missing_end_anchor(const SyntaxNode& n) {

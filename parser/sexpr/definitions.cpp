@@ -13,12 +13,6 @@ namespace {
 
 using K = SyntaxKind;
 
-SyntaxNode first_child_of(const SyntaxNode& parent, K kind) {
-  for (const SyntaxNode& child : parent.children())
-    if (child.kind() == kind) return child;
-  return {};
-}
-
 bool has_child_token(const SyntaxNode& parent, K kind) {
   for (const SyntaxElement& child : parent.children_with_tokens())
     if (child.is_token() && child.kind() == kind) return true;

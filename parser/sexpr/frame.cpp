@@ -51,6 +51,12 @@ std::string nfc(const std::string& text) {
 
 }  // namespace
 
+SyntaxNode first_child_of(const SyntaxNode& parent, SyntaxKind kind) {
+  for (const SyntaxNode& child : parent.children())
+    if (child.kind() == kind) return child;
+  return {};
+}
+
 // ----- the error table
 
 ErrorTable::ErrorTable(std::span<const ParseError> errors) {

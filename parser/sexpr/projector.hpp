@@ -31,6 +31,9 @@ namespace quelm::sexpr {
 // The projection is written in the syntax library's vocabulary throughout.
 using namespace syntax;
 
+// The first child node of `parent` of this kind; none when there is none.
+SyntaxNode first_child_of(const SyntaxNode& parent, SyntaxKind kind);
+
 // A keyword other than the literals `true` and `false`.
 inline bool is_word_keyword(SyntaxKind kind) {
   return is_keyword(kind) && kind != SyntaxKind::TRUE_KW && kind != SyntaxKind::FALSE_KW;

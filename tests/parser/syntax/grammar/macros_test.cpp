@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lexed_parser.hpp"
 #include "syntax/grammar/grammar.hpp"
 #include "syntax/parse.hpp"
 
@@ -10,17 +11,6 @@ using namespace quelm::syntax;
 using namespace quelm::syntax::grammar;
 
 namespace {
-
-// A parser over the lexed text, for the token-level tests.
-struct Lexed {
-  std::string text;
-  std::vector<LexToken> tokens;
-  std::vector<ParseError> errors;
-  ParseInput input;
-  Parser parser;
-  explicit Lexed(std::string source)
-      : text(std::move(source)), tokens(lex(text)), input(text, tokens, errors), parser(input) {}
-};
 
 TEST(MacroCalls, NonstandardIdentifierStart) {
   Lexed plain("var\"x\"");

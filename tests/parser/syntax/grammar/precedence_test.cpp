@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lexed_parser.hpp"
 #include "syntax/grammar/grammar.hpp"
 #include "syntax/parse.hpp"
 
@@ -35,17 +36,6 @@ TEST(BindingPowers, Table) {
 }
 
 namespace {
-
-// A parser over the lexed text, for the token-level tests.
-struct Lexed {
-  std::string text;
-  std::vector<LexToken> tokens;
-  std::vector<ParseError> errors;
-  ParseInput input;
-  Parser parser;
-  explicit Lexed(std::string source)
-      : text(std::move(source)), tokens(lex(text)), input(text, tokens, errors), parser(input) {}
-};
 
 }  // namespace
 
