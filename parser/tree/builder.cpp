@@ -7,9 +7,8 @@ namespace quelm::tree {
 GreenBuilder::GreenBuilder() { cache_.set_private(true); }
 
 GreenBuilder::~GreenBuilder() {
-  // The cache settles what it counted and forgets the elements before they may go.
+  // The cache forgets the elements before they may go.
   cache_.clear();
-  cache_.set_private(false);
   for (GreenElementRef child : children_) green_release(child);
 }
 
@@ -27,8 +26,8 @@ void GreenBuilder::add_element(GreenElementRef element) {
 
 GreenNodePtr GreenBuilder::finish() {
   require(parents_.empty(), "tree finished with open nodes");
-  // The tree may go to other threads from here on: the counts the cache kept
-  // go into the elements first.
+  // The tree may be dropped or go to other threads from here on: the cache
+  // forgets it, and counts change atomically again.
   cache_.clear();
   cache_.set_private(false);
   require(children_.size() == 1 && !children_[0]->is_token, "tree must have exactly one top node");

@@ -52,7 +52,7 @@ class GreenBuilder {
     children_.push_back(cache_.token_node(node_kind, token_kind, text, readable_end));
   }
 
-  // Room for about this many distinct tokens and nodes in the cache.
+  // Room for about this many distinct tokens and nodes over one token in the cache.
   void reserve(size_t elements) { cache_.reserve(elements); }
 
   Checkpoint checkpoint() const { return {static_cast<uint32_t>(children_.size())}; }

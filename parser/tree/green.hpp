@@ -43,7 +43,8 @@ struct GreenHeader {
   mutable std::atomic<uint32_t> refs;
   RawKind kind;
   bool is_token;
-  // Made by a node cache, so equal elements of the same build are this one.
+  // Made by a node cache, so an equal element of the same build may be this
+  // one (see node_cache.hpp for when it is).
   mutable bool cached : 1;
   // Lives in a block of a GreenArena rather than in an allocation of its own.
   bool in_arena : 1;

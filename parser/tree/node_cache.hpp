@@ -1,14 +1,33 @@
 #pragma once
-// Deduplicates green elements while one tree is built: equal tokens (kind and
-// text) and nodes over one token are made once and shared, and so is a small
-// node (kind and up to three children, compared by identity) equal to one met
-// lately.
+// Shares equal green elements while a tree is built, so that a repeated token
+// or small subtree is stored once. What holds:
 //
-// The cache holds no references of its own: a build keeps every element it
-// was handed until the tree is done (a builder never drops a child), so what
-// the cache made stays alive while the cache remembers it, and finishing the
-// build costs no walk over everything made. Clear the cache before the tree
-// can be dropped.
+// - Cached: every token, and every node of at most three children that all
+//   came from a node cache. A node over more children, or over a child made
+//   apart, is made apart too: a unique child has no twin, so neither does its
+//   parent, and large nodes repeat too rarely to pay for a look-up.
+// - Equal: tokens of the same kind and text; nodes of the same kind over the
+//   same children, compared by identity. Since equal children are one element
+//   already, equal subtrees become one element level by level.
+// - Found: a token, or a node over one token, equal to one made since the
+//   last clear is that one, as the table holds them all. Any other cached
+//   node is the one in its recent entry if that is equal: equal nodes met
+//   lately are one, equal nodes far apart may be two. Which rule applies
+//   depends on the node alone, never on the call that builds it.
+// - Hashes come from what makes elements equal and from nothing else: a
+//   token's from its kind and text (however the text was read), a node's from
+//   its kind and its children's addresses. They pick the table slot and the
+//   recent entry, so equal elements always meet there. A recent entry names
+//   an element of the table, or a node kept nowhere else, so a look-up that
+//   misses it and goes on to the table finds what it would have found.
+// - References: the cache holds none. Its caller keeps every element handed
+//   out alive until the cache is cleared (a builder drops no child before its
+//   tree is done), so what the cache remembers stays alive, and finishing a
+//   build costs no walk over everything made. While private, counts change
+//   with plain loads and stores.
+// - After clear() nothing is remembered and every count is in its element:
+//   the tree may be dropped or go to other threads once the cache is no
+//   longer private, and the cache serves the next build as if new.
 
 #include <cstdint>
 #include <cstring>
@@ -25,89 +44,98 @@ class NodeCache {
   NodeCache() = default;
   NodeCache(const NodeCache&) = delete;
   NodeCache& operator=(const NodeCache&) = delete;
-  ~NodeCache();
+  ~NodeCache() = default;
 
   // A token of this kind and text: a new reference for the caller. When the
   // text lies in a larger buffer, `readable_end` (its end) lets short texts
   // be read with whole-word loads.
   GreenElementRef token(RawKind kind, std::string_view text, const char* readable_end = nullptr) {
-    if (text.size() > RECENT_TEXT) return lookup_token(kind, text, nullptr, {});
+    if (text.size() > SHORT_TEXT) return table_token(kind, text, nullptr, {});
     ShortKey key = short_key(kind, text, readable_end);
-    Recent& entry = recent_entry(key);
+    RecentToken& entry = recent_tokens_[key.recent_index()];
     if (entry.matches(key)) [[likely]] {
-      hand_out(entry);
+      retain_made(entry.element);
       return entry.element;
     }
-    return lookup_token(kind, text, &entry, key);
+    return table_token(kind, text, &entry, key);
   }
-
-  // A node of `node_kind` over one token: token() and node() in one step,
-  // which on a hit takes no reference to the token.
-  GreenElementRef token_node(RawKind node_kind, RawKind token_kind, std::string_view text,
-                             const char* readable_end = nullptr);
 
   // A node over `children`, taking over the caller's reference to each child;
   // returns a new reference for the caller.
   GreenElementRef node(RawKind kind, std::span<const GreenElementRef> children);
+
+  // A node of `node_kind` over one token: token() and node() in one step.
+  GreenElementRef token_node(RawKind node_kind, RawKind token_kind, std::string_view text,
+                             const char* readable_end = nullptr);
 
   static constexpr size_t MAX_CACHED_CHILDREN = 3;
 
   // Forgets every element made, which then lives only in what holds it.
   void clear();
 
-  // Room for about this many distinct elements without growing.
+  // Room in the table for about this many distinct tokens and nodes over one
+  // token without growing.
   void reserve(size_t elements);
 
   // While private, what this cache makes is seen by the calling thread alone
   // (a builder, until it hands out its tree), so the reference counts of its
-  // elements change without atomic instructions.
-  void set_private(bool is_private);
+  // elements change without atomic instructions. Not again once a tree was
+  // handed out: its elements, placed by this cache's arena, would count as
+  // private if a later build took them in.
+  void set_private(bool is_private) { private_ = is_private; }
 
  private:
-  struct Slot {
-    uint64_t hash = 0;
-    GreenElementRef element = nullptr;
-  };
   // Declared first, so it is closed last: the elements it holds are released
   // through their blocks whenever their last holder lets go.
   GreenArena arena_;
+
+  // The table: open addressing, linear probing, at most half full.
+  struct Slot {
+    uint64_t hash = 0;  // 0 marks an empty slot
+    GreenElementRef element = nullptr;
+  };
   std::vector<Slot> slots_;
   size_t slots_used_ = 0;
-  size_t made_ = 0;  // elements made since the last clear
-  // Short tokens met lately, by a key of their text: most tokens repeat one
-  // of these (punctuation, indentation, common names), and checking here
-  // needs no hashing, no probing and no look at the element. While private,
-  // the references handed out from an entry are counted there and settled
-  // into the element when it leaves.
-  // A short token's text zero-padded into two words, its kind and length,
-  // and a hash of them (its high bits pick the recent entry).
+  Slot* find_slot(uint64_t hash, auto&& matches);
+  void grow();
+  void rehash(size_t size);
+
+  // A short token's text zero-padded into two words, with its kind and length.
   struct ShortKey {
     uint64_t text[2] = {0, 0};
     uint32_t kind_length = 0;  // kind in the high half
-    uint64_t mixed = 0;
+    size_t recent_index() const {
+      uint64_t h =
+          ((text[0] * 0x9E3779B97F4A7C15ULL) ^ (text[1] * 0xC2B2AE3D27D4EB4FULL) ^ (uint64_t{kind_length} << 20)) *
+          0xff51afd7ed558ccdULL;
+      return h >> (64 - RECENT_TOKEN_BITS);
+    }
   };
-  struct Recent {
+  static constexpr size_t SHORT_TEXT = sizeof(ShortKey::text);
+  static ShortKey short_key(RawKind kind, std::string_view text, const char* readable_end);
+
+  // Short tokens met lately, by their key: most tokens repeat one of these
+  // (punctuation, indentation, common names), and checking here needs no
+  // hashing of the text, no probing and no look at the element.
+  struct RecentToken {
     GreenElementRef element = nullptr;
     uint64_t text[2] = {0, 0};
     uint32_t kind_length = 0;
-    uint32_t owed = 0;
     bool matches(const ShortKey& key) const {
       return element && kind_length == key.kind_length && text[0] == key.text[0] && text[1] == key.text[1];
     }
   };
-  // Nodes over one token met lately, by the token and the node's kind (a
-  // name over a common identifier, say): found again without hashing or
-  // probing.
-  struct RecentWrap {
-    GreenElementRef token = nullptr;
-    GreenElementRef node = nullptr;
-    RawKind kind = 0;
-  };
-  static constexpr unsigned RECENT_WRAP_BITS = 8;
-  // Small nodes over several children met lately, by kind and children: a
-  // node equal to one of these is that node again. Such nodes are not kept
-  // in the table: looking every one up there costs more time than the few
-  // equal nodes far apart save in memory.
+  static constexpr unsigned RECENT_TOKEN_BITS = 8;
+  RecentToken recent_tokens_[size_t{1} << RECENT_TOKEN_BITS];
+
+  // The token through the table, with a new reference for the caller;
+  // `entry`, if any, then remembers it under `key`.
+  GreenElementRef table_token(RawKind kind, std::string_view text, RecentToken* entry, const ShortKey& key);
+
+  // Nodes met lately, by kind and children: those over one token (a name
+  // over a common identifier) in front of the table, the others (an argument
+  // over that name) on their own. Apart, so that a node over one token and
+  // its parent, which meet in turn, never keep pushing each other out.
   struct RecentNode {
     GreenElementRef node = nullptr;
     GreenElementRef children[MAX_CACHED_CHILDREN] = {};
@@ -120,61 +148,50 @@ class NodeCache {
       return true;
     }
   };
+  static constexpr unsigned RECENT_TOKEN_NODE_BITS = 8;
+  RecentNode recent_token_nodes_[size_t{1} << RECENT_TOKEN_NODE_BITS];
   static constexpr unsigned RECENT_NODE_BITS = 9;
   RecentNode recent_nodes_[size_t{1} << RECENT_NODE_BITS];
-  RecentWrap recent_wraps_[size_t{1} << RECENT_WRAP_BITS];
-  static size_t recent_wrap_index(GreenElementRef token, RawKind kind) {
-    uint64_t h = (reinterpret_cast<uintptr_t>(token) ^ (uint64_t{kind} << 3)) * 0x9E3779B97F4A7C15ULL;
-    return h >> (64 - RECENT_WRAP_BITS);
-  }
-  static constexpr size_t RECENT_TEXT = sizeof(ShortKey::text);
-  static constexpr unsigned RECENT_BITS = 8;
-  Recent recent_[size_t{1} << RECENT_BITS];
-  static ShortKey short_key(RawKind kind, std::string_view text, const char* readable_end);
-  Recent& recent_entry(const ShortKey& key) { return recent_[key.mixed >> (64 - RECENT_BITS)]; }
-  // The token through the hash table; `entry`, if any, then remembers it under `key`.
-  GreenElementRef lookup_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key);
-  // The same without a reference for the caller, unless the token is new
-  // (`made`): its one reference then still waits for a holder.
-  GreenElementRef intern_token(RawKind kind, std::string_view text, Recent* entry, const ShortKey& key,
-                               bool& made);
-  GreenElementRef borrow_token(RawKind kind, std::string_view text, const char* readable_end, bool& made) {
-    if (text.size() > RECENT_TEXT) return intern_token(kind, text, nullptr, {}, made);
-    ShortKey key = short_key(kind, text, readable_end);
-    Recent& entry = recent_entry(key);
-    if (entry.matches(key)) [[likely]]
-      return entry.element;
-    return intern_token(kind, text, &entry, key, made);
-  }
-  void settle(Recent& entry) {
-    if (!entry.owed) return;
-    entry.element->refs.store(entry.element->refs.load(std::memory_order_relaxed) + entry.owed,
-                              std::memory_order_relaxed);
-    entry.owed = 0;
-  }
-  void settle_all() {
-    for (Recent& entry : recent_) settle(entry);
-  }
-  // One more reference to a recent entry's element.
-  void hand_out(Recent& entry) {
-    if (private_)
-      ++entry.owed;
-    else
-      green_retain(entry.element);
-  }
 
-  Slot* find_slot(uint64_t hash, auto&& matches);
-  Slot* find_node(uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
-  // A new node with its one reference for the caller, put in the slot.
-  GreenElementRef make_node_in(Slot& slot, uint64_t hash, RawKind kind, std::span<const GreenElementRef> children);
-  // The same, in no slot.
-  GreenElementRef make_cached_node(RawKind kind, std::span<const GreenElementRef> children);
+  // Nodes over one token are kept in the table: they are many, and most
+  // repeat far apart. Other nodes are shared only through their recent
+  // entry: looking each up in the table costs more time than the few equal
+  // nodes far apart save in memory.
+  static bool in_table(std::span<const GreenElementRef> children) {
+    return children.size() == 1 && children[0]->is_token;
+  }
+  // The cached node of `kind` over `children`, whose hash was gathered into
+  // `h`, with a new reference for the caller. If it was found, the caller
+  // still holds its references to the children; if it was `made`, the new
+  // node took them over.
+  [[gnu::always_inline]] inline GreenElementRef cached_node(uint64_t h, RawKind kind,
+                                                            std::span<const GreenElementRef> children, bool& made);
+  // The slot of the node of `kind` over `token`: holding it, or empty for it.
+  Slot& node_slot(uint64_t hash, RawKind kind, GreenElementRef token);
+  // A new cached node over `children`, taking over the caller's references
+  // and returning one for the caller; put in `slot`, if any, and in `entry`.
+  GreenElementRef make_node(Slot* slot, uint64_t hash, RecentNode& entry, RawKind kind,
+                            std::span<const GreenElementRef> children);
+  // `entry` now names `node`, which is returned.
+  static GreenElementRef remember(RecentNode& entry, GreenElementRef node, RawKind kind,
+                                  std::span<const GreenElementRef> children);
+
+  size_t made_ = 0;  // cached elements made since the last clear
+  bool private_ = false;
+
   // One more reference to an element made here.
   void retain_made(GreenElementRef element) const {
     if (private_)
       element->refs.store(element->refs.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     else
       green_retain(element);
+  }
+  // Gives back a reference to an element made here, which something else holds too.
+  void release_made(GreenElementRef element) const {
+    if (private_)
+      element->refs.store(element->refs.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    else
+      green_release(element);
   }
   // Gives back a reference to a cached element, which may come from another tree.
   void release_cached(GreenElementRef element) const {
@@ -183,13 +200,11 @@ class NodeCache {
     else
       green_release(element);
   }
-  bool private_ = false;
-  void grow();
-  void rehash(size_t size);
 };
 
 // The text (at most 16 bytes) zero-padded into two words: two masked loads
 // where 16 bytes may be read, otherwise fixed-size loads inside the text.
+// Either way the words are the same.
 inline NodeCache::ShortKey NodeCache::short_key(RawKind kind, std::string_view text, const char* readable_end) {
   const char* p = text.data();
   size_t n = text.size();
@@ -213,9 +228,6 @@ inline NodeCache::ShortKey NodeCache::short_key(RawKind kind, std::string_view t
     key.text[0] = byte(0) | byte(n / 2) | byte(n - 1);
   }
   key.kind_length = (uint32_t{kind} << 16) | static_cast<uint32_t>(n);
-  key.mixed = ((key.text[0] * 0x9E3779B97F4A7C15ULL) ^ (key.text[1] * 0xC2B2AE3D27D4EB4FULL) ^
-               (uint64_t{key.kind_length} << 20)) *
-              0xff51afd7ed558ccdULL;
   return key;
 }
 

@@ -40,7 +40,7 @@ GreenNodePtr build_tree(GreenBuilder& builder, const std::string& notation) {
     } else {
       auto colon = word.find(':');
       std::string text = word.substr(colon + 1);
-      if (text == "_") text = " ";
+      if (text == "_") text.assign(1, ' ');
       builder.token(raw(token_kind(word.substr(0, colon))), text);
     }
   }

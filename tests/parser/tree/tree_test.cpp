@@ -33,15 +33,16 @@ TEST(Tree, ReproducesTheText) {
 }
 
 TEST(Tree, DeduplicatesWithinOneCacheOnly) {
-  const char* notation = "(C IDENT:x (L LPAREN:( RPAREN:) ) ) (C IDENT:x (L LPAREN:( RPAREN:) ) )";
+  const char* notation = "(C IDENT:x ) WS:_ (C IDENT:x )";
   GreenBuilder first_builder;
   GreenNodePtr first = build_tree(first_builder, notation);
   GreenBuilder second_builder;
   GreenNodePtr second = build_tree(second_builder, notation);
 
-  ASSERT_EQ(first->child_count(), 2u);
-  // Equal small nodes (and so their tokens) are one element within a build.
-  EXPECT_EQ(first->child(0), first->child(1));
+  ASSERT_EQ(first->child_count(), 3u);
+  // Equal nodes over one token (and so their tokens) are one element within
+  // a build. Larger nodes are shared less surely: see the node cache's tests.
+  EXPECT_EQ(first->child(0), first->child(2));
   // Builds with different caches share nothing.
   EXPECT_NE(first->child(0), second->child(0));
   EXPECT_NE(first->child(0)->as_node()->child(0), second->child(0)->as_node()->child(0));
