@@ -146,7 +146,8 @@ const Placement& placement_of(SyntaxKind kind) {
   return kind == ERROR ? PLACEMENTS[std::size(PLACEMENTS) - 1] : PLACEMENTS[raw_kind(kind)];
 }
 
-bool is_closer(SyntaxKind kind) { return kind == RPAREN || kind == RBRACKET || kind == RBRACE || kind == END_KW; }
+// A token that ends a construct: a closing bracket or `end`.
+bool ends_construct(SyntaxKind kind) { return kind == RPAREN || kind == RBRACKET || kind == RBRACE || kind == END_KW; }
 
 // The closer of an opener, or ROOT for a token that opens nothing.
 SyntaxKind closer_of(SyntaxKind opener) {
@@ -338,7 +339,7 @@ class TreeChecker {
   static bool cut_short(const Frame& frame) {
     const ChildSeen& before = frame.last_significant;
     if (!before.present) return true;
-    if (before.is_token && !is_closer(before.kind)) return true;
+    if (before.is_token && !ends_construct(before.kind)) return true;
     SyntaxKind closer = frame.placement->closed_by_end     ? END_KW
                         : frame.first_significant.is_token ? closer_of(frame.first_significant.kind)
                                                            : ROOT;

@@ -94,7 +94,8 @@ TEST(TomlParser, TablesThatTomlAllowsToReopen) {
       to_tagged_json(doc),
       R"({"a":{"b":{"x":{"type":"integer","value":"1"}},"y":{"type":"integer","value":"2"}},)"
       R"("arr":[{"sub":{"k":{"type":"integer","value":"1"}}},{"sub":{"k":{"type":"integer","value":"2"}}}],)"
-      R"("fruit":{"apple":{"color":{"type":"string","value":"red"},"texture":{"smooth":{"type":"bool","value":"true"}}}}})");
+      R"("fruit":{"apple":{"color":{"type":"string","value":"red"},)"
+      R"("texture":{"smooth":{"type":"bool","value":"true"}}}}})");
 }
 
 TEST(TomlParser, IntegersAreClassifiedUpToTheWidestRanges) {

@@ -268,8 +268,9 @@ const Case CASES[] = {
                                  {IDENT, "z"}, {LBRACE, "{"}, {IDENT, "_"}, {RBRACKET, "]"}}},
     {"abcdefghijklmnopqr!=s", {{IDENT, "abcdefghijklmnopqr"}, {NOT_EQ, "!="}, {IDENT, "s"}}},
     {"# a comment\r\nx", {{COMMENT, "# a comment"}, {NEWLINE, "\r\n"}, {IDENT, "x"}}},
-    {"\"plain text and more `text` \\\" $x\"", {{STRING_DELIM_OPEN, "\""}, {STRING_CONTENT, "plain text and more `text` \\\" "},
-                                            {DOLLAR, "$"}, {IDENT, "x"}, {STRING_DELIM_CLOSE, "\""}}},
+    {"\"plain text and more `text` \\\" $x\"",
+     {{STRING_DELIM_OPEN, "\""}, {STRING_CONTENT, "plain text and more `text` \\\" "},
+      {DOLLAR, "$"}, {IDENT, "x"}, {STRING_DELIM_CLOSE, "\""}}},
 };
 // clang-format on
 
