@@ -71,14 +71,17 @@ TEST_F(ParseRoad, SyntaxErrorsGoToStandardErrorAndKeepTheStatus) {
   EXPECT_TRUE(verified.err.ends_with("\nlosslessness OK\n")) << verified.err;
 }
 
-TEST_F(ParseRoad, QuietKeepsOnlyTheVerifyLine) {
+TEST_F(ParseRoad, QuietHidesTheTreeButNotTheDiagnostics) {
   std::string file = write("bad.jl", "f(x");
   CliRun quiet = run_quelm({"-q", "parse", file});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.out, "");
-  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.err, run_quelm({"parse", file}).err);
+  EXPECT_TRUE(quiet.err.starts_with("diagnostic [")) << quiet.err;
+  EXPECT_TRUE(run_quelm({"-q", "parse", "-"}, "f(x\n").err.starts_with("diagnostic ["));
 
-  CliRun verified = run_quelm({"parse", file, "--verify", "--quiet"});
+  std::string good = write("good.jl", "f(x)\n");
+  CliRun verified = run_quelm({"parse", good, "--verify", "--quiet"});
   EXPECT_EQ(verified.status, 0);
   EXPECT_EQ(verified.out, "");
   EXPECT_EQ(verified.err, "losslessness OK\n");
@@ -124,7 +127,7 @@ TEST_F(ParseRoad, PrintsTheProjection) {
 
   CliRun quiet = run_quelm({"-q", "parse", "--to", "sexpr", "--verify", file});
   EXPECT_EQ(quiet.out, "");
-  EXPECT_EQ(quiet.err, "losslessness OK\n");
+  EXPECT_EQ(quiet.err, run.err + "losslessness OK\n");
 }
 
 TEST_F(ParseRoad, NoInputAtATerminalIsAUsageError) {
