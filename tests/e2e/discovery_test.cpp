@@ -34,6 +34,7 @@ TEST(Discovery, RoadsReportDiscoveryErrors) {
   } cases[] = {
       {{"format", "missing.jl"}, 1, "error: failed to walk missing.jl: path does not exist\n"},
       {{"format", "notes.txt"}, 1, "error: not a Julia (.jl) file: notes.txt\n"},
+      {{"format", "\x1b]0;x\x07.jl"}, 1, "error: failed to walk \\u{1b}]0;x\\u{7}.jl: path does not exist\n"},
       {{"debug", "format", "missing.jl"}, 1, "error: failed to walk missing.jl: path does not exist\n"},
       {{"format", "--exclude", "[", "a.jl"},
        1,

@@ -108,6 +108,8 @@ TEST_F(ParseRoad, UnreadableInputIsOneErrorNamingIt) {
       {{"parse", invalid}, "", "error: failed to read " + invalid + ": invalid UTF-8 at byte 5\n"},
       {{"parse", "-"}, "a\xc3(", "error: failed to read standard input: invalid UTF-8 at byte 1\n"},
       {{"parse", "--verify", "-q", missing}, "", "error: failed to read " + missing + ": No such file or directory\n"},
+      // A control character in a name is shown escaped, never sent to the terminal.
+      {{"parse", "\x1b[31mx"}, "", "error: failed to read \\u{1b}[31mx: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     CliRun run = run_quelm(c.args, c.input);
