@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/invariant.hpp"
+#include "common/system.hpp"
 #include "syntax/lexer/lexer_state.hpp"
 
 namespace quelm::syntax {
@@ -102,6 +103,7 @@ std::vector<LexToken> lex(std::string_view text) {
   std::vector<LexToken> tokens;
   // Real code averages well above three bytes per token.
   tokens.reserve(text.size() / 3 + 16);
+  advise_huge_pages(tokens.data(), tokens.capacity() * sizeof(LexToken));
   lexing::Lexer lx(text, tokens);
   while (lx.pos < lx.size) {
     if (!lx.modes.empty() && lx.modes.top().kind != lexing::LexModeKind::INTERPOLATION_MODE)
