@@ -1,8 +1,10 @@
 #include "tree/green.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -31,12 +33,16 @@ BlockHeader* block_of(const GreenHeader* element) { return GreenArena::block_of(
 #if defined(__SANITIZE_ADDRESS__) || QUELM_HAS_ADDRESS_SANITIZER
 // A block of its own per allocation, never kept, so that the sanitizer sees
 // every use after free.
-constexpr size_t SLAB_BLOCKS = 1;
+constexpr unsigned SLAB_BLOCKS = 1;
 constexpr size_t MAX_KEPT_BLOCKS = 0;
 #else
-constexpr size_t SLAB_BLOCKS = 32;        // 128 KiB
+constexpr unsigned SLAB_BLOCKS = 16;      // 64 KiB
 constexpr size_t MAX_KEPT_BLOCKS = 4096;  // 16 MiB
 #endif
+
+using SlabMask = uint32_t;  // a bit per block of a slab
+static_assert(SLAB_BLOCKS <= 32);
+constexpr SlabMask ALL_BLOCKS = SLAB_BLOCKS == 32 ? ~SlabMask{0} : (SlabMask{1} << SLAB_BLOCKS) - 1;
 
 // A block that is free, and the slab it was cut from.
 struct FreeBlock {
@@ -48,19 +54,66 @@ struct FreeBlock {
 
 // Blocks are cut from slabs of several: an aligned allocation per block
 // would cost about twice the block, as the allocator cannot use the gap it
-// leaves in front of each one. A slab is freed once none of its blocks is in
-// use or kept for reuse.
+// leaves in front of each one. A block that no thread keeps goes back to its
+// slab, which lends it out again before a new slab is cut; a slab whose
+// blocks are all back is freed.
 struct GreenArenaSlab {
-  std::atomic<size_t> blocks;  // in use or kept
-  void* memory;
+  char* memory;
+  SlabMask back = 0;               // the blocks back in the slab
+  GreenArenaSlab* prev = nullptr;  // among the slabs with blocks back
+  GreenArenaSlab* next = nullptr;
 };
 
 namespace {
 
-void leave_slab(GreenArenaSlab* slab) {
-  if (slab->blocks.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  std::free(slab->memory);
-  delete slab;
+// The slabs with blocks back in them, for all threads.
+class SlabPool {
+ public:
+  // Moves the blocks back in one slab to `out`; false when there are none.
+  bool lend(std::vector<FreeBlock>& out) {
+    std::lock_guard lock(mutex_);
+    GreenArenaSlab* slab = first_;
+    if (!slab) return false;
+    for (SlabMask back = slab->back; back; back &= back - 1)
+      out.push_back({slab->memory + std::countr_zero(back) * GreenArena::BLOCK_SIZE, slab});
+    slab->back = 0;
+    unlink(slab);
+    return true;
+  }
+
+  void give_back(FreeBlock block) {
+    GreenArenaSlab* slab = block.slab;
+    auto index = static_cast<unsigned>((static_cast<char*>(block.memory) - slab->memory) / GreenArena::BLOCK_SIZE);
+    std::lock_guard lock(mutex_);
+    bool had_none = slab->back == 0;
+    require((slab->back >> index & 1) == 0, "an arena block given back twice");
+    slab->back |= SlabMask{1} << index;
+    if (slab->back == ALL_BLOCKS) {
+      if (!had_none) unlink(slab);
+      std::free(slab->memory);
+      delete slab;
+    } else if (had_none) {
+      slab->next = first_;
+      if (first_) first_->prev = slab;
+      first_ = slab;
+    }
+  }
+
+ private:
+  void unlink(GreenArenaSlab* slab) {
+    (slab->prev ? slab->prev->next : first_) = slab->next;
+    if (slab->next) slab->next->prev = slab->prev;
+    slab->prev = slab->next = nullptr;
+  }
+
+  std::mutex mutex_;
+  GreenArenaSlab* first_ = nullptr;
+};
+
+// Never destroyed: blocks come back from threads that end at any time.
+SlabPool& slab_pool() {
+  static auto* pool = new SlabPool();
+  return *pool;
 }
 
 // Freed blocks of this thread, reused by the next arenas: parsing file after
@@ -69,30 +122,29 @@ class BlockCache {
  public:
   ~BlockCache() {
     closed_ = true;
-    for (FreeBlock block : blocks_) leave_slab(block.slab);
+    for (FreeBlock block : blocks_) slab_pool().give_back(block);
   }
   FreeBlock take() {
-    if (blocks_.empty()) cut_slab();
+    if (blocks_.empty() && !slab_pool().lend(blocks_)) cut_slab();
     FreeBlock block = blocks_.back();
     blocks_.pop_back();
     return block;
   }
   void give(FreeBlock block) {
-    if (closed_ || blocks_.size() >= MAX_KEPT_BLOCKS) return leave_slab(block.slab);
+    if (closed_ || blocks_.size() >= MAX_KEPT_BLOCKS) return slab_pool().give_back(block);
     blocks_.push_back(block);
   }
 
  private:
   // The blocks of a new slab, the first one to be taken first.
   void cut_slab() {
-    auto* slab = new GreenArenaSlab{SLAB_BLOCKS, nullptr};
-    slab->memory = std::aligned_alloc(GreenArena::BLOCK_SIZE, SLAB_BLOCKS * GreenArena::BLOCK_SIZE);
+    auto* slab = new GreenArenaSlab{nullptr};
+    slab->memory = static_cast<char*>(std::aligned_alloc(GreenArena::BLOCK_SIZE, SLAB_BLOCKS * GreenArena::BLOCK_SIZE));
     if (!slab->memory) {
       delete slab;
       throw std::bad_alloc();
     }
-    for (size_t i = SLAB_BLOCKS; i-- > 0;)
-      blocks_.push_back({static_cast<char*>(slab->memory) + i * GreenArena::BLOCK_SIZE, slab});
+    for (unsigned i = SLAB_BLOCKS; i-- > 0;) blocks_.push_back({slab->memory + i * GreenArena::BLOCK_SIZE, slab});
   }
 
   std::vector<FreeBlock> blocks_;

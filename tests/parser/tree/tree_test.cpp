@@ -211,7 +211,8 @@ TEST(Tree, EightThreadsWalkOneTree) {
 TEST(Tree, TreesOutliveTheirBuildAndTheThreadsThatDropThem) {
   // Distinct names keep the node cache from sharing, so that each tree fills
   // many arena blocks; the blocks of a dropped tree go back to the dropping
-  // thread, which ends while the other trees still use blocks cut with them.
+  // thread, which ends while the other trees still use blocks cut with them
+  // from the same allocations.
   auto name = [](int tree, int i) {
     std::string text = "f";
     text += std::to_string(tree);
@@ -239,7 +240,8 @@ TEST(Tree, TreesOutliveTheirBuildAndTheThreadsThatDropThem) {
   std::vector<TNode> trees;
   for (int t = 0; t < 4; ++t) trees.push_back(build(t));
   for (int t = 0; t < 4; t += 2) std::thread([dropped = std::move(trees[t])] {}).join();
-  trees.push_back(build(4));
+  // A new thread keeps no blocks of its own: it builds in those given back.
+  std::thread([&] { trees.push_back(build(4)); }).join();
   for (int t : {1, 3, 4}) EXPECT_EQ(trees[t].text(), text_of(t));
 }
 
