@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/system.hpp"
 #include "syntax/syntax_tree.hpp"
 #include "tree/builder.hpp"
 
@@ -117,6 +118,7 @@ size_t heap_in_use() { return mallinfo2().uordblks; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  keep_freed_memory();  // as the program does
   size_t target = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
   std::mt19937 rng(42);
   std::vector<std::string> names;
