@@ -145,17 +145,26 @@ MatrixParts matrix_head_and_items(Projector& p, const SyntaxNode& n) {
   return {std::move(head), matrix_items(p, items, row_major)};
 }
 
-// Elements of one comma-separated part of a `for` binding.
-std::string binding_group(Projector& p, std::span<const SyntaxElement> group) {
+// Elements of one comma-separated part of a `for` binding, which ends at
+// `end` (the offset of the comma after it, or the binding's end). What the
+// parser reported missing is written "(error)": `for x; end` gives
+// (in x (error)), `for x in; end` the same, `[x for]` (in (error) (error)).
+std::string binding_group(Projector& p, std::span<const SyntaxElement> group, uint32_t end) {
   if (group.size() == 1 && group[0].is_node() && group[0].kind() == K::ASSIGNMENT_EXPR)
     return sexpr_list("in", p.children(group[0].as_node()));
-  if (group.empty()) return p.elements(group);
   for (size_t i = 0; i < group.size(); ++i) {
     if (!group[i].is_token()) continue;
     std::string_view text = group[i].as_token().text();
-    if (text == "in" || text == "\u2208" || group[i].kind() == K::EQ)
-      return concat({"(in ", p.elements(group.subspan(0, i)), " ", p.elements(group.subspan(i + 1)), ")"});
+    if (text == "in" || text == "\u2208" || group[i].kind() == K::EQ) {
+      bool missing = i + 1 == group.size() &&
+                     p.errors.starts_at(ParseErrorKind::ExpectedRightHandSide, group[i].range().start);
+      std::string collection = missing ? "(error)" : p.elements(group.subspan(i + 1));
+      return concat({"(in ", p.elements(group.subspan(0, i)), " ", collection, ")"});
+    }
   }
+  uint32_t operator_place = group.empty() ? end : group.back().range().end;
+  if (p.errors.zero_width(ParseErrorKind::InvalidIterationSpecification, operator_place))
+    return concat({"(in ", group.empty() ? "(error)" : p.elements(group), " (error))"});
   return p.elements(group);
 }
 
@@ -267,14 +276,14 @@ std::string Projector::iteration(const SyntaxNode& n) {
   Texts specs;
   for (const SyntaxElement& child : n.children_with_tokens()) {
     if (child.is_token() && child.kind() == K::COMMA) {
-      specs.push_back(binding_group(*this, group));
+      specs.push_back(binding_group(*this, group, child.range().start));
       group.clear();
       continue;
     }
     if (child.is_token() && is_insignificant_kind(child.kind())) continue;
     group.push_back(child);
   }
-  specs.push_back(binding_group(*this, group));
+  specs.push_back(binding_group(*this, group, n.range().end));
   return sexpr_list("iteration", std::move(specs));
 }
 
