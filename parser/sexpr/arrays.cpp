@@ -246,6 +246,13 @@ std::string Projector::generator(const SyntaxNode& n) {
       case K::KEYWORD_ARG:
         if (body.empty()) body = keyword_arg(child);
         break;
+      // The tokens between a call's clauses and its `)`: `f(x for x = xs a)`.
+      case K::ERROR:
+        if (body.empty())
+          body = node(child);
+        else
+          specs.push_back(node(child));
+        break;
       default:
         if (body.empty()) body = node(child);
         break;
