@@ -11,8 +11,7 @@ constinit thread_local uintptr_t lowest_roomy_frame = UINTPTR_MAX;
 namespace {
 
 // The lowest address the current thread's frames may use: the bottom of its
-// stack above the guard pages. For the main thread glibc derives it from the
-// stack's resource limit and the mappings.
+// stack above the guard pages.
 std::optional<uintptr_t> stack_bottom() {
   pthread_attr_t attributes;
   if (pthread_getattr_np(pthread_self(), &attributes) != 0) return std::nullopt;

@@ -16,15 +16,20 @@
 // `body` runs on a fresh thread with a stack of STACK_SEGMENT_SIZE bytes, the
 // caller waits for it, and gets its result back or its exception rethrown.
 // The recursion then goes on, on the new stack, until that one runs low too.
+// Every recursive path must pass through a call: a helper that recurses on
+// its own, beside the layer's dispatch, needs one of its own.
 //
 // The margin must hold everything a layer does between two calls of
 // `with_stack_room`: the frames of one level of the recursion and the leaf
 // work below the last level (allocation, Unicode tables, starting a thread).
-// The projection takes about 0.4 KB per level in a Release build and about
-// 1.2 KB under AddressSanitizer, so the margin leaves room for hundreds of
-// levels between two checks.
+// One level of the projection takes 0.4 to 0.6 KB of stack in a Release build
+// and 3 to 7.5 KB under AddressSanitizer; the margin of 512 KB holds some
+// seventy levels of the latter. A segment of 256 MB holds about 450,000
+// levels of the projection, so even a million levels start only a few
+// threads; a segment's memory is taken only as its stack is used.
 //
-// Each thread learns its stack's bounds once, on first use. The code inside
+// Each thread reads its stack's bounds once, on first use (for the main
+// thread glibc derives them from the stack's resource limit). The code inside
 // `body` runs on another thread when the stack was low: it must not rely on
 // thread-local state of the caller (the thread's name is carried over for
 // logs). Code on a switched stack (a signal handler on an alternate stack, a
