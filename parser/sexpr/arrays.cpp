@@ -32,15 +32,15 @@ K closing_kind(K list_kind) {
   }
 }
 
-// Rows nest as deep as the distinct separator levels; the walk stops at the
-// projection's depth limit like every other recursion.
-void collect_leaves(const SyntaxNode& parent, std::vector<SyntaxNode>& out, uint32_t depth) {
-  for (const SyntaxNode& child : parent.children()) {
-    if (out.size() >= 2) return;
-    if (child.kind() == K::ARG)
-      out.push_back(child);
-    else if (child.kind() == K::MATRIX_ROW && depth < MAX_PROJECTION_DEPTH)
-      collect_leaves(child, out, depth + 1);
+// The first two ARG leaves in source order, through nested rows. Rows nest as
+// deep as the distinct separator levels, so the walk is a loop.
+void collect_leaves(const SyntaxNode& parent, std::vector<SyntaxNode>& out) {
+  SyntaxNode at = parent.first_child();
+  while (at && out.size() < 2) {
+    if (at.kind() == K::ARG) out.push_back(at);
+    SyntaxNode next = at.kind() == K::MATRIX_ROW ? at.first_child() : SyntaxNode();
+    for (SyntaxNode up = at; !next && up != parent; up = up.parent()) next = up.next_sibling();
+    at = next;
   }
 }
 
@@ -48,7 +48,7 @@ void collect_leaves(const SyntaxNode& parent, std::vector<SyntaxNode>& out, uint
 // arrays are not walked again at every level.
 bool is_row_major(const SyntaxNode& n) {
   std::vector<SyntaxNode> leaves;
-  collect_leaves(n, leaves, 0);
+  collect_leaves(n, leaves);
   if (leaves.size() < 2) return false;
   TextRange first = leaves[0].range(), second = leaves[1].range();
   SyntaxToken token = leaves[0].last_token();
@@ -112,14 +112,8 @@ Texts matrix_items(Projector& p, std::span<const SyntaxNode> items, bool row_maj
   Texts out;
   for (const SyntaxNode& item : items) {
     if (item.kind() == K::MATRIX_ROW) {
-      if (p.depth >= MAX_PROJECTION_DEPTH) {
-        out.push_back(unsupported(K::MATRIX_ROW));
-        continue;
-      }
       uint32_t dimension = concat_dimension(item, row_major);
-      ++p.depth;
-      Texts row = matrix_items(p, concat_items(item), row_major);
-      --p.depth;
+      Texts row = with_stack_room([&] { return matrix_items(p, concat_items(item), row_major); });
       out.push_back(sexpr_list(dimension == 0 ? "row" : numbered("nrow-", dimension), std::move(row)));
       continue;
     }

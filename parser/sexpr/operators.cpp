@@ -257,11 +257,11 @@ bool Projector::is_short_function_lhs(const SyntaxNode& n) {
     case K::PAREN_EXPR:
     case K::WHERE_EXPR: {
       SyntaxNode first = n.first_child();
-      return first && is_short_function_lhs(first);
+      return first && with_stack_room([&] { return is_short_function_lhs(first); });
     }
     case K::TYPE_ANNOTATION: {
       std::vector<SyntaxNode> operands = child_nodes(n);
-      return operands.size() >= 2 && is_short_function_lhs(operands[0]);
+      return operands.size() >= 2 && with_stack_room([&] { return is_short_function_lhs(operands[0]); });
     }
     default: return false;
   }
