@@ -27,29 +27,19 @@ bool flat_text_into(const DocArena& arena, Doc doc, std::string& out) {
         for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(*child);
         break;
       }
-      case DocTag::Line:
-        out += ' ';
-        break;
-      case DocTag::SoftLine:
-        break;
+      case DocTag::Line: out += ' '; break;
+      case DocTag::SoftLine: break;
       case DocTag::HardLine:
-      case DocTag::LiteralLine:
-        return false;
+      case DocTag::LiteralLine: return false;
       case DocTag::Indent:
-      case DocTag::Group:
-        push(entry.a);
-        break;
-      case DocTag::IfBreak:
-        out += arena.text_at(entry.b).text();
-        break;
+      case DocTag::Group: push(entry.a); break;
+      case DocTag::IfBreak: out += arena.text_at(entry.b).text(); break;
       case DocTag::FitsOr:
         push(entry.c);
         push(entry.b);
         push(entry.a);
         break;
-      case DocTag::ProbeOr:
-        push(entry.a);
-        break;
+      case DocTag::ProbeOr: push(entry.a); break;
     }
   }
   return true;

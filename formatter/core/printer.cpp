@@ -93,10 +93,8 @@ bool Printer::print(Doc doc, int64_t initial_indent) {
 bool Printer::run_command(const PrintCommand& command) {
   const DocEntry& entry = arena_.entry(command.doc);
   switch (entry.tag) {
-    case DocTag::Text:
-      return print_text(arena_.text_at(entry.a));
-    case DocTag::SpacedText:
-      return print_spaced_text(arena_.text_at(entry.a));
+    case DocTag::Text: return print_text(arena_.text_at(entry.a));
+    case DocTag::SpacedText: return print_spaced_text(arena_.text_at(entry.a));
     case DocTag::Concat: {
       std::span<const Doc> children = arena_.children(entry);
       for (auto child = children.rbegin(); child != children.rend(); ++child)
@@ -107,18 +105,14 @@ bool Printer::run_command(const PrintCommand& command) {
       if (command.mode == Mode::Break) return line_break(command.indent);
       ++column_;
       return append(" ");
-    case DocTag::SoftLine:
-      return command.mode == Mode::Flat || line_break(command.indent);
-    case DocTag::HardLine:
-      return line_break(command.indent);
+    case DocTag::SoftLine: return command.mode == Mode::Flat || line_break(command.indent);
+    case DocTag::HardLine: return line_break(command.indent);
     case DocTag::LiteralLine:
       ++line_count_;
       column_ = 0;
       line_indent_ = 0;
       return append("\n");
-    case DocTag::Indent:
-      push(command.indent + indent_width_, command.mode, entry.a);
-      return true;
+    case DocTag::Indent: push(command.indent + indent_width_, command.mode, entry.a); return true;
     case DocTag::Group:
       probes_.clear();
       push_probe(true, Mode::Flat, entry.a);
@@ -176,9 +170,7 @@ bool Printer::fits(int64_t remaining) const {
         remaining -= text.width;
         break;
       }
-      case DocTag::SpacedText:
-        remaining -= 1 + int64_t{arena_.text_at(doc.a).width};
-        break;
+      case DocTag::SpacedText: remaining -= 1 + int64_t{arena_.text_at(doc.a).width}; break;
       case DocTag::Concat: {
         std::span<const Doc> children = arena_.children(doc);
         for (auto child = children.rbegin(); child != children.rend(); ++child)
@@ -193,15 +185,10 @@ bool Printer::fits(int64_t remaining) const {
         if (entry.mode == Mode::Break) return true;
         break;
       case DocTag::HardLine:
-      case DocTag::LiteralLine:
-        return !entry.forbid_breaks;
+      case DocTag::LiteralLine: return !entry.forbid_breaks;
       case DocTag::Indent:
-      case DocTag::Group:
-        push_probe(entry.forbid_breaks, entry.mode, doc.a);
-        break;
-      case DocTag::IfBreak:
-        remaining -= arena_.text_at(entry.mode == Mode::Break ? doc.a : doc.b).width;
-        break;
+      case DocTag::Group: push_probe(entry.forbid_breaks, entry.mode, doc.a); break;
+      case DocTag::IfBreak: remaining -= arena_.text_at(entry.mode == Mode::Break ? doc.a : doc.b).width; break;
       case DocTag::FitsOr:
         if (!entry.forbid_breaks && entry.mode == Mode::Break) {
           push_probe(entry.forbid_breaks, entry.mode, doc.d);
@@ -211,9 +198,7 @@ bool Printer::fits(int64_t remaining) const {
           push_probe(entry.forbid_breaks, entry.mode, doc.a);
         }
         break;
-      case DocTag::ProbeOr:
-        push_probe(entry.forbid_breaks, entry.mode, doc.a);
-        break;
+      case DocTag::ProbeOr: push_probe(entry.forbid_breaks, entry.mode, doc.a); break;
     }
   }
 }
