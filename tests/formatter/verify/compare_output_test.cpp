@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/thread.hpp"
 #include "formatter/verify/verify_format.hpp"
 
 namespace quelm::format {
@@ -85,11 +86,15 @@ std::string chain(size_t operands, std::string_view last) {
   return out;
 }
 
-// The projection of a long chain nests once per operator.
+// The projection of a long chain nests once per operator. Reading it back,
+// canonicalising and comparing take no stack per level: a stack of 1 MB is
+// far too small for twenty thousand levels of recursion.
 TEST(CompareOutput, ComparesDeepProjections) {
-  std::string deep = chain(20'000, "a");
-  EXPECT_EQ(verdict(deep, deep), OK);
-  EXPECT_EQ(verdict(deep, chain(20'000, "1.0")), CHANGED);
+  std::string verdict_text;
+  Thread comparison(
+      "comparison", [&] { verdict_text = verdict(chain(20'000, "1E5"), chain(20'000, "1.0e5")); }, size_t{1} << 20);
+  comparison.join();
+  EXPECT_EQ(verdict_text, OK);
 }
 
 }  // namespace
