@@ -33,15 +33,23 @@ const char* letter_escape(char32_t c) {
   }
 }
 
-bool shown_as_is(char32_t c) { return unicode::is_printable(c) && !unicode::extends_grapheme(c); }
+// What an escaping escapes besides tab, CR, LF, NUL and the characters that
+// are not printable.
+struct EscapeRules {
+  InvalidByte invalid;
+  bool quotes_and_backslashes;
+  bool grapheme_extenders;
+};
 
-}  // namespace
+bool shown_as_is(char32_t c, EscapeRules rules) {
+  return unicode::is_printable(c) && !(rules.grapheme_extenders && unicode::extends_grapheme(c));
+}
 
-void append_debug_escaped(std::string& out, std::string_view text, InvalidByte invalid) {
+void append_escaped(std::string& out, std::string_view text, EscapeRules rules) {
   for (size_t i = 0; i < text.size();) {
     utf8::Decoded decoded = utf8::decode(text, i);
     if (decoded.length == 0) {
-      if (invalid == InvalidByte::Escaped)
+      if (rules.invalid == InvalidByte::Escaped)
         append_braced_hex(out, static_cast<unsigned char>(text[i]));
       else
         utf8::append(out, 0xFFFD);
@@ -49,16 +57,29 @@ void append_debug_escaped(std::string& out, std::string_view text, InvalidByte i
       continue;
     }
     char32_t c = decoded.code_point;
-    if (const char* escape = letter_escape(c))
+    bool plain_quote = !rules.quotes_and_backslashes && (c == U'"' || c == U'\\');
+    if (const char* escape = plain_quote ? nullptr : letter_escape(c))
       out.append(escape);
     else if (c == U'\0')
       out.append("\\0");
-    else if (shown_as_is(c))
+    else if (plain_quote || shown_as_is(c, rules))
       out.append(text.substr(i, decoded.length));
     else
       append_braced_hex(out, static_cast<uint32_t>(c));
     i += decoded.length;
   }
+}
+
+}  // namespace
+
+void append_debug_escaped(std::string& out, std::string_view text, InvalidByte invalid) {
+  append_escaped(out, text, {invalid, true, true});
+}
+
+std::string display_escaped(std::string_view text) {
+  std::string out;
+  append_escaped(out, text, {InvalidByte::Replaced, false, false});
+  return out;
 }
 
 std::string debug_quoted(std::string_view text, InvalidByte invalid) {

@@ -1,6 +1,7 @@
 #pragma once
 // Texts written back with escapes: the debug form that tree dumps and
-// messages show, and the string literals of JSON and TOML.
+// messages show, names as message lines show them, and the string literals
+// of JSON and TOML.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,14 @@ enum class InvalidByte : uint8_t {
 // every other character as it is. So "a'b\n" gives `a'b\n`, and "e"
 // followed by U+0301 gives `e\u{301}`.
 void append_debug_escaped(std::string& out, std::string_view text, InvalidByte invalid);
+
+// `text` as a message line shows it, so that a name cannot steer the
+// terminal (an escape sequence in a file name): tab, CR, LF and NUL as `\t`,
+// `\r`, `\n` and `\0`, every other character that is not printable as
+// `\u{hex}`, a byte that is not part of valid UTF-8 as U+FFFD, and the rest,
+// quotes, backslashes and combining marks included, as it is. So "\x1b[31mx"
+// gives `\u{1b}[31mx`.
+std::string display_escaped(std::string_view text);
 
 // The debug form in double quotes.
 std::string debug_quoted(std::string_view text, InvalidByte invalid);

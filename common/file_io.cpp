@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "common/fd_writer.hpp"
 #include "common/utf8.hpp"
 
 namespace quelm {
@@ -31,18 +32,6 @@ class Fd {
  private:
   int fd_;
 };
-
-Result<void> write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failure(os_error(errno));
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return {};
-}
 
 mode_t default_file_mode() {
   mode_t mask = ::umask(0);

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "common/result.hpp"
-#include "formatter/options.hpp"
 #include "formatter/format_error.hpp"
+#include "formatter/options.hpp"
 #include "syntax/syntax_tree.hpp"
 
 namespace quelm::format {

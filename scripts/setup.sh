@@ -12,12 +12,12 @@ QUELM_PACKAGES=(g++ cmake ninja-build ccache pkg-config libfmt-dev nlohmann-json
   libutf8proc-dev libgtest-dev libgmock-dev)
 
 # Installs the Debian packages that are missing, with one quiet apt-get update.
+# One dpkg-query call answers for all of them.
 quelm_ensure_packages() {
-  local missing=() pkg
+  local installed missing=() pkg
+  installed=$'\n'$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${QUELM_PACKAGES[@]}" 2>/dev/null || true)$'\n'
   for pkg in "${QUELM_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
+    [[ $installed == *$'\n'"$pkg installed"$'\n'* ]] || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}" >&2
@@ -27,11 +27,27 @@ quelm_ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
 }
 
-# quelm_build DIR [cmake options...]: configures DIR once, then builds it.
+# Whether anything in the repository (outside .git and the build folders)
+# changed since the build of DIR last succeeded; an added or removed file
+# changes its folder.
+quelm_sources_changed() {
+  local stamp=$1/.quelm-built
+  [ -f "$stamp" ] || return 0
+  [ -n "$(find "$QUELM_ROOT" \( -name .git -o -path "$QUELM_ROOT/build*" \) -prune -o -newer "$stamp" -print -quit)" ]
+}
+
+# quelm_build DIR [cmake options...]: configures DIR once, then builds it when
+# a source changed. It stays silent when there is nothing to do: the build's
+# own output shows only when it builds something or fails.
 quelm_build() {
   local dir=$1; shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$QUELM_ROOT" -B "$dir" -G Ninja "$@" >&2
   fi
-  cmake --build "$dir" -- -j"$(nproc)" >&2
+  quelm_sources_changed "$dir" || return 0
+  # Stamped with the time the build began: a file saved while it runs counts as changed next time.
+  touch "$dir/.quelm-building"
+  cmake --build "$dir" -- -j"$(nproc)" 2>&1 |
+    { grep -v -e '^ninja: no work to do\.$' -e '^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$' || true; } >&2
+  mv "$dir/.quelm-building" "$dir/.quelm-built"
 }

@@ -1,5 +1,8 @@
 #include "syntax/debug_form.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "common/escape.hpp"
@@ -15,16 +18,8 @@ void append_range(std::string& out, SyntaxKind kind, TextRange range) {
   fmt::format_to(std::back_inserter(out), "{}@{}..{}", kind_name(kind), range.start, range.end);
 }
 
-void append_token(std::string& out, const SyntaxToken& token) {
-  append_range(out, token.kind(), token.range());
-  out += ' ';
-  out += quote_token_text(token.text());
-}
-
-}  // namespace
-
-std::string quote_token_text(std::string_view text) {
-  std::string out = "\"";
+void append_quoted_token_text(std::string& out, std::string_view text) {
+  out += '"';
   if (text.size() > LONGEST_SHOWN) {
     size_t cut = CUT_FROM;
     while (cut < LONGEST_SHOWN && !utf8::is_char_boundary(text, cut)) ++cut;
@@ -34,6 +29,54 @@ std::string quote_token_text(std::string_view text) {
     append_debug_escaped(out, text, InvalidByte::Escaped);
   }
   out += '"';
+}
+
+void append_token(std::string& out, SyntaxKind kind, TextRange range, std::string_view text) {
+  append_range(out, kind, range);
+  out += ' ';
+  append_quoted_token_text(out, text);
+}
+
+// Gathers the dump's lines and hands them on whenever a piece is full, an
+// indentation deeper than a piece included.
+class PieceBuffer {
+ public:
+  explicit PieceBuffer(const TextSink& sink) : sink_(sink) { piece_.reserve(2 * DUMP_PIECE_SIZE); }
+
+  std::string& text() { return piece_; }
+  bool indent(size_t width) {
+    while (width > 0) {
+      size_t now = std::min(width, DUMP_PIECE_SIZE);
+      piece_.append(now, ' ');
+      width -= now;
+      if (!hand_on_if_full()) return false;
+    }
+    return true;
+  }
+  bool hand_on_if_full() { return piece_.size() < DUMP_PIECE_SIZE || hand_on(); }
+  bool hand_on() {
+    bool taken = piece_.empty() || sink_(piece_);
+    piece_.clear();
+    return taken;
+  }
+
+ private:
+  const TextSink& sink_;
+  std::string piece_;
+};
+
+// A green node being walked: where it starts and which child comes next.
+struct OpenGreen {
+  const tree::GreenNode* node;
+  uint32_t start;
+  uint32_t next;
+};
+
+}  // namespace
+
+std::string quote_token_text(std::string_view text) {
+  std::string out;
+  append_quoted_token_text(out, text);
   return out;
 }
 
@@ -45,7 +88,7 @@ std::string debug_form(const SyntaxNode& node) {
 
 std::string debug_form(const SyntaxToken& token) {
   std::string out;
-  append_token(out, token);
+  append_token(out, token.kind(), token.range(), token.text());
   return out;
 }
 
@@ -59,23 +102,44 @@ std::string debug_form(const SyntaxNodePtr& pointer) {
   return out;
 }
 
-std::string debug_dump(const SyntaxNode& node) {
-  std::string out;
-  size_t depth = 0;
-  for (const auto& event : node.preorder_with_tokens()) {
-    if (event.kind == tree::WalkKind::Leave) {
-      if (event.item.is_node()) --depth;
+bool stream_debug_dump(const SyntaxNode& node, const TextSink& sink) {
+  // The walk reads the green tree directly: red handles would cost an
+  // allocation per node.
+  PieceBuffer out(sink);
+  std::vector<OpenGreen> open;
+  append_range(out.text(), node.kind(), node.range());
+  out.text() += '\n';
+  open.push_back({&node.green(), node.offset(), 0});
+  while (!open.empty()) {
+    OpenGreen& top = open.back();
+    if (top.next == top.node->child_count()) {
+      open.pop_back();
       continue;
     }
-    out.append(2 * depth, ' ');
-    if (event.item.is_node()) {
-      append_range(out, event.item.kind(), event.item.range());
-      ++depth;
+    uint32_t index = top.next++;
+    tree::GreenElementRef child = top.node->child(index);
+    uint32_t start = top.start + top.node->child_offset(index);
+    TextRange range{start, start + child->text_len};
+    if (!out.indent(2 * open.size())) return false;
+    SyntaxKind kind = syntax_kind_from_raw(child->kind);
+    if (const tree::GreenToken* token = child->as_token()) {
+      append_token(out.text(), kind, range, token->text());
     } else {
-      append_token(out, event.item.as_token());
+      append_range(out.text(), kind, range);
+      open.push_back({child->as_node(), start, 0});
     }
-    out += '\n';
+    out.text() += '\n';
+    if (!out.hand_on_if_full()) return false;
   }
+  return out.hand_on();
+}
+
+std::string debug_dump(const SyntaxNode& node) {
+  std::string out;
+  stream_debug_dump(node, [&out](std::string_view piece) {
+    out += piece;
+    return true;
+  });
   return out;
 }
 

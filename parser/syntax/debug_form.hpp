@@ -3,6 +3,7 @@
 // for a token, and the multi-line dump (one element per line in preorder,
 // two spaces per level) that `quelm parse` prints.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,16 @@ std::string debug_form(const SyntaxNodePtr& pointer);
 
 // The node and everything below it, one line each, newline-terminated.
 std::string debug_dump(const SyntaxNode& node);
+
+// Takes a streamed text piece by piece, in order; false stops the stream (a
+// write that failed).
+using TextSink = std::function<bool(std::string_view piece)>;
+
+// The text of `debug_dump` handed to `sink` in pieces of about DUMP_PIECE_SIZE
+// bytes as the walk goes, so that it never exists whole: its size grows with
+// the square of the depth (a chain of 20,000 left-associative operators dumps
+// to gigabytes). True when the sink took every piece.
+inline constexpr size_t DUMP_PIECE_SIZE = size_t{32} << 10;
+bool stream_debug_dump(const SyntaxNode& node, const TextSink& sink);
 
 }  // namespace quelm::syntax

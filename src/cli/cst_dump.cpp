@@ -1,9 +1,9 @@
 #include "cli/cst_dump.hpp"
 
-#include "syntax/debug_form.hpp"
-
 namespace quelm::cli {
 
-void print_cst_node(const syntax::SyntaxNode& root, std::string& out) { out += syntax::debug_dump(root); }
+bool print_cst_node(const syntax::SyntaxNode& root, const syntax::TextSink& out) {
+  return syntax::stream_debug_dump(root, out);
+}
 
 }  // namespace quelm::cli

@@ -9,14 +9,13 @@
 //         IDENT@0..1 "x"
 //       WHITESPACE@1..2 " "
 
-#include <string>
-#include <string_view>
-
+#include "syntax/debug_form.hpp"
 #include "syntax/syntax_tree.hpp"
 
 namespace quelm::cli {
 
-// Appends the dump of `root` and everything below it to `out`.
-void print_cst_node(const syntax::SyntaxNode& root, std::string& out);
+// Hands the dump of `root` and everything below it to `out` in pieces of
+// some tens of kilobytes, as the walk goes; false when `out` refused one.
+bool print_cst_node(const syntax::SyntaxNode& root, const syntax::TextSink& out);
 
 }  // namespace quelm::cli

@@ -32,16 +32,24 @@ std::string program_name(const char* argv0) {
   return name;
 }
 
-int report(const args::ArgError& error) {
-  int fd = error.goes_to_stdout() ? STDOUT_FILENO : STDERR_FILENO;
-  std::string text = error.render(stream_colors(fd));
-  (void)(error.goes_to_stdout() ? write_stdout(text) : write_stderr(text));
-  return error.exit_status();
-}
-
+// A failure ends the run with status 1 and its message, unless the reader
+// of standard output has gone: then quietly, as a SIGPIPE would.
 int fail(std::string_view message) {
+  if (stdout_closed_by_reader()) return BROKEN_PIPE_STATUS;
   (void)write_stderr(fmt::format("error: {}\n", message));
   return 1;
+}
+
+// Help and version that cannot be written are a failure like any other.
+int report(const args::ArgError& error) {
+  bool to_stdout = error.goes_to_stdout();
+  std::string text = error.render(stream_colors(to_stdout ? STDOUT_FILENO : STDERR_FILENO));
+  if (!to_stdout) {
+    (void)write_stderr(text);  // a usage error that cannot be shown keeps its status
+    return error.exit_status();
+  }
+  if (Result<void> written = write_stdout(text); !written) return fail(written.error());
+  return error.exit_status();
 }
 
 // Parses the command line; an exit status when the run ends here.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cli/cst_dump.hpp"
+#include "cli/kept_until_exit.hpp"
 #include "cli/output.hpp"
 #include "cli/read_input.hpp"
 #include "cli/usage_error.hpp"
@@ -28,18 +29,34 @@ std::string diagnostic_lines(const std::vector<syntax::ParseError>& errors) {
   return lines;
 }
 
-Result<void> print_result(const syntax::ParseResult& parsed, ParseOutput to) {
-  std::string out;
-  if (to == ParseOutput::Cst) {
-    print_cst_node(parsed.root, out);
-  } else {
-    out = sexpr::to_sexpr(parsed.root, parsed.errors);
-    out += '\n';
+// The dump goes out as it is made: it can be many times larger than the tree.
+Result<void> print_tree(const syntax::ParseResult& parsed, ParseOutput to) {
+  if (to == ParseOutput::Sexpr) {
+    std::string projection = sexpr::to_sexpr(parsed.root, parsed.errors);
+    projection += '\n';
+    return write_stdout(projection);
   }
-  if (Result<void> written = write_stdout(out); !written) return written;
+  StdoutWriter out;
+  print_cst_node(parsed.root, [&out](std::string_view piece) { return out.write(piece).has_value(); });
+  return out.flush();
+}
+
+// The tree on standard output unless `quiet`, then the syntax errors on
+// standard error.
+Result<void> print_result(const syntax::ParseResult& parsed, ParseOutput to, bool quiet) {
+  if (!quiet)
+    if (Result<void> printed = print_tree(parsed, to); !printed) return printed;
   std::string diagnostics = diagnostic_lines(parsed.errors);
   if (diagnostics.empty()) return {};
   return write_stderr(diagnostics);
+}
+
+RoadOutcome verify(const std::string& source) {
+  bool lossless = syntax::parse_and_reconstruct(source) == source;
+  Result<void> written =
+      write_stderr(lossless ? "losslessness OK\n" : "losslessness FAILED: reconstruction differs from input\n");
+  if (!written) return std::unexpected(written.error());
+  return lossless ? 0 : 1;
 }
 
 }  // namespace
@@ -52,16 +69,16 @@ RoadOutcome run_parse(const Command::Parse& args, bool quiet) {
   if (!source)
     return failure("failed to read {}: {}", input ? text::display_path(*input) : "standard input", source.error());
 
-  syntax::ParseResult parsed = syntax::parse_source(*source);
-  if (!quiet)
-    if (Result<void> printed = print_result(parsed, args.to); !printed) return std::unexpected(printed.error());
-  if (!args.verify) return 0;
-
-  bool lossless = syntax::parse_and_reconstruct(*source) == *source;
-  Result<void> written = write_stderr(lossless ? "losslessness OK\n"
-                                               : "losslessness FAILED: reconstruction differs from input\n");
-  if (!written) return std::unexpected(written.error());
-  return lossless ? 0 : 1;
+  Result<void> printed;
+  {
+    syntax::ParseResult parsed = syntax::parse_source(*source);
+    printed = print_result(parsed, args.to, quiet);
+    // Without --verify the tree lives until the process ends; with it, the
+    // tree goes before the second parse, so that two never coexist.
+    if (!args.verify) keep_until_exit(std::move(parsed));
+  }
+  if (!printed) return std::unexpected(printed.error());
+  return args.verify ? verify(*source) : 0;
 }
 
 }  // namespace quelm::cli

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
+
+#include <fmt/format.h>
 
 #include "cli/cli_config.hpp"
 #include "cli/cli_exclude_filter.hpp"
+#include "cli/output.hpp"
 #include "cli/parse_road.hpp"
 #include "cli/read_input.hpp"
 #include "cli/usage_error.hpp"
@@ -19,13 +23,34 @@ RoadOutcome not_available(std::string_view name) { return failure("`{}` is not a
 
 bool names_stdin(const std::filesystem::path& path) { return path == "-"; }
 
+// What `format`, `lint` and `debug format` begin with, before any input is
+// looked at: the configuration, then the exclusion.
+struct RoadSetup {
+  config::DiscoveredConfig loaded;
+  discovery::ExcludeFilter filter;
+};
+
+Expected<RoadSetup, RoadFailure> set_up(const Cli& cli, std::span<const std::string> exclude, bool force_exclude) {
+  Result<config::DiscoveredConfig> loaded = load_cli_config(cli);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  Result<discovery::ExcludeFilter> filter = build_cli_exclude_filter(*loaded, exclude, force_exclude);
+  if (!filter) return std::unexpected(std::move(filter.error()));
+  return RoadSetup{std::move(*loaded), std::move(*filter)};
+}
+
+// The files under `paths`; a failure is the discovery error's text.
+Result<std::vector<discovery::InputFile>> discover(std::span<const std::filesystem::path> paths,
+                                                   const discovery::ExcludeFilter& filter) {
+  auto files = discovery::collect_input_files(paths, filter);
+  if (!files) return failure(discovery::fmt_discovery_error(files.error()));
+  return std::move(*files);
+}
+
 // The first steps of `format`, in their order: configuration, exclusion, the
 // usage checks of the modes, and discovery of the files.
 RoadOutcome format_road(const Cli& cli, const FormatArgs& args) {
-  Result<config::DiscoveredConfig> loaded = load_cli_config(cli);
-  if (!loaded) return std::unexpected(std::move(loaded.error()));
-  Result<discovery::ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
-  if (!filter) return std::unexpected(std::move(filter.error()));
+  Expected<RoadSetup, RoadFailure> setup = set_up(cli, args.exclude, args.force_exclude);
+  if (!setup) return std::unexpected(std::move(setup.error()));
   bool any_stdin = std::any_of(args.paths.begin(), args.paths.end(), names_stdin);
   if (args.check && (args.paths.empty() || any_stdin))
     return usage_failure("format", args::ErrorKind::ArgumentConflict,
@@ -36,36 +61,42 @@ RoadOutcome format_road(const Cli& cli, const FormatArgs& args) {
   if (any_stdin && args.paths.size() > 1)
     return usage_failure("format", args::ErrorKind::ArgumentConflict,
                          "`-` reads from stdin and cannot be combined with other paths");
-  if (!args.paths.empty() && !any_stdin) {
-    auto files = discovery::collect_input_files(args.paths, *filter);
-    if (!files) return failure(discovery::fmt_discovery_error(files.error()));
-  }
+  if (!args.paths.empty() && !any_stdin)
+    if (auto files = discover(args.paths, setup->filter); !files) return std::unexpected(std::move(files.error()));
   return not_available("format");
 }
 
+// The first steps of `lint`, in their order: configuration, exclusion, the
+// working directory, the Julia version, the usage checks of the paths, and
+// discovery of the files.
 RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {
-  Result<config::DiscoveredConfig> loaded = load_cli_config(cli);
-  if (!loaded) return std::unexpected(std::move(loaded.error()));
-  Result<discovery::ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
-  if (!filter) return std::unexpected(std::move(filter.error()));
+  Expected<RoadSetup, RoadFailure> setup = set_up(cli, args.exclude, args.force_exclude);
+  if (!setup) return std::unexpected(std::move(setup.error()));
   std::error_code ec;
   // The lint driver works from the working directory: it must be known.
   [[maybe_unused]] std::filesystem::path cwd = std::filesystem::current_path(ec);
   if (ec) return failure(ec.message());
+  LintJuliaVersion version = choose_lint_julia_version(args.julia_version, setup->loaded.settings);
+  if (version.warning)
+    if (Result<void> written = write_stderr(fmt::format("warning: {}\n", *version.warning)); !written)
+      return std::unexpected(std::move(written.error()));
+  if (args.paths.empty()) return failure("lint requires at least one path");
+  if (std::any_of(args.paths.begin(), args.paths.end(), names_stdin))
+    return usage_failure("lint", args::ErrorKind::ArgumentConflict,
+                         "`lint` cannot read from stdin; pass files or directories");
+  if (auto files = discover(args.paths, setup->filter); !files) return std::unexpected(std::move(files.error()));
   return not_available("lint");
 }
 
 RoadOutcome debug_format_road(const Cli& cli, const DebugFormatArgs& args) {
-  Result<config::DiscoveredConfig> loaded = load_cli_config(cli);
-  if (!loaded) return std::unexpected(std::move(loaded.error()));
-  Result<discovery::ExcludeFilter> filter = build_cli_exclude_filter(*loaded, args.exclude, args.force_exclude);
-  if (!filter) return std::unexpected(std::move(filter.error()));
+  Expected<RoadSetup, RoadFailure> setup = set_up(cli, args.exclude, args.force_exclude);
+  if (!setup) return std::unexpected(std::move(setup.error()));
   if (args.paths.empty()) {
     std::fputs("quelm: debug format requires at least one file or directory\n", stderr);
     return 2u;
   }
-  auto files = discovery::collect_input_files(args.paths, *filter);
-  if (!files) return failure(discovery::fmt_discovery_error(files.error()));
+  auto files = discover(args.paths, setup->filter);
+  if (!files) return std::unexpected(std::move(files.error()));
   if (files->empty()) {
     if (args.force_exclude) return 0u;
     return failure("no .jl files found under the provided input paths");

@@ -93,11 +93,13 @@ ReadResult<uint32_t> read_u32(const ConfigValue& value) {
   if (value.kind() != ValueKind::Integer) return invalid_type(value, EXPECTED_U32);
   toml::Integer number = value.integer();
   toml::IntegerWidth width = number.width();
-  // Beyond the 64-bit ranges a number is of another type altogether.
-  if (width == toml::IntegerWidth::I128 || width == toml::IntegerWidth::U128)
-    return invalid_type(value, EXPECTED_U32);
-  if (number.negative || number.magnitude > std::numeric_limits<uint32_t>::max())
-    return invalid_value(value, EXPECTED_U32);
+  bool wide = width == toml::IntegerWidth::I128 || width == toml::IntegerWidth::U128;
+  // A whole number of any size is of the right type, only out of range:
+  // "line-width = 99999999999999999999" says so as "-1" and 2^40 do, not
+  // which wider type would hold it.
+  if (wide || number.negative || number.magnitude > std::numeric_limits<uint32_t>::max())
+    return std::unexpected(
+        error_at(value, invalid_value_message(fmt::format("integer `{}`", number.to_decimal()), EXPECTED_U32)));
   return static_cast<uint32_t>(number.magnitude);
 }
 

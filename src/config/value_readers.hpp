@@ -25,6 +25,9 @@
 
 namespace quelm::config {
 
+// An integer from 0 to 4294967295. Any other integer, however wide, is out
+// of range: "invalid value: integer `{}`, expected u32"; any other value is
+// of the wrong type.
 ReadResult<uint32_t> read_u32(const ConfigValue& value);
 ReadResult<std::string> read_string(const ConfigValue& value);
 // The lint selections and the exclude lists.

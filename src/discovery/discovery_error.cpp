@@ -2,19 +2,19 @@
 
 #include <fmt/format.h>
 
-#include "common/utf8.hpp"
+#include "common/escape.hpp"
 
 namespace quelm::discovery {
 namespace {
 
-std::string display(const std::filesystem::path& path) { return utf8::lossy(path.native()); }
+std::string display(const std::filesystem::path& path) { return display_escaped(path.native()); }
 
 struct ErrorText {
   std::string operator()(const DiscoveryError::NotJuliaFile& error) const {
     return fmt::format("not a Julia (.jl) file: {}", display(error.path));
   }
   std::string operator()(const DiscoveryError::InvalidGlob& error) const {
-    return fmt::format("invalid glob pattern `{}`: {}", utf8::lossy(error.pattern), error.message);
+    return fmt::format("invalid glob pattern `{}`: {}", display_escaped(error.pattern), error.message);
   }
   std::string operator()(const DiscoveryError::Walk& error) const {
     return fmt::format("failed to walk {}: {}", display(error.path), error.message);

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/utf8.hpp"
+#include "common/escape.hpp"
 
 namespace quelm::glob {
 namespace {
@@ -15,7 +15,7 @@ bool means_absent(int error) { return error == ENOENT || error == ENOTDIR || err
 
 Result<std::optional<std::string>> read_failure(const std::string& path, int error) {
   if (means_absent(error)) return std::optional<std::string>{};
-  return failure("failed to read {}: {}", utf8::lossy(path), std::strerror(error));
+  return failure("failed to read {}: {}", display_escaped(path), std::strerror(error));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/utf8.hpp"
+#include "common/escape.hpp"
 #include "glob/file_bytes.hpp"
 #include "glob/ignore_stack.hpp"
 #include "glob/path_text.hpp"
@@ -127,7 +127,7 @@ class Walk {
   Result<void> walk_one(const PendingFolder& folder, bool is_walk_root) {
     if (int error = list_folder(folder.path, is_walk_root, listing_); error != 0) {
       if (error == ENOENT && !is_walk_root) return {};  // removed while we walked
-      return failure("failed to read {}: {}", utf8::lossy(folder.path), std::strerror(error));
+      return failure("failed to read {}: {}", display_escaped(folder.path), std::strerror(error));
     }
     auto level = stack_.enter(folder.level, folder.absolute_path, folder.path, listing_.markers);
     if (!level) return std::unexpected(std::move(level.error()));

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "common/utf8.hpp"
+#include "common/escape.hpp"
 
 namespace quelm::text {
 namespace fs = std::filesystem;
@@ -94,6 +94,6 @@ std::strong_ordering compare_paths(std::string_view a, std::string_view b) {
   }
 }
 
-std::string display_path(const fs::path& path) { return utf8::lossy(path.native()); }
+std::string display_path(const fs::path& path) { return display_escaped(path.native()); }
 
 }  // namespace quelm::text

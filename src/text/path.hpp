@@ -22,7 +22,9 @@ std::filesystem::path normalize_path(const std::filesystem::path& path);
 // "..", then names by their bytes.
 std::strong_ordering compare_paths(std::string_view a, std::string_view b);
 
-// A path as messages show it: its bytes, lossily decoded.
+// A path as messages show it: lossily decoded, with control characters and
+// the other characters that are not printable escaped (see display_escaped),
+// so "\x1b[31mx" shows as `\u{1b}[31mx`.
 std::string display_path(const std::filesystem::path& path);
 
 inline bool path_less(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -42,6 +42,29 @@ TEST(Escape, DebugFormShowsInvalidBytesAsChosen) {
             "\"a\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
 }
 
+// Names in messages: nothing that could steer a terminal gets through, while
+// what a name may hold and show (quotes, backslashes, accents) stays.
+TEST(Escape, DisplayFormEscapesOnlyWhatCannotBeShown) {
+  struct Case {
+    std::string_view text;
+    std::string_view shown;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"\x1b[31mred\x1b[0m",           "\\u{1b}[31mred\\u{1b}[0m"},
+      {"a\tb\rc\nd",                  "a\\tb\\rc\\nd"},
+      {std::string_view("a\0b", 3),     "a\\0b"},
+      {"\x7f\xC2\x9B",                  "\\u{7f}\\u{9b}"},
+      // A right-to-left override would reorder the rest of the line.
+      {"x\xE2\x80\xAEgpj.jl",           "x\\u{202e}gpj.jl"},
+      {"C:\\dir \"quoted\" 'single'", "C:\\dir \"quoted\" 'single'"},
+      {"e\xCC\x81t\xC3\xA9",            "e\xCC\x81t\xC3\xA9"},
+      {"bad\xFF",                      "bad\xEF\xBF\xBD"},
+  };
+  // clang-format on
+  for (const Case& c : cases) EXPECT_EQ(display_escaped(c.text), c.shown) << c.text;
+}
+
 TEST(Escape, JsonAndTomlStringsDifferInLetterEscapesAndHexCase) {
   struct Case {
     std::string_view text;

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -126,5 +128,78 @@ CliRun run_at_terminal(const std::vector<std::string>& args, const std::string& 
   ::waitpid(pid, &status, 0);
   ::close(controller);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+namespace {
+
+// Reads `fd` to its end.
+std::string read_all(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+// Starts build/quelm with standard input empty, standard output on `out_fd`
+// and standard error into a pipe whose reading end is returned in `err_fd`.
+pid_t start_quelm(const std::vector<std::string>& args, int out_fd, int& err_fd) {
+  int err_pipe[2];
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_pipe[1], 2);
+    std::string binary = QUELM_BINARY;
+    ::execv(binary.c_str(), exec_arguments(binary, args).data());
+    ::_exit(127);
+  }
+  ::close(err_pipe[1]);
+  err_fd = err_pipe[0];
+  return pid;
+}
+
+void finish(pid_t pid, CliRun& run) {
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.peak_kb = usage.ru_maxrss;
+}
+
+}  // namespace
+
+CliRun run_writing_to(const std::string& path, const std::vector<std::string>& args) {
+  int out_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out_fd < 0) throw std::runtime_error("cannot open " + path);
+  int err_fd = -1;
+  pid_t pid = start_quelm(args, out_fd, err_fd);
+  ::close(out_fd);
+  CliRun run;
+  run.err = read_all(err_fd);
+  ::close(err_fd);
+  finish(pid, run);
+  return run;
+}
+
+CliRun run_into_short_reader(const std::vector<std::string>& args, size_t bytes) {
+  int out_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  int err_fd = -1;
+  pid_t pid = start_quelm(args, out_pipe[1], err_fd);
+  ::close(out_pipe[1]);
+  CliRun run;
+  char buffer[4096];
+  while (run.out.size() < bytes) {
+    ssize_t n = ::read(out_pipe[0], buffer, std::min(sizeof buffer, bytes - run.out.size()));
+    if (n <= 0) break;
+    run.out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(out_pipe[0]);
+  run.err = read_all(err_fd);
+  ::close(err_fd);
+  finish(pid, run);
   return run;
 }

@@ -9,6 +9,7 @@ struct CliRun {
   int status = -1;
   std::string out;
   std::string err;
+  long peak_kb = 0;  // the largest resident size of the process, where measured
 };
 
 CliRun run_quelm(const std::vector<std::string>& args, const std::string& input = "",
@@ -22,3 +23,12 @@ CliRun run_program(const std::string& binary, const std::vector<std::string>& ar
 // output to /dev/null; gives its standard error and status, or status -1 and
 // no output when no pseudo-terminal can be opened.
 CliRun run_at_terminal(const std::vector<std::string>& args, const std::string& cwd = "");
+
+// Runs build/quelm with standard output opened on `path` (such as /dev/full
+// or /dev/null); gives its standard error, status and peak memory.
+CliRun run_writing_to(const std::string& path, const std::vector<std::string>& args);
+
+// Runs build/quelm with standard output into a pipe whose reader takes the
+// first `bytes` bytes and then closes it; gives those bytes, standard error
+// and the status.
+CliRun run_into_short_reader(const std::vector<std::string>& args, size_t bytes);

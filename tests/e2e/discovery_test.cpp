@@ -34,11 +34,23 @@ TEST(Discovery, RoadsReportDiscoveryErrors) {
   } cases[] = {
       {{"format", "missing.jl"}, 1, "error: failed to walk missing.jl: path does not exist\n"},
       {{"format", "notes.txt"}, 1, "error: not a Julia (.jl) file: notes.txt\n"},
+      {{"format", "\x1b]0;x\x07.jl"}, 1, "error: failed to walk \\u{1b}]0;x\\u{7}.jl: path does not exist\n"},
       {{"debug", "format", "missing.jl"}, 1, "error: failed to walk missing.jl: path does not exist\n"},
       {{"format", "--exclude", "[", "a.jl"},
        1,
        "error: invalid exclude pattern `[`: unclosed character class; missing ']'\n"},
       {{"debug", "format"}, 2, "quelm: debug format requires at least one file or directory\n"},
+      {{"lint", "missing.jl"}, 1, "error: failed to walk missing.jl: path does not exist\n"},
+      {{"lint", "a.jl", "notes.txt"}, 1, "error: not a Julia (.jl) file: notes.txt\n"},
+      {{"lint"}, 1, "error: lint requires at least one path\n"},
+      {{"lint", "a.jl", "-"},
+       2,
+       "error: `lint` cannot read from stdin; pass files or directories\n\n"
+       "Usage: quelm lint [OPTIONS] [PATH]...\n\nFor more information, try '--help'.\n"},
+      {{"lint", "--julia-version", "newest", "a.jl"},
+       1,
+       "warning: --julia-version `newest` is not a valid Julia version\n"
+       "error: `lint` is not available in this build\n"},
       {{"debug", "format", "--exclude", "a.jl", "--force-exclude", "a.jl"}, 0, ""},
   };
   for (const Case& c : cases) {

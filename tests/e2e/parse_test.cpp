@@ -71,14 +71,17 @@ TEST_F(ParseRoad, SyntaxErrorsGoToStandardErrorAndKeepTheStatus) {
   EXPECT_TRUE(verified.err.ends_with("\nlosslessness OK\n")) << verified.err;
 }
 
-TEST_F(ParseRoad, QuietKeepsOnlyTheVerifyLine) {
+TEST_F(ParseRoad, QuietHidesTheTreeButNotTheDiagnostics) {
   std::string file = write("bad.jl", "f(x");
   CliRun quiet = run_quelm({"-q", "parse", file});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.out, "");
-  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.err, run_quelm({"parse", file}).err);
+  EXPECT_TRUE(quiet.err.starts_with("diagnostic [")) << quiet.err;
+  EXPECT_TRUE(run_quelm({"-q", "parse", "-"}, "f(x\n").err.starts_with("diagnostic ["));
 
-  CliRun verified = run_quelm({"parse", file, "--verify", "--quiet"});
+  std::string good = write("good.jl", "f(x)\n");
+  CliRun verified = run_quelm({"parse", good, "--verify", "--quiet"});
   EXPECT_EQ(verified.status, 0);
   EXPECT_EQ(verified.out, "");
   EXPECT_EQ(verified.err, "losslessness OK\n");
@@ -105,6 +108,8 @@ TEST_F(ParseRoad, UnreadableInputIsOneErrorNamingIt) {
       {{"parse", invalid}, "", "error: failed to read " + invalid + ": invalid UTF-8 at byte 5\n"},
       {{"parse", "-"}, "a\xc3(", "error: failed to read standard input: invalid UTF-8 at byte 1\n"},
       {{"parse", "--verify", "-q", missing}, "", "error: failed to read " + missing + ": No such file or directory\n"},
+      // A control character in a name is shown escaped, never sent to the terminal.
+      {{"parse", "\x1b[31mx"}, "", "error: failed to read \\u{1b}[31mx: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     CliRun run = run_quelm(c.args, c.input);
@@ -124,7 +129,7 @@ TEST_F(ParseRoad, PrintsTheProjection) {
 
   CliRun quiet = run_quelm({"-q", "parse", "--to", "sexpr", "--verify", file});
   EXPECT_EQ(quiet.out, "");
-  EXPECT_EQ(quiet.err, "losslessness OK\n");
+  EXPECT_EQ(quiet.err, run.err + "losslessness OK\n");
 }
 
 TEST_F(ParseRoad, NoInputAtATerminalIsAUsageError) {

@@ -50,7 +50,7 @@ TEST(Startup, RoadsOfLaterBuildsFailHonestly) {
   };
   const Case cases[] = {
       {{"format", "a.jl"}, "error: `format` is not available in this build\n"},
-      {{"lint", "--output", "json"}, "error: `lint` is not available in this build\n"},
+      {{"lint", "--output", "json", "a.jl"}, "error: `lint` is not available in this build\n"},
       {{"lsp"}, "error: `lsp` is not available in this build\n"},
       {{"debug", "format", "a.jl"}, "error: `debug format` is not available in this build\n"},
   };

@@ -38,6 +38,13 @@ std::optional<std::string> u32_problem(std::string_view text) {
   return std::nullopt;
 }
 
+// Whether a number option waiting for its value takes `word`, a negative
+// number, as that value rather than as short options: then its message says
+// what is wrong with the number ("--line-width -3": -3 is not in range).
+bool takes_negative_number(const ArgDef& option, std::string_view word) {
+  return option.kind == ValueKind::U32 && word.size() > 1 && word[0] == '-' && word[1] >= '0' && word[1] <= '9';
+}
+
 // "-" and a short option's text; built by appending, which keeps GCC's
 // -Wrestrict false positive on `"-" + std::string` away.
 std::string short_shown(std::string_view text) {
@@ -79,6 +86,10 @@ class LevelParser {
         }
         if (arg == "--") {
           trailing_ = true;
+          continue;
+        }
+        if (pending_ && takes_negative_number(*pending_, arg)) {
+          if (Outcome done = add_values(*std::exchange(pending_, nullptr), arg); !done) return done;
           continue;
         }
         if (arg.starts_with("--")) {

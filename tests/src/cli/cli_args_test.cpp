@@ -190,7 +190,13 @@ TEST(CliArgs, UsageErrorsEndWithStatusTwo) {
        "error: invalid value '-1' for '--indent-width <N>': -1 is not in 0..=4294967295"},
       {{"format", "--line-width", "1.5"},
        "error: invalid value '1.5' for '--line-width <N>': invalid digit found in string"},
-      {{"format", "--line-width", "-3"}, "error: a value is required for '--line-width <N>' but none was supplied"},
+      // A negative number is the number option's value, and out of range; an
+      // option after it is not.
+      {{"format", "--line-width", "-3"},
+       "error: invalid value '-3' for '--line-width <N>': -3 is not in 0..=4294967295"},
+      {{"format", "--indent-width", "-2.5"},
+       "error: invalid value '-2.5' for '--indent-width <N>': invalid digit found in string"},
+      {{"format", "--line-width", "-q"}, "error: a value is required for '--line-width <N>' but none was supplied"},
       {{"format", "--exclude", "\xff"}, "error: invalid UTF-8 was detected in one or more arguments"},
       {{"lint", "--output", "json", "--output", "concise"},
        "error: the argument '--output <OUTPUT>' cannot be used multiple times"},
