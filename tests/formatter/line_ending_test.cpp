@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <array>
+
+#include <gtest/gtest.h>
 
 #include "formatter/format.hpp"
 #include "hand_built_tree.hpp"
@@ -42,14 +42,16 @@ TEST(ApplyLineEnding, ConvertsEveryLineBreakButALoneCarriageReturn) {
   struct Case {
     std::string_view text, ending, converted;
   };
+  // clang-format off
   const Case cases[] = {
-      {"a\nb\n", "\n", "a\nb\n"},
-      {"a\r\nb\n", "\n", "a\nb\n"},
-      {"a\nb\r\n", "\r\n", "a\r\nb\r\n"},
-      {"a\rb\r\n", "\r\n", "a\rb\r\n"},
-      {"a\r\r\n", "\n", "a\r\n"},
-      {"", "\r\n", ""},
+      {"a\nb\n",     "\n",   "a\nb\n"},
+      {"a\r\nb\n",   "\n",   "a\nb\n"},
+      {"a\nb\r\n",   "\r\n", "a\r\nb\r\n"},
+      {"a\rb\r\n",   "\r\n", "a\rb\r\n"},
+      {"a\r\r\n",    "\n",   "a\r\n"},
+      {"",           "\r\n", ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text) + " with " + ::testing::PrintToString(c.ending));
     Expected<std::string, OutputTooLarge> converted = apply_line_ending(std::string(c.text), c.ending);
@@ -67,8 +69,8 @@ TEST(FormatTree, WritesTheChosenLineEnding) {
       {"x\r\ny\n", {"x\r\ny\r\n", "x\ny\n", "x\r\ny\r\n", "x\ny\n"}},
       {"x\ny\r\n", {"x\ny\n", "x\ny\n", "x\r\ny\r\n", "x\ny\n"}},
       // Line breaks inside literals change too; a lone "\r" stays.
-      {"s = \"a\r\nb\rc\"\r\n", {"s = \"a\r\nb\rc\"\r\n", "s = \"a\nb\rc\"\n", "s = \"a\r\nb\rc\"\r\n",
-                                  "s = \"a\nb\rc\"\n"}},
+      {"s = \"a\r\nb\rc\"\r\n",
+       {"s = \"a\r\nb\rc\"\r\n", "s = \"a\nb\rc\"\n", "s = \"a\r\nb\rc\"\r\n", "s = \"a\nb\rc\"\n"}},
       {"x", {"x\n", "x\n", "x\r\n", "x\n"}},
       {"  \r\n  ", {"", "", "", ""}},
   };

@@ -1,11 +1,10 @@
 #include "formatter/rules/statements.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
+#include "../hand_built_tree.hpp"
 #include "formatter/core/printer.hpp"
-#include "hand_built_tree.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::format {
@@ -35,7 +34,8 @@ std::string describe_lines(std::string_view source) {
   for (const StatementLine& line : *lines) {
     if (!out.empty()) out += "|";
     out += fmt::format("{}{}", line.docs.size(), line.trailing_semicolon ? ";" : "");
-    if (line.comment) out += fmt::format(line.comment->is_line_comment ? " {}" : " /*{}*/", line.comment->text);
+    if (line.comment && line.comment->is_line_comment) out += fmt::format(" {}", line.comment->text);
+    if (line.comment && !line.comment->is_line_comment) out += fmt::format(" /*{}*/", line.comment->text);
   }
   return out;
 }
@@ -90,13 +90,15 @@ TEST(BlockIsBlank, OnlySpacesLineBreaksAndSemicolons) {
     std::string_view source;
     bool blank;
   };
+  // clang-format off
   const Case cases[] = {
-      {"begin end", true},
-      {"begin\n\n  ;  \nend", true},
-      {"begin # c\nend", false},
-      {"begin #= c =# end", false},
-      {"begin x end", false},
+      {"begin end",             true},
+      {"begin\n\n  ;  \nend",   true},
+      {"begin # c\nend",        false},
+      {"begin #= c =# end",     false},
+      {"begin x end",           false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     syntax::ParseResult parsed = syntax::parse_source(c.source);
@@ -148,7 +150,8 @@ TEST(PushBlockAndEnd, LaysTheBodyOutOneLevelDeeper) {
 
 TEST(PushBlockAndEnd, AnIndentationOfBillionsFailsBeforeItIsWritten) {
   // No rule of the file's frame indents; a block body is what block rules will.
-  syntax::ParseResult parsed = syntax::parse_source("begin\n  x\nend");
+  // Two lines at an indentation of 4e9 spaces make a text above 4 GiB.
+  syntax::ParseResult parsed = syntax::parse_source("begin\n  x\n  y\nend");
   DocArena arena;
   FormatContext context(arena);
   DocList list{arena.text("begin")};
