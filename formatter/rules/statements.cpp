@@ -49,6 +49,43 @@ bool collect_token(const syntax::SyntaxToken& token, std::vector<StatementLine>&
   }
 }
 
+bool is_blank_text(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// `doc` without the last blank text (spaces, tabs, line breaks) found down
+// the last children of its concatenations; none when it does not end with one.
+std::optional<Doc> without_last_blank(DocArena& arena, Doc doc) {
+  std::vector<Doc> path;
+  Doc leaf = doc;
+  while (arena.tag(leaf) == DocTag::Concat && !arena.children(arena.entry(leaf)).empty()) {
+    path.push_back(leaf);
+    leaf = arena.children(arena.entry(leaf)).back();
+  }
+  bool blank = arena.tag(leaf) == DocTag::Concat ||
+               (arena.tag(leaf) == DocTag::Text && is_blank_text(arena.text_of(leaf).text()));
+  if (!blank || path.empty()) return std::nullopt;
+  std::optional<Doc> rebuilt;
+  for (auto concat = path.rbegin(); concat != path.rend(); ++concat) {
+    std::span<const Doc> children = arena.children(arena.entry(*concat));
+    DocList copy(children.begin(), children.end() - 1);
+    if (rebuilt) copy.push_back(*rebuilt);
+    rebuilt = arena.concat(copy);
+  }
+  return rebuilt;
+}
+
+// A statement's layout for a line of its own. The statements that take every
+// token up to a terminator (`return x  # c`, `using A  # c`) and constructs
+// cut short (`f(x` and a line break) end with trivia; the line layout writes
+// what follows them (a comment after one space, a ";", the line break), so
+// that trivia goes, or every pass would add to it.
+Doc statement_doc(FormatContext& context, const syntax::SyntaxNode& statement) {
+  Doc doc = format_node(context, statement);
+  syntax::SyntaxToken last = statement.last_token();
+  if (!last || (last.kind() != SyntaxKind::WHITESPACE && last.kind() != SyntaxKind::NEWLINE)) return doc;
+  while (std::optional<Doc> shorter = without_last_blank(context.arena, doc)) doc = *shorter;
+  return doc;
+}
+
 }  // namespace
 
 std::optional<LineSpan> non_empty_span(std::span<const StatementLine> lines) {
@@ -81,7 +118,7 @@ bool collect_lines(FormatContext& context, const syntax::SyntaxNode& node, std::
     // Two statements on one line need a ";" between them: `x y` is refused.
     if (on_line) return false;
     StatementLine& line = lines.back();
-    line.docs.push_back(format_node(context, statement));
+    line.docs.push_back(statement_doc(context, statement));
     widen(line.range, statement.range());
     line.trailing_semicolon = false;
     on_line = true;

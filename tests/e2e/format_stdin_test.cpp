@@ -17,7 +17,7 @@ TEST(FormatStdin, WritesTheFormattedTextAndNothingMore) {
   };
   const Case cases[] = {
       {{"format", "-"}, "x = 1   \n\n\n\ny = 2", "x = 1\n\ny = 2\n"},
-      {{"format"}, "\n\nf(x)  # note  \n", "f(x)  # note\n"},
+      {{"format"}, "\n\nf(x)  # note  \n", "f(x) # note\n"},
       {{"format", "-"}, "", ""},
       {{"format", "-"}, "  \n\n  \n", ""},
       // Syntax errors do not stop plain formatting.
