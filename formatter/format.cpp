@@ -31,8 +31,8 @@ FormatResult format_source(std::string_view text, const FormatOptions& options) 
 }
 
 FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options) {
-  DocArena arena;
-  FormatContext context(arena);
+  DocArena arena(root.text_len());
+  FormatContext context(arena, root.text_len());
   Doc doc = format_root(context, root);
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, 0);
   if (!printed) return std::unexpected(FormatError(printed.error()));

@@ -19,6 +19,13 @@ size_t slot_hash(const void* green, uint32_t offset) {
 
 }  // namespace
 
+FormatContext::FormatContext(DocArena& arena, size_t source_bytes) : arena(arena) {
+  // Real code has about one node per ten bytes; the table stays below 70% full.
+  size_t size = FIRST_TABLE_SIZE;
+  while (size * 7 < source_bytes / 10 * 10) size *= 2;
+  slots_.assign(size, Slot{});
+}
+
 const Doc* FormatContext::find_layout(const syntax::SyntaxNode& node) const {
   if (slots_.empty()) return nullptr;
   const void* green = &node.green();
