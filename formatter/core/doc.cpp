@@ -12,6 +12,16 @@ DocText measure(std::string_view view) {
   DocText text;
   text.data = view.data();
   text.size = static_cast<uint32_t>(view.size());
+  // Most texts are one line: their width is their bytes less the UTF-8
+  // continuation bytes.
+  if (view.find('\n') == std::string_view::npos) {
+    uint32_t continuation = 0;
+    for (char byte : view) continuation += is_continuation_byte(byte);
+    text.width = text.size - continuation;
+    text.width_before_first_newline = text.width;
+    text.width_after_last_newline = text.width;
+    return text;
+  }
   uint32_t line_width = 0;
   uint32_t line_spaces = 0;
   bool leading_spaces = true;
@@ -47,6 +57,12 @@ DocArena::DocArena() {
   entries_.push_back({DocTag::HardLine});
   entries_.push_back({DocTag::LiteralLine});
   entries_.push_back({DocTag::Text, add_text({})});
+}
+
+DocArena::DocArena(size_t source_bytes) : DocArena() {
+  entries_.reserve(source_bytes / 2 + 16);
+  texts_.reserve(source_bytes / 2 + 16);
+  children_.reserve(source_bytes / 2 + 16);
 }
 
 Doc DocArena::add(DocEntry entry) {

@@ -106,6 +106,9 @@ class DocArena {
   static constexpr Doc EMPTY{4};
 
   DocArena();
+  // Room for the document of a source of `bytes` bytes (real code makes
+  // about 0.4 entries per byte), so that building it copies nothing.
+  explicit DocArena(size_t source_bytes);
   DocArena(const DocArena&) = delete;
   DocArena& operator=(const DocArena&) = delete;
 

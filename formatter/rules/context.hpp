@@ -16,6 +16,9 @@ namespace quelm::format {
 class FormatContext {
  public:
   explicit FormatContext(DocArena& arena) : arena(arena) {}
+  // Room for the nodes of a source of `bytes` bytes, so that the memo does
+  // not grow while a file is laid out.
+  FormatContext(DocArena& arena, size_t source_bytes);
   FormatContext(const FormatContext&) = delete;
   FormatContext& operator=(const FormatContext&) = delete;
 

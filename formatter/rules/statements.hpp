@@ -26,6 +26,15 @@ struct StatementLine {
   bool empty() const { return docs.empty() && !comment; }
 };
 
+// The first and the last non-empty line of a sequence.
+struct LineSpan {
+  size_t first = 0;
+  size_t last = 0;
+};
+
+// None when every line is empty.
+std::optional<LineSpan> non_empty_span(std::span<const StatementLine> lines);
+
 // The lines of a ROOT or BLOCK node; none when a child cannot be placed (two
 // comments on a line, a statement after a comment or after another
 // statement without ";", a token other than trivia).
