@@ -79,22 +79,37 @@ TEST(CompareOutput, KeepsRewritesAndCatchesChanges) {
   for (const OutputCase& c : OUTPUT_CASES) EXPECT_EQ(verdict(c.input, c.output), c.verdict) << c.input;
 }
 
-std::string chain(size_t operands, std::string_view last) {
+std::string repeated(std::string_view piece, size_t times) {
   std::string out;
-  for (size_t i = 1; i < operands; ++i) out += "a - ";
-  out += last;
+  for (size_t i = 0; i < times; ++i) out += piece;
   return out;
 }
 
-// The projection of a long chain nests once per operator. Reading it back,
-// canonicalising and comparing take no stack per level: a stack of 1 MB is
-// far too small for twenty thousand levels of recursion.
+// The projection of `a - a - ... - last`, which nests once per operator.
+std::string chain_projection(size_t levels, std::string_view last) {
+  return "(toplevel " + repeated("(call-i ", levels) + std::string(last) + repeated(" - a)", levels) + ")";
+}
+
+// Reading projections back, canonicalising, comparing and collecting take no
+// stack per level: twenty thousand levels of recursion would not fit in a
+// stack of 256 KB.
 TEST(CompareOutput, ComparesDeepProjections) {
-  std::string verdict_text;
-  Thread comparison(
-      "comparison", [&] { verdict_text = verdict(chain(20'000, "1E5"), chain(20'000, "1.0e5")); }, size_t{1} << 20);
-  comparison.join();
-  EXPECT_EQ(verdict_text, OK);
+  bool rewritten_agree = false, changed_agree = true;
+  size_t atoms = 0;
+  Thread deep(
+      "deep",
+      [&] {
+        std::optional<VerifyProjection> input = VerifyProjection::from_text(chain_projection(100'000, "1E5"));
+        rewritten_agree = projections_agree(*input, *VerifyProjection::from_text(chain_projection(100'000, "1.0e5")));
+        changed_agree = projections_agree(*input, *VerifyProjection::from_text(chain_projection(100'000, "1.5")));
+        std::string source = repeated("a - ", 20'000) + "'x'";
+        atoms = collect_source_facts(syntax::parse_source(source).root, source).atoms.size();
+      },
+      size_t{256} << 10);
+  deep.join();
+  EXPECT_TRUE(rewritten_agree);
+  EXPECT_FALSE(changed_agree);
+  EXPECT_EQ(atoms, 1u);
 }
 
 }  // namespace
