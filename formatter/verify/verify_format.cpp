@@ -6,7 +6,8 @@ namespace quelm::format {
 
 Expected<VerifiedInput, VerifyError> verify_input(std::string_view text) {
   syntax::ParseResult parse = syntax::parse_source(text);
-  if (!parse.errors.empty()) return std::unexpected(VerifyError{VerifyErrorKind::InputParseErrors, std::move(parse.errors)});
+  if (!parse.errors.empty())
+    return std::unexpected(VerifyError{VerifyErrorKind::InputParseErrors, std::move(parse.errors)});
   std::optional<VerifyProjection> projection = project_for_verify(parse);
   if (!projection) return std::unexpected(VerifyError{VerifyErrorKind::InputNotProjectable, {}});
   SourceFacts facts = collect_source_facts(parse.root, text);

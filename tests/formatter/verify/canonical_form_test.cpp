@@ -85,7 +85,8 @@ const TreeCase TREE_CASES[] = {
   {"(call (where x (braces T)))", "(call (where x T))"},
   // Statements joined by ";" at the top level only.
   {"(toplevel (toplevel-; a b) c (toplevel-; d))", "(toplevel a b c d)"},
-  {"(toplevel (block (toplevel-; a b)) (toplevel-; (toplevel-; c)))", "(toplevel (block (toplevel-; a b)) (toplevel-; c))"},
+  {"(toplevel (block (toplevel-; a b)) (toplevel-; (toplevel-; c)))",
+   "(toplevel (block (toplevel-; a b)) (toplevel-; c))"},
   {"(block (toplevel-; a b))", "(block (toplevel-; a b))"},
   // Not projectable.
   {"(toplevel (unsupported FOR_BINDING))", "none"},
