@@ -1,12 +1,12 @@
 #include "cli/run_command.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 #include <fmt/format.h>
 
 #include "cli/cli_config.hpp"
+#include "cli/debug_format_road.hpp"
 #include "cli/format_road.hpp"
 #include "cli/output.hpp"
 #include "cli/parse_road.hpp"
@@ -39,22 +39,6 @@ RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {
   return not_available("lint");
 }
 
-RoadOutcome debug_format_road(const Cli& cli, const DebugFormatArgs& args) {
-  Expected<RoadSetup, RoadFailure> setup = set_up(cli, args.exclude, args.force_exclude);
-  if (!setup) return std::unexpected(std::move(setup.error()));
-  if (args.paths.empty()) {
-    std::fputs("quelm: debug format requires at least one file or directory\n", stderr);
-    return 2u;
-  }
-  auto files = discover(args.paths, setup->filter);
-  if (!files) return std::unexpected(std::move(files.error()));
-  if (files->empty()) {
-    if (args.force_exclude) return 0u;
-    return failure("no .jl files found under the provided input paths");
-  }
-  return not_available("debug format");
-}
-
 }  // namespace
 
 RoadOutcome run_command(Cli cli) {
@@ -63,7 +47,7 @@ RoadOutcome run_command(Cli cli) {
     case Command::Tag::Format: return format_road(cli, std::get<Command::Format>(cli.command.value));
     case Command::Tag::Lint: return lint_road(cli, std::get<Command::Lint>(cli.command.value));
     case Command::Tag::Lsp: return not_available("lsp");
-    case Command::Tag::Debug: return debug_format_road(cli, std::get<Command::Debug>(cli.command.value));
+    case Command::Tag::Debug: return run_debug_format(cli, std::get<Command::Debug>(cli.command.value));
   }
   return not_available("this subcommand");
 }
