@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "cli/format_files.hpp"
 #include "cli/output.hpp"
 #include "cli/read_input.hpp"
 #include "cli/road_setup.hpp"
 #include "cli/usage_error.hpp"
 #include "formatter/format.hpp"
+#include "text/path.hpp"
 
 namespace quelm::cli {
 namespace {
@@ -27,6 +31,48 @@ RoadOutcome format_stdin(const format::FormatOptions& options, bool safe) {
       safe ? format::format_source_safe(*text, options) : format::format_source(*text, options);
   if (!formatted) return failure(format::format_error_message(formatted.error()));
   if (Result<void> written = write_stdout(*formatted); !written) return std::unexpected(std::move(written.error()));
+  return 0u;
+}
+
+// The `--check` report on standard output: with `quiet` the names of the
+// files that would change and a count, otherwise each name with its diff.
+RoadOutcome report_check(const CheckOutcome& outcome, bool quiet) {
+  std::string report;
+  if (quiet) {
+    for (const ChangedFile& file : outcome.changed)
+      report += fmt::format("would reformat {}\n", text::display_path(file.path));
+    if (!outcome.changed.empty())
+      report += fmt::format("{} of {} file(s) would be reformatted\n", outcome.changed.size(), outcome.checked);
+  } else {
+    for (const std::string& entry : collect_check_diffs(outcome.changed)) report += entry;
+  }
+  if (Result<void> written = write_stdout(report); !written) return std::unexpected(std::move(written.error()));
+  return outcome.changed.empty() ? 0u : 1u;
+}
+
+RoadOutcome check_files(const FormatArgs& args, const format::FormatOptions& options,
+                        const discovery::ExcludeFilter& filter, bool quiet) {
+  Expected<CheckOutcome, CheckError> outcome = format_files_parallel(args.paths, options, filter, args.safe);
+  if (!outcome) return failure(fmt_check_error(outcome.error()));
+  return report_check(*outcome, quiet);
+}
+
+RoadOutcome format_files(std::span<const discovery::InputFile> files, const format::FormatOptions& options,
+                         bool safe) {
+  if (!safe) {
+    if (Result<void> done = format_files_in_place(files, options); !done) return std::unexpected(std::move(done.error()));
+    return 0u;
+  }
+  std::vector<Result<VerifiedFile>> verified = format_files_verified(files, options);
+  std::vector<VerifiedFile> to_write;
+  to_write.reserve(verified.size());
+  // One file that fails verification means no file is written.
+  for (Result<VerifiedFile>& file : verified) {
+    if (!file) return std::unexpected(std::move(file.error()));
+    to_write.push_back(std::move(*file));
+  }
+  if (Result<void> written = write_formatted_files(to_write); !written)
+    return std::unexpected(std::move(written.error()));
   return 0u;
 }
 
@@ -52,8 +98,10 @@ RoadOutcome format_road(const Cli& cli, const FormatArgs& args) {
                            "`-` reads from stdin and cannot be combined with other paths");
     return format_stdin(options, args.safe);
   }
-  if (auto files = discover(args.paths, setup->filter); !files) return std::unexpected(std::move(files.error()));
-  return not_available("format");
+  if (args.check) return check_files(args, options, setup->filter, cli.quiet);
+  Result<std::vector<discovery::InputFile>> files = discover(args.paths, setup->filter);
+  if (!files) return std::unexpected(std::move(files.error()));
+  return format_files(*files, options, args.safe);
 }
 
 }  // namespace quelm::cli
