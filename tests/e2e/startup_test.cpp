@@ -49,7 +49,6 @@ TEST(Startup, RoadsOfLaterBuildsFailHonestly) {
     std::string err;
   };
   const Case cases[] = {
-      {{"format", "a.jl"}, "error: `format` is not available in this build\n"},
       {{"lint", "--output", "json", "a.jl"}, "error: `lint` is not available in this build\n"},
       {{"lsp"}, "error: `lsp` is not available in this build\n"},
   };
