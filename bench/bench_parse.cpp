@@ -4,13 +4,21 @@
 // are MB/s (10^6 bytes per second) of the best round; tree memory is the heap
 // that the finished trees hold per source byte.
 //
+// Then the command line itself: the quelm binary next to this program run as
+// a process with `--quiet parse` on about 100 MB of the inputs joined into one
+// file, with its speed and its peak memory (from wait4) against the input.
+//
 // Then two checks of growth: the inputs joined into one text, parsed against
 // the sum of the per-file times (linear cost means a ratio near 1), and the
 // parse times of hostile inputs (deep nesting, long chains, huge files).
 //
 //   build/bench_parse [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -167,6 +175,85 @@ std::string large_valid(const std::vector<std::string>& sources, size_t bytes) {
   return out;
 }
 
+// A run of `program` with `args`, its output thrown away.
+struct ProcessRun {
+  double seconds = 0;
+  long peak_kb = 0;
+  bool ok = false;
+};
+
+ProcessRun run_process(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string binary = program;
+  argv.push_back(binary.data());
+  std::vector<std::string> words = args;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  auto t0 = clock_type::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null_fd = ::open("/dev/null", O_RDWR);
+    ::dup2(null_fd, 0);
+    ::dup2(null_fd, 1);
+    ::dup2(null_fd, 2);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ProcessRun run;
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
+  run.peak_kb = usage.ru_maxrss;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+// `quelm --quiet parse` on one large file: reading, parsing and ending the
+// process included, as a user meets it.
+void measure_cli_parse(const std::vector<std::string>& sources) {
+  std::filesystem::path quelm = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quelm";
+  if (!std::filesystem::exists(quelm)) {
+    std::printf("cli-parse skipped: no %s\n", quelm.c_str());
+    return;
+  }
+  std::string text = large_valid(sources, 100'000'000);
+  std::string pattern = (std::filesystem::temp_directory_path() / "bench-cli-parse-XXXXXX.jl").string();
+  int fd = ::mkstemps(pattern.data(), 3);
+  if (fd < 0) {
+    std::printf("cli-parse skipped: cannot create %s\n", pattern.c_str());
+    return;
+  }
+  size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (written < text.size()) {
+    std::filesystem::remove(pattern);
+    std::printf("cli-parse skipped: cannot write %s\n", pattern.c_str());
+    return;
+  }
+  ProcessRun best;
+  long peak_kb = 0;
+  for (int round = 0; round < 3; ++round) {
+    ProcessRun run = run_process(quelm, {"--quiet", "parse", pattern});
+    if (!run.ok) break;
+    if (!best.ok || run.seconds < best.seconds) best = run;
+    peak_kb = std::max(peak_kb, run.peak_kb);
+  }
+  std::filesystem::remove(pattern);
+  if (!best.ok) {
+    std::printf("cli-parse failed\n");
+    return;
+  }
+  double bytes = static_cast<double>(text.size());
+  std::printf("cli-parse %.1f MB/s, peak %.1fx (%.0f MB)\n", bytes / best.seconds / 1e6, peak_kb * 1024.0 / bytes,
+              bytes / 1e6);
+}
+
 struct HostileInput {
   const char* name;
   std::string text;
@@ -229,6 +316,8 @@ int main(int argc, char** argv) {
   quelm::run_with_large_stack([&] {
     measure_throughput(sources);
     measure_tree_memory(sources);
+    std::fflush(stdout);
+    measure_cli_parse(sources);
     std::fflush(stdout);
     measure_concatenation(sources);
     measure_hostile_inputs(sources);

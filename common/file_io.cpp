@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "common/fd_writer.hpp"
+#include "common/system.hpp"
 #include "common/utf8.hpp"
 
 namespace quelm {
@@ -56,7 +57,10 @@ Result<std::string> read_text_fd(int fd) {
     if (S_ISDIR(info.st_mode)) return failure(os_error(EISDIR));
     if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > MAX_TEXT_SIZE)
       return failure(TOO_LARGE);
-    if (S_ISREG(info.st_mode)) text.reserve(static_cast<size_t>(info.st_size));
+    if (S_ISREG(info.st_mode)) {
+      text.reserve(static_cast<size_t>(info.st_size));
+      advise_huge_pages(text.data(), text.capacity());
+    }
   }
   char buffer[1 << 16];
   for (;;) {

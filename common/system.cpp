@@ -3,9 +3,11 @@
 #include <malloc.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 
 namespace quelm {
@@ -39,6 +41,13 @@ void keep_freed_memory() {
   constexpr int KEPT = 256 << 20;
   mallopt(M_TRIM_THRESHOLD, KEPT);
   mallopt(M_MMAP_THRESHOLD, KEPT);
+}
+
+void advise_huge_pages(void* data, size_t bytes) {
+  constexpr uintptr_t HUGE_PAGE = uintptr_t{2} << 20;
+  auto start = (reinterpret_cast<uintptr_t>(data) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(HUGE_PAGE - 1);
+  if (start < end) (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 }  // namespace quelm

@@ -28,4 +28,10 @@ void ignore_sigpipe();
 // parse itself on some machines.
 void keep_freed_memory();
 
+// Asks for large pages under the 2 MiB-aligned part of a fresh buffer that is
+// about to be filled: first touching memory costs a fault per page, and on
+// some machines the faults of a large parse cost more than the parse. Only a
+// hint: nothing changes where the system does not give such pages.
+void advise_huge_pages(void* data, size_t bytes);
+
 }  // namespace quelm

@@ -13,8 +13,12 @@ ParseResult parse_source(std::string_view text) {
   if (text.size() > UINT32_MAX) invariant_failed("a text of 4 GiB or more cannot be parsed");
   std::vector<LexToken> tokens = lex(text);
   ParseResult result;
-  grammar::ParseInput input{text, tokens, result.errors};
-  grammar::RootEvents events = grammar::parse_top_level(input);
+  grammar::RootEvents events;
+  {
+    // The input's look-up tables go before the tree is built.
+    grammar::ParseInput input{text, tokens, result.errors};
+    events = grammar::parse_top_level(input);
+  }
   grammar::release_large_event_buffers();
   CheckNotes notes;
   result.root = grammar::build_tree(std::move(events), tokens, text, notes);

@@ -28,37 +28,74 @@ constexpr size_t BLOCK_START = (sizeof(BlockHeader) + 7) & ~size_t{7};
 
 BlockHeader* block_of(const GreenHeader* element) { return GreenArena::block_of(element); }
 
-// Freed blocks of this thread, reused by the next arenas: an aligned
-// allocation costs far more than a plain one, and parsing file after file
-// needs the same blocks again.
+#if defined(__SANITIZE_ADDRESS__) || QUELM_HAS_ADDRESS_SANITIZER
+// A block of its own per allocation, never kept, so that the sanitizer sees
+// every use after free.
+constexpr size_t SLAB_BLOCKS = 1;
+constexpr size_t MAX_KEPT_BLOCKS = 0;
+#else
+constexpr size_t SLAB_BLOCKS = 32;        // 128 KiB
+constexpr size_t MAX_KEPT_BLOCKS = 4096;  // 16 MiB
+#endif
+
+// A block that is free, and the slab it was cut from.
+struct FreeBlock {
+  void* memory;
+  GreenArenaSlab* slab;
+};
+
+}  // namespace
+
+// Blocks are cut from slabs of several: an aligned allocation per block
+// would cost about twice the block, as the allocator cannot use the gap it
+// leaves in front of each one. A slab is freed once none of its blocks is in
+// use or kept for reuse.
+struct GreenArenaSlab {
+  std::atomic<size_t> blocks;  // in use or kept
+  void* memory;
+};
+
+namespace {
+
+void leave_slab(GreenArenaSlab* slab) {
+  if (slab->blocks.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  std::free(slab->memory);
+  delete slab;
+}
+
+// Freed blocks of this thread, reused by the next arenas: parsing file after
+// file needs the same blocks again.
 class BlockCache {
  public:
   ~BlockCache() {
     closed_ = true;
-    for (void* block : blocks_) std::free(block);
+    for (FreeBlock block : blocks_) leave_slab(block.slab);
   }
-  void* take() {
-    if (blocks_.empty()) {
-      void* block = std::aligned_alloc(GreenArena::BLOCK_SIZE, GreenArena::BLOCK_SIZE);
-      if (!block) throw std::bad_alloc();
-      return block;
-    }
-    void* block = blocks_.back();
+  FreeBlock take() {
+    if (blocks_.empty()) cut_slab();
+    FreeBlock block = blocks_.back();
     blocks_.pop_back();
     return block;
   }
-  void give(void* block) {
-    if (closed_ || blocks_.size() >= MAX_BLOCKS) return std::free(block);
+  void give(FreeBlock block) {
+    if (closed_ || blocks_.size() >= MAX_KEPT_BLOCKS) return leave_slab(block.slab);
     blocks_.push_back(block);
   }
 
  private:
-#if defined(__SANITIZE_ADDRESS__) || QUELM_HAS_ADDRESS_SANITIZER
-  static constexpr size_t MAX_BLOCKS = 0;  // so that the sanitizer sees every use after free
-#else
-  static constexpr size_t MAX_BLOCKS = 4096;  // 16 MiB
-#endif
-  std::vector<void*> blocks_;
+  // The blocks of a new slab, the first one to be taken first.
+  void cut_slab() {
+    auto* slab = new GreenArenaSlab{SLAB_BLOCKS, nullptr};
+    slab->memory = std::aligned_alloc(GreenArena::BLOCK_SIZE, SLAB_BLOCKS * GreenArena::BLOCK_SIZE);
+    if (!slab->memory) {
+      delete slab;
+      throw std::bad_alloc();
+    }
+    for (size_t i = SLAB_BLOCKS; i-- > 0;)
+      blocks_.push_back({static_cast<char*>(slab->memory) + i * GreenArena::BLOCK_SIZE, slab});
+  }
+
+  std::vector<FreeBlock> blocks_;
   bool closed_ = false;
 };
 
@@ -66,8 +103,9 @@ thread_local BlockCache block_cache;
 
 void drop_block_references(BlockHeader* block, uint32_t count) {
   if (block->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    GreenArenaSlab* slab = block->slab;
     block->~BlockHeader();
-    block_cache.give(block);
+    block_cache.give({block, slab});
   }
 }
 
@@ -125,8 +163,9 @@ void GreenArena::close_block() {
 
 void GreenArena::open_block() {
   close_block();
-  block_ = static_cast<char*>(block_cache.take());
-  new (block_) BlockHeader{OPEN_BLOCK_BIAS, this};
+  FreeBlock block = block_cache.take();
+  block_ = static_cast<char*>(block.memory);
+  new (block_) BlockHeader{OPEN_BLOCK_BIAS, this, block.slab};
   used_ = BLOCK_START;
   elements_ = 0;
 }

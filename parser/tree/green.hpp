@@ -159,11 +159,15 @@ using GreenElementPtr = GreenPtr<GreenHeader>;
 // has been released (from any thread), so trees outlive their arena.
 class GreenArena;
 
+struct GreenArenaSlab;
+
 // The head of an arena block: how many of its elements are alive (plus a
-// large bias while its arena still allocates from it), and that arena.
+// large bias while its arena still allocates from it), that arena, and the
+// larger allocation the block was cut from.
 struct GreenArenaBlock {
   std::atomic<uint32_t> live;
   const GreenArena* owner;
+  GreenArenaSlab* slab;
 };
 
 class GreenArena {

@@ -78,7 +78,9 @@ RoadOutcome run_parse(const Command::Parse& args, bool quiet) {
     if (!args.verify) keep_until_exit(std::move(parsed));
   }
   if (!printed) return std::unexpected(printed.error());
-  return args.verify ? verify(*source) : 0;
+  RoadOutcome outcome = args.verify ? verify(*source) : 0;
+  keep_until_exit(std::move(*source));
+  return outcome;
 }
 
 }  // namespace quelm::cli

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/invariant.hpp"
+#include "common/system.hpp"
 #include "syntax/grammar/grammar.hpp"
 
 namespace quelm::syntax::grammar {
@@ -228,6 +229,8 @@ bool ParseInput::has_trivia(Pos from, Pos to) {
     return false;
   }
   if (trivia_before_.empty()) {
+    trivia_before_.reserve(tokens.size() + 1);
+    advise_huge_pages(trivia_before_.data(), trivia_before_.capacity() * sizeof(Pos));
     trivia_before_.resize(tokens.size() + 1);
     Pos seen = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {

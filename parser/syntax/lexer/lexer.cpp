@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/invariant.hpp"
+#include "common/system.hpp"
 #include "syntax/lexer/lexer_state.hpp"
 
 namespace quelm::syntax {
@@ -110,6 +111,7 @@ std::vector<LexToken> lex(std::string_view text) {
   std::vector<LexToken> tokens;
   // Real code averages well above three bytes per token.
   tokens.reserve(text.size() / 3 + 16);
+  advise_huge_pages(tokens.data(), tokens.capacity() * sizeof(LexToken));
   lexing::Lexer lx(text, tokens);
   lexing::lex_byte_order_mark(lx);
   while (lx.pos < lx.size) {

@@ -208,6 +208,41 @@ TEST(Tree, EightThreadsWalkOneTree) {
   for (const std::string& text : texts) EXPECT_EQ(text, expected);
 }
 
+TEST(Tree, TreesOutliveTheirBuildAndTheThreadsThatDropThem) {
+  // Distinct names keep the node cache from sharing, so that each tree fills
+  // many arena blocks; the blocks of a dropped tree go back to the dropping
+  // thread, which ends while the other trees still use blocks cut with them.
+  auto name = [](int tree, int i) {
+    std::string text = "f";
+    text += std::to_string(tree);
+    text += '_';
+    text += std::to_string(i);
+    return text;
+  };
+  auto build = [&](int tree) {
+    std::string notation;
+    for (int i = 0; i < 3000; ++i) {
+      notation += "(C IDENT:";
+      notation += name(tree, i);
+      notation += " (L LPAREN:( NUMBER:1 RPAREN:) ) ) ";
+    }
+    return parse_tree(notation);
+  };
+  auto text_of = [&](int tree) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+      text += name(tree, i);
+      text += "(1)";
+    }
+    return text;
+  };
+  std::vector<TNode> trees;
+  for (int t = 0; t < 4; ++t) trees.push_back(build(t));
+  for (int t = 0; t < 4; t += 2) std::thread([dropped = std::move(trees[t])] {}).join();
+  trees.push_back(build(4));
+  for (int t : {1, 3, 4}) EXPECT_EQ(trees[t].text(), text_of(t));
+}
+
 TEST(Tree, HandlesKeptDuringAWalkStayValid) {
   // Walks step their current handle in place; a copy taken on the way must
   // not move along with it.
