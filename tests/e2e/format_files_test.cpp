@@ -147,7 +147,10 @@ TEST(FormatCorpusCopy, CheckInPlaceAndSafeAgree) {
     // A last line without a line break gets one in the diff.
     if (!original.empty() && original.back() != '\n') original += '\n';
     EXPECT_EQ(old_text, original) << name;
-    EXPECT_FALSE(new_text.empty()) << name;
+    if (reported < 3) {
+      CliRun formatted = run_quelm({"--no-config", "format", "--line-width", "40", "-"}, read(tree.root() / name));
+      EXPECT_EQ(new_text, formatted.out) << name;
+    }
     at = next;
   }
   EXPECT_GT(reported, 0u);
