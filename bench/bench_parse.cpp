@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_inputs.hpp"
 #include "common/system.hpp"
 #include "common/thread.hpp"
 #include "sexpr/sexpr.hpp"
@@ -40,46 +41,8 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-void collect_paths(const std::filesystem::path& path, std::vector<std::filesystem::path>& paths) {
-  if (!std::filesystem::is_directory(path)) {
-    paths.push_back(path);
-    return;
-  }
-  std::vector<std::filesystem::path> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-    if (entry.is_regular_file() && entry.path().extension() == ".jl") found.push_back(entry.path());
-  std::sort(found.begin(), found.end());
-  paths.insert(paths.end(), found.begin(), found.end());
-}
-
-bool read_file(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = std::move(text).str();
-  return true;
-}
-
-// Seconds of the best of several rounds (at least `min_rounds`, and more
-// until about `budget` seconds have passed).
-double best_round(const std::function<void()>& round, int min_rounds = 5, double budget = 2.0) {
-  std::vector<double> times;
-  auto started = clock_type::now();
-  while (static_cast<int>(times.size()) < min_rounds ||
-         std::chrono::duration<double>(clock_type::now() - started).count() < budget) {
-    auto t0 = clock_type::now();
-    round();
-    times.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
-  }
-  return *std::min_element(times.begin(), times.end());
-}
-
-size_t total_bytes(const std::vector<std::string>& sources) {
-  size_t bytes = 0;
-  for (const auto& source : sources) bytes += source.size();
-  return bytes;
-}
+using quelm::bench::best_round;
+using quelm::bench::total_bytes;
 
 volatile size_t sink;  // keeps the measured work from being optimised away
 
@@ -288,30 +251,9 @@ void measure_hostile_inputs(const std::vector<std::string>& sources) {
 
 int main(int argc, char** argv) {
   quelm::keep_freed_memory();  // as the program does
-  std::vector<std::filesystem::path> paths;
-  if (argc > 1) {
-    for (int i = 1; i < argc; ++i) collect_paths(argv[i], paths);
-  } else {
-    std::filesystem::path corpus = QUELM_SHARED_DIR "/corpus";
-    if (!std::filesystem::is_directory(corpus)) {
-      std::fprintf(stderr, "bench_parse: no corpus folder at %s\n", corpus.c_str());
-      return 1;
-    }
-    collect_paths(corpus, paths);
-  }
-  std::vector<std::string> sources(paths.size());
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (!read_file(paths[i], sources[i])) {
-      std::fprintf(stderr, "bench_parse: cannot read %s\n", paths[i].c_str());
-      return 1;
-    }
-  }
-  if (total_bytes(sources) == 0) {
-    std::fprintf(stderr, "bench_parse: no input bytes\n");
-    return 1;
-  }
-  std::printf("%zu files, %zu bytes\n", sources.size(), total_bytes(sources));
-  std::fflush(stdout);
+  auto loaded = quelm::bench::load_inputs(argc, argv, "bench_parse");
+  if (!loaded) return 1;
+  const std::vector<std::string>& sources = *loaded;
   // Deep trees are projected recursively: run where the program runs, on a large stack.
   quelm::run_with_large_stack([&] {
     measure_throughput(sources);

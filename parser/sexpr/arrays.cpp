@@ -32,15 +32,15 @@ K closing_kind(K list_kind) {
   }
 }
 
-// Rows nest as deep as the distinct separator levels; the walk stops at the
-// projection's depth limit like every other recursion.
-void collect_leaves(const SyntaxNode& parent, std::vector<SyntaxNode>& out, uint32_t depth) {
-  for (const SyntaxNode& child : parent.children()) {
-    if (out.size() >= 2) return;
-    if (child.kind() == K::ARG)
-      out.push_back(child);
-    else if (child.kind() == K::MATRIX_ROW && depth < MAX_PROJECTION_DEPTH)
-      collect_leaves(child, out, depth + 1);
+// The first two ARG leaves in source order, through nested rows. Rows nest as
+// deep as the distinct separator levels, so the walk is a loop.
+void collect_leaves(const SyntaxNode& parent, std::vector<SyntaxNode>& out) {
+  SyntaxNode at = parent.first_child();
+  while (at && out.size() < 2) {
+    if (at.kind() == K::ARG) out.push_back(at);
+    SyntaxNode next = at.kind() == K::MATRIX_ROW ? at.first_child() : SyntaxNode();
+    for (SyntaxNode up = at; !next && up != parent; up = up.parent()) next = up.next_sibling();
+    at = next;
   }
 }
 
@@ -48,7 +48,7 @@ void collect_leaves(const SyntaxNode& parent, std::vector<SyntaxNode>& out, uint
 // arrays are not walked again at every level.
 bool is_row_major(const SyntaxNode& n) {
   std::vector<SyntaxNode> leaves;
-  collect_leaves(n, leaves, 0);
+  collect_leaves(n, leaves);
   if (leaves.size() < 2) return false;
   TextRange first = leaves[0].range(), second = leaves[1].range();
   SyntaxToken token = leaves[0].last_token();
@@ -112,14 +112,8 @@ Texts matrix_items(Projector& p, std::span<const SyntaxNode> items, bool row_maj
   Texts out;
   for (const SyntaxNode& item : items) {
     if (item.kind() == K::MATRIX_ROW) {
-      if (p.depth >= MAX_PROJECTION_DEPTH) {
-        out.push_back(unsupported(K::MATRIX_ROW));
-        continue;
-      }
       uint32_t dimension = concat_dimension(item, row_major);
-      ++p.depth;
-      Texts row = matrix_items(p, concat_items(item), row_major);
-      --p.depth;
+      Texts row = with_stack_room([&] { return matrix_items(p, concat_items(item), row_major); });
       out.push_back(sexpr_list(dimension == 0 ? "row" : numbered("nrow-", dimension), std::move(row)));
       continue;
     }
@@ -145,17 +139,26 @@ MatrixParts matrix_head_and_items(Projector& p, const SyntaxNode& n) {
   return {std::move(head), matrix_items(p, items, row_major)};
 }
 
-// Elements of one comma-separated part of a `for` binding.
-std::string binding_group(Projector& p, std::span<const SyntaxElement> group) {
+// Elements of one comma-separated part of a `for` binding, which ends at
+// `end` (the offset of the comma after it, or the binding's end). What the
+// parser reported missing is written "(error)": `for x; end` gives
+// (in x (error)), `for x in; end` the same, `[x for]` (in (error) (error)).
+std::string binding_group(Projector& p, std::span<const SyntaxElement> group, uint32_t end) {
   if (group.size() == 1 && group[0].is_node() && group[0].kind() == K::ASSIGNMENT_EXPR)
     return sexpr_list("in", p.children(group[0].as_node()));
-  if (group.empty()) return p.elements(group);
   for (size_t i = 0; i < group.size(); ++i) {
     if (!group[i].is_token()) continue;
     std::string_view text = group[i].as_token().text();
-    if (text == "in" || text == "\u2208" || group[i].kind() == K::EQ)
-      return concat({"(in ", p.elements(group.subspan(0, i)), " ", p.elements(group.subspan(i + 1)), ")"});
+    if (text == "in" || text == "\u2208" || group[i].kind() == K::EQ) {
+      bool missing = i + 1 == group.size() &&
+                     p.errors.starts_at(ParseErrorKind::ExpectedRightHandSide, group[i].range().start);
+      std::string collection = missing ? "(error)" : p.elements(group.subspan(i + 1));
+      return concat({"(in ", p.elements(group.subspan(0, i)), " ", collection, ")"});
+    }
   }
+  uint32_t operator_place = group.empty() ? end : group.back().range().end;
+  if (p.errors.zero_width(ParseErrorKind::InvalidIterationSpecification, operator_place))
+    return concat({"(in ", group.empty() ? "(error)" : p.elements(group), " (error))"});
   return p.elements(group);
 }
 
@@ -237,6 +240,13 @@ std::string Projector::generator(const SyntaxNode& n) {
       case K::KEYWORD_ARG:
         if (body.empty()) body = keyword_arg(child);
         break;
+      // The tokens between a call's clauses and its `)`: `f(x for x = xs a)`.
+      case K::ERROR:
+        if (body.empty())
+          body = node(child);
+        else
+          specs.push_back(node(child));
+        break;
       default:
         if (body.empty()) body = node(child);
         break;
@@ -267,14 +277,14 @@ std::string Projector::iteration(const SyntaxNode& n) {
   Texts specs;
   for (const SyntaxElement& child : n.children_with_tokens()) {
     if (child.is_token() && child.kind() == K::COMMA) {
-      specs.push_back(binding_group(*this, group));
+      specs.push_back(binding_group(*this, group, child.range().start));
       group.clear();
       continue;
     }
     if (child.is_token() && is_insignificant_kind(child.kind())) continue;
     group.push_back(child);
   }
-  specs.push_back(binding_group(*this, group));
+  specs.push_back(binding_group(*this, group, n.range().end));
   return sexpr_list("iteration", std::move(specs));
 }
 

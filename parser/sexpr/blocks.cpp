@@ -114,9 +114,19 @@ std::string Projector::if_expr(const SyntaxNode& n) {
 
 std::string Projector::while_expr(const SyntaxNode& n) { return sexpr_list("while", children(n)); }
 
+// Bindings the parser reported missing altogether, as in `for end`, are
+// written as a binding whose two sides are missing.
 std::string Projector::for_expr(const SyntaxNode& n) {
   SyntaxNode binding = first_child_of(n, K::FOR_BINDING);
-  Texts items{binding ? iteration(binding) : unsupported(K::FOR_BINDING), body_block(n)};
+  SyntaxNode block = first_child_of(n, K::BLOCK);
+  std::string bindings;
+  if (binding)
+    bindings = iteration(binding);
+  else if (block && errors.zero_width(ParseErrorKind::InvalidIterationSpecification, block.offset()))
+    bindings = "(iteration (in (error) (error)))";
+  else
+    bindings = unsupported(K::FOR_BINDING);
+  Texts items{std::move(bindings), body_block(n)};
   append_missing_end_marks(n, items);
   return sexpr_list("for", std::move(items));
 }

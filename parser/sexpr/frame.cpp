@@ -470,12 +470,11 @@ std::string Projector::error_node(const SyntaxNode& error) {
 
 // ----- the dispatcher
 
+// Every descent into a child comes through here, so this is where the
+// recursion moves to a fresh stack when the current one runs low: the loops of
+// the parser make `a.b.b.b` with a million members a tree a million deep.
 std::string Projector::node(const SyntaxNode& n) {
-  if (depth >= MAX_PROJECTION_DEPTH) return unsupported(n.kind());
-  ++depth;
-  std::string text = dispatch(n);
-  --depth;
-  return text;
+  return with_stack_room([&] { return dispatch(n); });
 }
 
 std::string Projector::dispatch(const SyntaxNode& n) {

@@ -12,6 +12,7 @@
 
 #include "common/utf8.hpp"
 #include "sexpr/projector.hpp"
+#include "syntax/literal_content.hpp"
 #include "syntax/unescape.hpp"
 
 namespace quelm::sexpr {
@@ -82,34 +83,6 @@ std::string based_integer_atom(std::string_view text, unsigned base) {
 
 // ----- characters
 
-enum class CharFault : uint8_t { Empty, BadEscape, SingleByte, TooLong };
-
-struct CharContent {
-  std::optional<char32_t> character;
-  CharFault fault = CharFault::TooLong;
-  unsigned char byte = 0;  // the byte of a SingleByte fault
-};
-
-CharContent decode_char_content(std::string_view content) {
-  if (content.empty()) return {std::nullopt, CharFault::Empty};
-  std::string buffer;
-  EscapeStream stream{content, 0};
-  while (!stream.at_end()) {
-    char c = stream.peek();
-    ++stream.position;
-    if (c != '\\')
-      buffer += c;
-    else if (!decode_escape(stream, buffer))
-      return {std::nullopt, CharFault::BadEscape};
-  }
-  if (!buffer.empty()) {
-    utf8::Decoded decoded = utf8::decode(buffer, 0);
-    if (decoded.length != 0 && decoded.length == buffer.size()) return {decoded.code_point};
-  }
-  if (buffer.size() == 1) return {std::nullopt, CharFault::SingleByte, static_cast<unsigned char>(buffer[0])};
-  return {std::nullopt, CharFault::TooLong};
-}
-
 std::optional<std::string> control_escape(char32_t c) {
   switch (c) {
     case 0x00: return "\\0";
@@ -137,13 +110,24 @@ std::string char_display(char32_t c) {
   return out;
 }
 
-std::string char_fault_atom(const CharContent& decoded, bool unterminated) {
+// The character of a literal's decoded bytes as the atom writes it: a
+// malformed one byte by byte ('\xc0\x80').
+std::string character_display(std::string_view bytes) {
+  utf8::Decoded decoded = utf8::decode(bytes, 0);
+  if (decoded.length == bytes.size()) return char_display(decoded.code_point);
+  std::string out;
+  for (char byte : bytes) out += fmt::format("\\x{:02x}", static_cast<unsigned char>(byte));
+  return out;
+}
+
+std::string char_content_atom(std::string_view content, bool unterminated) {
   std::string mark = unterminated ? " (error-t)" : "";
-  switch (decoded.fault) {
-    case CharFault::Empty: return "(char (error))";
-    case CharFault::BadEscape: return "(char (ErrorInvalidEscapeSequence)" + mark + ")";
-    case CharFault::SingleByte: return fmt::format("(char '\\x{:02x}'{})", decoded.byte, mark);
-    case CharFault::TooLong: break;
+  CharacterContent decoded = decode_character_content(content);
+  switch (decoded.verdict.fault) {
+    case ContentFault::None: return concat({"(char '", character_display(decoded.bytes), "'", mark, ")"});
+    case ContentFault::EmptyCharacter: return "(char (error))";
+    case ContentFault::InvalidEscape: return "(char (ErrorInvalidEscapeSequence)" + mark + ")";
+    case ContentFault::CharacterTooLong: break;
   }
   return "(char (ErrorOverLongCharacter)" + mark + ")";
 }
@@ -378,14 +362,15 @@ Texts plain_string_items(Projector& p, const SyntaxNode& n) {
       continue;
     }
     if (!child.is_token() || child.kind() != K::STRING_CONTENT) continue;
-    auto parts = unescape_string_parts(child.as_token().text());
-    if (!parts && parts.error() == UnescapeError::InvalidUtf8) {
-      invalid_utf8 = true;
-      break;
-    }
-    if (!parts) {
+    std::string_view content = child.as_token().text();
+    if (judge_string_content(content).fault == ContentFault::InvalidEscape) {
       items.push_back("(ErrorInvalidEscapeSequence)");
       continue;
+    }
+    auto parts = unescape_string_parts(content);
+    if (!parts) {
+      invalid_utf8 = true;
+      break;
     }
     for (const std::string& part : *parts)
       if (!part.empty()) items.push_back(quote_decoded(part));
@@ -468,13 +453,11 @@ std::string Projector::char_atom(const SyntaxToken& token) {
     if (t.empty() || t == "'") return "(char (error))";
     content = t.starts_with('\'') ? t.substr(1) : t;
   } else {
-    if (!(t.size() >= 2 && t.starts_with('\'') && t.ends_with('\''))) return "(char (error))";
-    content = t.substr(1, t.size() - 2);
+    std::optional<std::string_view> closed = closed_character_content(t);
+    if (!closed) return "(char (error))";
+    content = *closed;
   }
-  CharContent decoded = decode_char_content(content);
-  if (decoded.character)
-    return concat({"(char '", char_display(*decoded.character), unterminated ? "' (error-t))" : "')"});
-  return char_fault_atom(decoded, unterminated);
+  return char_content_atom(content, unterminated);
 }
 
 // ----- strings and commands

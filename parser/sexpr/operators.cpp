@@ -257,11 +257,11 @@ bool Projector::is_short_function_lhs(const SyntaxNode& n) {
     case K::PAREN_EXPR:
     case K::WHERE_EXPR: {
       SyntaxNode first = n.first_child();
-      return first && is_short_function_lhs(first);
+      return first && with_stack_room([&] { return is_short_function_lhs(first); });
     }
     case K::TYPE_ANNOTATION: {
       std::vector<SyntaxNode> operands = child_nodes(n);
-      return operands.size() >= 2 && is_short_function_lhs(operands[0]);
+      return operands.size() >= 2 && with_stack_room([&] { return is_short_function_lhs(operands[0]); });
     }
     default: return false;
   }
@@ -305,12 +305,12 @@ std::string Projector::arrow(const SyntaxNode& n) {
 }
 
 std::string Projector::ternary(const SyntaxNode& n) {
-  std::optional<SyntaxToken> question;
-  for (const SyntaxElement& child : n.children_with_tokens())
-    if (child.is_token() && child.kind() == K::QUESTION) {
-      question = child.as_token();
-      break;
-    }
+  std::optional<SyntaxToken> question, colon;
+  for (const SyntaxElement& child : n.children_with_tokens()) {
+    if (!child.is_token()) continue;
+    if (child.kind() == K::QUESTION && !question) question = child.as_token();
+    if (child.kind() == K::COLON && !colon) colon = child.as_token();
+  }
   std::vector<SyntaxNode> operands = child_nodes(n);
   if (question) {
     size_t incomplete = errors.count_zero_width(ParseErrorKind::IncompleteTernaryAsIf, question->range().end);
@@ -327,9 +327,12 @@ std::string Projector::ternary(const SyntaxNode& n) {
       items.insert(items.end(),
                    errors.count_zero_width(ParseErrorKind::WhitespaceAroundQuestion, question->range().end),
                    "(error-t)");
+    // The parser marks a `:` without space at its end ("a ? b: c"), and a
+    // missing `:` at the end of the then-branch ("a ? b c").
     if (i == 1)
       items.insert(items.end(),
-                   errors.count_zero_width(ParseErrorKind::WhitespaceAroundColon, operands[1].range().end),
+                   errors.count_zero_width(ParseErrorKind::WhitespaceAroundColon,
+                                           colon ? colon->range().end : operands[1].range().end),
                    "(error-t)");
   }
   return sexpr_list("?", std::move(items));

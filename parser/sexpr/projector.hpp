@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/stack_room.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/parse_errors.hpp"
 #include "syntax/syntax_tree.hpp"
@@ -88,16 +89,11 @@ inline std::string concat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-// Projection recurses on the tree's depth; beyond this a node is written as
-// "(unsupported KIND)". Callers run on threads with large stacks.
-inline constexpr uint32_t MAX_PROJECTION_DEPTH = 10000;
-
 class Projector {
  public:
   explicit Projector(std::span<const ParseError> errors) : errors(errors) {}
 
   ErrorTable errors;
-  uint32_t depth = 0;
 
   // ----- frame
   std::string node(const SyntaxNode& node);

@@ -99,7 +99,7 @@ constexpr Placement PLACEMENTS[] = {
   {BLOCK,                  ANY,      ANY,   ANY,   true,  false},
   {BEGIN_EXPR,             NONE,     NONE,  NONE,  false, false},
   {WHILE_EXPR,             SPACE,    NONE,  NONE,  false, false},
-  {FOR_EXPR,               SPACE,    NONE,  NONE,  false, false},
+  {FOR_EXPR,               ANY,      NONE,  NONE,  false, false},
   {FOR_BINDING,            ANY,      NONE,  NONE,  true,  false},
   {OUTER_BINDING,          ANY,      NONE,  NONE,  false, false},
   {LET_EXPR,               SPACE,    NONE,  NONE,  false, false},

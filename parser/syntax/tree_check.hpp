@@ -43,7 +43,7 @@
 //       QUOTE_EXPR, TYPEGROUP_DEF, TRY_EXPR, ELSE_CLAUSE, FINALLY_CLAUSE):
 //      `f(a , b)` → ARG_LIST["(" ARG[NAME] " " "," " " ARG[NAME] ")"]
 //    b. whitespace and block comments only, within one line: the headers of
-//       IF_EXPR, ELSEIF_CLAUSE, WHILE_EXPR, FOR_EXPR, LET_EXPR, CATCH_CLAUSE,
+//       IF_EXPR, ELSEIF_CLAUSE, WHILE_EXPR, LET_EXPR, CATCH_CLAUSE,
 //       STRUCT_DEF, MODULE_DEF, DO_EXPR and DO_PARAMS, RETURN_EXPR, BREAK_EXPR
 //       and CONTINUE_EXPR, the gap before a postfix bracket or `.` (INDEX_EXPR,
 //       CURLY_EXPR, DOT_CALL_EXPR, POSTFIX_EXPR, the typed arrays); only
@@ -54,7 +54,9 @@
 //    d. anything but NEWLINE: TOPLEVEL_SEMICOLON; at most one NEWLINE: DOC;
 //    e. any trivia: everything else (bracketed lists, operators and their
 //       operands, keyword statements after their keyword, definitions,
-//       MACRO_NAME, QUOTE_SYM, ROOT, BLOCK, ERROR).
+//       MACRO_NAME, QUOTE_SYM, ROOT, BLOCK, ERROR), and FOR_EXPR, whose
+//       bindings may start on a later line:
+//      `for\n  x in xs end` → FOR_EXPR["for" "\n" "  " FOR_BINDING BLOCK[" "] "end"]
 // 6. BLOCK holds the statements of a construct and the trivia between its
 //    header and its closer (or the next clause): no trivia follows a BLOCK.
 //      `begin end` → BEGIN_EXPR["begin" BLOCK[" "] "end"]

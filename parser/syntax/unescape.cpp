@@ -1,5 +1,7 @@
 #include "syntax/unescape.hpp"
 
+#include <algorithm>
+
 #include "common/utf8.hpp"
 
 namespace quelm::syntax {
@@ -40,6 +42,34 @@ size_t line_break_length(std::string_view text, size_t position) {
   if (text[position] == '\n') return 1;
   if (text[position] != '\r') return 0;
   return position + 1 < text.size() && text[position + 1] == '\n' ? 2 : 1;
+}
+
+// Decodes the content into `pieces`, starting a new piece at each line
+// continuation; with `pieces` null, only looks at the escapes. Stops at the
+// first invalid escape and gives its text.
+std::optional<std::string_view> decode_content(std::string_view content, std::vector<std::string>* pieces) {
+  std::string scratch;  // the bytes of one escape when nothing is kept: a few bytes, no allocation
+  EscapeStream stream{content, 0};
+  while (!stream.at_end()) {
+    // Plain text up to the next backslash goes over as it is.
+    size_t backslash = std::min(content.find('\\', stream.position), content.size());
+    if (pieces) pieces->back().append(content.substr(stream.position, backslash - stream.position));
+    stream.position = backslash;
+    if (stream.at_end()) break;
+
+    ++stream.position;  // the backslash
+    if (size_t line_break = line_break_length(content, stream.position)) {
+      // A line continuation: the break and the indentation after it vanish.
+      stream.position += line_break;
+      while (!stream.at_end() && (stream.peek() == ' ' || stream.peek() == '\t')) ++stream.position;
+      if (pieces) pieces->emplace_back();
+      continue;
+    }
+    std::string& out = pieces ? pieces->back() : scratch;
+    if (!decode_escape(stream, out)) return failed_escape_text(content, backslash, stream.position);
+    scratch.clear();
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -88,31 +118,25 @@ bool decode_escape(EscapeStream& stream, std::string& out) {
   }
 }
 
+std::string_view failed_escape_text(std::string_view content, size_t backslash, size_t stopped) {
+  size_t end = backslash + 1;
+  if (line_break_length(content, end) != 0) return content.substr(backslash, 1);
+  if (end < content.size()) end += utf8::char_length_or_one(content, end);
+  return content.substr(backslash, std::max(end, stopped) - backslash);
+}
+
 Expected<std::vector<std::string>, UnescapeError> unescape_string_parts(std::string_view content) {
   std::vector<std::string> pieces(1);
-  EscapeStream stream{content, 0};
-  while (!stream.at_end()) {
-    // Plain text up to the next backslash goes over as it is.
-    size_t backslash = content.find('\\', stream.position);
-    size_t plain_end = backslash == std::string_view::npos ? content.size() : backslash;
-    pieces.back().append(content.substr(stream.position, plain_end - stream.position));
-    stream.position = plain_end;
-    if (stream.at_end()) break;
-
-    ++stream.position;  // the backslash
-    if (stream.at_end()) return std::unexpected(UnescapeError::InvalidEscape);
-    if (size_t line_break = line_break_length(content, stream.position)) {
-      // A line continuation: the break and the indentation after it vanish.
-      stream.position += line_break;
-      while (!stream.at_end() && (stream.peek() == ' ' || stream.peek() == '\t')) ++stream.position;
-      pieces.emplace_back();
-      continue;
-    }
-    if (!decode_escape(stream, pieces.back())) return std::unexpected(UnescapeError::InvalidEscape);
-  }
+  if (decode_content(content, &pieces)) return std::unexpected(UnescapeError::InvalidEscape);
   for (const std::string& piece : pieces)
     if (utf8::first_invalid(piece)) return std::unexpected(UnescapeError::InvalidUtf8);
   return pieces;
+}
+
+std::optional<std::string_view> first_invalid_escape(std::string_view content) {
+  // Most contents hold no escape at all.
+  if (content.find('\\') == std::string_view::npos) return std::nullopt;
+  return decode_content(content, nullptr);
 }
 
 Expected<std::string, UnescapeError> unescape_string(std::string_view content) {

@@ -42,10 +42,22 @@ Expected<std::string, UnescapeError> unescape_string(std::string_view content);
 // The content split at line continuations: at least one piece, possibly empty.
 Expected<std::vector<std::string>, UnescapeError> unescape_string_parts(std::string_view content);
 
+// The first escape of the content that does not decode, as written from its
+// backslash (\q, \x, \400, or a lone backslash at the end); none when every
+// escape decodes. There is one exactly when unescape_string_parts fails with
+// InvalidEscape.
+std::optional<std::string_view> first_invalid_escape(std::string_view content);
+
 // Decodes the escape that starts at the stream's position (just after a
 // backslash) and appends its bytes; false for an invalid escape, after which
 // `out` holds nothing useful.
 bool decode_escape(EscapeStream& stream, std::string& out);
+
+// The text of an escape that failed to decode: from its backslash to where
+// the decoder stopped, and at least the whole character after the backslash
+// (\é rather than half of it); only the backslash before a line break, so
+// that a message holding it stays on one line.
+std::string_view failed_escape_text(std::string_view content, size_t backslash, size_t stopped);
 
 // One to `max_digits` hexadecimal digits from the position; stops before the
 // first other character. Absent when not even one digit is there.

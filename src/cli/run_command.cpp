@@ -1,70 +1,21 @@
 #include "cli/run_command.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 #include <fmt/format.h>
 
 #include "cli/cli_config.hpp"
-#include "cli/cli_exclude_filter.hpp"
+#include "cli/debug_format_road.hpp"
+#include "cli/format_road.hpp"
 #include "cli/output.hpp"
 #include "cli/parse_road.hpp"
 #include "cli/read_input.hpp"
+#include "cli/road_setup.hpp"
 #include "cli/usage_error.hpp"
-#include "discovery/discovery_error.hpp"
-#include "discovery/input_files.hpp"
 
 namespace quelm::cli {
 namespace {
-
-// Roads whose implementation is not part of this build end honestly.
-RoadOutcome not_available(std::string_view name) { return failure("`{}` is not available in this build", name); }
-
-bool names_stdin(const std::filesystem::path& path) { return path == "-"; }
-
-// What `format`, `lint` and `debug format` begin with, before any input is
-// looked at: the configuration, then the exclusion.
-struct RoadSetup {
-  config::DiscoveredConfig loaded;
-  discovery::ExcludeFilter filter;
-};
-
-Expected<RoadSetup, RoadFailure> set_up(const Cli& cli, std::span<const std::string> exclude, bool force_exclude) {
-  Result<config::DiscoveredConfig> loaded = load_cli_config(cli);
-  if (!loaded) return std::unexpected(std::move(loaded.error()));
-  Result<discovery::ExcludeFilter> filter = build_cli_exclude_filter(*loaded, exclude, force_exclude);
-  if (!filter) return std::unexpected(std::move(filter.error()));
-  return RoadSetup{std::move(*loaded), std::move(*filter)};
-}
-
-// The files under `paths`; a failure is the discovery error's text.
-Result<std::vector<discovery::InputFile>> discover(std::span<const std::filesystem::path> paths,
-                                                   const discovery::ExcludeFilter& filter) {
-  auto files = discovery::collect_input_files(paths, filter);
-  if (!files) return failure(discovery::fmt_discovery_error(files.error()));
-  return std::move(*files);
-}
-
-// The first steps of `format`, in their order: configuration, exclusion, the
-// usage checks of the modes, and discovery of the files.
-RoadOutcome format_road(const Cli& cli, const FormatArgs& args) {
-  Expected<RoadSetup, RoadFailure> setup = set_up(cli, args.exclude, args.force_exclude);
-  if (!setup) return std::unexpected(std::move(setup.error()));
-  bool any_stdin = std::any_of(args.paths.begin(), args.paths.end(), names_stdin);
-  if (args.check && (args.paths.empty() || any_stdin))
-    return usage_failure("format", args::ErrorKind::ArgumentConflict,
-                         "`--check` reports on files and cannot read from stdin; pass files or directories");
-  if (args.paths.empty() && stdin_is_terminal())
-    return usage_failure("format", args::ErrorKind::MissingRequiredArgument,
-                         "no input paths; pass files or directories to format, or `-` to read from stdin");
-  if (any_stdin && args.paths.size() > 1)
-    return usage_failure("format", args::ErrorKind::ArgumentConflict,
-                         "`-` reads from stdin and cannot be combined with other paths");
-  if (!args.paths.empty() && !any_stdin)
-    if (auto files = discover(args.paths, setup->filter); !files) return std::unexpected(std::move(files.error()));
-  return not_available("format");
-}
 
 // The first steps of `lint`, in their order: configuration, exclusion, the
 // working directory, the Julia version, the usage checks of the paths, and
@@ -88,22 +39,6 @@ RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {
   return not_available("lint");
 }
 
-RoadOutcome debug_format_road(const Cli& cli, const DebugFormatArgs& args) {
-  Expected<RoadSetup, RoadFailure> setup = set_up(cli, args.exclude, args.force_exclude);
-  if (!setup) return std::unexpected(std::move(setup.error()));
-  if (args.paths.empty()) {
-    std::fputs("quelm: debug format requires at least one file or directory\n", stderr);
-    return 2u;
-  }
-  auto files = discover(args.paths, setup->filter);
-  if (!files) return std::unexpected(std::move(files.error()));
-  if (files->empty()) {
-    if (args.force_exclude) return 0u;
-    return failure("no .jl files found under the provided input paths");
-  }
-  return not_available("debug format");
-}
-
 }  // namespace
 
 RoadOutcome run_command(Cli cli) {
@@ -112,7 +47,7 @@ RoadOutcome run_command(Cli cli) {
     case Command::Tag::Format: return format_road(cli, std::get<Command::Format>(cli.command.value));
     case Command::Tag::Lint: return lint_road(cli, std::get<Command::Lint>(cli.command.value));
     case Command::Tag::Lsp: return not_available("lsp");
-    case Command::Tag::Debug: return debug_format_road(cli, std::get<Command::Debug>(cli.command.value));
+    case Command::Tag::Debug: return run_debug_format(cli, std::get<Command::Debug>(cli.command.value));
   }
   return not_available("this subcommand");
 }

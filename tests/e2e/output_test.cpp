@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_runner.hpp"
+#include "support/temp_tree.hpp"
 
 namespace fs = std::filesystem;
 
@@ -25,20 +26,9 @@ std::string repeated(std::string_view piece, size_t times) {
 
 class Output : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quelm-output-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  std::string write(const std::string& name, const std::string& text) { return folder_.file(name, text).string(); }
 
-  std::string write(const std::string& name, const std::string& text) {
-    fs::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-
-  fs::path folder_;
+  quelm::testing::TempTree folder_;
 };
 
 TEST_F(Output, AFullDeviceIsAnErrorForEveryOutput) {

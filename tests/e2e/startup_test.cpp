@@ -49,10 +49,8 @@ TEST(Startup, RoadsOfLaterBuildsFailHonestly) {
     std::string err;
   };
   const Case cases[] = {
-      {{"format", "a.jl"}, "error: `format` is not available in this build\n"},
       {{"lint", "--output", "json", "a.jl"}, "error: `lint` is not available in this build\n"},
       {{"lsp"}, "error: `lsp` is not available in this build\n"},
-      {{"debug", "format", "a.jl"}, "error: `debug format` is not available in this build\n"},
   };
   // The roads discover their inputs before they stop: give them one.
   std::string folder_pattern = (fs::temp_directory_path() / "quelm-roads-XXXXXX").string();

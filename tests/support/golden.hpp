@@ -32,7 +32,7 @@
 // - The source is the lines after the header, joined by newlines: the line
 //   break before the next marker is not part of it.
 // - Every further section is an expected output that the test program names
-//   ("tree", "errors", "sexpr"): its lines, each ended by a newline, exactly
+//   ("tree", "errors", "sexpr", "formatted"): its lines, each ended by a newline, exactly
 //   what the program prints. A program may let a section with an empty
 //   output be left out ("errors" when there are none); any other missing
 //   section fails, and so does a section the program does not print.

@@ -7,6 +7,8 @@
 //   export (a, b)        "invalid `export` item: expected a single symbol"
 //   1e400                "overflow in floating point literal"
 //   0x  0x1.8  ²  #= ... the lexer's error tokens and an unclosed block comment
+//   ''  'ab'  "\q"       "empty character literal", "character literal holds more
+//                        than one character", "invalid escape sequence `\q`"
 //
 // One iterative walk (trees may be thousands of levels deep) visits every
 // node and token in preorder and files each error under its check; the
@@ -27,6 +29,7 @@
 #include "common/invariant.hpp"
 #include "common/utf8.hpp"
 #include "syntax/grammar/core.hpp"
+#include "syntax/literal_content.hpp"
 #include "syntax/parse_errors.hpp"
 
 namespace quelm::syntax {
@@ -34,7 +37,7 @@ namespace {
 
 using K = SyntaxKind;
 
-enum Check : uint8_t { Const, Signature, Catch, Export, Float, Lexical, CHECK_COUNT };
+enum Check : uint8_t { Const, Signature, Catch, Export, Float, Lexical, Content, CHECK_COUNT };
 using Findings = std::array<std::vector<ParseError>, CHECK_COUNT>;
 
 ParseError make_error(ParseErrorKind kind, std::string_view message, uint32_t start, uint32_t end) {
@@ -241,7 +244,7 @@ std::string describe_character(std::string_view text) {
   return fmt::format("U+{:04X}", static_cast<uint32_t>(decoded.code_point));
 }
 
-void check_token(const SyntaxToken& token, uint32_t text_end, std::vector<ParseError>& out) {
+void check_lexical_token(const SyntaxToken& token, uint32_t text_end, std::vector<ParseError>& out) {
   TextRange range = token.range();
   switch (token.kind()) {
     case K::ERROR_INVALID_NUMBER:
@@ -272,6 +275,42 @@ void check_token(const SyntaxToken& token, uint32_t text_end, std::vector<ParseE
   }
 }
 
+// ----- 7: contents of character and string literals
+
+ParseError content_error(const ContentVerdict& verdict, TextRange content) {
+  using enum ParseErrorKind;
+  if (verdict.fault == ContentFault::InvalidEscape)
+    return make_error(InvalidEscapeSequence,
+                      fmt::format(fmt::runtime(message_of(InvalidEscapeSequence)), verdict.escape), content.start,
+                      content.end);
+  ParseErrorKind kind = verdict.fault == ContentFault::EmptyCharacter ? EmptyCharacterLiteral : CharacterLiteralTooLong;
+  return make_error(kind, message_of(kind), content.start, content.end);
+}
+
+// A character literal that runs to the end of the text is reported as
+// unterminated; what it holds then is the rest of the text, not judged.
+void check_character(const SyntaxToken& token, std::vector<ParseError>& out) {
+  std::optional<std::string_view> content = closed_character_content(token.text());
+  if (!content) return;
+  ContentVerdict verdict = decode_character_content(*content).verdict;
+  TextRange range = token.range();
+  if (verdict.fault != ContentFault::None) out.push_back(content_error(verdict, {range.start + 1, range.end - 1}));
+}
+
+void check_string_content(const SyntaxToken& token, std::vector<ParseError>& out) {
+  if (!has_decoded_escapes(token)) return;
+  ContentVerdict verdict = judge_string_content(token.text());
+  if (verdict.fault != ContentFault::None) out.push_back(content_error(verdict, token.range()));
+}
+
+void check_token(const SyntaxToken& token, uint32_t text_end, Findings& found) {
+  switch (token.kind()) {
+    case K::CHAR: check_character(token, found[Content]); break;
+    case K::STRING_CONTENT: check_string_content(token, found[Content]); break;
+    default: check_lexical_token(token, text_end, found[Lexical]); break;
+  }
+}
+
 void check_node(const SyntaxNode& node, Findings& found) {
   switch (node.kind()) {
     case K::CONST_STMT: check_const(node, found[Const]); break;
@@ -294,9 +333,8 @@ bool is_checked_node(const tree::GreenNode& node) {
   return false;
 }
 
-bool is_checked_token(const tree::GreenHeader& token, uint32_t end, uint32_t text_end) {
-  K kind = syntax_kind_from_raw(token.kind);
-  return is_checked_token_kind(kind) && (kind != K::BLOCK_COMMENT || end == text_end);
+bool is_checked_green_token(const tree::GreenHeader& token, uint32_t end, uint32_t text_end) {
+  return is_checked_token(syntax_kind_from_raw(token.kind), token.as_token()->text(), end == text_end);
 }
 
 // The element of a site: down from the root through the child that holds
@@ -333,8 +371,8 @@ class CheckWalk {
       tree::GreenElementRef child = top.green->child(index);
       uint32_t offset = top.offset + top.green->child_offset(index);
       if (child->is_token) {
-        if (is_checked_token(*child, offset + child->text_len, text_end_))
-          check_token(handle_of_child(index).as_token(), text_end_, found[Lexical]);
+        if (is_checked_green_token(*child, offset + child->text_len, text_end_))
+          check_token(handle_of_child(index).as_token(), text_end_, found);
         continue;
       }
       const tree::GreenNode& node = *child->as_node();
@@ -390,7 +428,7 @@ void run_post_parse_checks(const SyntaxNode& root, const CheckNotes& notes, std:
     SyntaxElement element = element_at(root, site);
     require(element.is_token() == site.is_token, "check site of the wrong element");
     if (site.is_token)
-      check_token(element.as_token(), text_end, found[Lexical]);
+      check_token(element.as_token(), text_end, found);
     else
       check_node(element.as_node(), found);
   }

@@ -1,9 +1,11 @@
 #pragma once
 // Checks that run over the finished tree, after the grammar, in this order:
-// const assignments, function signatures, catch variables, export items and
-// float literals that overflow. Each appends its errors to the list.
+// const assignments, function signatures, catch variables, export items,
+// float literals that overflow, the lexer's error tokens, and the contents of
+// character and string literals. Each appends its errors to the list.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "syntax/parse.hpp"
@@ -44,7 +46,17 @@ inline constexpr bool is_checked_node_kind(SyntaxKind kind) {
 inline constexpr bool is_checked_token_kind(SyntaxKind kind) {
   using K = SyntaxKind;
   return kind == K::ERROR_INVALID_NUMBER || kind == K::ERROR_HEX_FLOAT_NO_P || kind == K::ERROR_IDENTIFIER_START ||
-         kind == K::ERROR_UNKNOWN_CHAR || kind == K::BLOCK_COMMENT;
+         kind == K::ERROR_UNKNOWN_CHAR || kind == K::BLOCK_COMMENT || kind == K::CHAR || kind == K::STRING_CONTENT;
+}
+
+// Whether a token of a checked kind is a check site: a block comment only
+// when it ends the text, string content only when it holds a backslash (most
+// hold none, and a site costs a look down from the root).
+inline bool is_checked_token(SyntaxKind kind, std::string_view text, bool ends_text) {
+  if (!is_checked_token_kind(kind)) return false;
+  if (kind == SyntaxKind::BLOCK_COMMENT) return ends_text;
+  if (kind == SyntaxKind::STRING_CONTENT) return text.find('\\') != std::string_view::npos;
+  return true;
 }
 
 // The same checks over what the builder noted, with the same errors in the

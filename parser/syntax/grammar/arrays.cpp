@@ -224,6 +224,24 @@ void split_rows(EventList& events, std::vector<Fragment>& cells, const std::vect
 
 // ----- generator clauses
 
+// The `closer` that closes the bracket around `from`: the first one outside
+// the brackets opened after `from`. None when another closer, a block
+// keyword or the end of the input comes first.
+std::optional<Pos> matching_closer(Parser& p, Pos from, TokenKind closer) {
+  uint32_t depth = 0;
+  for (Pos i = from; const LexToken* token = p.token_at(i); ++i) {
+    if (OPENERS.contains(token->kind)) {
+      ++depth;
+    } else if (CLOSERS.contains(token->kind)) {
+      if (depth == 0) return token->kind == closer ? std::optional<Pos>(i) : std::nullopt;
+      --depth;
+    } else if (depth == 0 && BLOCK_KEYWORDS.contains(token->kind)) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 Pos append_generator_clauses(Parser& p, Pos position, EventList& events) {
   ParseContext condition_context;
   condition_context.newline_insensitive = true;
@@ -349,6 +367,7 @@ Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds
     }
     OptFragment element = parse_statement(p.in, separator.to, 0, cell);
     // A token at which no element starts is kept as a cell of its own.
+    if (!element) report_stray_token(p, separator.to);
     cells.push_back(element ? std::move(*element) : bare_token_fragment(separator.to));
   }
 
@@ -367,7 +386,8 @@ Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds
   return node;
 }
 
-Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind kind, TokenKind closer) {
+Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind kind, TokenKind closer,
+                             AfterClauses after) {
   Fragment node;
   node.start = open;
   start_node(node.events, kind);
@@ -376,6 +396,14 @@ Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind k
   Pos clauses_end = parse_generator_clauses(p, element_end, node.events);
   Pos close = p.next_non_trivia(clauses_end);
   push_token_range(node.events, clauses_end, close);
+  std::optional<Pos> matching;
+  if (after == AfterClauses::JunkUpToCloser && !p.is(close, closer)) matching = matching_closer(p, close, closer);
+  if (matching) {
+    // `f(x for x = xs a)`: the junk stays inside, and the `)` still closes.
+    append_fragment(node.events, error_range_fragment(close, *matching));
+    p.error(ParseErrorKind::TrailingTokens, "trailing tokens after generator", p.start_byte(close), p.end_byte(close));
+    close = *matching;
+  }
   if (p.is(close, closer)) {
     push_token(node.events, close);
     node.end = close + 1;

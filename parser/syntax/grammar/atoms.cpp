@@ -117,7 +117,12 @@ Fragment parse_prefix_operator(Parser& p, Pos start, const ParseContext& context
     operand_context.no_juxtaposition = true;
   }
   OptFragment operand = parse_statement(p.in, q, subtype ? SUBTYPE_OPERAND : PREFIX_OPERAND, operand_context);
-  if (!operand) return kind == T::COLON_COLON ? error_range_fragment(start, start + 1) : operator_atom_fragment(start);
+  if (!operand) {
+    if (kind != T::COLON_COLON) return operator_atom_fragment(start);
+    // `x = ::` is no value.
+    p.error_at_token(ParseErrorKind::ExpectedRightHandSide, start);
+    return error_range_fragment(start, start + 1);
+  }
   if (suffixed) return invalid_prefix(p, start, std::move(*operand));
   return prefix_node(node_kind, start, std::move(*operand));
 }

@@ -72,6 +72,12 @@ inline constexpr TokenSet COMPARISON_OPERATORS = [] {
                   DOT_SUBTYPE, DOT_SUPERTYPE, UNICODE_COMPARISON_OP};
 }();
 
+// `**` and `--`, plain and dotted: kept as operators and reported.
+inline constexpr TokenSet INVALID_OPERATORS = [] {
+  using enum TokenKind;
+  return TokenSet{STAR_STAR, MINUS_MINUS, DOT_STAR_STAR, DOT_MINUS_MINUS};
+}();
+
 inline constexpr auto PRECEDENCE = [] {
   using enum TokenKind;
   return std::to_array<PrecedenceLevel>({
@@ -84,7 +90,7 @@ inline constexpr auto PRECEDENCE = [] {
       {PIPE_LEFT, {PIPE_LT}},
       {PIPE_RIGHT, {PIPE_GT, DOT_PIPE_GT}},
       {RANGE, {COLON, DOT_DOT, UNICODE_COLON_OP}},
-      {INVALID, {STAR_STAR, MINUS_MINUS, DOT_STAR_STAR, DOT_MINUS_MINUS}},
+      {INVALID, INVALID_OPERATORS},
       {SUM, {PLUS, MINUS, PLUS_PERCENT, PLUS_PLUS, MINUS_PERCENT, PIPE, DOT_PLUS, DOT_MINUS, DOT_PIPE, DOLLAR,
              UNICODE_PLUS_OP}},
       {PRODUCT, {STAR, SLASH, BACKSLASH, PERCENT, STAR_PERCENT, AMP, DOT_STAR, DOT_SLASH, DOT_BACKSLASH,

@@ -153,6 +153,7 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
     else
       element = keyword ? keyword_argument(p, i, eq, elements) : parse_statement(p.in, i, 0, elements);
     if (!element) {
+      report_stray_token(p, i);
       push_token(list.events, i++);
       continue;
     }
@@ -193,7 +194,9 @@ Fragment parse_call_chain(Parser& p, Fragment&& callee, Pos open, TokenKind clos
         generator = !p.is(p.next_non_trivia(clauses_end), T::SEMICOLON);
       }
       if (generator) {
-        Fragment comprehension = parse_comprehension(p, open, std::move(*element), K::GENERATOR, closer);
+        // Junk after a call's generator stays inside the call.
+        AfterClauses after = kind == K::CALL_EXPR ? AfterClauses::JunkUpToCloser : AfterClauses::EndsBefore;
+        Fragment comprehension = parse_comprehension(p, open, std::move(*element), K::GENERATOR, closer, after);
         K node_kind = kind == K::CALL_EXPR ? K::CALL_EXPR : K::TYPED_COMPREHENSION;
         return postfix_node(node_kind, std::move(callee), open, std::move(comprehension));
       }

@@ -76,10 +76,25 @@ Pos parse_let_bindings(Parser& p, EventList& events, Pos position) {
 }
 
 // The bindings after `let` or `for` (at `position`, right after the
-// keyword); none when the line ends there.
+// keyword). A `let` has none when the line ends there. A `for` looks past
+// line breaks and comments for them, and has none only when the statement
+// ends there too:
+//   for  # each case
+//       skip in (false, true)
+//   end
 Pos parse_binding_list(Parser& p, EventList& events, Pos position, K kind) {
   position = push_inline_trivia(p, events, position);
-  if (at_statement_end(p, position)) return position;
+  if (at_statement_end(p, position)) {
+    if (kind != K::FOR_BINDING) return position;
+    Pos first = p.next_non_trivia(position);
+    if (at_statement_end(p, first)) {
+      // `for end`: reported where the bindings should start.
+      p.error_before_token(ParseErrorKind::InvalidIterationSpecification, position);
+      return position;
+    }
+    push_token_range(events, position, first);
+    position = first;
+  }
   start_node(events, kind);
   position = kind == K::FOR_BINDING ? parse_for_bindings(p, events, position, BindingsOf::Loop)
                                     : parse_let_bindings(p, events, position);
@@ -126,6 +141,7 @@ Pos parse_for_bindings(Parser& p, EventList& events, Pos position, BindingsOf ow
   for (;;) {
     position = push_trivia(p, events, position);
     bool outer = false;
+    bool assignment = false;  // `i = 1:n`, parsed whole as the variable
     OptFragment variable;
     if (p.is_ident(position, "outer")) {
       variable = outer_variable(p, position, variable_context);
@@ -139,6 +155,7 @@ Pos parse_for_bindings(Parser& p, EventList& events, Pos position, BindingsOf ow
       append_fragment(events, std::move(*variable));
       finish_node(events);
     } else if (variable) {
+      assignment = opens_with_node(*variable, K::ASSIGNMENT_EXPR);
       position = variable->end;
       append_fragment(events, std::move(*variable));
     }
@@ -149,7 +166,13 @@ Pos parse_for_bindings(Parser& p, EventList& events, Pos position, BindingsOf ow
       if (OptFragment iterable = parse_statement(p.in, position, 0, iterable_context)) {
         position = iterable->end;
         append_fragment(events, std::move(*iterable));
+      } else {
+        p.error_at_token(ParseErrorKind::ExpectedRightHandSide, op);
       }
+    } else if (!assignment) {
+      // `for x; end`, `[x for x]`: reported where the operator belongs, right
+      // after the variable (or where the variable should start).
+      p.error_before_token(ParseErrorKind::InvalidIterationSpecification, position);
     }
     Pos comma = p.next_non_trivia(position);
     if (!p.is(comma, T::COMMA)) return position;

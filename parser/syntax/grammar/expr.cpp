@@ -316,6 +316,7 @@ class ExpressionLoop {
   }
 
   [[gnu::noinline]] StepResult general_binary(Pos op_pos, T op, BindingPower power) {
+    if (INVALID_OPERATORS.contains(op)) report_invalid_operator(p_, op_pos);
     Pos q = p_.next_non_trivia(op_pos + 1);
     OptFragment operand;
     if (op == T::DOT) {

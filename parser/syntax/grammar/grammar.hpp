@@ -17,6 +17,7 @@
 //   arrays.cpp         brackets, concatenation, comprehensions, generators
 //   macros.cpp         macro names and arguments, nonstandard identifiers
 //   imports.cpp        import, using, export, public
+//   stray_tokens.cpp   reports of tokens at which nothing starts
 //   structural.cpp     statement dispatch, blocks, control flow, keyword
 //                      statements
 //   definitions.cpp    function, macro, struct, abstract, primitive, module
@@ -148,7 +149,12 @@ Fragment parse_bracket(Parser& p, Pos open, TokenKind closer, BracketKinds kinds
 OptFragment parse_semicolon_only(Parser& p, Pos open, Pos after_trivia);
 Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds kinds, TokenKind closer,
                              const ParseContext& context);
-Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind kind, TokenKind closer);
+// What a comprehension does with tokens after its clauses that are not its
+// closer: end before them (unclosed), or keep them in an ERROR when its
+// closer follows them.
+enum class AfterClauses : uint8_t { EndsBefore, JunkUpToCloser };
+Fragment parse_comprehension(Parser& p, Pos open, Fragment&& first, SyntaxKind kind, TokenKind closer,
+                             AfterClauses after = AfterClauses::EndsBefore);
 Pos parse_generator_clauses(Parser& p, Pos position, EventList& events);
 
 // ----- macros (macros.cpp)
@@ -206,6 +212,14 @@ Pos expect_end(Parser& p, EventList& events, Pos position, Pos opener);
 enum class BindingsOf : uint8_t { Loop, Generator };
 // Comma-separated loop bindings.
 Pos parse_for_bindings(Parser& p, EventList& events, Pos position, BindingsOf owner);
+
+// ----- stray tokens (stray_tokens.cpp)
+
+// Reports a token that the grammar keeps where it stands because nothing
+// starts there (`--` in `f(--x)`, `,` in `, x`), by what it is.
+void report_stray_token(Parser& p, Pos position);
+// "invalid operator `--`" over the token: `**`, `--` and their dotted forms.
+void report_invalid_operator(Parser& p, Pos position);
 
 // ----- operator classes and binding powers (binding_powers.cpp)
 

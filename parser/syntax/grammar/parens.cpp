@@ -108,7 +108,10 @@ Fragment parse_parenthesized(Parser& p, Pos open, const ParseContext& context) {
   size_t errors_before = p.error_count();
   OptFragment element = parse_statement(p.in, i, 0, inner);
   if (!element) {
-    if (!first) p.error_at_token(ParseErrorKind::UnclosedParen, open);
+    // Nothing starts after the `(`, which stays unclosed (`( ]`, `(end`),
+    // unless an invalid operator follows: the enclosing expression takes
+    // that and reports it, `(-- x)`.
+    if (!first || !INVALID_OPERATORS.contains(first->kind)) p.error_at_token(ParseErrorKind::UnclosedParen, open);
     return error_range_fragment(open, i);
   }
   Pos after = p.next_non_trivia(element->end);

@@ -148,6 +148,7 @@ Pos parse_block(Parser& p, EventList& events, Pos position, const TokenSet& stop
     if (not_first && !separated && !(options.docstrings && after_plain_string)) break;
     OptFragment statement = parse_statement(p.in, position, 0, context);
     if (!statement) {
+      report_stray_token(p, position);
       push_token(events, position++);
       continue;
     }

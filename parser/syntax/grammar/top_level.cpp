@@ -66,6 +66,8 @@ class TopLevel {
         continue;
       }
       if (has_statement) {
+        // Reported when the line's end leaves it out of an ERROR.
+        strays_.push_back(i);
         push_token(line, i++);
         if (doc_like) doc_blocked = true;
         continue;
@@ -94,9 +96,12 @@ class TopLevel {
         first_end = line.size();
         continue;
       }
+      Parser p(in_);
+      report_stray_token(p, i);
       push_token(line, i++);
     }
     end_line(std::move(line), saw_semicolon, has_statement, doc_like, first_end);
+    strays_.clear();
     return i;
   }
 
@@ -121,8 +126,16 @@ class TopLevel {
   static constexpr size_t OWN_PART_EVENTS = 1024;
   static constexpr size_t PART_EVENTS = size_t{1} << 15;
 
+  // Reports the tokens after the line's first statement at which nothing
+  // started, for a line that keeps them as they are.
+  void report_strays() {
+    Parser p(in_);
+    for (Pos stray : strays_) report_stray_token(p, stray);
+  }
+
   void end_line(EventList&& line, bool saw_semicolon, bool has_statement, bool doc_like, size_t first_end) {
     if (saw_semicolon) {
+      report_strays();
       start_node(root_, K::TOPLEVEL_SEMICOLON);
       emit(std::move(line));
       finish_node(root_);
@@ -140,6 +153,7 @@ class TopLevel {
         if (event.tag == Event::Finish || (event.tag == Event::Token && is_trivia(tokens_[event.token].kind)))
           continue;
         if (event.begins_node()) {
+          report_strays();
           emit(std::move(line));
           return;
         }
@@ -194,7 +208,8 @@ class TopLevel {
   ParseInput& in_;
   const std::vector<LexToken>& tokens_;
   RootEvents parts_;
-  EventList root_;  // the part being filled
+  EventList root_;           // the part being filled
+  std::vector<Pos> strays_;  // of the current line: see report_strays
 };
 
 }  // namespace

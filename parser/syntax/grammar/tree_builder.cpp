@@ -181,7 +181,7 @@ class TreeBuilder {
   // The check site of a checked token, and the check of the first float
   // token of a LITERAL.
   void note_token(const LexToken& token, K kind) {
-    if (is_checked_token_kind(kind) && (kind != K::BLOCK_COMMENT || token.end == text_.size()))
+    if (is_checked_token(kind, text_of(token), token.end == text_.size()))
       notes_.sites.push_back({token.start, static_cast<uint32_t>(builder_.open_nodes()), true});
     if ((kind == K::FLOAT || kind == K::FLOAT32) && !open_.empty() && open_.back().detail != NO_DETAIL &&
         details_[open_.back().detail].literal) {

@@ -1,5 +1,6 @@
-// The apostrophe: a transpose after something that has a value ("x'",
-// "[1]'", "a.'"), otherwise the start of a character literal.
+// The apostrophe: a transpose after something that ends an operand ("x'",
+// "[1]'", "0x1'", "a[end']", "a.'"), otherwise the start of a character
+// literal ("x in'c'", "f('a')").
 
 #include "syntax/lexer/lexer_state.hpp"
 #include "syntax/token_set.hpp"
@@ -9,11 +10,25 @@ namespace {
 
 using enum TokenKind;
 
-// The kinds after which an apostrophe transposes. Not after BIN_INT, OCT_INT,
-// HEX_INT, FLOAT32 or END_KW: "0x1'" starts a character literal.
-constexpr TokenSet TRANSPOSE_AFTER{IDENT,           INTEGER,       FLOAT,   CHAR,     STRING_DELIM_CLOSE,
-                                   CMD_DELIM_CLOSE, STRING_SUFFIX, TRUE_KW, FALSE_KW, TRANSPOSE,
-                                   RPAREN,          RBRACKET,      RBRACE};
+// The kinds that end an operand, after which an apostrophe transposes. `end`
+// is one inside brackets ("a[end']").
+// clang-format off
+constexpr TokenSet TRANSPOSE_AFTER{
+    IDENT,
+    INTEGER,            BIN_INT,         OCT_INT,       HEX_INT,  FLOAT,  FLOAT32,
+    CHAR,               TRUE_KW,         FALSE_KW,      END_KW,
+    STRING_DELIM_CLOSE, CMD_DELIM_CLOSE, STRING_SUFFIX,
+    TRANSPOSE,          RPAREN,          RBRACKET,      RBRACE};
+// clang-format on
+
+// The words `in` and `isa` are operators, which a character literal may
+// follow: "c in'a':'z'".
+bool is_operator_word(const Lexer& lx) {
+  const LexToken& last = lx.tokens.back();
+  if (last.kind != IDENT) return false;
+  auto text = std::string_view(reinterpret_cast<const char*>(lx.data) + last.start, last.end - last.start);
+  return text == "in" || text == "isa";
+}
 
 // Whether the first token before the position that is neither whitespace nor
 // a block comment is a "." ("x. '" and "x.#= c =#'" transpose).
@@ -27,7 +42,8 @@ bool dot_before_trivia(const Lexer& lx) {
 
 bool is_transpose(const Lexer& lx) {
   if (lx.tokens.empty()) return false;
-  return TRANSPOSE_AFTER.contains(lx.last_kind()) || dot_before_trivia(lx);
+  if (TRANSPOSE_AFTER.contains(lx.last_kind())) return !is_operator_word(lx);
+  return dot_before_trivia(lx);
 }
 
 // A character literal runs to the next apostrophe that no backslash escapes,

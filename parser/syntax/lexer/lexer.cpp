@@ -17,10 +17,18 @@ namespace quelm::syntax {
 namespace lexing {
 namespace {
 
-void lex_whitespace(Lexer& lx) {
-  uint32_t i = lx.pos + 1;
+void lex_whitespace(Lexer& lx, uint32_t first_length = 1) {
+  uint32_t i = lx.pos + first_length;
   while (i < lx.size && (lx.data[i] == ' ' || lx.data[i] == '\t')) ++i;
   lx.emit(i, TokenKind::WHITESPACE);
+}
+
+// A byte-order mark that starts the text is whitespace, together with the
+// spaces after it: editors on some systems write one, and Julia skips it.
+void lex_byte_order_mark(Lexer& lx) {
+  constexpr std::string_view MARK = "\xEF\xBB\xBF";
+  if (lx.size >= MARK.size() && std::string_view(reinterpret_cast<const char*>(lx.data), MARK.size()) == MARK)
+    lex_whitespace(lx, static_cast<uint32_t>(MARK.size()));
 }
 
 // An identifier, a keyword, or the prefix of a prefixed literal (r"...").
@@ -105,6 +113,7 @@ std::vector<LexToken> lex(std::string_view text) {
   tokens.reserve(text.size() / 3 + 16);
   advise_huge_pages(tokens.data(), tokens.capacity() * sizeof(LexToken));
   lexing::Lexer lx(text, tokens);
+  lexing::lex_byte_order_mark(lx);
   while (lx.pos < lx.size) {
     if (!lx.modes.empty() && lx.modes.top().kind != lexing::LexModeKind::INTERPOLATION_MODE)
       lexing::lex_literal_body(lx);

@@ -29,6 +29,9 @@ TEST(TreeCheck, ParsedTreesKeepEveryRule) {
       ")\nend foo\n",
       "let  do",
       "begin break do end",
+      "for  # c\n  x in xs\nend\n",
+      "for x in\nend\n",
+      "[x for\n]",
   };
   for (const char* text : cases) {
     ParseResult result = parse_source(text);

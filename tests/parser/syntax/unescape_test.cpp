@@ -105,6 +105,33 @@ TEST(Unescape, Errors) {
   }
 }
 
+// The escape is named as written, and there is one exactly where unescaping
+// fails with InvalidEscape: the checks and the projection rely on both.
+TEST(Unescape, FirstInvalidEscapeIsNamedAsWritten) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"(a\qb)", R"(\q)"},
+      {R"(\n\t\q\z)", R"(\q)"},  // the first invalid one, after valid ones
+      {R"(\xff\q)", R"(\q)"},
+      {R"(\x)", R"(\x)"},
+      {R"(\xg)", R"(\x)"},
+      {R"(\400)", R"(\400)"},
+      {R"(\ud800)", R"(\ud800)"},
+      {R"(\U00110000)", R"(\U00110000)"},
+      {R"(\u{41})", R"(\u)"},
+      {"\\é!", "\\é"},      // the whole character, not its first byte
+      {"abc\\", "\\"},      // a lone backslash at the end
+      {"a\\\n\\q", "\\q"},  // after a line continuation
+  };
+  for (const auto& [content, escape] : cases) {
+    EXPECT_EQ(first_invalid_escape(content), escape) << content;
+    auto pieces = unescape_string_parts(content);
+    EXPECT_TRUE(!pieces && pieces.error() == UnescapeError::InvalidEscape) << content;
+  }
+  for (const Case& c : VALID) EXPECT_EQ(first_invalid_escape(c.content), std::nullopt) << c.content;
+  for (std::string_view bytes : {R"(\xff)", R"(\377\277)", R"(\xc3)"})
+    EXPECT_EQ(first_invalid_escape(bytes), std::nullopt) << bytes;
+}
+
 TEST(Unescape, DecodeEscapeLeavesTheRestUnread) {
   EscapeStream stream{"x41zz", 0};
   std::string out;

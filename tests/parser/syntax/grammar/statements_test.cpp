@@ -1,8 +1,12 @@
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "common/file_io.hpp"
 #include "compact_form.hpp"
+#include "sexpr/sexpr.hpp"
+#include "syntax/tree_check.hpp"
 
 using namespace quelm;
 using namespace quelm::syntax;
@@ -43,6 +47,22 @@ TEST(Statements, NestedOuterLoopsStayLinear) {
     EXPECT_EQ(result.root.text(), source);
     EXPECT_TRUE(result.errors.empty()) << c.open << compact_errors(result.errors);
   }
+}
+
+// Released code breaks a loop's header right after `for`: the next line
+// holds the bindings, and the body keeps only the call.
+TEST(Statements, ForBindingsOnTheNextLineInReleasedCode) {
+  std::filesystem::path path =
+      std::filesystem::path(QUELM_TEST_DATA) / "syntax" / "statements" / "for_bindings_on_the_next_line.jl";
+  Result<std::string> text = read_text_file(path);
+  ASSERT_TRUE(text.has_value()) << text.error();
+  ParseResult result = parse_source(*text);
+  EXPECT_EQ(compact_errors(result.errors), "");
+  EXPECT_EQ(describe(check_tree(result.root, *text)), "");
+  EXPECT_EQ(sexpr::to_sexpr(result.root, result.errors),
+            "(toplevel (macrocall @testset (string \"combine (skipmissing=\" skip \", sort=\" sort \")\") "
+            "(for (iteration (in skip (tuple-p false true)) (in sort (tuple-p false true))) "
+            "(block (call body skip sort)))))");
 }
 
 }  // namespace

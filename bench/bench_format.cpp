@@ -1,0 +1,114 @@
+// Formatter throughput. Every input is read first; then, on one thread and
+// over several rounds, parsing alone, plain formatting (parse, layout, print)
+// and safe formatting (which parses and projects input and output) are timed
+// over all inputs. Speeds are MB/s (10^6 bytes per second) of the best round;
+// the ratios compare the formatting speeds with the parse speed.
+//
+// Then the line diff that `format --check` prints: each input against its
+// formatting at line width 40 (formatted before timing), in MB/s of old and
+// new bytes together, and one line against 10^6 lines, in milliseconds.
+//
+//   build/bench_format [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
+
+#include <cstdio>
+
+#include "bench_inputs.hpp"
+#include "common/system.hpp"
+#include "common/thread.hpp"
+#include "formatter/format.hpp"
+#include "syntax/parse.hpp"
+#include "text/line_diff.hpp"
+
+namespace {
+
+using quelm::bench::best_round;
+
+volatile size_t sink;  // keeps the measured work from being optimised away
+
+constexpr quelm::format::FormatOptions OPTIONS{92, 4, quelm::format::LineEnding::Auto};
+
+// Seconds of the best round of `format` over every input; failures counted.
+template <class Format>
+double time_formatting(const std::vector<std::string>& sources, Format format, size_t& failures) {
+  return best_round([&] {
+    size_t n = 0;
+    failures = 0;
+    for (const auto& source : sources) {
+      quelm::format::FormatResult formatted = format(source, OPTIONS);
+      if (formatted)
+        n += formatted->size();
+      else
+        ++failures;
+    }
+    sink = n;
+  });
+}
+
+void measure(const std::vector<std::string>& sources) {
+  double bytes = static_cast<double>(quelm::bench::total_bytes(sources));
+  double parse = best_round([&] {
+    size_t n = 0;
+    for (const auto& source : sources) n += quelm::syntax::parse_source(source).errors.size();
+    sink = n;
+  });
+  size_t plain_failures = 0;
+  size_t safe_failures = 0;
+  double plain = time_formatting(sources, quelm::format::format_source, plain_failures);
+  double safe = time_formatting(sources, quelm::format::format_source_safe, safe_failures);
+  std::printf("parse %.1f MB/s\n", bytes / parse / 1e6);
+  std::printf("format %.1f MB/s\n", bytes / plain / 1e6);
+  std::printf("format-ratio %.2f\n", parse / plain);
+  std::printf("format-safe %.1f MB/s\n", bytes / safe / 1e6);
+  std::printf("safe-ratio %.2f\n", parse / safe);
+  if (plain_failures != 0 || safe_failures != 0)
+    std::printf("failures: %zu plain, %zu safe\n", plain_failures, safe_failures);
+}
+
+void measure_line_diff(const std::vector<std::string>& sources) {
+  constexpr quelm::format::FormatOptions NARROW{40, 4, quelm::format::LineEnding::Auto};
+  std::vector<std::string> formatted;
+  double bytes = 0;
+  for (const auto& source : sources) {
+    quelm::format::FormatResult result = quelm::format::format_source(source, NARROW);
+    formatted.push_back(result ? std::move(*result) : source);
+    bytes += static_cast<double>(source.size() + formatted.back().size());
+  }
+  double seconds = best_round([&] {
+    size_t n = 0;
+    for (size_t i = 0; i < sources.size(); ++i) n += quelm::text::line_diff(sources[i], formatted[i]).ops.size();
+    sink = n;
+  });
+  std::printf("line-diff %.1f MB/s\n", bytes / seconds / 1e6);
+}
+
+// The one line occurs four times among the many, never first or last, so no
+// common end and no anchor helps: the whole of both texts is compared.
+void measure_lopsided_diff() {
+  std::string many;
+  for (int i = 1; i <= 1'000'000; ++i) {
+    if (i % 250'000 == 1000) {
+      many += "x = 1\n";
+    } else {
+      many += 'y';
+      many += std::to_string(i);
+      many += " = 2\n";
+    }
+  }
+  double lopsided = best_round([&] { sink = quelm::text::line_diff("x = 1\n", many).ops.size(); }, 5, 1.0);
+  std::printf("diff-lopsided %.0f ms\n", lopsided * 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  quelm::keep_freed_memory();  // as the program does
+  auto sources = quelm::bench::load_inputs(argc, argv, "bench_format");
+  if (!sources) return 1;
+  // Deep trees are laid out recursively: run where the program runs, on a large stack.
+  quelm::run_with_large_stack([&] {
+    measure(*sources);
+    measure_line_diff(*sources);
+    measure_lopsided_diff();
+  });
+  return 0;
+}

@@ -1,0 +1,45 @@
+#include "formatter/format.hpp"
+
+#include <utility>
+
+#include "formatter/core/doc.hpp"
+#include "formatter/core/printer.hpp"
+#include "formatter/rules/context.hpp"
+#include "formatter/rules/rules.hpp"
+#include "syntax/parse.hpp"
+
+namespace quelm::format {
+
+namespace {
+
+std::string_view line_ending_text(LineEnding ending, const syntax::SyntaxNode& root) {
+  switch (ending) {
+    case LineEnding::Lf: return "\n";
+    case LineEnding::Crlf: return "\r\n";
+    // The platform's own ending; this build runs on Linux.
+    case LineEnding::Native: return "\n";
+    case LineEnding::Auto: break;
+  }
+  return first_line_break_is_crlf(root) ? "\r\n" : "\n";
+}
+
+}  // namespace
+
+FormatResult format_source(std::string_view text, const FormatOptions& options) {
+  syntax::ParseResult parsed = syntax::parse_source(text);
+  return format_tree(parsed.root, options);
+}
+
+FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options) {
+  DocArena arena(root.text_len());
+  FormatContext context(arena, root.text_len());
+  Doc doc = format_root(context, root);
+  Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, 0);
+  if (!printed) return std::unexpected(FormatError(printed.error()));
+  Expected<std::string, OutputTooLarge> ended =
+      apply_line_ending(std::move(*printed), line_ending_text(options.line_ending, root));
+  if (!ended) return std::unexpected(FormatError(ended.error()));
+  return std::move(*ended);
+}
+
+}  // namespace quelm::format

@@ -1,0 +1,37 @@
+#pragma once
+// The formatter's entry points: Julia text or a parsed tree in, text in the
+// house style out. Pure functions: no state between calls, no threads; any
+// number of calls may run at once on different threads.
+
+#include <string>
+#include <string_view>
+
+#include "common/result.hpp"
+#include "formatter/format_error.hpp"
+#include "formatter/options.hpp"
+#include "syntax/syntax_tree.hpp"
+
+namespace quelm::format {
+
+using FormatResult = Expected<std::string, FormatError>;
+
+// Parses `text` and formats the tree. Syntax errors do not stop it: what the
+// rules cannot lay out keeps its source text.
+FormatResult format_source(std::string_view text, const FormatOptions& options);
+
+// Formats only when the output provably keeps the program and its comments
+// (see verify_error.hpp for the failures).
+FormatResult format_source_safe(std::string_view text, const FormatOptions& options);
+
+// Formats a whole parsed file (its ROOT node).
+FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options);
+
+// Whether the first "\n" of the tree's text follows a "\r" (which may end
+// the token before the one the "\n" starts).
+bool first_line_break_is_crlf(const syntax::SyntaxNode& root);
+
+// Every "\r\n" of `text` as "\n", then every "\n" as `ending`; a lone "\r"
+// stays. Fails when the result would reach 4 GiB.
+Expected<std::string, OutputTooLarge> apply_line_ending(std::string text, std::string_view ending);
+
+}  // namespace quelm::format

@@ -1,0 +1,44 @@
+#pragma once
+// What every formatting rule works with: the arena of the call's document
+// and the memo of nodes already laid out.
+
+#include <cstdint>
+#include <vector>
+
+#include "formatter/core/doc.hpp"
+#include "syntax/syntax_tree.hpp"
+
+namespace quelm::format {
+
+// One formatting call's state. Rules are pure functions of their node, so
+// the layout of a node is built once per call, however many alternatives
+// show it.
+class FormatContext {
+ public:
+  explicit FormatContext(DocArena& arena) : arena(arena) {}
+  // Room for the nodes of a source of `bytes` bytes, so that the memo does
+  // not grow while a file is laid out.
+  FormatContext(DocArena& arena, size_t source_bytes);
+  FormatContext(const FormatContext&) = delete;
+  FormatContext& operator=(const FormatContext&) = delete;
+
+  DocArena& arena;
+
+  // The layout remembered for `node`, if any.
+  const Doc* find_layout(const syntax::SyntaxNode& node) const;
+  void remember_layout(const syntax::SyntaxNode& node, Doc doc);
+
+ private:
+  struct Slot {
+    const void* green = nullptr;
+    uint32_t offset = 0;
+    Doc doc;
+  };
+  void grow();
+
+  // Open addressing on (green node, offset), which names one node of a tree.
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
+}  // namespace quelm::format

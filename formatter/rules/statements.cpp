@@ -1,0 +1,193 @@
+#include "formatter/rules/statements.hpp"
+
+#include <algorithm>
+
+#include "formatter/rules/rules.hpp"
+#include "syntax/kinds.hpp"
+
+namespace quelm::format {
+
+using syntax::SyntaxKind;
+using syntax::TextRange;
+
+namespace {
+
+void widen(std::optional<TextRange>& range, TextRange more) {
+  if (!range)
+    range = more;
+  else
+    range = TextRange{std::min(range->start, more.start), std::max(range->end, more.end)};
+}
+
+// Places one trivia token; false when it cannot stand where it is.
+bool collect_token(const syntax::SyntaxToken& token, std::vector<StatementLine>& lines, bool& on_line,
+                   bool in_toplevel_semicolon) {
+  StatementLine& line = lines.back();
+  switch (token.kind()) {
+    case SyntaxKind::WHITESPACE: return true;
+    case SyntaxKind::NEWLINE:
+      lines.emplace_back();
+      on_line = false;
+      return true;
+    case SyntaxKind::COMMENT:
+    case SyntaxKind::BLOCK_COMMENT:
+      if (line.comment) return false;
+      line.comment = comment_text(token);
+      widen(line.range, token.range());
+      on_line = true;
+      return true;
+    case SyntaxKind::SEMICOLON:
+      if (line.comment) return false;
+      // Only a top-level ";" survives: it keeps the value of `x = 1;` from being shown.
+      if (in_toplevel_semicolon && !line.docs.empty()) {
+        line.trailing_semicolon = true;
+        widen(line.range, token.range());
+      }
+      on_line = false;
+      return true;
+    default: return false;
+  }
+}
+
+bool is_blank_text(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// `doc` without the last blank text (spaces, tabs, line breaks) found down
+// the last children of its concatenations; none when it does not end with one.
+std::optional<Doc> without_last_blank(DocArena& arena, Doc doc) {
+  std::vector<Doc> path;
+  Doc leaf = doc;
+  while (arena.tag(leaf) == DocTag::Concat && !arena.children(arena.entry(leaf)).empty()) {
+    path.push_back(leaf);
+    leaf = arena.children(arena.entry(leaf)).back();
+  }
+  bool blank = arena.tag(leaf) == DocTag::Concat ||
+               (arena.tag(leaf) == DocTag::Text && is_blank_text(arena.text_of(leaf).text()));
+  if (!blank || path.empty()) return std::nullopt;
+  std::optional<Doc> rebuilt;
+  for (auto concat = path.rbegin(); concat != path.rend(); ++concat) {
+    std::span<const Doc> children = arena.children(arena.entry(*concat));
+    DocList copy(children.begin(), children.end() - 1);
+    if (rebuilt) copy.push_back(*rebuilt);
+    rebuilt = arena.concat(copy);
+  }
+  return rebuilt;
+}
+
+// A statement's layout for a line of its own. The statements that take every
+// token up to a terminator (`return x  # c`, `using A  # c`) and constructs
+// cut short (`f(x` and a line break) end with trivia; the line layout writes
+// what follows them (a comment after one space, a ";", the line break), so
+// that trivia goes, or every pass would add to it.
+Doc statement_doc(FormatContext& context, const syntax::SyntaxNode& statement) {
+  Doc doc = format_node(context, statement);
+  syntax::SyntaxToken last = statement.last_token();
+  if (!last || (last.kind() != SyntaxKind::WHITESPACE && last.kind() != SyntaxKind::NEWLINE)) return doc;
+  while (std::optional<Doc> shorter = without_last_blank(context.arena, doc)) doc = *shorter;
+  return doc;
+}
+
+}  // namespace
+
+std::optional<LineSpan> non_empty_span(std::span<const StatementLine> lines) {
+  auto is_filled = [](const StatementLine& line) { return !line.empty(); };
+  auto first = std::find_if(lines.begin(), lines.end(), is_filled);
+  if (first == lines.end()) return std::nullopt;
+  auto last = std::find_if(lines.rbegin(), lines.rend(), is_filled);
+  return LineSpan{static_cast<size_t>(first - lines.begin()), static_cast<size_t>(lines.rend() - last) - 1};
+}
+
+std::optional<std::vector<StatementLine>> collect_items(FormatContext& context, const syntax::SyntaxNode& node) {
+  std::vector<StatementLine> lines(1);
+  bool on_line = false;
+  if (!collect_lines(context, node, lines, on_line, false)) return std::nullopt;
+  return lines;
+}
+
+bool collect_lines(FormatContext& context, const syntax::SyntaxNode& node, std::vector<StatementLine>& lines,
+                   bool& on_line, bool in_toplevel_semicolon) {
+  for (const syntax::SyntaxElement& child : node.children_with_tokens()) {
+    if (child.is_token()) {
+      if (!collect_token(child.as_token(), lines, on_line, in_toplevel_semicolon)) return false;
+      continue;
+    }
+    const syntax::SyntaxNode& statement = child.as_node();
+    if (statement.kind() == SyntaxKind::TOPLEVEL_SEMICOLON) {
+      if (!collect_lines(context, statement, lines, on_line, true)) return false;
+      continue;
+    }
+    // Two statements on one line need a ";" between them: `x y` is refused.
+    if (on_line) return false;
+    StatementLine& line = lines.back();
+    line.docs.push_back(statement_doc(context, statement));
+    widen(line.range, statement.range());
+    line.trailing_semicolon = false;
+    on_line = true;
+  }
+  return true;
+}
+
+void push_line_layout(FormatContext& context, std::span<const StatementLine> lines, size_t first, size_t last,
+                      DocList& out) {
+  DocArena& arena = context.arena;
+  bool after_empty = false;
+  for (size_t i = first; i <= last; ++i) {
+    const StatementLine& line = lines[i];
+    if (line.empty()) {
+      after_empty = true;
+      continue;
+    }
+    // Any run of blank lines becomes one, with no indentation on it.
+    if (after_empty) out.push_back(DocArena::LITERAL_LINE);
+    after_empty = false;
+    if (line.docs.empty()) {
+      out.push_back(DocArena::HARD_LINE);
+      out.push_back(arena.text(line.comment->text));
+      continue;
+    }
+    for (Doc doc : line.docs) {
+      out.push_back(DocArena::HARD_LINE);
+      out.push_back(doc);
+    }
+    if (line.trailing_semicolon) out.push_back(arena.text(";"));
+    if (line.comment) out.push_back(trailing_comment_doc(arena, *line.comment));
+  }
+}
+
+std::optional<Doc> format_block_body(FormatContext& context, const syntax::SyntaxNode& block) {
+  std::optional<std::vector<StatementLine>> lines = collect_items(context, block);
+  if (!lines) return std::nullopt;
+  std::optional<LineSpan> span = non_empty_span(*lines);
+  if (!span) return std::nullopt;
+  // The first line is the rest of the opener's line and the last one the
+  // closing keyword's, so two empty lines at either end mean a blank line.
+  size_t leading_empty = span->first;
+  size_t trailing_empty = lines->size() - 1 - span->last;
+  DocList docs;
+  if (leading_empty >= 2) docs.push_back(DocArena::LITERAL_LINE);
+  push_line_layout(context, *lines, span->first, span->last, docs);
+  if (trailing_empty >= 2) docs.push_back(DocArena::LITERAL_LINE);
+  return context.arena.concat(docs);
+}
+
+bool block_is_blank(const syntax::SyntaxNode& node) {
+  for (const syntax::SyntaxElement& child : node.children_with_tokens()) {
+    SyntaxKind kind = child.kind();
+    if (kind != SyntaxKind::WHITESPACE && kind != SyntaxKind::NEWLINE && kind != SyntaxKind::SEMICOLON) return false;
+  }
+  return true;
+}
+
+bool push_block_and_end(FormatContext& context, DocList& list, const syntax::SyntaxNode& block) {
+  DocArena& arena = context.arena;
+  if (std::optional<Doc> body = format_block_body(context, block)) {
+    list.push_back(arena.indent(*body));
+    list.push_back(DocArena::HARD_LINE);
+    list.push_back(arena.text("end"));
+    return true;
+  }
+  if (!block_is_blank(block)) return false;
+  list.push_back(arena.text(" end"));
+  return true;
+}
+
+}  // namespace quelm::format

@@ -1,0 +1,16 @@
+#include "formatter/format.hpp"
+#include "formatter/verify/verify_format.hpp"
+
+namespace quelm::format {
+
+FormatResult format_source_safe(std::string_view text, const FormatOptions& options) {
+  Expected<VerifiedInput, VerifyError> input = verify_input(text);
+  if (!input) return std::unexpected(FormatError(std::move(input.error())));
+  FormatResult output = format_tree(input->parse.root, options);
+  if (!output) return output;
+  if (std::optional<VerifyError> failure = compare_output(*input, *output))
+    return std::unexpected(FormatError(std::move(*failure)));
+  return output;
+}
+
+}  // namespace quelm::format

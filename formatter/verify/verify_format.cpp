@@ -1,0 +1,29 @@
+#include "formatter/verify/verify_format.hpp"
+
+#include <utility>
+
+namespace quelm::format {
+
+Expected<VerifiedInput, VerifyError> verify_input(std::string_view text) {
+  syntax::ParseResult parse = syntax::parse_source(text);
+  if (!parse.errors.empty())
+    return std::unexpected(VerifyError{VerifyErrorKind::InputParseErrors, std::move(parse.errors)});
+  std::optional<VerifyProjection> projection = project_for_verify(parse);
+  if (!projection) return std::unexpected(VerifyError{VerifyErrorKind::InputNotProjectable, {}});
+  SourceFacts facts = collect_source_facts(parse.root, text);
+  return VerifiedInput{std::move(parse), std::move(*projection), std::move(facts)};
+}
+
+std::optional<VerifyError> compare_output(const VerifiedInput& input, std::string_view output) {
+  syntax::ParseResult parse = syntax::parse_source(output);
+  if (!parse.errors.empty()) return VerifyError{VerifyErrorKind::OutputParseErrors, std::move(parse.errors)};
+  std::optional<VerifyProjection> projection = project_for_verify(parse);
+  if (!projection) return VerifyError{VerifyErrorKind::OutputNotProjectable, {}};
+  SourceFacts facts = collect_source_facts(parse.root, output);
+  if (facts.atoms != input.facts.atoms || !projections_agree(input.projection, *projection))
+    return VerifyError{VerifyErrorKind::ProgramChanged, {}};
+  if (!comments_equal(input.facts.comments, facts.comments)) return VerifyError{VerifyErrorKind::CommentsChanged, {}};
+  return std::nullopt;
+}
+
+}  // namespace quelm::format
