@@ -103,13 +103,47 @@ std::string Projector::first_child_sexpr(const SyntaxNode& n) {
   return first ? node(first) : std::string();
 }
 
+// A left-deep chain (`a - a - ... - a`, `a.b.b...`) nests one BINARY_EXPR per
+// operator. Projected level by level, every level would copy the text of all
+// the levels inside it, which is quadratic in the depth; instead the levels
+// that put their left operand's text between a prefix and a suffix are taken
+// down the chain in a loop, and the text is put together once.
 std::string Projector::binary_expr(const SyntaxNode& n) {
-  std::vector<SyntaxNode> operands = child_nodes(n);
+  std::string prefixes;
+  std::vector<std::string> suffixes;
+  SyntaxNode level = n;
+  std::string inner;
+  while (true) {
+    std::vector<SyntaxNode> operands = child_nodes(level);
+    LeftOperand left;
+    std::string text = binary_level(level, operands, left);
+    if (!left.used()) {
+      inner = std::move(text);
+      break;
+    }
+    // Only fixed heads stand before the left operand, so the first mark is it.
+    size_t at = text.find(LeftOperand::MARK);
+    prefixes.append(text, 0, at);
+    suffixes.push_back(text.substr(at + LeftOperand::MARK.size()));
+    if (operands[0].kind() != K::BINARY_EXPR) {
+      inner = node(operands[0]);
+      break;
+    }
+    level = operands[0];
+  }
+  std::string out = std::move(prefixes);
+  out += inner;
+  for (auto suffix = suffixes.rbegin(); suffix != suffixes.rend(); ++suffix) out += *suffix;
+  return out;
+}
+
+std::string Projector::binary_level(const SyntaxNode& n, const std::vector<SyntaxNode>& operands,
+                                    LeftOperand& left_operand) {
   for (const SyntaxElement& child : n.children_with_tokens()) {
     if (!child.is_token() || child.kind() != K::IDENT) continue;
     std::string_view word = child.as_token().text();
     if (word != "isa" && word != "in") continue;
-    if (operands.size() == 2) return call_i(node(operands[0]), word, node(operands[1]));
+    if (operands.size() == 2) return call_i(left_operand.text(), word, node(operands[1]));
     break;
   }
   std::optional<SyntaxToken> op = first_operator_token(n);
@@ -117,14 +151,13 @@ std::string Projector::binary_expr(const SyntaxNode& n) {
   TextRange op_range = op->range();
   if (op->kind() == K::COLON && errors.zero_width(ParseErrorKind::InvalidOperator, op_range.start) &&
       !operands.empty()) {
-    std::string left = node(operands[0]);
+    std::string left = left_operand.text();
     std::string right = operands.size() == 1 ? "(error)" : node(operands[1]);
     return call_i(left, join(operator_token_texts(n)), right);
   }
-  std::string dot_prefix =
-      errors.zero_width(ParseErrorKind::WhitespaceBeforeDot, op_range.end) ? "(error-t) " : "";
+  std::string dot_prefix = errors.zero_width(ParseErrorKind::WhitespaceBeforeDot, op_range.end) ? "(error-t) " : "";
   if (operands.size() == 1 && rhs_error_at(op_range)) {
-    std::string left = node(operands[0]);
+    std::string left = left_operand.text();
     if (auto text = infix_call_string(*op, left, "(error)")) return *text;
     return "(. " + left + " " + dot_prefix + "(error))";
   }
@@ -134,7 +167,7 @@ std::string Projector::binary_expr(const SyntaxNode& n) {
   bool chain = operands.size() >= 3 || (operands.size() == 2 && rhs_error_at(last.range()));
   if (!chain) {
     if (operands.size() == 2) {
-      std::string left = node(operands[0]);
+      std::string left = left_operand.text();
       std::string right = node(operands[1]);
       if (auto text = infix_call_string(*op, left, right)) return *text;
       return "(. " + left + " " + dot_prefix + right + ")";
@@ -146,7 +179,7 @@ std::string Projector::binary_expr(const SyntaxNode& n) {
   std::string head = spelling.op_class == OperatorClass::Dotted ? "dotcall-i" : "call-i";
   std::string op_text = spelling.op_class == OperatorClass::Dot ? std::string(op->text()) : std::string(spelling.text);
   Texts items;
-  items.push_back(node(operands[0]));
+  items.push_back(left_operand.text());
   items.push_back(std::move(op_text));
   for (size_t i = 1; i < operands.size(); ++i) items.push_back(node(operands[i]));
   if (rhs_error_at(last.range())) items.push_back("(error)");
@@ -207,8 +240,7 @@ std::string Projector::postfix(const SyntaxNode& n) {
     }
   for (const SyntaxElement& child : n.children_with_tokens()) {
     if (!child.is_token() || child.kind() != K::DOT) continue;
-    std::string prefix =
-        errors.zero_width(ParseErrorKind::WhitespaceBeforeDot, child.range().end) ? "(error-t) " : "";
+    std::string prefix = errors.zero_width(ParseErrorKind::WhitespaceBeforeDot, child.range().end) ? "(error-t) " : "";
     return "(dotcall-post " + x + " " + prefix + "(error " + quote + "))";
   }
   return "(call-post " + x + " " + quote + ")";
@@ -394,8 +426,16 @@ bool Projector::has_trailing_comma(const SyntaxNode& list) {
   std::optional<SyntaxElement> last;
   for (const SyntaxElement& child : list.children_with_tokens()) {
     switch (child.kind()) {
-      case K::WHITESPACE: case K::NEWLINE: case K::COMMENT: case K::BLOCK_COMMENT: case K::LPAREN: case K::RPAREN:
-      case K::LBRACKET: case K::RBRACKET: case K::LBRACE: case K::RBRACE:
+      case K::WHITESPACE:
+      case K::NEWLINE:
+      case K::COMMENT:
+      case K::BLOCK_COMMENT:
+      case K::LPAREN:
+      case K::RPAREN:
+      case K::LBRACKET:
+      case K::RBRACKET:
+      case K::LBRACE:
+      case K::RBRACE:
         if (child.is_token()) continue;
         break;
       default: break;
@@ -413,8 +453,7 @@ Texts Projector::argument_list_items(const SyntaxNode& list) {
       switch (item.kind()) {
         case K::ARG:
           items.push_back(first_child_sexpr(item));
-          items.insert(items.end(),
-                       errors.count_zero_width(ParseErrorKind::MisplacedEndInArray, item.range().end),
+          items.insert(items.end(), errors.count_zero_width(ParseErrorKind::MisplacedEndInArray, item.range().end),
                        "(error-t)");
           break;
         case K::KEYWORD_ARG: items.push_back(keyword_arg(item)); break;
@@ -543,8 +582,7 @@ std::string Projector::dot_call(const SyntaxNode& n) {
   if (first && first.kind() == K::MACRO_CALL) {
     for (const SyntaxNode& child : n.children())
       if (child.kind() == K::ARG_LIST) {
-        if (errors.zero_width(ParseErrorKind::BroadcastOnMacroName, child.offset()))
-          return broadcast_macro_call(n);
+        if (errors.zero_width(ParseErrorKind::BroadcastOnMacroName, child.offset())) return broadcast_macro_call(n);
         break;
       }
   }

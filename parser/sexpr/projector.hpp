@@ -131,6 +131,21 @@ class Projector {
   Texts paren_block_items(const SyntaxNode& node);
   bool is_short_function_lhs(const SyntaxNode& node);
   std::string binary_expr(const SyntaxNode& node);
+  // The left operand of one level of a binary chain: a mark in the level's
+  // text, which binary_expr replaces by the operand's own text.
+  class LeftOperand {
+   public:
+    static constexpr std::string_view MARK = "\x01<left>\x01";
+    std::string text() {
+      used_ = true;
+      return std::string(MARK);
+    }
+    bool used() const { return used_; }
+
+   private:
+    bool used_ = false;
+  };
+  std::string binary_level(const SyntaxNode& node, const std::vector<SyntaxNode>& operands, LeftOperand& left);
   std::string unary_expr(const SyntaxNode& node);
   std::string postfix(const SyntaxNode& node);
   std::string comparison(const SyntaxNode& node);
