@@ -35,10 +35,10 @@ FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& op
   FormatContext context(arena, root.text_len());
   Doc doc = format_root(context, root);
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, 0);
-  if (!printed) return std::unexpected(FormatError(printed.error()));
+  if (!printed) return FormatResult(std::unexpect, OutputTooLarge{});
   Expected<std::string, OutputTooLarge> ended =
       apply_line_ending(std::move(*printed), line_ending_text(options.line_ending, root));
-  if (!ended) return std::unexpected(FormatError(ended.error()));
+  if (!ended) return FormatResult(std::unexpect, OutputTooLarge{});
   return std::move(*ended);
 }
 
