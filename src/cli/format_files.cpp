@@ -34,17 +34,6 @@ Result<void> first_failure(std::vector<std::optional<std::string>>& failures) {
   return {};
 }
 
-// Formats one file and rewrites it when its text changes; the failure's text.
-std::optional<std::string> format_in_place(const std::filesystem::path& path, const format::FormatOptions& options) {
-  Result<std::string> text = read_text_file(path);
-  if (!text) return read_failure(path, text.error());
-  format::FormatResult formatted = format::format_source(*text, options);
-  if (!formatted) return format_failure(path, formatted.error());
-  if (*formatted == *text) return std::nullopt;
-  if (Result<void> written = write_file_atomic(path, *formatted); !written) return write_failure(path, written.error());
-  return std::nullopt;
-}
-
 // The outcome of checking one file: unchanged (no value), changed, or failed.
 using FileCheck = Expected<std::optional<ChangedFile>, CheckError>;
 
@@ -55,6 +44,16 @@ FileCheck check_file_formatting(bool safe, const format::FormatOptions& options,
   if (!formatted) return std::unexpected(CheckError(CheckFormatError{path, std::move(formatted.error())}));
   if (*formatted == *text) return std::nullopt;
   return ChangedFile{path, std::move(*text), std::move(*formatted)};
+}
+
+// Formats one file and rewrites it when its text changes; the failure's text.
+std::optional<std::string> format_in_place(const std::filesystem::path& path, const format::FormatOptions& options) {
+  FileCheck check = check_file_formatting(false, options, path);
+  if (!check) return fmt_check_error(check.error());
+  if (!*check) return std::nullopt;
+  if (Result<void> written = write_file_atomic(path, (*check)->new_text); !written)
+    return write_failure(path, written.error());
+  return std::nullopt;
 }
 
 }  // namespace
@@ -76,12 +75,10 @@ std::vector<Result<VerifiedFile>> format_files_verified(std::span<const discover
                                                         const format::FormatOptions& options) {
   return parallel_map(files.size(), [&](size_t i) -> Result<VerifiedFile> {
     const std::filesystem::path& path = files[i].path;
-    Result<std::string> text = read_text_file(path);
-    if (!text) return failure(read_failure(path, text.error()));
-    format::FormatResult formatted = format::format_source_safe(*text, options);
-    if (!formatted) return failure(format_failure(path, formatted.error()));
-    if (*formatted == *text) return VerifiedFile{path, std::nullopt};
-    return VerifiedFile{path, std::move(*formatted)};
+    FileCheck check = check_file_formatting(true, options, path);
+    if (!check) return failure(fmt_check_error(check.error()));
+    if (!*check) return VerifiedFile{path, std::nullopt};
+    return VerifiedFile{path, std::move((*check)->new_text)};
   });
 }
 
