@@ -1,6 +1,7 @@
 #include <array>
 
 #include "common/stack_room.hpp"
+#include "formatter/rules/literal.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/kinds.hpp"
 
@@ -23,7 +24,7 @@ struct RuleRow {
 // The kinds that have a rule of their own. A row mapped to format_verbatim
 // waits for its rule, named in its comment; each rule replaces its rows here.
 constexpr RuleRow RULE_ROWS[] = {
-    {K::LITERAL,               format_verbatim},  // format_literal
+    {K::LITERAL,               format_literal},
     {K::STRING_LITERAL,        format_verbatim},  // format_string_literal
     {K::CMD_LITERAL,           format_verbatim},  // format_string_literal
     {K::BINARY_EXPR,           format_verbatim},  // format_call_chain, else format_infix
