@@ -8,6 +8,9 @@
 // formatting at line width 40 (formatted before timing), in MB/s of old and
 // new bytes together, and one line against 10^6 lines, in milliseconds.
 //
+// Then one operator chain of 100,000 operands (`a - a - ... - a`, a tree as
+// deep as it is long), formatted, and parsed alone, in milliseconds.
+//
 //   build/bench_format [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
 #include <cstdio>
@@ -98,6 +101,16 @@ void measure_lopsided_diff() {
   std::printf("diff-lopsided %.0f ms\n", lopsided * 1e3);
 }
 
+// Parsing is timed apart, so that the layout's share shows.
+void measure_deep_chain() {
+  std::string chain = "a";
+  for (int i = 1; i < 100'000; ++i) chain += " - a";
+  chain += '\n';
+  double parse = best_round([&] { sink = quelm::syntax::parse_source(chain).errors.size(); }, 5, 1.0);
+  double format = best_round([&] { sink = quelm::format::format_source(chain, OPTIONS)->size(); }, 5, 1.0);
+  std::printf("deep-chain %.0f ms (parse %.0f ms)\n", format * 1e3, parse * 1e3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +122,7 @@ int main(int argc, char** argv) {
     measure(*sources);
     measure_line_diff(*sources);
     measure_lopsided_diff();
+    measure_deep_chain();
   });
   return 0;
 }

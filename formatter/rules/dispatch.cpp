@@ -2,6 +2,7 @@
 
 #include "common/stack_room.hpp"
 #include "formatter/rules/literal.hpp"
+#include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/kinds.hpp"
 
@@ -14,6 +15,12 @@ using syntax::raw_kind;
 
 using Rule = Doc (*)(FormatContext&, const syntax::SyntaxNode&);
 
+// Until strings have their rule, a literal is kept byte for byte: laid out
+// verbatim, the operators interpolated into it could break its text.
+Doc format_string_as_written(FormatContext& context, const syntax::SyntaxNode& node) {
+  return context.arena.owned_text(node.text());
+}
+
 struct RuleRow {
   K kind;
   Rule rule;
@@ -25,16 +32,16 @@ struct RuleRow {
 // waits for its rule, named in its comment; each rule replaces its rows here.
 constexpr RuleRow RULE_ROWS[] = {
     {K::LITERAL,               format_literal},
-    {K::STRING_LITERAL,        format_verbatim},  // format_string_literal
-    {K::CMD_LITERAL,           format_verbatim},  // format_string_literal
-    {K::BINARY_EXPR,           format_verbatim},  // format_call_chain, else format_infix
-    {K::ASSIGNMENT_EXPR,       format_verbatim},  // format_call_chain, else format_infix
-    {K::RANGE_EXPR,            format_verbatim},  // format_range_expr
-    {K::COMPARISON_EXPR,       format_verbatim},  // format_comparison
-    {K::UNARY_EXPR,            format_verbatim},  // format_unary
-    {K::SPLAT_EXPR,            format_verbatim},  // format_splat
-    {K::ARROW_EXPR,            format_verbatim},  // format_arrow
-    {K::TERNARY_EXPR,          format_verbatim},  // format_ternary
+    {K::STRING_LITERAL,        format_string_as_written},  // format_string_literal
+    {K::CMD_LITERAL,           format_string_as_written},  // format_string_literal
+    {K::BINARY_EXPR,           format_infix},     // format_call_chain first, when it comes
+    {K::ASSIGNMENT_EXPR,       format_infix},     // format_call_chain first, when it comes
+    {K::RANGE_EXPR,            format_range_expr},
+    {K::COMPARISON_EXPR,       format_comparison},
+    {K::UNARY_EXPR,            format_unary},
+    {K::SPLAT_EXPR,            format_splat},
+    {K::ARROW_EXPR,            format_arrow},
+    {K::TERNARY_EXPR,          format_ternary},
     {K::PAREN_EXPR,            format_verbatim},  // format_paren
     {K::CALL_EXPR,             format_verbatim},  // format_call
     {K::INDEX_EXPR,            format_verbatim},  // format_index
