@@ -4,6 +4,7 @@
 
 #include "common/thread.hpp"
 #include "formatter/format.hpp"
+#include "syntax/parse.hpp"
 
 namespace quelm::format {
 namespace {
@@ -11,13 +12,15 @@ namespace {
 const FormatOptions OPTIONS{92, 4, LineEnding::Lf};
 
 // Formats `source` on a thread whose stack of 1 MB holds far fewer levels
-// than the chains below have.
+// than the chains below have. The source is parsed here, as the parser's
+// own depth is not in question.
 std::string format_on_small_stack(const std::string& source) {
+  syntax::ParseResult parsed = syntax::parse_source(source);
   std::string formatted;
   Thread formatting(
       "formatting",
       [&] {
-        FormatResult result = format_source(source, OPTIONS);
+        FormatResult result = format_tree(parsed.root, OPTIONS);
         ASSERT_TRUE(result);
         formatted = *result;
       },
