@@ -8,6 +8,9 @@
 // formatting at line width 40 (formatted before timing), in MB/s of old and
 // new bytes together, and one line against 10^6 lines, in milliseconds.
 //
+// Then deep and long inputs, in milliseconds: 1,000 nested `begin` blocks
+// (the parser's nesting limit) and `a + a + ...` with 100,000 operands.
+//
 //   build/bench_format [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
 #include <cstdio>
@@ -98,6 +101,29 @@ void measure_lopsided_diff() {
   std::printf("diff-lopsided %.0f ms\n", lopsided * 1e3);
 }
 
+// Milliseconds of the best round of formatting one generated text.
+double format_milliseconds(const std::string& source) {
+  return best_round(
+             [&] {
+               quelm::format::FormatResult formatted = quelm::format::format_source(source, OPTIONS);
+               sink = formatted ? formatted->size() : 0;
+             },
+             5, 1.0) *
+         1e3;
+}
+
+void measure_deep_inputs() {
+  std::string blocks;
+  for (int i = 0; i < 1000; ++i) blocks += "begin\n";
+  blocks += "x\n";
+  for (int i = 0; i < 1000; ++i) blocks += "end\n";
+  std::printf("deep-blocks %.1f ms\n", format_milliseconds(blocks));
+  std::string sum = "a";
+  for (int i = 1; i < 100'000; ++i) sum += " + a";
+  sum += "\n";
+  std::printf("sum-chain %.1f ms\n", format_milliseconds(sum));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +135,7 @@ int main(int argc, char** argv) {
     measure(*sources);
     measure_line_diff(*sources);
     measure_lopsided_diff();
+    measure_deep_inputs();
   });
   return 0;
 }
