@@ -1,6 +1,7 @@
 #include <array>
 
 #include "common/stack_room.hpp"
+#include "formatter/rules/keyword_rules.hpp"
 #include "formatter/rules/literal.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/kinds.hpp"
@@ -25,8 +26,8 @@ struct RuleRow {
 // waits for its rule, named in its comment; each rule replaces its rows here.
 constexpr RuleRow RULE_ROWS[] = {
     {K::LITERAL,               format_literal},
-    {K::STRING_LITERAL,        format_verbatim},  // format_string_literal
-    {K::CMD_LITERAL,           format_verbatim},  // format_string_literal
+    {K::STRING_LITERAL,        format_string_literal},
+    {K::CMD_LITERAL,           format_string_literal},
     {K::BINARY_EXPR,           format_verbatim},  // format_call_chain, else format_infix
     {K::ASSIGNMENT_EXPR,       format_verbatim},  // format_call_chain, else format_infix
     {K::RANGE_EXPR,            format_verbatim},  // format_range_expr
@@ -45,8 +46,8 @@ constexpr RuleRow RULE_ROWS[] = {
     {K::VECT_EXPR,             format_verbatim},  // format_collection
     {K::BRACES,                format_verbatim},  // format_collection
     {K::ARG_LIST,              format_verbatim},  // format_arg_list
-    {K::BARE_TUPLE_EXPR,       format_verbatim},  // format_bare_tuple
-    {K::LET_BINDINGS,          format_verbatim},  // format_bare_tuple
+    {K::BARE_TUPLE_EXPR,       format_bare_tuple},
+    {K::LET_BINDINGS,          format_bare_tuple},
     {K::MATRIX_EXPR,           format_verbatim},  // format_concat, or format_commented_concat
     {K::BRACESCAT_EXPR,        format_verbatim},  // format_concat, or format_commented_concat
     {K::COMPREHENSION,         format_verbatim},  // Group(format_comprehension)
@@ -71,16 +72,16 @@ constexpr RuleRow RULE_ROWS[] = {
     {K::FOR_EXPR,              format_verbatim},  // format_loop
     {K::ABSTRACT_DEF,          format_verbatim},  // format_type_decl
     {K::PRIMITIVE_DEF,         format_verbatim},  // format_type_decl
-    {K::RETURN_EXPR,           format_verbatim},  // format_keyword_statement
-    {K::CONST_STMT,            format_verbatim},  // format_keyword_statement
-    {K::GLOBAL_STMT,           format_verbatim},  // format_keyword_statement
-    {K::LOCAL_STMT,            format_verbatim},  // format_keyword_statement
-    {K::BREAK_EXPR,            format_verbatim},  // format_jump_statement
-    {K::CONTINUE_EXPR,         format_verbatim},  // format_jump_statement
-    {K::IMPORT_STMT,           format_verbatim},  // format_import
-    {K::USING_STMT,            format_verbatim},  // format_import
-    {K::EXPORT_STMT,           format_verbatim},  // format_export_list
-    {K::PUBLIC_STMT,           format_verbatim},  // format_export_list
+    {K::RETURN_EXPR,           format_keyword_statement},
+    {K::CONST_STMT,            format_keyword_statement},
+    {K::GLOBAL_STMT,           format_keyword_statement},
+    {K::LOCAL_STMT,            format_keyword_statement},
+    {K::BREAK_EXPR,            format_jump_statement},
+    {K::CONTINUE_EXPR,         format_jump_statement},
+    {K::IMPORT_STMT,           format_import},
+    {K::USING_STMT,            format_import},
+    {K::EXPORT_STMT,           format_export_list},
+    {K::PUBLIC_STMT,           format_export_list},
 };
 
 // The kinds laid out verbatim for good. Most are taken apart by their
