@@ -1,6 +1,7 @@
 #include <array>
 
 #include "common/stack_room.hpp"
+#include "formatter/rules/iteration_rules.hpp"
 #include "formatter/rules/keyword_rules.hpp"
 #include "formatter/rules/literal.hpp"
 #include "formatter/rules/rules.hpp"
@@ -50,12 +51,12 @@ constexpr RuleRow RULE_ROWS[] = {
     {K::LET_BINDINGS,          format_bare_tuple},
     {K::MATRIX_EXPR,           format_verbatim},  // format_concat, or format_commented_concat
     {K::BRACESCAT_EXPR,        format_verbatim},  // format_concat, or format_commented_concat
-    {K::COMPREHENSION,         format_verbatim},  // Group(format_comprehension)
-    {K::BRACES_COMPREHENSION,  format_verbatim},  // Group(format_comprehension)
-    {K::GENERATOR,             format_verbatim},  // Group(format_comprehension)
-    {K::FOR_BINDING,           format_verbatim},  // format_for_binding
-    {K::WHERE_EXPR,            format_verbatim},  // format_where
-    {K::TYPE_ANNOTATION,       format_verbatim},  // format_type_annotation
+    {K::COMPREHENSION,         format_grouped_comprehension},
+    {K::BRACES_COMPREHENSION,  format_grouped_comprehension},
+    {K::GENERATOR,             format_grouped_comprehension},
+    {K::FOR_BINDING,           format_for_binding},
+    {K::WHERE_EXPR,            format_where},
+    {K::TYPE_ANNOTATION,       format_type_annotation},
     {K::IF_EXPR,               format_verbatim},  // format_if
     {K::LET_EXPR,              format_verbatim},  // format_let
     {K::TRY_EXPR,              format_verbatim},  // format_try
