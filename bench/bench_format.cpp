@@ -8,8 +8,9 @@
 // formatting at line width 40 (formatted before timing), in MB/s of old and
 // new bytes together, and one line against 10^6 lines, in milliseconds.
 //
-// Then one operator chain of 100,000 operands (`a - a - ... - a`, a tree as
-// deep as it is long), formatted, and parsed alone, in milliseconds.
+// Then deep and long inputs, in milliseconds: 1,000 nested `begin` blocks
+// (the parser's nesting limit), `a + a + ...` with 100,000 operands (one
+// flat node) and `a - a - ...` with 100,000 (a tree as deep as it is long).
 //
 //   build/bench_format [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
@@ -101,14 +102,31 @@ void measure_lopsided_diff() {
   std::printf("diff-lopsided %.0f ms\n", lopsided * 1e3);
 }
 
-// Parsing is timed apart, so that the layout's share shows.
-void measure_deep_chain() {
-  std::string chain = "a";
-  for (int i = 1; i < 100'000; ++i) chain += " - a";
-  chain += '\n';
-  double parse = best_round([&] { sink = quelm::syntax::parse_source(chain).errors.size(); }, 5, 1.0);
-  double format = best_round([&] { sink = quelm::format::format_source(chain, OPTIONS)->size(); }, 5, 1.0);
-  std::printf("deep-chain %.0f ms (parse %.0f ms)\n", format * 1e3, parse * 1e3);
+// Milliseconds of the best round of formatting one generated text.
+double format_milliseconds(const std::string& source) {
+  return best_round(
+             [&] {
+               quelm::format::FormatResult formatted = quelm::format::format_source(source, OPTIONS);
+               sink = formatted ? formatted->size() : 0;
+             },
+             5, 1.0) *
+         1e3;
+}
+
+void measure_deep_inputs() {
+  std::string blocks;
+  for (int i = 0; i < 1000; ++i) blocks += "begin\n";
+  blocks += "x\n";
+  for (int i = 0; i < 1000; ++i) blocks += "end\n";
+  std::printf("deep-blocks %.1f ms\n", format_milliseconds(blocks));
+  std::string sum = "a";
+  for (int i = 1; i < 100'000; ++i) sum += " + a";
+  sum += "\n";
+  std::printf("sum-chain %.1f ms\n", format_milliseconds(sum));
+  std::string difference = "a";
+  for (int i = 1; i < 100'000; ++i) difference += " - a";
+  difference += "\n";
+  std::printf("difference-chain %.1f ms\n", format_milliseconds(difference));
 }
 
 }  // namespace
@@ -122,7 +140,7 @@ int main(int argc, char** argv) {
     measure(*sources);
     measure_line_diff(*sources);
     measure_lopsided_diff();
-    measure_deep_chain();
+    measure_deep_inputs();
   });
   return 0;
 }

@@ -1,6 +1,8 @@
 #include <array>
 
 #include "common/stack_room.hpp"
+#include "formatter/rules/iteration_rules.hpp"
+#include "formatter/rules/keyword_rules.hpp"
 #include "formatter/rules/literal.hpp"
 #include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
@@ -15,12 +17,6 @@ using syntax::raw_kind;
 
 using Rule = Doc (*)(FormatContext&, const syntax::SyntaxNode&);
 
-// Until strings have their rule, a literal is kept byte for byte: laid out
-// verbatim, the operators interpolated into it could break its text.
-Doc format_string_as_written(FormatContext& context, const syntax::SyntaxNode& node) {
-  return context.arena.owned_text(node.text());
-}
-
 struct RuleRow {
   K kind;
   Rule rule;
@@ -32,8 +28,8 @@ struct RuleRow {
 // waits for its rule, named in its comment; each rule replaces its rows here.
 constexpr RuleRow RULE_ROWS[] = {
     {K::LITERAL,               format_literal},
-    {K::STRING_LITERAL,        format_string_as_written},  // format_string_literal
-    {K::CMD_LITERAL,           format_string_as_written},  // format_string_literal
+    {K::STRING_LITERAL,        format_string_literal},
+    {K::CMD_LITERAL,           format_string_literal},
     {K::BINARY_EXPR,           format_infix},     // format_call_chain first, when it comes
     {K::ASSIGNMENT_EXPR,       format_infix},     // format_call_chain first, when it comes
     {K::RANGE_EXPR,            format_range_expr},
@@ -52,16 +48,16 @@ constexpr RuleRow RULE_ROWS[] = {
     {K::VECT_EXPR,             format_verbatim},  // format_collection
     {K::BRACES,                format_verbatim},  // format_collection
     {K::ARG_LIST,              format_verbatim},  // format_arg_list
-    {K::BARE_TUPLE_EXPR,       format_verbatim},  // format_bare_tuple
-    {K::LET_BINDINGS,          format_verbatim},  // format_bare_tuple
+    {K::BARE_TUPLE_EXPR,       format_bare_tuple},
+    {K::LET_BINDINGS,          format_bare_tuple},
     {K::MATRIX_EXPR,           format_verbatim},  // format_concat, or format_commented_concat
     {K::BRACESCAT_EXPR,        format_verbatim},  // format_concat, or format_commented_concat
-    {K::COMPREHENSION,         format_verbatim},  // Group(format_comprehension)
-    {K::BRACES_COMPREHENSION,  format_verbatim},  // Group(format_comprehension)
-    {K::GENERATOR,             format_verbatim},  // Group(format_comprehension)
-    {K::FOR_BINDING,           format_verbatim},  // format_for_binding
-    {K::WHERE_EXPR,            format_verbatim},  // format_where
-    {K::TYPE_ANNOTATION,       format_verbatim},  // format_type_annotation
+    {K::COMPREHENSION,         format_grouped_comprehension},
+    {K::BRACES_COMPREHENSION,  format_grouped_comprehension},
+    {K::GENERATOR,             format_grouped_comprehension},
+    {K::FOR_BINDING,           format_for_binding},
+    {K::WHERE_EXPR,            format_where},
+    {K::TYPE_ANNOTATION,       format_type_annotation},
     {K::IF_EXPR,               format_verbatim},  // format_if
     {K::LET_EXPR,              format_verbatim},  // format_let
     {K::TRY_EXPR,              format_verbatim},  // format_try
@@ -78,16 +74,16 @@ constexpr RuleRow RULE_ROWS[] = {
     {K::FOR_EXPR,              format_verbatim},  // format_loop
     {K::ABSTRACT_DEF,          format_verbatim},  // format_type_decl
     {K::PRIMITIVE_DEF,         format_verbatim},  // format_type_decl
-    {K::RETURN_EXPR,           format_verbatim},  // format_keyword_statement
-    {K::CONST_STMT,            format_verbatim},  // format_keyword_statement
-    {K::GLOBAL_STMT,           format_verbatim},  // format_keyword_statement
-    {K::LOCAL_STMT,            format_verbatim},  // format_keyword_statement
-    {K::BREAK_EXPR,            format_verbatim},  // format_jump_statement
-    {K::CONTINUE_EXPR,         format_verbatim},  // format_jump_statement
-    {K::IMPORT_STMT,           format_verbatim},  // format_import
-    {K::USING_STMT,            format_verbatim},  // format_import
-    {K::EXPORT_STMT,           format_verbatim},  // format_export_list
-    {K::PUBLIC_STMT,           format_verbatim},  // format_export_list
+    {K::RETURN_EXPR,           format_keyword_statement},
+    {K::CONST_STMT,            format_keyword_statement},
+    {K::GLOBAL_STMT,           format_keyword_statement},
+    {K::LOCAL_STMT,            format_keyword_statement},
+    {K::BREAK_EXPR,            format_jump_statement},
+    {K::CONTINUE_EXPR,         format_jump_statement},
+    {K::IMPORT_STMT,           format_import},
+    {K::USING_STMT,            format_import},
+    {K::EXPORT_STMT,           format_export_list},
+    {K::PUBLIC_STMT,           format_export_list},
 };
 
 // The kinds laid out verbatim for good. Most are taken apart by their
