@@ -54,20 +54,24 @@ TEST(ConstructRules, ConstructsNestedAsDeepAsTheParserGoesFormatOnASmallStack) {
     source += "\nend";
     expected += std::string(level, ' ') + "end\n";
   }
-  ASSERT_TRUE(syntax::parse_source(source).errors.empty());
-  const FormatOptions options{92, 1, LineEnding::Lf};
-  Thread formatting(
-      "formatting",
-      [&] {
-        FormatResult formatted = format_source(source, options);
-        ASSERT_TRUE(formatted);
-        EXPECT_TRUE(*formatted == expected);
-        FormatResult again = format_source(*formatted, options);
-        ASSERT_TRUE(again);
-        EXPECT_TRUE(*again == expected);
-      },
-      size_t{1} << 20);
-  formatting.join();
+  // The parser takes a large stack; the layout must do on a small one.
+  auto format_on_small_stack = [](const std::string& text) {
+    syntax::ParseResult parsed = syntax::parse_source(text);
+    EXPECT_TRUE(parsed.errors.empty());
+    std::string formatted;
+    Thread formatting(
+        "formatting",
+        [&] {
+          FormatResult result = format_tree(parsed.root, FormatOptions{92, 1, LineEnding::Lf});
+          if (result) formatted = std::move(*result);
+        },
+        size_t{1} << 20);
+    formatting.join();
+    return formatted;
+  };
+  std::string formatted = format_on_small_stack(source);
+  EXPECT_TRUE(formatted == expected);
+  EXPECT_TRUE(format_on_small_stack(formatted) == expected);
 }
 
 }  // namespace
