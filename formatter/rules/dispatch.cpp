@@ -1,6 +1,7 @@
 #include <array>
 
 #include "common/stack_room.hpp"
+#include "formatter/rules/construct_rules.hpp"
 #include "formatter/rules/iteration_rules.hpp"
 #include "formatter/rules/keyword_rules.hpp"
 #include "formatter/rules/literal.hpp"
@@ -58,22 +59,22 @@ constexpr RuleRow RULE_ROWS[] = {
     {K::FOR_BINDING,           format_for_binding},
     {K::WHERE_EXPR,            format_where},
     {K::TYPE_ANNOTATION,       format_type_annotation},
-    {K::IF_EXPR,               format_verbatim},  // format_if
-    {K::LET_EXPR,              format_verbatim},  // format_let
-    {K::TRY_EXPR,              format_verbatim},  // format_try
-    {K::STRUCT_DEF,            format_verbatim},  // format_struct
-    {K::MODULE_DEF,            format_verbatim},  // format_module
-    {K::DO_EXPR,               format_verbatim},  // format_do
-    {K::PAREN_BLOCK,           format_verbatim},  // format_paren_block
-    {K::FUNCTION_DEF,          format_verbatim},  // format_function_def
-    {K::MACRO_DEF,             format_verbatim},  // format_function_def
-    {K::BEGIN_EXPR,            format_verbatim},  // format_block_construct
-    {K::QUOTE_EXPR,            format_verbatim},  // format_block_construct
-    {K::TYPEGROUP_DEF,         format_verbatim},  // format_block_construct
-    {K::WHILE_EXPR,            format_verbatim},  // format_loop
-    {K::FOR_EXPR,              format_verbatim},  // format_loop
-    {K::ABSTRACT_DEF,          format_verbatim},  // format_type_decl
-    {K::PRIMITIVE_DEF,         format_verbatim},  // format_type_decl
+    {K::IF_EXPR,               format_if},
+    {K::LET_EXPR,              format_let},
+    {K::TRY_EXPR,              format_try},
+    {K::STRUCT_DEF,            format_struct},
+    {K::MODULE_DEF,            format_module},
+    {K::DO_EXPR,               format_do},
+    {K::PAREN_BLOCK,           format_paren_block},
+    {K::FUNCTION_DEF,          format_function_def},
+    {K::MACRO_DEF,             format_function_def},
+    {K::BEGIN_EXPR,            format_block_construct},
+    {K::QUOTE_EXPR,            format_block_construct},
+    {K::TYPEGROUP_DEF,         format_block_construct},
+    {K::WHILE_EXPR,            format_loop},
+    {K::FOR_EXPR,              format_loop},
+    {K::ABSTRACT_DEF,          format_type_decl},
+    {K::PRIMITIVE_DEF,         format_type_decl},
     {K::RETURN_EXPR,           format_keyword_statement},
     {K::CONST_STMT,            format_keyword_statement},
     {K::GLOBAL_STMT,           format_keyword_statement},

@@ -52,41 +52,66 @@ bool collect_token(const syntax::SyntaxToken& token, std::vector<StatementLine>&
 bool is_blank_text(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // `doc` without the last blank text (spaces, tabs, line breaks) found down
-// the last children of its concatenations; none when it does not end with one.
+// the last children of its concatenations, groups and indents (`a && return
+// x  # c` ends inside the group of its `&&`); none when it does not end with one.
 std::optional<Doc> without_last_blank(DocArena& arena, Doc doc) {
   std::vector<Doc> path;
   Doc leaf = doc;
-  while (arena.tag(leaf) == DocTag::Concat && !arena.children(arena.entry(leaf)).empty()) {
-    path.push_back(leaf);
-    leaf = arena.children(arena.entry(leaf)).back();
+  while (true) {
+    DocTag tag = arena.tag(leaf);
+    if (tag == DocTag::Concat && !arena.children(arena.entry(leaf)).empty()) {
+      path.push_back(leaf);
+      leaf = arena.children(arena.entry(leaf)).back();
+    } else if (tag == DocTag::Group || tag == DocTag::Indent) {
+      path.push_back(leaf);
+      leaf = Doc{arena.entry(leaf).a};
+    } else {
+      break;
+    }
   }
   bool blank = arena.tag(leaf) == DocTag::Concat ||
                (arena.tag(leaf) == DocTag::Text && is_blank_text(arena.text_of(leaf).text()));
-  if (!blank || path.empty()) return std::nullopt;
+  if (!blank) return std::nullopt;
+  // A group or indent of nothing but the blank goes with it.
+  while (!path.empty() && arena.tag(path.back()) != DocTag::Concat) path.pop_back();
+  if (path.empty()) return std::nullopt;
   std::optional<Doc> rebuilt;
-  for (auto concat = path.rbegin(); concat != path.rend(); ++concat) {
-    std::span<const Doc> children = arena.children(arena.entry(*concat));
-    DocList copy(children.begin(), children.end() - 1);
-    if (rebuilt) copy.push_back(*rebuilt);
-    rebuilt = arena.concat(copy);
+  for (auto outer = path.rbegin(); outer != path.rend(); ++outer) {
+    DocTag tag = arena.tag(*outer);
+    if (tag == DocTag::Group) {
+      rebuilt = arena.group(*rebuilt);
+    } else if (tag == DocTag::Indent) {
+      rebuilt = arena.indent(*rebuilt);
+    } else {
+      std::span<const Doc> children = arena.children(arena.entry(*outer));
+      DocList copy(children.begin(), children.end() - 1);
+      if (rebuilt) copy.push_back(*rebuilt);
+      rebuilt = arena.concat(copy);
+    }
   }
   return rebuilt;
 }
 
-// A statement's layout for a line of its own. The statements that take every
-// token up to a terminator (`return x  # c`, `using A  # c`) and constructs
-// cut short (`f(x` and a line break) end with trivia; the line layout writes
-// what follows them (a comment after one space, a ";", the line break), so
-// that trivia goes, or every pass would add to it.
+// A statement's layout for a line of its own.
 Doc statement_doc(FormatContext& context, const syntax::SyntaxNode& statement) {
-  Doc doc = format_node(context, statement);
-  syntax::SyntaxToken last = statement.last_token();
-  if (!last || (last.kind() != SyntaxKind::WHITESPACE && last.kind() != SyntaxKind::NEWLINE)) return doc;
-  while (std::optional<Doc> shorter = without_last_blank(context.arena, doc)) doc = *shorter;
-  return doc;
+  return without_trailing_trivia(context.arena, statement, format_node(context, statement));
 }
 
 }  // namespace
+
+Doc without_trailing_trivia(DocArena& arena, const syntax::SyntaxNode& node, Doc doc) {
+  syntax::SyntaxToken last = node.last_token();
+  auto is_blank = [](const syntax::SyntaxToken& token) {
+    return token.kind() == SyntaxKind::WHITESPACE || token.kind() == SyntaxKind::NEWLINE;
+  };
+  if (!last || !is_blank(last)) return doc;
+  // The line break after a line comment must stay: what follows would be commented out.
+  syntax::SyntaxToken before = last;
+  while (before && is_blank(before) && node.range().contains(before.range().start)) before = before.prev_token();
+  if (before && before.kind() == SyntaxKind::COMMENT) return doc;
+  while (std::optional<Doc> shorter = without_last_blank(arena, doc)) doc = *shorter;
+  return doc;
+}
 
 std::optional<LineSpan> non_empty_span(std::span<const StatementLine> lines) {
   auto is_filled = [](const StatementLine& line) { return !line.empty(); };

@@ -32,6 +32,13 @@ struct LineSpan {
   size_t last = 0;
 };
 
+// The layout of `node` without the blanks it ends with when the node's last
+// token is trivia. The statements that take every token up to a terminator
+// (`return x  # c`, `using A  # c`) and constructs cut short (`f(x` and a line
+// break) end with trivia; whoever writes what follows them (a comment after
+// one space, " end", the line break) drops it, or every pass would add to it.
+Doc without_trailing_trivia(DocArena& arena, const syntax::SyntaxNode& node, Doc doc);
+
 // None when every line is empty.
 std::optional<LineSpan> non_empty_span(std::span<const StatementLine> lines);
 

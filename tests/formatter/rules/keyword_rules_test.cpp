@@ -28,7 +28,8 @@ const SafeCase SAFE_CASES[] = {
     {12, "first, second = 1, 2\n",              "first,\n    second = 1,\n    2\n"},
     // Statements that take the spaces before what ends them, in a parent laid out as written.
     {92, "#= a =# #= b =#\nreturn x  # c\n",    "#= a =# #= b =#\nreturn x  # c\n"},
-    {92, "begin return x end\n",                "begin return x end\n"},
+    {92, "begin return x end\n",                "begin\n    return x\nend\n"},
+    {92, "a && return x  # c\n",               "a && return x # c\n"},
 };
 // clang-format on
 
