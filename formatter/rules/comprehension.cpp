@@ -1,6 +1,7 @@
 #include "formatter/core/comments.hpp"
 #include "formatter/rules/iteration_rules.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 #include "syntax/kinds.hpp"
 
 namespace quelm::format {
@@ -11,8 +12,6 @@ using syntax::SyntaxNode;
 using syntax::SyntaxToken;
 
 namespace {
-
-bool is_line_trivia(SyntaxKind kind) { return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE; }
 
 // The bracket that closes `opening`; none when it opens nothing.
 std::optional<SyntaxKind> closing_bracket(SyntaxKind opening) {

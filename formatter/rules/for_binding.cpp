@@ -4,6 +4,7 @@
 
 #include "formatter/rules/iteration_rules.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 #include "syntax/kinds.hpp"
 
 namespace quelm::format {
@@ -13,10 +14,6 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 namespace {
-
-bool is_line_trivia(SyntaxKind kind) { return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE; }
-
-bool is_comment(SyntaxKind kind) { return kind == SyntaxKind::COMMENT || kind == SyntaxKind::BLOCK_COMMENT; }
 
 Doc iteration_doc(FormatContext& context, const SyntaxNode& name, const SyntaxNode& values) {
   return context.arena.concat({format_node(context, name), context.arena.text(" in "), format_node(context, values)});
@@ -68,7 +65,7 @@ Doc format_for_binding(FormatContext& context, const SyntaxNode& node) {
   for (const SyntaxElement& child : node.children_with_tokens()) {
     SyntaxKind kind = child.kind();
     if (child.is_token() && is_line_trivia(kind)) continue;
-    if (child.is_token() && is_comment(kind)) return format_verbatim(context, node);
+    if (child.is_token() && is_comment_kind(kind)) return format_verbatim(context, node);
     // In a comprehension the binding starts with its own `for`.
     if (kind == SyntaxKind::FOR_KW && elements.empty() && !own_for) {
       own_for = true;

@@ -4,6 +4,7 @@
 #include "formatter/rules/junction.hpp"
 #include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 
 namespace quelm::format {
 
@@ -12,10 +13,6 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 namespace {
-
-bool is_comment(SyntaxKind kind) { return kind == SyntaxKind::COMMENT || kind == SyntaxKind::BLOCK_COMMENT; }
-
-bool is_space(SyntaxKind kind) { return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE; }
 
 // Printed without spaces and never broken: `x^2`, `1:n`, `a.b`, `x.^2`.
 bool is_tight(SyntaxKind op) {
@@ -104,7 +101,7 @@ std::optional<SyntaxKind> operator_token_kind(const SyntaxNode& node) {
       continue;
     }
     SyntaxKind kind = child.kind();
-    if (after_operand && !is_space(kind) && !is_comment(kind)) return kind;
+    if (after_operand && !is_line_trivia(kind) && !is_comment_kind(kind)) return kind;
   }
   return std::nullopt;
 }
@@ -172,8 +169,8 @@ bool flatten_chain(const SyntaxNode& node, SyntaxKind op, bool flatten, std::vec
     open.back().next = child.next_sibling_or_token();
     if (child.is_token()) {
       SyntaxKind kind = child.kind();
-      if (is_space(kind)) continue;
-      if (is_comment(kind) || expect_operand) return fail();
+      if (is_line_trivia(kind)) continue;
+      if (is_comment_kind(kind) || expect_operand) return fail();
       items.push_back(std::move(child));
       expect_operand = true;
       continue;

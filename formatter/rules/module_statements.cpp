@@ -1,6 +1,7 @@
 #include "formatter/rules/junction.hpp"
 #include "formatter/rules/keyword_rules.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 #include "syntax/kinds.hpp"
 
 namespace quelm::format {
@@ -94,7 +95,7 @@ Doc format_export_list(FormatContext& context, const syntax::SyntaxNode& node) {
   for (const syntax::SyntaxElement& child : node.children_with_tokens()) {
     SyntaxKind kind = child.kind();
     if (kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE) continue;
-    if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::BLOCK_COMMENT) return format_verbatim(context, node);
+    if (is_comment_kind(kind)) return format_verbatim(context, node);
     if (list.head.empty()) {
       if (child.is_node()) return format_verbatim(context, node);
       list.head.push_back(arena.text(child.as_token().text()));

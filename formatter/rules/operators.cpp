@@ -1,5 +1,6 @@
 #include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 
 namespace quelm::format {
 
@@ -56,12 +57,10 @@ Doc spaced_chain_doc(DocArena& arena, const SpacedChain& chain) {
   return arena.group(arena.concat({chain.first, arena.indent(arena.concat(chain.parts))}));
 }
 
-bool is_comment(SyntaxKind kind) { return kind == SyntaxKind::COMMENT || kind == SyntaxKind::BLOCK_COMMENT; }
-
 }  // namespace
 
 Doc format_comparison(FormatContext& context, const SyntaxNode& node) {
-  auto chain = collect_spaced_chain(context, node, [](SyntaxKind kind) { return !is_comment(kind); });
+  auto chain = collect_spaced_chain(context, node, [](SyntaxKind kind) { return !is_comment_kind(kind); });
   if (!chain) return format_verbatim(context, node);
   return spaced_chain_doc(context.arena, *chain);
 }

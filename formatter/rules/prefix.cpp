@@ -1,5 +1,6 @@
 #include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/unicode_ops.hpp"
 
@@ -74,7 +75,7 @@ Doc format_unary(FormatContext& context, const SyntaxNode& node) {
     }
     SyntaxKind kind = child.kind();
     if (kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE) continue;
-    if (op || kind == SyntaxKind::COMMENT || kind == SyntaxKind::BLOCK_COMMENT) return format_verbatim(context, node);
+    if (op || is_comment_kind(kind)) return format_verbatim(context, node);
     op = child.as_token();
   }
   if (!op || !operand || operand.kind() == SyntaxKind::UNARY_EXPR) return format_verbatim(context, node);
