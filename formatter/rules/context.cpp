@@ -20,9 +20,10 @@ size_t slot_hash(const void* green, uint32_t offset) {
 }  // namespace
 
 FormatContext::FormatContext(DocArena& arena, size_t source_bytes) : arena(arena) {
-  // Real code has about one node per ten bytes; the table stays below 70% full.
+  // Real code has about one node per six bytes (one per five leaves room);
+  // the table stays below 70% full.
   size_t size = FIRST_TABLE_SIZE;
-  while (size * 7 < source_bytes / 10 * 10) size *= 2;
+  while (size * 7 < source_bytes / 5 * 10) size *= 2;
   slots_.assign(size, Slot{});
 }
 
