@@ -29,8 +29,8 @@ std::optional<Doc> hugged_collection(FormatContext& context, const SyntaxNode& n
   if (!parts) return std::nullopt;
   if (!parts->single_huggable) return collection_layout(context, node, *parts);
   bool force = node.kind() == SyntaxKind::TUPLE_EXPR && parts->items.size() == 1;
-  Doc broken = broken_list(context.arena, parts->opener, parts->items, parts->closer,
-                           trailing_comma_doc(context, node, force));
+  Doc broken =
+      broken_list(context.arena, parts->opener, parts->items, parts->closer, trailing_comma_doc(context, node, force));
   std::optional<SyntaxNode> last = last_argument(node);
   if (!last) return std::nullopt;
   std::string_view closer = force ? comma_and_closer(parts->closer) : parts->closer;

@@ -111,8 +111,8 @@ std::optional<PairHugPrefix> pair_hug_prefix(FormatContext& context, const Synta
   SyntaxNode current = node;
   while (true) {
     std::optional<PairSplit> pair = split_pair(current);
-    parts.insert(parts.end(), {format_node(context, pair->left), arena.text(" "), arena.text(pair->op),
-                               arena.text(" ")});
+    parts.insert(parts.end(),
+                 {format_node(context, pair->left), arena.text(" "), arena.text(pair->op), arena.text(" ")});
     if (is_delimited(pair->right)) return PairHugPrefix{arena.concat(parts), pair->right};
     current = pair->right;
   }

@@ -61,8 +61,9 @@ Doc arg_list_with_parameters(FormatContext& context, const ArgListParts& parts) 
     list.insert(list.end(), {format_node(context, parts.parameters), arena.text(parts.closer)});
     return arena.concat(list);
   }
-  Doc broken = arena.group(broken_list_with_parameters(arena, parts.opener, parts.items, parameters->parameters,
-                                                       parts.closer, parameter_trailing_comma(arena, parts.parameters)));
+  Doc broken =
+      arena.group(broken_list_with_parameters(arena, parts.opener, parts.items, parameters->parameters, parts.closer,
+                                              parameter_trailing_comma(arena, parts.parameters)));
   bool hug = parameters->last_parameter_huggable && parts.items.size() + parameters->parameters.size() == 1;
   if (!hug) return broken;
   DocList prefix = hug_prefix_with_parameters(arena, parts.opener, parts.items, parameters->parameters);
@@ -125,8 +126,8 @@ Doc format_arg_list(FormatContext& context, const SyntaxNode& node) {
   DocArena& arena = context.arena;
   if (parts->items.empty()) return arena.concat({arena.text(parts->opener), arena.text(parts->closer)});
   bool force = operator_call_keeps_comma(node, parts->items.size(), parts->trailing_comma);
-  Doc broken =
-      arena.group(broken_list(arena, parts->opener, parts->items, parts->closer, trailing_comma_doc(context, node, force)));
+  Doc broken = arena.group(
+      broken_list(arena, parts->opener, parts->items, parts->closer, trailing_comma_doc(context, node, force)));
   if (!parts->single_huggable) return broken;
   return hugged_list(context, {arena.text(parts->opener)}, parts->items.back(), closer_doc(arena, parts->closer, force),
                      broken, node);
@@ -139,8 +140,8 @@ Doc format_collection(FormatContext& context, const SyntaxNode& node) {
   DocArena& arena = context.arena;
   if (!parts->single_huggable) return arena.group(collection_layout(context, node, *parts));
   bool force = node.kind() == SyntaxKind::TUPLE_EXPR;
-  Doc broken =
-      arena.group(broken_list(arena, parts->opener, parts->items, parts->closer, trailing_comma_doc(context, node, force)));
+  Doc broken = arena.group(
+      broken_list(arena, parts->opener, parts->items, parts->closer, trailing_comma_doc(context, node, force)));
   return hugged_list(context, {arena.text(parts->opener)}, parts->items.back(), closer_doc(arena, parts->closer, force),
                      broken, node);
 }

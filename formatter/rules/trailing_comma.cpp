@@ -68,8 +68,8 @@ bool ends_in_its_own_closer(const SyntaxNode& node) {
 bool is_callable_operator(SyntaxKind kind) {
   syntax::KindClass kind_class = syntax::kind_class(kind);
   if (kind_class == syntax::KindClass::UnicodeOperator) return true;
-  return kind_class == syntax::KindClass::Operator && kind != SyntaxKind::DOT_DOT_DOT &&
-         kind != SyntaxKind::QUESTION && kind != SyntaxKind::TRANSPOSE;
+  return kind_class == syntax::KindClass::Operator && kind != SyntaxKind::DOT_DOT_DOT && kind != SyntaxKind::QUESTION &&
+         kind != SyntaxKind::TRANSPOSE;
 }
 
 }  // namespace

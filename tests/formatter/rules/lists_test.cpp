@@ -100,9 +100,9 @@ TEST(ListRules, ListsNestedAsDeepAsTheParserGoesFormatOnASmallStack) {
   };
   // One level less than the parser's nesting limit (a pair takes two). The
   // indentation is one space a level, so that the output stays small.
-  const Shape shapes[] = {{"f(", ")", 999},   {"x[", "]", 999},   {"(", ")", 999},       {"[", "]", 999},
-                          {"(", ",)", 999},   {"{", "}", 999},    {"f(", "...)", 999},   {"f(a => ", ")", 499},
-                          {"x[f(", ")]", 499}};
+  const Shape shapes[] = {{"f(", ")", 999},    {"x[", "]", 999},      {"(", ")", 999},
+                          {"[", "]", 999},     {"(", ",)", 999},      {"{", "}", 999},
+                          {"f(", "...)", 999}, {"f(a => ", ")", 499}, {"x[f(", ")]", 499}};
   for (const Shape& shape : shapes) {
     std::string source = nested(shape.opener, shape.closer, shape.depth);
     SCOPED_TRACE(source.substr(0, 20));
