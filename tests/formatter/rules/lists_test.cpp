@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/thread.hpp"
+#include "../small_stack_format.hpp"
 #include "formatter/format.hpp"
 #include "formatter/rules/list_rules.hpp"
 #include "formatter/rules/rules.hpp"
@@ -100,30 +100,17 @@ TEST(ListRules, ListsNestedAsDeepAsTheParserGoesFormatOnASmallStack) {
   };
   // One level less than the parser's nesting limit (a pair takes two). The
   // indentation is one space a level, so that the output stays small.
+  const FormatOptions OPTIONS{92, 1, LineEnding::Lf};
   const Shape shapes[] = {{"f(", ")", 999},    {"x[", "]", 999},      {"(", ")", 999},
                           {"[", "]", 999},     {"(", ",)", 999},      {"{", "}", 999},
                           {"f(", "...)", 999}, {"f(a => ", ")", 499}, {"x[f(", ")]", 499}};
   for (const Shape& shape : shapes) {
     std::string source = nested(shape.opener, shape.closer, shape.depth);
     SCOPED_TRACE(source.substr(0, 20));
-    auto format_on_small_stack = [](const std::string& text) {
-      syntax::ParseResult parsed = syntax::parse_source(text);
-      EXPECT_TRUE(parsed.errors.empty());
-      std::string formatted;
-      Thread formatting(
-          "formatting",
-          [&] {
-            FormatResult result = format_tree(parsed.root, FormatOptions{92, 1, LineEnding::Lf});
-            if (result) formatted = std::move(*result);
-          },
-          size_t{1} << 20);
-      formatting.join();
-      return formatted;
-    };
-    std::string formatted = format_on_small_stack(source);
+    std::string formatted = format_on_small_stack(source, OPTIONS);
     ASSERT_FALSE(formatted.empty());
     EXPECT_TRUE(without_layout(formatted) == without_layout(source));
-    EXPECT_TRUE(format_on_small_stack(formatted) == formatted);
+    EXPECT_TRUE(format_on_small_stack(formatted, OPTIONS) == formatted);
   }
 }
 
