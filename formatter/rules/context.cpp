@@ -6,6 +6,10 @@ namespace {
 
 constexpr size_t FIRST_TABLE_SIZE = 64;
 
+// Stands in the hugged memo for a node that has no hugged layout; no arena
+// holds that many entries.
+constexpr Doc NO_LAYOUT{UINT32_MAX};
+
 // Green nodes are shared within a tree, so the pointer alone does not name a
 // node: `x + x` holds one green `x` at two offsets.
 // The table keeps the low bits of the hash, so every bit of the key is mixed
@@ -19,15 +23,15 @@ size_t slot_hash(const void* green, uint32_t offset) {
 
 }  // namespace
 
-FormatContext::FormatContext(DocArena& arena, size_t source_bytes) : arena(arena) {
-  // Real code has about one node per six bytes (one per five leaves room);
-  // the table stays below 70% full.
+void NodeDocTable::reserve(size_t count) {
+  // The table stays below 70% full.
   size_t size = FIRST_TABLE_SIZE;
-  while (size * 7 < source_bytes / 5 * 10) size *= 2;
+  while (size * 7 < count * 10) size *= 2;
   slots_.assign(size, Slot{});
+  used_ = 0;
 }
 
-const Doc* FormatContext::find_layout(const syntax::SyntaxNode& node) const {
+const Doc* NodeDocTable::find(const syntax::SyntaxNode& node) const {
   if (slots_.empty()) return nullptr;
   const void* green = &node.green();
   uint32_t offset = node.offset();
@@ -39,7 +43,7 @@ const Doc* FormatContext::find_layout(const syntax::SyntaxNode& node) const {
   }
 }
 
-void FormatContext::remember_layout(const syntax::SyntaxNode& node, Doc doc) {
+void NodeDocTable::remember(const syntax::SyntaxNode& node, Doc doc) {
   // Grow before the load passes 70%, so that every probe ends at an empty slot.
   if ((used_ + 1) * 10 > slots_.size() * 7) grow();
   const void* green = &node.green();
@@ -59,7 +63,7 @@ void FormatContext::remember_layout(const syntax::SyntaxNode& node, Doc doc) {
   }
 }
 
-void FormatContext::grow() {
+void NodeDocTable::grow() {
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(old.empty() ? FIRST_TABLE_SIZE : old.size() * 2, Slot{});
   size_t mask = slots_.size() - 1;
@@ -69,6 +73,22 @@ void FormatContext::grow() {
     while (slots_[i].green) i = (i + 1) & mask;
     slots_[i] = slot;
   }
+}
+
+FormatContext::FormatContext(DocArena& arena, size_t source_bytes) : arena(arena) {
+  // Real code has about one node per ten bytes.
+  // Real code has about one node per six bytes (one per five leaves room).
+  layouts_.reserve(source_bytes / 5);
+}
+
+std::optional<std::optional<Doc>> FormatContext::find_hugged_layout(const syntax::SyntaxNode& node) const {
+  const Doc* found = hugged_.find(node);
+  if (!found) return std::nullopt;
+  return *found == NO_LAYOUT ? std::optional<Doc>() : std::optional<Doc>(*found);
+}
+
+void FormatContext::remember_hugged_layout(const syntax::SyntaxNode& node, std::optional<Doc> doc) {
+  hugged_.remember(node, doc.value_or(NO_LAYOUT));
 }
 
 }  // namespace quelm::format

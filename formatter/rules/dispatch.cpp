@@ -1,9 +1,11 @@
 #include <array>
 
 #include "common/stack_room.hpp"
+#include "formatter/rules/call_layouts.hpp"
 #include "formatter/rules/construct_rules.hpp"
 #include "formatter/rules/iteration_rules.hpp"
 #include "formatter/rules/keyword_rules.hpp"
+#include "formatter/rules/list_rules.hpp"
 #include "formatter/rules/literal.hpp"
 #include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
@@ -39,16 +41,16 @@ constexpr RuleRow RULE_ROWS[] = {
     {K::SPLAT_EXPR,            format_splat},
     {K::ARROW_EXPR,            format_arrow},
     {K::TERNARY_EXPR,          format_ternary},
-    {K::PAREN_EXPR,            format_verbatim},  // format_paren
+    {K::PAREN_EXPR,            format_paren},
     {K::CALL_EXPR,             format_verbatim},  // format_call
-    {K::INDEX_EXPR,            format_verbatim},  // format_index
+    {K::INDEX_EXPR,            format_index},
     {K::KEYWORD_ARG,           format_verbatim},  // format_keyword_arg
     {K::PARAMETERS,            format_verbatim},  // format_parameters
     {K::MACRO_CALL,            format_verbatim},  // format_macro_call
-    {K::TUPLE_EXPR,            format_verbatim},  // format_collection
-    {K::VECT_EXPR,             format_verbatim},  // format_collection
-    {K::BRACES,                format_verbatim},  // format_collection
-    {K::ARG_LIST,              format_verbatim},  // format_arg_list
+    {K::TUPLE_EXPR,            format_collection},
+    {K::VECT_EXPR,             format_collection},
+    {K::BRACES,                format_collection},
+    {K::ARG_LIST,              format_arg_list},
     {K::BARE_TUPLE_EXPR,       format_bare_tuple},
     {K::LET_BINDINGS,          format_bare_tuple},
     {K::MATRIX_EXPR,           format_verbatim},  // format_concat, or format_commented_concat

@@ -42,24 +42,26 @@ struct ProbeCase {
 
 // The bounds stay `{T, S}` exactly while the signature's closing line, from
 // ")" to the end of the line, fits the width less the indentation; the
-// column the clause starts at does not count.
+// column the clause starts at does not count. Past that they take the
+// braces' own layout. The signatures take no arguments, so that only the
+// bounds may break.
 // clang-format off
 const ProbeCase PROBE_CASES[] = {
     // ") where {T, S}" is 14 wide.
-    {"f(x) where {T,S}",                                 14, 0, "",     "f(x) where {T, S}"},
-    {"f(x) where {T,S}",                                 13, 0, "",     "f(x) where {T,S}"},
-    {"f(x) where {T,S}",                                 18, 4, "",     "f(x) where {T, S}"},
-    {"f(x) where {T,S}",                                 17, 4, "",     "f(x) where {T,S}"},
+    {"f() where {T,S}",                                  14, 0, "",     "f() where {T, S}"},
+    {"f() where {T,S}",                                  13, 0, "",     "f() where {"},
+    {"f() where {T,S}",                                  18, 4, "",     "f() where {T, S}"},
+    {"f() where {T,S}",                                  17, 4, "",     "f() where {"},
     // What follows on the line counts.
-    {"f(x) where {T,S}",                                 18, 0, " = 1", "f(x) where {T, S} = 1"},
-    {"f(x) where {T,S}",                                 17, 0, " = 1", "f(x) where {T,S} = 1"},
+    {"f() where {T,S}",                                  18, 0, " = 1", "f() where {T, S} = 1"},
+    {"f() where {T,S}",                                  17, 0, " = 1", "f() where {"},
     // With a return type the line is ")::T where {T, S}", 17 wide.
-    {"function f(x)::T where {T,S}\nend",                17, 0, "",     "f(x)::T where {T, S}"},
-    {"function f(x)::T where {T,S}\nend",                16, 0, "",     "f(x)::T where {T,S}"},
+    {"function f()::T where {T,S}\nend",                 17, 0, "",     "f()::T where {T, S}"},
+    {"function f()::T where {T,S}\nend",                 16, 0, "",     "f()::T where {"},
     // A signature that cannot stand on one line has no closing line to measure.
-    {"function f(x, # c\n  y)::T where {T,S}\nend",      92, 0, "",     "f(x, # c"},
+    {"function f(x, # c\n  y)::T where {T,S}\nend",      92, 0, "",     "f("},
     // Only a call has a closing parenthesis.
-    {"A{T,S} where {T,S}",                               92, 0, "",     "A{T,S} where {T,S}"},
+    {"A{T,S} where {T,S}",                               92, 0, "",     "A{T, S} where {T, S}"},
 };
 // clang-format on
 

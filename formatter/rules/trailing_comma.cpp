@@ -1,0 +1,107 @@
+#include "formatter/rules/list_rules.hpp"
+#include "syntax/kinds.hpp"
+
+namespace quelm::format {
+
+using syntax::SyntaxElement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+namespace {
+
+// A macro call whose arguments follow its name after a space: `@m x`. A
+// comma after it would add an argument to the macro call.
+bool is_spaced_macro_call(const SyntaxNode& node) {
+  bool spaced = false;
+  bool named = false;
+  for (const SyntaxElement& child : node.children_with_tokens()) {
+    if (child.is_token()) {
+      spaced = spaced || child.kind() == SyntaxKind::WHITESPACE || child.kind() == SyntaxKind::NEWLINE;
+      continue;
+    }
+    if (!named && child.kind() == SyntaxKind::MACRO_NAME) {
+      named = true;
+    } else if (named && spaced) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The statements that take everything up to the end of their line, and the
+// generator, which a comma would turn into a tuple of a generator.
+bool takes_a_comma(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::RETURN_EXPR:
+    case SyntaxKind::BREAK_EXPR:
+    case SyntaxKind::CONTINUE_EXPR:
+    case SyntaxKind::CONST_STMT:
+    case SyntaxKind::GLOBAL_STMT:
+    case SyntaxKind::LOCAL_STMT:
+    case SyntaxKind::GENERATOR: return true;
+    default: return false;
+  }
+}
+
+// Whether the node's last token, trivia and comments aside, closes it:
+// `g(x)`, `[1]`, `begin ... end`.
+bool ends_in_its_own_closer(const SyntaxNode& node) {
+  for (SyntaxElement child = node.last_child_or_token(); child; child = child.prev_sibling_or_token()) {
+    if (child.is_node()) continue;
+    switch (child.kind()) {
+      case SyntaxKind::WHITESPACE:
+      case SyntaxKind::NEWLINE:
+      case SyntaxKind::COMMENT:
+      case SyntaxKind::BLOCK_COMMENT: continue;
+      case SyntaxKind::RPAREN:
+      case SyntaxKind::RBRACKET:
+      case SyntaxKind::RBRACE:
+      case SyntaxKind::END_KW: return true;
+      default: return false;
+    }
+  }
+  return false;
+}
+
+// The operator kinds that may be called as `+(x,)`: every operator but
+// "...", "?" and "'".
+bool is_callable_operator(SyntaxKind kind) {
+  syntax::KindClass kind_class = syntax::kind_class(kind);
+  if (kind_class == syntax::KindClass::UnicodeOperator) return true;
+  return kind_class == syntax::KindClass::Operator && kind != SyntaxKind::DOT_DOT_DOT && kind != SyntaxKind::QUESTION &&
+         kind != SyntaxKind::TRANSPOSE;
+}
+
+}  // namespace
+
+bool forbids_trailing_comma(const SyntaxNode& node) {
+  std::optional<SyntaxNode> last = last_argument(node);
+  if (!last) return false;
+  // Down the rightmost path, a loop: `f(a, b + c + ... + @m x)` nests as
+  // deep as it is long.
+  SyntaxNode current = *last;
+  while (true) {
+    if (current.kind() == SyntaxKind::MACRO_CALL && is_spaced_macro_call(current)) return true;
+    if (takes_a_comma(current.kind())) return true;
+    if (ends_in_its_own_closer(current)) return false;
+    current = current.last_child();
+    if (!current) return false;
+  }
+}
+
+bool operator_call_keeps_comma(const SyntaxNode& list, size_t count, bool trailing_comma) {
+  if (count != 1 || !trailing_comma) return false;
+  SyntaxNode call = list.parent();
+  if (!call || call.kind() != SyntaxKind::CALL_EXPR || call.child_count() != 2) return false;
+  SyntaxElement first = call.first_child_or_token();
+  SyntaxElement second = call.last_child_or_token();
+  return first.is_token() && is_callable_operator(first.kind()) && second.is_node() && second.as_node() == list;
+}
+
+Doc trailing_comma_doc(FormatContext& context, const SyntaxNode& node, bool force) {
+  if (force) return context.arena.text(",");
+  if (forbids_trailing_comma(node)) return DocArena::EMPTY;
+  return context.arena.if_break(",", "");
+}
+
+}  // namespace quelm::format
