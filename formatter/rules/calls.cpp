@@ -79,23 +79,38 @@ ChainWalk walk_chain(const SyntaxNode& node) {
   return walk;
 }
 
+bool dot_joins_cleanly(const DotAccess& access) {
+  return elements_join_cleanly(access.object, access.dot) && elements_join_cleanly(access.dot, access.member);
+}
+
 // The nodes path[1..end) of a failed walk fail too, each on the part of the
 // walk below it, so their layout is the one they get without the chain.
 // Made deepest first, each finds the layout of the node below it made
-// already, and none walks the chain again.
+// already, and none walks the chain again. A member access is laid out as
+// the operator layout does, but without its group: it has no line break to
+// choose, and groups nested as deep as `a.b.b...` is long would each be
+// measured by the printer down the rest of the chain.
 void remember_failed_walk(FormatContext& context, const ChainWalk& walk, size_t end) {
+  DocArena& arena = context.arena;
   for (size_t i = end; i-- > 1;) {
     const SyntaxNode& node = walk.path[i];
-    Doc doc = node.kind() == SyntaxKind::BINARY_EXPR ? format_infix(context, node) : format_verbatim(context, node);
+    const DotAccess& access = walk.links[i].access;
+    Doc doc;
+    if (node.kind() == SyntaxKind::CALL_EXPR)
+      doc = format_verbatim(context, node);
+    else if (dot_joins_cleanly(access))
+      doc = arena.concat(
+          {format_node(context, access.object),
+           arena.indent(arena.concat({arena.text(access.dot.text()), format_node(context, access.member)}))});
+    else
+      doc = format_infix(context, node);
     context.remember_layout(node, doc);
   }
 }
 
-// None when the "." would join the tokens around it into others.
 std::optional<Doc> link_doc(FormatContext& context, const ChainLink& link) {
   const DotAccess& access = link.access;
-  if (!elements_join_cleanly(access.object, access.dot) || !elements_join_cleanly(access.dot, access.member))
-    return std::nullopt;
+  if (!dot_joins_cleanly(access)) return std::nullopt;
   DocArena& arena = context.arena;
   Doc dot = arena.text(access.dot.text());
   Doc member = format_node(context, access.member);
