@@ -67,46 +67,54 @@ std::optional<Doc> plain_parameters(FormatContext& context, const SyntaxNode& no
 //       b = 2
 //   )
 //
-// None when a parameter stands on the ";" line, or for a token out of place.
+// A run of blank lines is one empty line; line breaks at the end go, as the
+// closing line break follows. None when a parameter stands on the ";" line,
+// or for a token out of place.
 std::optional<Doc> commented_parameters(FormatContext& context, const SyntaxNode& node) {
   DocArena& arena = context.arena;
   DocList head;
   DocList tail;
   bool in_tail = false;
-  bool after_newline = false;
+  // Line breaks since the last part of the tail.
+  int newlines = 0;
+  auto start_tail_part = [&] {
+    if (newlines > 1) tail.push_back(DocArena::LITERAL_LINE);
+    if (newlines > 0) tail.push_back(DocArena::HARD_LINE);
+    newlines = 0;
+  };
   for (const SyntaxElement& child : node.children_with_tokens()) {
-    DocList& target = in_tail ? tail : head;
     if (child.is_node()) {
       if (!in_tail || !is_parameter(child.as_node())) return std::nullopt;
+      start_tail_part();
       tail.push_back(format_node(context, child.as_node()));
-      after_newline = false;
       continue;
     }
     SyntaxKind kind = child.kind();
     if (kind == SyntaxKind::WHITESPACE) continue;
     if (kind == SyntaxKind::NEWLINE) {
-      if (in_tail) tail.push_back(DocArena::HARD_LINE);
-      after_newline = true;
+      ++newlines;
       in_tail = true;
       continue;
     }
-    if (is_comment(kind)) {
-      if (!target.empty() && !after_newline) target.push_back(arena.text(" "));
-      target.push_back(arena.text(comment_text(child.as_token()).text));
-    } else if (kind == SyntaxKind::COMMA) {
-      target.push_back(arena.text(","));
-    } else if (kind == SyntaxKind::SEMICOLON && !in_tail) {
+    if (kind == SyntaxKind::SEMICOLON) {
+      if (in_tail) return std::nullopt;
       head.push_back(arena.text(";"));
       continue;
-    } else {
-      return std::nullopt;
     }
-    after_newline = false;
+    bool comment = is_comment(kind);
+    if (!comment && kind != SyntaxKind::COMMA) return std::nullopt;
+    bool line_start = newlines > 0;
+    if (in_tail) start_tail_part();
+    DocList& target = in_tail ? tail : head;
+    if (comment) {
+      if (!line_start && !target.empty()) target.push_back(arena.text(" "));
+      target.push_back(arena.text(comment_text(child.as_token()).text));
+    } else {
+      target.push_back(arena.text(","));
+    }
   }
   if (!in_tail) return std::nullopt;
-  if (!tail.empty() && tail.back() == DocArena::HARD_LINE) tail.pop_back();
-  return arena.concat(
-      {arena.concat(head), arena.indent(arena.concat({DocArena::HARD_LINE, arena.concat(tail)})), DocArena::HARD_LINE});
+  return arena.concat({arena.concat(head), arena.indent(arena.concat(tail)), DocArena::HARD_LINE});
 }
 
 }  // namespace
