@@ -16,12 +16,6 @@ bool is_parameter(const SyntaxNode& node) {
   return node.kind() == SyntaxKind::ARG || node.kind() == SyntaxKind::KEYWORD_ARG;
 }
 
-bool has_comment_token(const SyntaxNode& node) {
-  for (const SyntaxElement& child : node.children_with_tokens())
-    if (child.is_token() && is_comment(child.kind())) return true;
-  return false;
-}
-
 // `; a = 1, b = 2` on one line: the ";" first, then the parameters one comma
 // apart. None for a line break, a missing or doubled separator, or a node
 // that is no parameter. A comma after the last parameter is dropped.

@@ -1,3 +1,4 @@
+#include "formatter/core/comments.hpp"
 #include "formatter/rules/matrix_rules.hpp"
 #include "formatter/rules/rules.hpp"
 
@@ -8,14 +9,6 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 namespace {
-
-bool is_comment(SyntaxKind kind) { return kind == SyntaxKind::COMMENT || kind == SyntaxKind::BLOCK_COMMENT; }
-
-bool has_comment_token(const SyntaxNode& node) {
-  for (const SyntaxElement& child : node.children_with_tokens())
-    if (child.is_token() && is_comment(child.kind())) return true;
-  return false;
-}
 
 // The rows of a concatenation without comments, as the scan finds them.
 struct ConcatRows {
