@@ -26,4 +26,13 @@ bool contains_comment(const syntax::SyntaxNode& node) {
   return false;
 }
 
+bool has_comment_child(const syntax::SyntaxNode& node) {
+  for (const syntax::SyntaxElement& child : node.children_with_tokens()) {
+    if (!child.is_token()) continue;
+    SyntaxKind kind = child.kind();
+    if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::BLOCK_COMMENT) return true;
+  }
+  return false;
+}
+
 }  // namespace quelm::format

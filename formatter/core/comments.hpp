@@ -25,4 +25,8 @@ Doc trailing_comment_doc(DocArena& arena, const CommentText& comment);
 // Whether any token below `node` is a comment.
 bool contains_comment(const syntax::SyntaxNode& node);
 
+// Whether a comment is among the node's own tokens (not those of its child
+// nodes).
+bool has_comment_child(const syntax::SyntaxNode& node);
+
 }  // namespace quelm::format

@@ -2,11 +2,13 @@
 
 #include "common/stack_room.hpp"
 #include "formatter/rules/call_layouts.hpp"
+#include "formatter/rules/call_rules.hpp"
 #include "formatter/rules/construct_rules.hpp"
 #include "formatter/rules/iteration_rules.hpp"
 #include "formatter/rules/keyword_rules.hpp"
 #include "formatter/rules/list_rules.hpp"
 #include "formatter/rules/literal.hpp"
+#include "formatter/rules/matrix_rules.hpp"
 #include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/kinds.hpp"
@@ -27,14 +29,13 @@ struct RuleRow {
 
 // clang-format off
 
-// The kinds that have a rule of their own. A row mapped to format_verbatim
-// waits for its rule, named in its comment; each rule replaces its rows here.
+// The kinds that have a rule of their own.
 constexpr RuleRow RULE_ROWS[] = {
     {K::LITERAL,               format_literal},
     {K::STRING_LITERAL,        format_string_literal},
     {K::CMD_LITERAL,           format_string_literal},
-    {K::BINARY_EXPR,           format_infix},     // format_call_chain first, when it comes
-    {K::ASSIGNMENT_EXPR,       format_infix},     // format_call_chain first, when it comes
+    {K::BINARY_EXPR,           format_chain_or_infix},
+    {K::ASSIGNMENT_EXPR,       format_chain_or_infix},
     {K::RANGE_EXPR,            format_range_expr},
     {K::COMPARISON_EXPR,       format_comparison},
     {K::UNARY_EXPR,            format_unary},
@@ -42,19 +43,19 @@ constexpr RuleRow RULE_ROWS[] = {
     {K::ARROW_EXPR,            format_arrow},
     {K::TERNARY_EXPR,          format_ternary},
     {K::PAREN_EXPR,            format_paren},
-    {K::CALL_EXPR,             format_verbatim},  // format_call
+    {K::CALL_EXPR,             format_call},
     {K::INDEX_EXPR,            format_index},
-    {K::KEYWORD_ARG,           format_verbatim},  // format_keyword_arg
-    {K::PARAMETERS,            format_verbatim},  // format_parameters
-    {K::MACRO_CALL,            format_verbatim},  // format_macro_call
+    {K::KEYWORD_ARG,           format_keyword_arg},
+    {K::PARAMETERS,            format_parameters},
+    {K::MACRO_CALL,            format_macro_call},
     {K::TUPLE_EXPR,            format_collection},
     {K::VECT_EXPR,             format_collection},
     {K::BRACES,                format_collection},
     {K::ARG_LIST,              format_arg_list},
     {K::BARE_TUPLE_EXPR,       format_bare_tuple},
     {K::LET_BINDINGS,          format_bare_tuple},
-    {K::MATRIX_EXPR,           format_verbatim},  // format_concat, or format_commented_concat
-    {K::BRACESCAT_EXPR,        format_verbatim},  // format_concat, or format_commented_concat
+    {K::MATRIX_EXPR,           format_matrix},
+    {K::BRACESCAT_EXPR,        format_matrix},
     {K::COMPREHENSION,         format_grouped_comprehension},
     {K::BRACES_COMPREHENSION,  format_grouped_comprehension},
     {K::GENERATOR,             format_grouped_comprehension},

@@ -4,6 +4,7 @@
 #include "formatter/rules/hugging.hpp"
 #include "formatter/rules/iteration_rules.hpp"
 #include "formatter/rules/list_rules.hpp"
+#include "formatter/rules/matrix_rules.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/kinds.hpp"
 
@@ -67,7 +68,10 @@ std::optional<Doc> hugged_by_kind(FormatContext& context, const SyntaxNode& node
     case SyntaxKind::CALL_EXPR:
     case SyntaxKind::CURLY_EXPR: return hugged_call(context, node);
     case SyntaxKind::INDEX_EXPR: return index_layout(context, node);
-    // Matrices and brace concatenations have no hugged layout yet.
+    case SyntaxKind::MATRIX_EXPR:
+    case SyntaxKind::BRACESCAT_EXPR:
+      if (matrix_has_comment(node)) return std::nullopt;
+      return format_concat_rows(context, node);
     default: return std::nullopt;
   }
 }

@@ -119,10 +119,4 @@ std::optional<SyntaxNode> last_argument(const SyntaxNode& node) {
   return last;
 }
 
-bool has_comment_child(const SyntaxNode& node) {
-  for (const SyntaxElement& child : node.children_with_tokens())
-    if (child.kind() == SyntaxKind::COMMENT || child.kind() == SyntaxKind::BLOCK_COMMENT) return true;
-  return false;
-}
-
 }  // namespace quelm::format

@@ -96,7 +96,5 @@ bool operator_call_keeps_comma(const syntax::SyntaxNode& list, size_t count, boo
 
 // The last child ARG or KEYWORD_ARG of `node`; none when it has none.
 std::optional<syntax::SyntaxNode> last_argument(const syntax::SyntaxNode& node);
-// Whether a direct child token of `node` is a comment.
-bool has_comment_child(const syntax::SyntaxNode& node);
 
 }  // namespace quelm::format

@@ -1,5 +1,6 @@
 #include "common/invariant.hpp"
-#include "formatter/rules/hugging.hpp"
+#include "formatter/core/comments.hpp"
+#include "formatter/rules//hugging.hpp"
 #include "formatter/rules/list_rules.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/kinds.hpp"

@@ -2,38 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "common/thread.hpp"
-#include "formatter/format.hpp"
-#include "syntax/parse.hpp"
+#include "../small_stack.hpp"
 
 namespace quelm::format {
 namespace {
 
-const FormatOptions OPTIONS{92, 4, LineEnding::Lf};
-
-// Formats `source` on a thread whose stack of 1 MB holds far fewer levels
-// than the chains below have. The source is parsed here, as the parser's
-// own depth is not in question.
-std::string format_on_small_stack(const std::string& source) {
-  syntax::ParseResult parsed = syntax::parse_source(source);
-  std::string formatted;
-  Thread formatting(
-      "formatting",
-      [&] {
-        FormatResult result = format_tree(parsed.root, OPTIONS);
-        ASSERT_TRUE(result);
-        formatted = *result;
-      },
-      size_t{1} << 20);
-  formatting.join();
-  return formatted;
-}
-
-std::string repeated(std::string_view first, std::string_view more, int count) {
-  std::string text(first);
-  for (int i = 0; i < count; ++i) text += more;
-  return text;
-}
+using formatter_test::format_on_small_stack;
+using formatter_test::repeated;
 
 TEST(OperatorChains, DeepChainBrokenByACommentKeepsOnlyTheNodesAroundItAsWritten) {
   // `a - a - ...` nests as deep as it is long; the comment fails every node
