@@ -10,7 +10,9 @@
 //
 // Then deep and long inputs, in milliseconds: 1,000 nested `begin` blocks
 // (the parser's nesting limit), `a + a + ...` with 100,000 operands (one
-// flat node) and `a - a - ...` with 100,000 (a tree as deep as it is long).
+// flat node) and `a - a - ...` with 100,000 (a tree as deep as it is long),
+// thirty levels of hugged pairs and of hugged splats, and chains of 100,000
+// member accesses and of 100,000 member calls.
 //
 //   build/bench_format [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
@@ -129,6 +131,30 @@ void measure_deep_inputs() {
   std::printf("difference-chain %.1f ms\n", format_milliseconds(difference));
 }
 
+// Hugged lists inside hugged lists: each level's layout holds the next one's
+// in both its hugged and its broken form.
+void measure_nested_hugs() {
+  std::string pairs;
+  for (int i = 0; i < 30; ++i) pairs += "f(a => ";
+  pairs += "[1, 2]";
+  for (int i = 0; i < 30; ++i) pairs += ")";
+  std::printf("nested-pairs-30 %.1f ms\n", format_milliseconds(pairs + "\n"));
+  std::string splats;
+  for (int i = 0; i < 30; ++i) splats += "f(";
+  splats += "[1, 2]";
+  for (int i = 0; i < 30; ++i) splats += "...)";
+  std::printf("nested-splats-30 %.1f ms\n", format_milliseconds(splats + "\n"));
+}
+
+void measure_long_chains() {
+  std::string dots = "a";
+  for (int i = 0; i < 100'000; ++i) dots += ".b";
+  std::printf("dot-chain-100k %.1f ms\n", format_milliseconds(dots + "\n"));
+  std::string calls = "a";
+  for (int i = 0; i < 100'000; ++i) calls += ".b(1)";
+  std::printf("call-chain-100k %.1f ms\n", format_milliseconds(calls + "\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +167,8 @@ int main(int argc, char** argv) {
     measure_line_diff(*sources);
     measure_lopsided_diff();
     measure_deep_inputs();
+    measure_nested_hugs();
+    measure_long_chains();
   });
   return 0;
 }

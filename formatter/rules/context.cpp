@@ -76,7 +76,6 @@ void NodeDocTable::grow() {
 }
 
 FormatContext::FormatContext(DocArena& arena, size_t source_bytes) : arena(arena) {
-  // Real code has about one node per ten bytes.
   // Real code has about one node per six bytes (one per five leaves room).
   layouts_.reserve(source_bytes / 5);
 }
