@@ -3,6 +3,7 @@
 #include "formatter/rules/call_rules.hpp"
 #include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 
 namespace quelm::format {
 
@@ -11,8 +12,6 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 namespace {
-
-bool is_space(SyntaxKind kind) { return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE; }
 
 // One "." of a chain and what follows it: a member, called when it has
 // arguments.
@@ -39,7 +38,7 @@ std::optional<std::pair<SyntaxNode, SyntaxNode>> split_call(const SyntaxNode& ca
   SyntaxNode arguments;
   for (const SyntaxElement& child : call.children_with_tokens()) {
     if (child.is_token()) {
-      if (!is_space(child.kind())) return std::nullopt;
+      if (!is_line_trivia(child.kind())) return std::nullopt;
       continue;
     }
     if (arguments) return std::nullopt;
@@ -131,7 +130,7 @@ std::optional<DotAccess> split_dot_access(const SyntaxNode& node) {
       continue;
     }
     SyntaxKind kind = child.kind();
-    if (is_space(kind)) continue;
+    if (is_line_trivia(kind)) continue;
     if (kind != SyntaxKind::DOT || access.dot) return std::nullopt;
     access.dot = child.as_token();
   }

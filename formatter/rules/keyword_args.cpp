@@ -1,6 +1,7 @@
 #include "formatter/core/comments.hpp"
 #include "formatter/rules/call_rules.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 
 namespace quelm::format {
 
@@ -9,8 +10,6 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 namespace {
-
-bool is_comment(SyntaxKind kind) { return kind == SyntaxKind::COMMENT || kind == SyntaxKind::BLOCK_COMMENT; }
 
 bool is_parameter(const SyntaxNode& node) {
   return node.kind() == SyntaxKind::ARG || node.kind() == SyntaxKind::KEYWORD_ARG;
@@ -95,7 +94,7 @@ std::optional<Doc> commented_parameters(FormatContext& context, const SyntaxNode
       head.push_back(arena.text(";"));
       continue;
     }
-    bool comment = is_comment(kind);
+    bool comment = is_comment_kind(kind);
     if (!comment && kind != SyntaxKind::COMMA) return std::nullopt;
     bool line_start = newlines > 0;
     if (in_tail) start_tail_part();

@@ -1,6 +1,7 @@
 #include "formatter/rules/call_rules.hpp"
 #include "formatter/rules/junction.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 
 namespace quelm::format {
 
@@ -9,8 +10,6 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 namespace {
-
-bool is_space(SyntaxKind kind) { return kind == SyntaxKind::WHITESPACE || kind == SyntaxKind::NEWLINE; }
 
 // The tokens of a MACRO_NAME without its spaces and line breaks, qualifier
 // included: `Base . @m` as `Base.@m`. None for a comment inside, and for
@@ -21,7 +20,7 @@ std::optional<Doc> macro_name_doc(FormatContext& context, const SyntaxNode& name
   syntax::SyntaxToken previous;
   for (const syntax::SyntaxToken& token : name.tokens()) {
     SyntaxKind kind = token.kind();
-    if (is_space(kind)) continue;
+    if (is_line_trivia(kind)) continue;
     if (kind == SyntaxKind::COMMENT || kind == SyntaxKind::BLOCK_COMMENT) return std::nullopt;
     bool touched = previous && previous.range().end == token.range().start;
     if (previous && !touched && !texts_join_cleanly(previous.text(), previous.kind(), token.text(), kind))
@@ -53,7 +52,7 @@ Doc format_macro_call(FormatContext& context, const SyntaxNode& node) {
   bool space_pending = false;
   for (const SyntaxElement& child : node.children_with_tokens()) {
     if (child.is_token()) {
-      if (!is_space(child.kind())) return format_verbatim(context, node);
+      if (!is_line_trivia(child.kind())) return format_verbatim(context, node);
       space_pending = true;
       continue;
     }

@@ -14,19 +14,20 @@
 namespace formatter_test {
 
 // Formats `source` on a thread whose stack of 1 MB holds far fewer levels
-// than the deep inputs of the tests have. The source is parsed here, as the
+// than the deep inputs of the tests have; the empty text when formatting
+// fails. The source is parsed here, on the caller's large stack, as the
 // parser's own depth is not in question.
-inline std::string format_on_small_stack(const std::string& source) {
+inline std::string format_on_small_stack(const std::string& source, const quelm::format::FormatOptions& options = {
+                                                                        92, 4, quelm::format::LineEnding::Lf}) {
   using namespace quelm;
-  const format::FormatOptions options{92, 4, format::LineEnding::Lf};
   syntax::ParseResult parsed = syntax::parse_source(source);
   std::string formatted;
   Thread formatting(
       "formatting",
       [&] {
         format::FormatResult result = format::format_tree(parsed.root, options);
-        ASSERT_TRUE(result);
-        formatted = *result;
+        EXPECT_TRUE(result);
+        if (result) formatted = std::move(*result);
       },
       size_t{1} << 20);
   formatting.join();

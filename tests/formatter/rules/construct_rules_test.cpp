@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../small_stack.hpp"
+#include "../small_stack.hpp"
 #include "common/thread.hpp"
 #include "formatter/format.hpp"
 #include "syntax/parse.hpp"
@@ -54,24 +56,10 @@ TEST(ConstructRules, ConstructsNestedAsDeepAsTheParserGoesFormatOnASmallStack) {
     source += "\nend";
     expected += std::string(level, ' ') + "end\n";
   }
-  // The parser takes a large stack; the layout must do on a small one.
-  auto format_on_small_stack = [](const std::string& text) {
-    syntax::ParseResult parsed = syntax::parse_source(text);
-    EXPECT_TRUE(parsed.errors.empty());
-    std::string formatted;
-    Thread formatting(
-        "formatting",
-        [&] {
-          FormatResult result = format_tree(parsed.root, FormatOptions{92, 1, LineEnding::Lf});
-          if (result) formatted = std::move(*result);
-        },
-        size_t{1} << 20);
-    formatting.join();
-    return formatted;
-  };
-  std::string formatted = format_on_small_stack(source);
+  const FormatOptions options{92, 1, LineEnding::Lf};
+  std::string formatted = formatter_test::format_on_small_stack(source, options);
   EXPECT_TRUE(formatted == expected);
-  EXPECT_TRUE(format_on_small_stack(formatted) == expected);
+  EXPECT_TRUE(formatter_test::format_on_small_stack(formatted, options) == expected);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../small_stack_format.hpp"
+#include "../small_stack.hpp"
 #include "formatter/format.hpp"
 #include "formatter/rules/list_rules.hpp"
 #include "formatter/rules/rules.hpp"
@@ -16,6 +16,7 @@
 namespace quelm::format {
 namespace {
 
+using formatter_test::format_on_small_stack;
 using syntax::SyntaxKind;
 
 // The first node of `kind` in the tree of `source`.
