@@ -24,9 +24,11 @@ size_t slot_hash(const void* green, uint32_t offset) {
 }  // namespace
 
 void NodeDocTable::reserve(size_t count) {
-  // The table stays below 70% full.
+  // Nearly every lookup misses (a node is laid out once, and only the
+  // alternatives of a layout look again), so the table starts at most half
+  // full, where a miss ends after a probe or two.
   size_t size = FIRST_TABLE_SIZE;
-  while (size * 7 < count * 10) size *= 2;
+  while (size < count * 2) size *= 2;
   slots_.assign(size, Slot{});
   used_ = 0;
 }

@@ -39,14 +39,14 @@ std::optional<ArgListParts> collect_list(FormatContext& context, const SyntaxNod
   bool opener = false;
   bool closer = false;
   bool comma_pending = false;
-  bool last_huggable = false;
+  std::optional<SyntaxNode> first_item;
   for (const SyntaxElement& child : node.children_with_tokens()) {
     SyntaxKind kind = child.kind();
     if (child.is_node()) {
       const SyntaxNode& item = child.as_node();
       if (is_item_kind(kind)) {
         if (parts.parameters || (!parts.items.empty() && !comma_pending)) return std::nullopt;
-        last_huggable = is_huggable_item(item) && !(in_collection && is_collection_item(item));
+        if (parts.items.empty()) first_item = item;
         parts.items.push_back(format_node(context, item));
       } else if (kind == SyntaxKind::PARAMETERS && !in_collection) {
         if (parts.parameters || comma_pending) return std::nullopt;
@@ -72,7 +72,9 @@ std::optional<ArgListParts> collect_list(FormatContext& context, const SyntaxNod
     }
   }
   if (!opener || !closer) return std::nullopt;
-  parts.single_huggable = parts.items.size() == 1 && last_huggable;
+  // Only a list of one item may hug it.
+  parts.single_huggable =
+      parts.items.size() == 1 && is_huggable_item(*first_item) && !(in_collection && is_collection_item(*first_item));
   parts.trailing_comma = comma_pending;
   return parts;
 }
