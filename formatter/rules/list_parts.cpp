@@ -115,10 +115,10 @@ std::optional<ParameterParts> collect_parameters(FormatContext& context, const S
 }
 
 std::optional<SyntaxNode> last_argument(const SyntaxNode& node) {
-  std::optional<SyntaxNode> last;
-  for (const SyntaxNode& child : node.children())
-    if (is_item_kind(child.kind())) last = child;
-  return last;
+  // From the end: the last item stands just before the closer.
+  for (SyntaxNode child = node.last_child(); child; child = child.prev_sibling())
+    if (is_item_kind(child.kind())) return child;
+  return std::nullopt;
 }
 
 }  // namespace quelm::format
