@@ -41,8 +41,7 @@ FormatOptions decode_options(uint8_t width_byte, uint8_t style_byte) {
 // because the text alone does not reproduce the finding.
 [[noreturn]] void fail(const FormatOptions& options, const std::string& what) {
   std::fprintf(stderr, "fuzz_format: width %u, indent %u, line ending %s: %s\n", options.line_width,
-               options.indent_width, LINE_ENDING_NAMES[static_cast<size_t>(options.line_ending)].data(),
-               what.c_str());
+               options.indent_width, LINE_ENDING_NAMES[static_cast<size_t>(options.line_ending)].data(), what.c_str());
   std::abort();
 }
 
