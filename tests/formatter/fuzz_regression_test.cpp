@@ -42,6 +42,11 @@ const Case CASES[] = {
      "x\r\ny = \"a\r\nb\"\r\n", false},
     {"line break in a triple-quoted string at crlf", "\"\"\"\na\nb\"\"\"\n", {1, 8, LineEnding::Crlf},
      "\"\"\"\r\na\r\nb\"\"\"\r\n", true},
+    // Parameters with a comment printed two that stood side by side without
+    // a comma as one name: `a b` became `ab`.
+    {"parameters side by side", "f(;#\na b)\n", {27, 7, LineEnding::Auto}, "f(;#\na b)\n", true},
+    {"parameters one comma apart", "f(;#\na, b # x\n c)\n", {92, 4, LineEnding::Auto},
+     "f(; #\n    a, b # x\n    c\n)\n", true},
 };
 // clang-format on
 
