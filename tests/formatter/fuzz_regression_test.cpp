@@ -72,3 +72,17 @@ TEST(FormatFuzzRegression, FoundInputs) {
     EXPECT_EQ(*safe, *formatted);
   }
 }
+
+// A text that ends inside a literal or block comment left open gets no final
+// line break, which would land inside it and grow on every pass; `using "a`
+// parsed cleanly once, its open string taken as bare tokens.
+TEST(FormatFuzzRegression, TextsEndingInsideAnOpenLiteral) {
+  const FormatOptions options{92, 4, LineEnding::Lf};
+  for (std::string_view text : {"using \"a", "x = \"a", "x = \"a$(b", "x = `a", "x = 'a", "#= a", "x = r\"a"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(syntax::parse_source(text).errors.empty());
+    FormatResult formatted = format_source(text, options);
+    ASSERT_TRUE(formatted);
+    EXPECT_EQ(*formatted, text);
+  }
+}
