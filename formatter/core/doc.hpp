@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formatter/core/doc_list.hpp"
+
 namespace quelm::format {
 
 enum class DocTag : uint8_t {
@@ -93,7 +95,7 @@ struct DocEntry {
   uint32_t d = 0;
 };
 
-using DocList = std::vector<Doc>;
+using DocList = InlineList<Doc, 16>;
 
 class DocArena {
  public:

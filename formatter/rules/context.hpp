@@ -14,23 +14,26 @@ namespace quelm::format {
 // A table from the nodes of one tree to documents.
 class NodeDocTable {
  public:
-  // Room for about `count` nodes without growing.
-  void reserve(size_t count);
+  // Room for the nodes of a source of `bytes` bytes without growing.
+  void reserve(size_t bytes);
 
   const Doc* find(const syntax::SyntaxNode& node) const;
   void remember(const syntax::SyntaxNode& node, Doc doc);
 
  private:
-  struct Slot {
+  struct Entry {
     const void* green = nullptr;
-    uint32_t offset = 0;
+    uint32_t next = 0;  // the entry of the next node at the same offset (1-based; 0: none)
     Doc doc;
   };
-  void grow();
 
-  // Open addressing on (green node, offset), which names one node of a tree.
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
+  // A node is named by its offset and green node (`x + x` holds one green
+  // `x` at two offsets), and only nodes nested in each other share an
+  // offset. So the table is a chain of entries per offset: rules lay out
+  // nodes in about document order, so the lookups, nearly all misses, walk
+  // through the heads in order and find them in the cache.
+  std::vector<uint32_t> heads_;  // per offset, the newest entry there (1-based; 0: none)
+  std::vector<Entry> entries_;
 };
 
 // One formatting call's state. Rules are pure functions of their node, so

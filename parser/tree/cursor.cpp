@@ -1,10 +1,61 @@
 #include "tree/cursor.hpp"
 
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "common/invariant.hpp"
 
 namespace quelm::tree {
+
+namespace {
+
+// Walks make and drop a record for nearly every child node they visit, so
+// each thread keeps the records it dropped and hands them out again instead
+// of going to the allocator. A record may be dropped on another thread than
+// the one that made it; it then simply joins that thread's list.
+class RecordPool {
+ public:
+  RecordPool() = default;
+  RecordPool(const RecordPool&) = delete;
+  RecordPool& operator=(const RecordPool&) = delete;
+  ~RecordPool() {
+    while (free_) ::operator delete(std::exchange(free_, free_->parent));
+    // Handles in static storage are dropped after the pool is gone.
+    kept_ = MAX_KEPT;
+  }
+
+  NodeData* make(uint32_t index, uint32_t offset, NodeData* parent, const GreenNode* green) {
+    void* place;
+    if (free_) {
+      place = std::exchange(free_, free_->parent);
+      --kept_;
+    } else {
+      place = ::operator new(sizeof(NodeData));
+    }
+    return new (place) NodeData{{1}, index, offset, parent, green};
+  }
+
+  void drop(NodeData* data) {
+    if (kept_ == MAX_KEPT) {
+      ::operator delete(data);
+      return;
+    }
+    data->parent = free_;
+    free_ = data;
+    ++kept_;
+  }
+
+ private:
+  // Releasing a whole tree of handles would otherwise keep all its records.
+  static constexpr uint32_t MAX_KEPT = 1 << 16;
+  NodeData* free_ = nullptr;
+  uint32_t kept_ = 0;
+};
+
+thread_local RecordPool records;
+
+}  // namespace
 
 void node_data_release(NodeData* data) {
   // Releasing the last handle of a deep node releases its ancestors in turn:
@@ -14,14 +65,14 @@ void node_data_release(NodeData* data) {
     std::atomic_thread_fence(std::memory_order_acquire);
     NodeData* parent = data->parent;
     if (!parent) green_release(data->green);
-    delete data;
+    records.drop(data);
     data = parent;
   }
 }
 
 Node Node::new_root(GreenNodePtr green) {
   require(bool(green), "root of an empty tree");
-  return Node(new NodeData{{1}, 0, 0, nullptr, green.detach()});
+  return Node(records.make(0, 0, nullptr, green.detach()));
 }
 
 Element make_child(const Node& parent, uint32_t index) {
@@ -30,7 +81,7 @@ Element make_child(const Node& parent, uint32_t index) {
   uint32_t offset = parent.offset() + green.child_offset(index);
   if (child->is_token) return Token(parent, index, offset, child->as_token());
   parent.retain();
-  return Node(new NodeData{{1}, index, offset, parent.data_, child->as_node()});
+  return Node(records.make(index, offset, parent.data_, child->as_node()));
 }
 
 Node Node::parent() const {
@@ -286,8 +337,7 @@ int64_t find_node_child(const GreenNode& green, uint32_t from) {
 // A child record that takes over the caller's reference to its parent.
 static NodeData* adopting_child(NodeData* parent, uint32_t index) {
   const GreenNode& green = *parent->green;
-  return new NodeData{{1}, index, parent->offset + green.child_offset(index), parent,
-                      green.child(index)->as_node()};
+  return records.make(index, parent->offset + green.child_offset(index), parent, green.child(index)->as_node());
 }
 
 // Turns the handle's record into the sibling at `index`: in place when the
@@ -310,7 +360,7 @@ static NodeData* sibling_record(NodeData* data, uint32_t index) {
 static NodeData* parent_reference(NodeData* data) {
   NodeData* parent = data->parent;
   if (sole_holder(data)) {
-    delete data;  // its reference to the parent passes to the caller
+    records.drop(data);  // its reference to the parent passes to the caller
     return parent;
   }
   parent->refs.fetch_add(1, std::memory_order_relaxed);
