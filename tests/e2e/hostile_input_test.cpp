@@ -12,6 +12,15 @@ namespace {
 
 constexpr size_t N = 100'000;
 
+// Under the sanitizers the program runs several times slower, and the sizes
+// of the last two tests would take minutes; the nested inputs cover the same
+// code there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 std::string repeated(std::string_view piece, size_t count) {
   std::string text;
   text.reserve(piece.size() * count);
@@ -61,6 +70,7 @@ TEST(HostileInput, FormattingEndsOnStandardInputAndOnFiles) {
 
 // Each run takes seconds: one piped, one on a file.
 TEST(HostileInput, ATenMegabyteLineEndsAtTheWidestAndTheUsualWidth) {
+  if (SANITIZED) GTEST_SKIP() << "too slow under the sanitizers";
   std::string line;
   for (size_t i = 0; line.size() < 10'000'000; ++i)
     line.append("x").append(std::to_string(i % 1000)).append(" = f(a, b[i] + 2.5) * c; ");
@@ -70,6 +80,7 @@ TEST(HostileInput, ATenMegabyteLineEndsAtTheWidestAndTheUsualWidth) {
 }
 
 TEST(HostileInput, FiftyMegabytesOfFormattedCodeStayAsTheyAre) {
+  if (SANITIZED) GTEST_SKIP() << "too slow under the sanitizers";
   constexpr std::string_view CODE = R"jl(function f(x::Vector{T}, y = 2; k...) where {T <: Real}
     s = zero(T)
     for (i, v) in enumerate(x)
