@@ -12,7 +12,9 @@
 // (the parser's nesting limit), `a + a + ...` with 100,000 operands (one
 // flat node) and `a - a - ...` with 100,000 (a tree as deep as it is long),
 // thirty levels of hugged pairs and of hugged splats, and chains of 100,000
-// member accesses and of 100,000 member calls.
+// member accesses and of 100,000 member calls; then long lines: a 1 MB
+// vector of calls at the widest and at the usual width, and 10 MB of
+// statements on one line.
 //
 //   build/bench_format [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
@@ -105,10 +107,10 @@ void measure_lopsided_diff() {
 }
 
 // Milliseconds of the best round of formatting one generated text.
-double format_milliseconds(const std::string& source) {
+double format_milliseconds(const std::string& source, const quelm::format::FormatOptions& options = OPTIONS) {
   return best_round(
              [&] {
-               quelm::format::FormatResult formatted = quelm::format::format_source(source, OPTIONS);
+               quelm::format::FormatResult formatted = quelm::format::format_source(source, options);
                sink = formatted ? formatted->size() : 0;
              },
              5, 1.0) *
@@ -155,6 +157,22 @@ void measure_long_chains() {
   std::printf("call-chain-100k %.1f ms\n", format_milliseconds(calls + "\n"));
 }
 
+// One line of 1 MB, `[f(1), f(2), ...]`, at the widest width the command
+// line takes (it stays one line) and at the usual one; and 10 MB of
+// statements on one line, split at their semicolons.
+void measure_long_lines() {
+  std::string calls = "[f(0)";
+  for (int i = 1; calls.size() < 1'000'000; ++i) calls.append(", f(").append(std::to_string(i)).append(")");
+  calls += "]\n";
+  constexpr quelm::format::FormatOptions WIDEST{4294967295, 4, quelm::format::LineEnding::Auto};
+  std::printf("wide-line-1mb %.1f ms\n", format_milliseconds(calls, WIDEST));
+  std::printf("wide-line-1mb-92 %.1f ms\n", format_milliseconds(calls));
+  std::string statements;
+  for (int i = 0; statements.size() < 10'000'000; ++i)
+    statements.append("x").append(std::to_string(i % 1000)).append(" = f(a, b[i] + 2.5) * c; ");
+  std::printf("single-line-10mb %.1f ms\n", format_milliseconds(statements + "\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +187,7 @@ int main(int argc, char** argv) {
     measure_deep_inputs();
     measure_nested_hugs();
     measure_long_chains();
+    measure_long_lines();
   });
   return 0;
 }

@@ -10,21 +10,6 @@
 
 namespace quelm::format {
 
-namespace {
-
-std::string_view line_ending_text(LineEnding ending, const syntax::SyntaxNode& root) {
-  switch (ending) {
-    case LineEnding::Lf: return "\n";
-    case LineEnding::Crlf: return "\r\n";
-    // The platform's own ending; this build runs on Linux.
-    case LineEnding::Native: return "\n";
-    case LineEnding::Auto: break;
-  }
-  return first_line_break_is_crlf(root) ? "\r\n" : "\n";
-}
-
-}  // namespace
-
 FormatResult format_source(std::string_view text, const FormatOptions& options) {
   syntax::ParseResult parsed = syntax::parse_source(text);
   return format_tree(parsed.root, options);
@@ -37,7 +22,7 @@ FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& op
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, 0);
   if (!printed) return FormatResult(std::unexpect, OutputTooLarge{});
   Expected<std::string, OutputTooLarge> ended =
-      apply_line_ending(std::move(*printed), line_ending_text(options.line_ending, root));
+      apply_line_ending(std::move(*printed), chosen_line_ending(options.line_ending, root));
   if (!ended) return FormatResult(std::unexpect, OutputTooLarge{});
   return std::move(*ended);
 }

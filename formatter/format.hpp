@@ -26,6 +26,9 @@ FormatResult format_source_safe(std::string_view text, const FormatOptions& opti
 // Formats a whole parsed file (its ROOT node).
 FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options);
 
+// The line ending written for a text parsed into `root` under `ending`.
+std::string_view chosen_line_ending(LineEnding ending, const syntax::SyntaxNode& root);
+
 // Whether the first "\n" of the tree's text follows a "\r" (which may end
 // the token before the one the "\n" starts).
 bool first_line_break_is_crlf(const syntax::SyntaxNode& root);

@@ -21,6 +21,17 @@ void drop_carriage_returns_before_newlines(std::string& text) {
 
 }  // namespace
 
+std::string_view chosen_line_ending(LineEnding ending, const syntax::SyntaxNode& root) {
+  switch (ending) {
+    case LineEnding::Lf: return "\n";
+    case LineEnding::Crlf: return "\r\n";
+    // The platform's own ending; this build runs on Linux.
+    case LineEnding::Native: return "\n";
+    case LineEnding::Auto: break;
+  }
+  return first_line_break_is_crlf(root) ? "\r\n" : "\n";
+}
+
 bool first_line_break_is_crlf(const syntax::SyntaxNode& root) {
   // The "\r" may end the token before the one that the "\n" starts.
   char previous = '\0';

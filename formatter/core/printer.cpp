@@ -1,6 +1,8 @@
 #include "formatter/core/printer.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 namespace quelm::format {
@@ -16,6 +18,9 @@ struct PrintCommand {
   int64_t indent;
   Mode mode;
   Doc doc;
+  // The packed `Measure` of this command and every one below it, 0 until a
+  // fit test needs it. Commands below never change while this one waits.
+  uint64_t tail = 0;
 };
 
 struct FitsEntry {
@@ -24,6 +29,45 @@ struct FitsEntry {
   Mode mode;
   Doc doc;
 };
+
+// How a fit test ends on a document: it goes on past it, or stops in it at a
+// line break (the test fits when the width so far does) or at a forced break
+// it may not take (the test fails).
+enum class Stop : uint8_t { None, Fits, Fails };
+
+// The width a fit test adds before it goes on past a document or stops in it.
+struct Measure {
+  uint64_t width = 0;
+  Stop stop = Stop::None;
+};
+
+// Far beyond any remaining width, far below overflow: shared sub-documents
+// measured many times over cannot wrap around.
+constexpr uint64_t WIDTH_CAP = uint64_t{1} << 60;
+
+Measure then(Measure first, Measure second) {
+  if (first.stop != Stop::None) return first;
+  return {std::min(first.width + second.width, WIDTH_CAP), second.stop};
+}
+
+// 0 stands for "not measured yet".
+uint64_t pack(Measure measure) { return measure.width << 2 | (static_cast<uint64_t>(measure.stop) + 1); }
+Measure unpack(uint64_t packed) { return {packed >> 2, static_cast<Stop>((packed & 3) - 1)}; }
+
+// The three ways a fit test lays a document out: flat with forced breaks
+// failing (a group's content, a probe), flat, and broken. A document's
+// children are always measured the same way as the document.
+enum class Way : uint8_t { FlatForbidden, Flat, Broken };
+constexpr size_t WAY_COUNT = 3;
+
+Way way_of(Mode mode) { return mode == Mode::Flat ? Way::Flat : Way::Broken; }
+
+// A fit test first walks the document entry by entry, which is quickest on
+// narrow lines, since it ends as soon as the width runs out. After this many
+// entries it answers from measured widths instead: on a long line every
+// group would otherwise walk the rest of the line, and a line of a million
+// groups would cost a million squared steps.
+constexpr size_t WALK_STEPS = 256;
 
 struct TrailingCommentRecord {
   uint64_t line;
@@ -37,8 +81,12 @@ struct TrailingCommentRecord {
 class Printer {
  public:
   // A counting printer measures the output's size without writing it.
-  Printer(const DocArena& arena, const FormatOptions& options, bool counting)
-      : arena_(arena), line_width_(options.line_width), indent_width_(options.indent_width), counting_(counting) {}
+  Printer(const DocArena& arena, const FormatOptions& options, bool counting, size_t walk_steps)
+      : arena_(arena),
+        line_width_(options.line_width),
+        indent_width_(options.indent_width),
+        counting_(counting),
+        walk_steps_(walk_steps) {}
 
   bool print(Doc doc, int64_t initial_indent);
   // The output with trailing comments aligned; false when it would be too large.
@@ -48,7 +96,12 @@ class Printer {
 
  private:
   bool run_command(const PrintCommand& command);
-  bool fits(int64_t remaining) const;
+  bool fits(int64_t width);
+  bool fits_by_measure(int64_t remaining, std::span<const FitsEntry> probes);
+  Measure measure(Doc doc, Way way);
+  Measure measure_leaf(const DocEntry& entry, Way way) const;
+  bool next_part(const DocEntry& entry, Way way, uint32_t& index, Doc& part) const;
+  Measure measure_waiting(size_t count);
   int64_t remaining_from(int64_t column) const { return column > line_width_ ? 0 : line_width_ - column; }
 
   bool append(std::string_view text);
@@ -56,7 +109,7 @@ class Printer {
   bool print_text(const DocText& text);
   bool print_spaced_text(const DocText& text);
   void push(int64_t indent, Mode mode, uint32_t doc) { stack_.push_back({indent, mode, Doc{doc}}); }
-  void push_probe(bool forbid_breaks, Mode mode, uint32_t doc) const {
+  void push_probe(bool forbid_breaks, Mode mode, uint32_t doc) {
     probes_.push_back({forbid_breaks, mode, Doc{doc}});
   }
 
@@ -64,13 +117,22 @@ class Printer {
   int64_t line_width_;
   int64_t indent_width_;
   bool counting_;
+  size_t walk_steps_;
 
   std::string out_;
   // The output's size, also when counting.
   uint64_t size_ = 0;
   std::vector<PrintCommand> stack_;
   // The fit test's own stack, cleared and reused by every test.
-  mutable std::vector<FitsEntry> probes_;
+  std::vector<FitsEntry> probes_;
+  // Packed measures of documents, one table per way, made on first use.
+  std::array<std::vector<uint64_t>, WAY_COUNT> measures_;
+  struct MeasureFrame {
+    Doc doc;
+    uint32_t next_part;
+    Measure sum;
+  };
+  std::vector<MeasureFrame> measure_frames_;
   int64_t column_ = 0;
   uint64_t line_count_ = 0;
   int64_t line_indent_ = 0;
@@ -147,9 +209,14 @@ bool Printer::run_command(const PrintCommand& command) {
 
 // Whether the probes, then the waiting commands from the top of the stack
 // down, fit in `remaining` columns up to the first line break taken.
-bool Printer::fits(int64_t remaining) const {
+bool Printer::fits(int64_t width) {
+  int64_t remaining = width;
+  std::array<FitsEntry, 3> first_probes;
+  size_t first_count = probes_.size();
+  std::copy(probes_.begin(), probes_.end(), first_probes.begin());
   size_t waiting = stack_.size();
-  while (true) {
+  for (size_t steps = 0;; ++steps) {
+    if (steps == walk_steps_) return fits_by_measure(width, std::span(first_probes).first(first_count));
     FitsEntry entry;
     if (!probes_.empty()) {
       entry = probes_.back();
@@ -200,6 +267,122 @@ bool Printer::fits(int64_t remaining) const {
         break;
       case DocTag::ProbeOr: push_probe(entry.forbid_breaks, entry.mode, doc.a); break;
     }
+  }
+}
+
+// The same answer as the walk, from the measures of the probes and of the
+// waiting commands.
+bool Printer::fits_by_measure(int64_t remaining, std::span<const FitsEntry> probes) {
+  Measure sum;
+  for (auto probe = probes.rbegin(); probe != probes.rend(); ++probe)
+    sum = then(sum, measure(probe->doc, probe->forbid_breaks ? Way::FlatForbidden : way_of(probe->mode)));
+  sum = then(sum, measure_waiting(stack_.size()));
+  return sum.stop != Stop::Fails && sum.width <= static_cast<uint64_t>(remaining);
+}
+
+// The measure of the bottom `count` commands, from the top one down, kept
+// with each command so that later tests reuse it.
+Measure Printer::measure_waiting(size_t count) {
+  size_t known = count;
+  while (known > 0 && stack_[known - 1].tail == 0) {
+    const PrintCommand& command = stack_[known - 1];
+    Measure own = measure(command.doc, way_of(command.mode));
+    if (own.stop != Stop::None) {
+      stack_[known - 1].tail = pack(own);
+      break;
+    }
+    --known;
+  }
+  Measure below = known == 0 ? Measure{} : unpack(stack_[known - 1].tail);
+  for (size_t i = known; i < count; ++i) {
+    below = then(measure(stack_[i].doc, way_of(stack_[i].mode)), below);
+    stack_[i].tail = pack(below);
+  }
+  return below;
+}
+
+// What the walk of `fits` adds for one document, without walking it again
+// once it has been measured. Documents can nest 100,000 deep: the measure
+// keeps its own stack of frames.
+Measure Printer::measure(Doc doc, Way way) {
+  std::vector<uint64_t>& known = measures_[static_cast<size_t>(way)];
+  if (known.empty()) known.assign(arena_.entry_count(), 0);
+  if (known[doc.id] != 0) return unpack(known[doc.id]);
+  measure_frames_.clear();
+  measure_frames_.push_back({doc, 0, measure_leaf(arena_.entry(doc), way)});
+  while (true) {
+    MeasureFrame& frame = measure_frames_.back();
+    Doc part;
+    if (frame.sum.stop == Stop::None && next_part(arena_.entry(frame.doc), way, frame.next_part, part)) {
+      if (known[part.id] != 0) {
+        frame.sum = then(frame.sum, unpack(known[part.id]));
+      } else {
+        measure_frames_.push_back({part, 0, measure_leaf(arena_.entry(part), way)});
+      }
+      continue;
+    }
+    Measure done = frame.sum;
+    known[frame.doc.id] = pack(done);
+    measure_frames_.pop_back();
+    if (measure_frames_.empty()) return done;
+    measure_frames_.back().sum = then(measure_frames_.back().sum, done);
+  }
+}
+
+// A document's own contribution, before its parts: all of it for the
+// entries without parts, nothing for the others.
+Measure Printer::measure_leaf(const DocEntry& entry, Way way) const {
+  bool broken = way == Way::Broken;
+  bool forbidden = way == Way::FlatForbidden;
+  switch (entry.tag) {
+    case DocTag::Text: {
+      const DocText& text = arena_.text_at(entry.a);
+      if (!text.has_newline()) return {text.width, Stop::None};
+      if (forbidden) return {0, Stop::Fails};
+      return {text.width_before_first_newline, Stop::Fits};
+    }
+    case DocTag::SpacedText: return {uint64_t{1} + arena_.text_at(entry.a).width, Stop::None};
+    case DocTag::Line: return broken ? Measure{0, Stop::Fits} : Measure{1, Stop::None};
+    case DocTag::SoftLine: return broken ? Measure{0, Stop::Fits} : Measure{};
+    case DocTag::HardLine:
+    case DocTag::LiteralLine: return {0, forbidden ? Stop::Fails : Stop::Fits};
+    case DocTag::IfBreak: return {arena_.text_at(broken ? entry.a : entry.b).width, Stop::None};
+    case DocTag::Concat:
+    case DocTag::Indent:
+    case DocTag::Group:
+    case DocTag::FitsOr:
+    case DocTag::ProbeOr: return {};
+  }
+  return {};
+}
+
+// The parts the walk of `fits` visits in a document, in order: the part at
+// `index` (which moves on), or false after the last.
+bool Printer::next_part(const DocEntry& entry, Way way, uint32_t& index, Doc& part) const {
+  switch (entry.tag) {
+    case DocTag::Concat:
+      if (index == entry.b) return false;
+      part = arena_.children(entry)[index++];
+      return true;
+    case DocTag::Indent:
+    case DocTag::Group:
+    case DocTag::ProbeOr:
+      if (index++ != 0) return false;
+      part = Doc{entry.a};
+      return true;
+    case DocTag::FitsOr: {
+      // Broken and free to break, the test sees the alternative d alone.
+      if (way == Way::Broken) {
+        if (index++ != 0) return false;
+        part = Doc{entry.d};
+        return true;
+      }
+      if (index == 3) return false;
+      const uint32_t parts[] = {entry.a, entry.b, entry.c};
+      part = Doc{parts[index++]};
+      return true;
+    }
+    default: return false;
   }
 }
 
@@ -314,11 +497,16 @@ bool print_with(Printer& printer, Doc doc, uint64_t initial_indent) {
 
 Expected<std::string, OutputTooLarge> print_doc(const DocArena& arena, Doc doc, const FormatOptions& options,
                                                 uint64_t initial_indent) {
+  return print_doc_walking(arena, doc, options, initial_indent, WALK_STEPS);
+}
+
+Expected<std::string, OutputTooLarge> print_doc_walking(const DocArena& arena, Doc doc, const FormatOptions& options,
+                                                        uint64_t initial_indent, size_t walk_steps) {
   if (options.indent_width >= HUGE_INDENT || initial_indent >= HUGE_INDENT) {
-    Printer counter(arena, options, true);
+    Printer counter(arena, options, true, walk_steps);
     if (!print_with(counter, doc, initial_indent)) return std::unexpected(OutputTooLarge{});
   }
-  Printer printer(arena, options, false);
+  Printer printer(arena, options, false, walk_steps);
   if (!print_with(printer, doc, initial_indent)) return std::unexpected(OutputTooLarge{});
   return printer.take();
 }

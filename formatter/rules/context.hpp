@@ -14,26 +14,23 @@ namespace quelm::format {
 // A table from the nodes of one tree to documents.
 class NodeDocTable {
  public:
-  // Room for the nodes of a source of `bytes` bytes without growing.
-  void reserve(size_t bytes);
+  // Room for about `count` nodes without growing.
+  void reserve(size_t count);
 
   const Doc* find(const syntax::SyntaxNode& node) const;
   void remember(const syntax::SyntaxNode& node, Doc doc);
 
  private:
-  struct Entry {
+  struct Slot {
     const void* green = nullptr;
-    uint32_t next = 0;  // the entry of the next node at the same offset (1-based; 0: none)
+    uint32_t offset = 0;
     Doc doc;
   };
+  void grow();
 
-  // A node is named by its offset and green node (`x + x` holds one green
-  // `x` at two offsets), and only nodes nested in each other share an
-  // offset. So the table is a chain of entries per offset: rules lay out
-  // nodes in about document order, so the lookups, nearly all misses, walk
-  // through the heads in order and find them in the cache.
-  std::vector<uint32_t> heads_;  // per offset, the newest entry there (1-based; 0: none)
-  std::vector<Entry> entries_;
+  // Open addressing on (green node, offset), which names one node of a tree.
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
 };
 
 // One formatting call's state. Rules are pure functions of their node, so

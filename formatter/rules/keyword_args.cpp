@@ -62,12 +62,14 @@ std::optional<Doc> plain_parameters(FormatContext& context, const SyntaxNode& no
 //
 // A run of blank lines is one empty line; line breaks at the end go, as the
 // closing line break follows. None when a parameter stands on the ";" line,
-// or for a token out of place.
+// when two stand side by side without a comma (`a b` would print as `ab`), or
+// for a token out of place.
 std::optional<Doc> commented_parameters(FormatContext& context, const SyntaxNode& node) {
   DocArena& arena = context.arena;
   DocList head;
   DocList tail;
   bool in_tail = false;
+  bool after_parameter = false;
   // Line breaks since the last part of the tail.
   int newlines = 0;
   auto start_tail_part = [&] {
@@ -77,13 +79,18 @@ std::optional<Doc> commented_parameters(FormatContext& context, const SyntaxNode
   };
   for (const SyntaxElement& child : node.children_with_tokens()) {
     if (child.is_node()) {
-      if (!in_tail || !is_parameter(child.as_node())) return std::nullopt;
+      if (!in_tail || after_parameter || !is_parameter(child.as_node())) return std::nullopt;
+      // `a, b` on one line keeps its space.
+      bool line_start = newlines > 0;
       start_tail_part();
+      if (!line_start && !tail.empty()) tail.push_back(arena.text(" "));
       tail.push_back(format_node(context, child.as_node()));
+      after_parameter = true;
       continue;
     }
     SyntaxKind kind = child.kind();
     if (kind == SyntaxKind::WHITESPACE) continue;
+    after_parameter = false;
     if (kind == SyntaxKind::NEWLINE) {
       ++newlines;
       in_tail = true;

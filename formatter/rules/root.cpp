@@ -4,8 +4,39 @@
 #include "formatter/rules/rules.hpp"
 #include "formatter/rules/statements.hpp"
 #include "syntax/kinds.hpp"
+#include "syntax/lexer.hpp"
 
 namespace quelm::format {
+
+namespace {
+
+using syntax::SyntaxKind;
+
+bool is_literal_kind(SyntaxKind kind) {
+  return kind == SyntaxKind::STRING_LITERAL || kind == SyntaxKind::CMD_LITERAL ||
+         kind == SyntaxKind::NONSTANDARD_IDENTIFIER;
+}
+
+bool is_closing_token(SyntaxKind kind) {
+  return kind == SyntaxKind::STRING_DELIM_CLOSE || kind == SyntaxKind::CMD_DELIM_CLOSE ||
+         kind == SyntaxKind::STRING_SUFFIX;
+}
+
+// Whether the text ends inside a literal or block comment left open
+// (`x = "a`, `#= a`, `'a`): a final line break would land inside it, and
+// every pass would add one more.
+bool ends_inside_open_literal(const syntax::SyntaxNode& root) {
+  syntax::SyntaxToken last = root.last_token();
+  if (!last) return false;
+  SyntaxKind kind = last.kind();
+  if (kind == SyntaxKind::BLOCK_COMMENT) return !syntax::block_comment_is_closed(last.text());
+  if (kind == SyntaxKind::CHAR) return last.text().size() < 2 || !last.text().ends_with('\'');
+  for (syntax::SyntaxNode node = last.parent(); node; node = node.parent())
+    if (is_literal_kind(node.kind()) && !is_closing_token(node.last_token().kind())) return true;
+  return false;
+}
+
+}  // namespace
 
 Doc format_root(FormatContext& context, const syntax::SyntaxNode& root) {
   if (root.kind() != syntax::SyntaxKind::ROOT) return format_node(context, root);
@@ -19,7 +50,7 @@ Doc format_root(FormatContext& context, const syntax::SyntaxNode& root) {
   DocList docs;
   push_line_layout(context, *lines, span->first, span->last, docs);
   if (!docs.empty() && docs.front() == DocArena::HARD_LINE) docs.erase(docs.begin());
-  docs.push_back(DocArena::HARD_LINE);
+  if (!ends_inside_open_literal(root)) docs.push_back(DocArena::HARD_LINE);
   return context.arena.concat(docs);
 }
 

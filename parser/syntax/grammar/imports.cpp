@@ -308,9 +308,19 @@ Pos parse_import_path(Parser& p, Pos position, EventList& events, uint8_t alias_
   return place_path_item(p, events, std::move(*item), alias_mode);
 }
 
-// Pushes tokens up to the end of the statement.
+// Pushes tokens up to the end of the statement. A string or command literal
+// among them is read whole, so that one left open is reported: as bare
+// tokens, `using "a` would parse cleanly and every formatting pass would add
+// a line break inside the open string.
 Pos absorb_to_statement_end(Parser& p, EventList& events, Pos i) {
-  while (!at_statement_end(p, i)) push_token(events, i++);
+  while (!at_statement_end(p, i)) {
+    T token = p.kind_at(i);
+    if (token == T::STRING_PREFIX || token == T::STRING_DELIM_OPEN || token == T::CMD_DELIM_OPEN) {
+      i = append_fragment(events, parse_string_literal(p, i));
+    } else {
+      push_token(events, i++);
+    }
+  }
   return i;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <random>
 
 #include "formatter/core/flat_text.hpp"
 
@@ -168,6 +170,87 @@ TEST(Printer, RefusesAnOutputOfFourGibibytesBeforeBuildingIt) {
   auto large = print_doc(a, two_lines, {92, 1'000'000, LineEnding::Lf}, 0);
   ASSERT_TRUE(large.has_value());
   EXPECT_EQ(large->size(), 2'000'009u);
+}
+
+// A random document of every variant, sharing earlier sub-documents as the
+// rules do between alternatives.
+class RandomDoc {
+ public:
+  RandomDoc(DocArena& arena, uint32_t seed) : arena_(arena), random_(seed) {}
+
+  Doc build(int depth) {
+    Doc doc = depth == 0 ? leaf() : inner(depth);
+    built_.push_back(doc);
+    return doc;
+  }
+
+ private:
+  size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+
+  Doc leaf() {
+    static constexpr std::string_view TEXTS[] = {"", "a", "bcd", "efghijk", "\"l\nmn\"", "op\n", "\xc3\xa9t\xc3\xa9"};
+    switch (below(8)) {
+      case 0: return LINE;
+      case 1: return SOFT;
+      case 2: return below(4) == 0 ? HARD : LITERAL;
+      case 3: return arena_.spaced_text("# c");
+      case 4: return arena_.if_break(",", below(2) == 0 ? "" : "; ");
+      default: return arena_.text(TEXTS[below(std::size(TEXTS))]);
+    }
+  }
+
+  Doc inner(int depth) {
+    if (!built_.empty() && below(5) == 0) return built_[below(built_.size())];
+    switch (below(7)) {
+      case 0: return arena_.indent(build(depth - 1));
+      case 1:
+      case 2: return arena_.group(build(depth - 1));
+      case 3: return arena_.fits_or(build(depth - 1), build(depth - 1), build(depth - 1), build(depth - 1));
+      case 4: return arena_.probe_or(build(depth - 1), build(depth - 1), build(depth - 1));
+      default: {
+        DocList children;
+        for (size_t n = below(6); n > 0; --n) children.push_back(build(depth - 1));
+        return arena_.concat(children);
+      }
+    }
+  }
+
+  DocArena& arena_;
+  std::mt19937 random_;
+  DocList built_;
+};
+
+// Answering a fit test from measured widths, from the first step or part
+// way through the walk, chooses exactly the layout the full walk chooses.
+TEST(Printer, MeasuredFitTestsPrintWhatTheWalkPrints) {
+  constexpr size_t WHOLE_WALK = std::numeric_limits<size_t>::max();
+  for (uint32_t seed = 0; seed < 3000; ++seed) {
+    DocArena arena;
+    RandomDoc random(arena, seed);
+    Doc doc = random.build(2 + static_cast<int>(seed % 5));
+    for (uint32_t width : {0u, 3u, 8u, 20u, 60u, 4294967295u}) {
+      FormatOptions options{width, seed % 3 == 0 ? 0u : 4u, LineEnding::Lf};
+      uint64_t initial_indent = seed % 4 == 1 ? 6 : 0;
+      auto walked = print_doc_walking(arena, doc, options, initial_indent, WHOLE_WALK);
+      ASSERT_TRUE(walked.has_value());
+      for (size_t steps : {size_t{0}, size_t{1}, size_t{3}}) {
+        auto measured = print_doc_walking(arena, doc, options, initial_indent, steps);
+        ASSERT_TRUE(measured.has_value());
+        ASSERT_EQ(*measured, *walked) << "seed " << seed << ", width " << width << ", after " << steps << " steps";
+      }
+    }
+  }
+}
+
+// A document nested far deeper than any call stack allows is measured
+// without recursion.
+TEST(Printer, MeasuresDeeplyNestedDocuments) {
+  DocArena a;
+  Doc doc = a.text("x");
+  for (int level = 0; level < 300'000; ++level)
+    doc = a.group(a.concat({a.text("("), a.indent(doc), SOFT, a.text(")")}));
+  auto printed = print_doc_walking(a, doc, {4294967295u, 4, LineEnding::Lf}, 0, 0);
+  EXPECT_EQ(printed.value_or(""), std::string(300'000, '(') + "x" + std::string(300'000, ')'));
 }
 
 TEST(FlatText, RendersTheFlatLayoutOrNothing) {

@@ -1,0 +1,32 @@
+#pragma once
+// Range formatting: the statements of one statement sequence that a
+// selection reaches, laid out as whole-file formatting lays them out, for an
+// editor to put in place of the source they came from.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "formatter/options.hpp"
+#include "syntax/syntax_tree.hpp"
+
+namespace quelm::format {
+
+struct RangeFormat {
+  // Never ends with a line break; its first line carries no indentation.
+  std::string text;
+  // The source the text replaces: from the first selected statement line's
+  // start to the last one's end.
+  syntax::TextRange replaced;
+};
+
+// Formats the whole statement lines of the innermost file or block body
+// around the half-open byte range [start, end) of the tree's text. Both ends
+// are clamped to the text, and a line that only touches the range counts
+// (a caret at the end of a statement selects it). None when start > end,
+// when no statement line is reached, or when the sequence's lines cannot be
+// placed (see collect_items).
+std::optional<RangeFormat> format_tree_range(const syntax::SyntaxNode& root, uint32_t start, uint32_t end,
+                                             const FormatOptions& options);
+
+}  // namespace quelm::format

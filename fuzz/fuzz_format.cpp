@@ -1,0 +1,96 @@
+// Fuzz target for the formatter: any valid UTF-8 text must format at any
+// option values without a crash, a hang or a sanitizer report. When the text
+// parses cleanly, its formatted text must parse cleanly too and format to
+// itself, and the safe mode must hand back the same text.
+//
+// The first two bytes choose the options, the rest is the text:
+//   byte 0, bits 0-2: width 0, 1, 92, 4294967295, or (values 4-7) a small
+//                     width of 2 + (byte 0 >> 3), from 2 to 33;
+//   byte 1:           indent (low nibble mod 9, so 0-8) and line ending
+//                     (bits 4-5: auto, lf, crlf, native).
+// scripts/fuzz-format prefixes its seeds with such bytes.
+//
+// Built by fuzz/CMakeLists.txt (clang, libFuzzer), run by scripts/fuzz-format.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "common/utf8.hpp"
+#include "formatter/format.hpp"
+#include "syntax/parse.hpp"
+
+using namespace quelm;
+using namespace quelm::format;
+
+namespace {
+
+constexpr uint32_t WIDTHS[] = {0, 1, 92, 4294967295};
+constexpr LineEnding ENDINGS[] = {LineEnding::Auto, LineEnding::Lf, LineEnding::Crlf, LineEnding::Native};
+
+FormatOptions decode_options(uint8_t width_byte, uint8_t style_byte) {
+  uint32_t selector = width_byte & 7u;
+  uint32_t width = selector < 4 ? WIDTHS[selector] : 2 + (width_byte >> 3);
+  return {width, (style_byte & 15u) % 9, ENDINGS[(style_byte >> 4) & 3u]};
+}
+
+// Aborts, so that libFuzzer records the input; the options head the message
+// because the text alone does not reproduce the finding.
+[[noreturn]] void fail(const FormatOptions& options, const std::string& what) {
+  std::fprintf(stderr, "fuzz_format: width %u, indent %u, line ending %s: %s\n", options.line_width,
+               options.indent_width, LINE_ENDING_NAMES[static_cast<size_t>(options.line_ending)].data(), what.c_str());
+  std::abort();
+}
+
+std::string first_error(const syntax::ParseResult& result) {
+  const syntax::ParseError& error = result.errors[0];
+  return "[" + std::to_string(error.start) + ".." + std::to_string(error.end) + "]: " + error.message;
+}
+
+// The line ending changes line breaks inside string literals too, and the
+// safe mode rightly refuses that change of a program ("a\nb" in quotes at
+// crlf). So the safe mode is asked about the text with the chosen ending
+// already applied, which must format to the same text.
+void check_safe_mode(std::string_view text, const syntax::SyntaxNode& root, const FormatOptions& options,
+                     const std::string& formatted) {
+  std::string_view ending = options.line_ending == LineEnding::Crlf ||
+                                    (options.line_ending == LineEnding::Auto && first_line_break_is_crlf(root))
+                                ? "\r\n"
+                                : "\n";
+  Expected<std::string, OutputTooLarge> ended = apply_line_ending(std::string(text), ending);
+  if (!ended) return;
+  if (*ended != text && !syntax::parse_source(*ended).errors.empty()) return;
+  FormatResult safe = format_source_safe(*ended, options);
+  if (!safe) fail(options, "the safe mode refuses: " + format_error_message(safe.error()));
+  if (*safe != formatted) fail(options, "the safe mode hands back another text");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  FormatOptions options = decode_options(data[0], data[1]);
+  std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
+  // Every input boundary refuses invalid UTF-8 before formatting.
+  if (utf8::first_invalid(text)) return 0;
+
+  syntax::ParseResult parsed = syntax::parse_source(text);
+  FormatResult formatted = format_tree(parsed.root, options);
+  if (!formatted) {
+    // A text of 4 GiB is refused by a value; nothing else may fail.
+    if (std::holds_alternative<OutputTooLarge>(formatted.error())) return 0;
+    fail(options, "formatting failed: " + format_error_message(formatted.error()));
+  }
+  if (!parsed.errors.empty()) return 0;
+
+  syntax::ParseResult reparsed = syntax::parse_source(*formatted);
+  if (!reparsed.errors.empty()) fail(options, "the formatted text has a parse error " + first_error(reparsed));
+  FormatResult again = format_tree(reparsed.root, options);
+  if (!again) fail(options, "formatting the formatted text failed: " + format_error_message(again.error()));
+  if (*again != *formatted) fail(options, "formatting the formatted text changes it");
+  check_safe_mode(text, parsed.root, options, *formatted);
+  return 0;
+}

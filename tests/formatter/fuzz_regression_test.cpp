@@ -1,0 +1,88 @@
+// Inputs that scripts/fuzz-format found, each kept with the options it failed
+// at and what must hold now. New findings join the table.
+
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "formatter/format.hpp"
+#include "syntax/parse.hpp"
+
+using namespace quelm;
+using namespace quelm::format;
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::string_view text;
+  FormatOptions options;
+  // The formatted text.
+  std::string_view formatted;
+  // Whether the safe mode takes the text as it stands; when not, it must take
+  // the text with the chosen line ending applied (a line break inside a
+  // string literal is part of the program).
+  bool safe_as_is;
+};
+
+std::string_view ending_of(const FormatOptions& options, std::string_view text) {
+  bool crlf = options.line_ending == LineEnding::Crlf ||
+              (options.line_ending == LineEnding::Auto && first_line_break_is_crlf(syntax::parse_source(text).root));
+  return crlf ? "\r\n" : "\n";
+}
+
+// clang-format off
+const Case CASES[] = {
+    // The line ending reaches into string literals, so the safe mode refuses
+    // the text until it carries that ending itself.
+    {"line break in a string at crlf", "\"\n\"", {7, 5, LineEnding::Crlf}, "\"\r\n\"\r\n", false},
+    {"crlf line break in a string at lf", "\"a\r\nb\"\n", {0, 0, LineEnding::Lf}, "\"a\nb\"\n", false},
+    {"line break in a string at auto", "x\r\ny = \"a\nb\"\n", {92, 4, LineEnding::Auto},
+     "x\r\ny = \"a\r\nb\"\r\n", false},
+    {"line break in a triple-quoted string at crlf", "\"\"\"\na\nb\"\"\"\n", {1, 8, LineEnding::Crlf},
+     "\"\"\"\r\na\r\nb\"\"\"\r\n", true},
+    // Parameters with a comment printed two that stood side by side without
+    // a comma as one name: `a b` became `ab`.
+    {"parameters side by side", "f(;#\na b)\n", {27, 7, LineEnding::Auto}, "f(;#\na b)\n", true},
+    {"parameters one comma apart", "f(;#\na, b # x\n c)\n", {92, 4, LineEnding::Auto},
+     "f(; #\n    a, b # x\n    c\n)\n", true},
+};
+// clang-format on
+
+}  // namespace
+
+TEST(FormatFuzzRegression, FoundInputs) {
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.name);
+    FormatResult formatted = format_source(c.text, c.options);
+    ASSERT_TRUE(formatted) << format_error_message(formatted.error());
+    EXPECT_EQ(*formatted, c.formatted);
+    syntax::ParseResult reparsed = syntax::parse_source(*formatted);
+    EXPECT_TRUE(reparsed.errors.empty());
+    FormatResult again = format_tree(reparsed.root, c.options);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *formatted);
+
+    EXPECT_EQ(static_cast<bool>(format_source_safe(c.text, c.options)), c.safe_as_is);
+    Expected<std::string, OutputTooLarge> ended = apply_line_ending(std::string(c.text), ending_of(c.options, c.text));
+    ASSERT_TRUE(ended);
+    FormatResult safe = format_source_safe(*ended, c.options);
+    ASSERT_TRUE(safe) << format_error_message(safe.error());
+    EXPECT_EQ(*safe, *formatted);
+  }
+}
+
+// A text that ends inside a literal or block comment left open gets no final
+// line break, which would land inside it and grow on every pass; `using "a`
+// parsed cleanly once, its open string taken as bare tokens.
+TEST(FormatFuzzRegression, TextsEndingInsideAnOpenLiteral) {
+  const FormatOptions options{92, 4, LineEnding::Lf};
+  for (std::string_view text : {"using \"a", "x = \"a", "x = \"a$(b", "x = `a", "x = 'a", "#= a", "x = r\"a"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(syntax::parse_source(text).errors.empty());
+    FormatResult formatted = format_source(text, options);
+    ASSERT_TRUE(formatted);
+    EXPECT_EQ(*formatted, text);
+  }
+}
