@@ -1,7 +1,9 @@
 // Fuzz target for the formatter: any valid UTF-8 text must format at any
 // option values without a crash, a hang or a sanitizer report. When the text
 // parses cleanly, its formatted text must parse cleanly too and format to
-// itself, and the safe mode must hand back the same text.
+// itself, and the safe mode must hand back the same text. Under `auto`, the
+// CRLF copy of a text without carriage returns formats to the CRLF copy of
+// its formatted text.
 //
 // The first two bytes choose the options, the rest is the text:
 //   byte 0, bits 0-2: width 0, 1, 92, 4294967295, or (values 4-7) a small
@@ -68,6 +70,21 @@ void check_safe_mode(std::string_view text, const syntax::SyntaxNode& root, cons
   if (*safe != formatted) fail(options, "the safe mode hands back another text");
 }
 
+// Under `auto` a file keeps its line ending: the CRLF copy of a text
+// with line breaks and without carriage returns formats to the CRLF copy of its formatted text.
+void check_crlf_copy(std::string_view text, const FormatOptions& options, const std::string& formatted) {
+  if (options.line_ending != LineEnding::Auto || text.find('\r') != std::string_view::npos) return;
+  // A text without a line break is its own CRLF copy.
+  if (text.find('\n') == std::string_view::npos) return;
+  Expected<std::string, OutputTooLarge> crlf = apply_line_ending(std::string(text), "\r\n");
+  Expected<std::string, OutputTooLarge> expected = apply_line_ending(formatted, "\r\n");
+  if (!crlf || !expected) return;
+  FormatResult copy = format_source(*crlf, options);
+  if (!copy) fail(options, "formatting the CRLF copy failed: " + format_error_message(copy.error()));
+  if (*copy != *expected)
+    fail(options, "the CRLF copy formats to another text than the CRLF copy of the formatted text");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::holds_alternative<OutputTooLarge>(formatted.error())) return 0;
     fail(options, "formatting failed: " + format_error_message(formatted.error()));
   }
+  check_crlf_copy(text, options, *formatted);
   if (!parsed.errors.empty()) return 0;
 
   syntax::ParseResult reparsed = syntax::parse_source(*formatted);

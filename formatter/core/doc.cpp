@@ -25,7 +25,10 @@ DocText measure(std::string_view view) {
   uint32_t line_width = 0;
   uint32_t line_spaces = 0;
   bool leading_spaces = true;
-  for (char byte : view) {
+  for (size_t i = 0; i < view.size(); ++i) {
+    char byte = view[i];
+    // The "\r" of a "\r\n" takes no column: the line ends before it.
+    if (byte == '\r' && i + 1 < view.size() && view[i + 1] == '\n') continue;
     if (byte == '\n') {
       if (text.newline_count == 0) text.width_before_first_newline = line_width;
       ++text.newline_count;

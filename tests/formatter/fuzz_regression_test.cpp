@@ -86,3 +86,29 @@ TEST(FormatFuzzRegression, TextsEndingInsideAnOpenLiteral) {
     EXPECT_EQ(*formatted, text);
   }
 }
+
+// The CRLF copy of a text formats to the CRLF copy of its formatted text. A
+// line kept as written ended in a "\r" that counted as a column, so the line
+// after it broke one column early: `g(k) = f(k)` at width 11 after `a b`.
+TEST(FormatFuzzRegression, CrlfCopiesLayOutAsTheirOriginals) {
+  const struct {
+    std::string_view text;
+    uint32_t width;
+  } cases[] = {
+      {"a b\ng(k) = f(k)\n", 11},
+      {"f(x)0= 1\ngem(key) = @load_preference(key)\n", 32},
+      {"a b\nx = \"\"\"\nab\"\"\" * f(k)\n", 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const FormatOptions options{c.width, 4, LineEnding::Auto};
+    FormatResult formatted = format_source(c.text, options);
+    ASSERT_TRUE(formatted);
+    Expected<std::string, OutputTooLarge> crlf = apply_line_ending(std::string(c.text), "\r\n");
+    Expected<std::string, OutputTooLarge> expected = apply_line_ending(*formatted, "\r\n");
+    ASSERT_TRUE(crlf && expected);
+    FormatResult copy = format_source(*crlf, options);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, *expected);
+  }
+}
