@@ -154,7 +154,8 @@ ImportClauses parse_import_clauses(const SyntaxNode& statement);
 // ----- statements (builder/statement_helpers.cpp)
 
 // The statements of a body (a BLOCK, a clause, the root): its child elements
-// without trivia, TOPLEVEL_SEMICOLON nodes and `;` tokens.
+// without trivia and `;` tokens, with the statements of a top-level line
+// `a; b` (a TOPLEVEL_SEMICOLON node) in place of that node.
 std::vector<SyntaxElement> statements_of(const SyntaxNode& body);
 
 // The identifier a CONST_STMT assigns, found by following first child nodes

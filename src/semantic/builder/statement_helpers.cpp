@@ -7,13 +7,25 @@ namespace quelm::semantic {
 
 using syntax::SyntaxKind;
 
-std::vector<SyntaxElement> statements_of(const SyntaxNode& body) {
-  std::vector<SyntaxElement> statements;
+namespace {
+
+// A top-level line with a `;` is one TOPLEVEL_SEMICOLON node (`a; b`): its
+// statements stand in the list as if the root held them.
+void append_statements(const SyntaxNode& body, std::vector<SyntaxElement>& statements) {
   for (const SyntaxElement& child : body.children_with_tokens()) {
     SyntaxKind kind = child.kind();
-    if (syntax::is_trivia(kind) || kind == SyntaxKind::SEMICOLON || kind == SyntaxKind::TOPLEVEL_SEMICOLON) continue;
-    statements.push_back(child);
+    if (kind == SyntaxKind::TOPLEVEL_SEMICOLON)
+      append_statements(child.as_node(), statements);
+    else if (!syntax::is_trivia(kind) && kind != SyntaxKind::SEMICOLON)
+      statements.push_back(child);
   }
+}
+
+}  // namespace
+
+std::vector<SyntaxElement> statements_of(const SyntaxNode& body) {
+  std::vector<SyntaxElement> statements;
+  append_statements(body, statements);
   return statements;
 }
 
