@@ -10,7 +10,8 @@
 namespace quelm::semantic {
 namespace {
 
-using testing::snippet_node;
+using testing::check_readers;
+using testing::ReaderCase;
 using testing::spelled;
 
 // Each reader's answer in one line, for the table below.
@@ -34,13 +35,6 @@ std::string field(const SyntaxNode& node) {
   std::optional<FieldDeclaration> declared = field_declaration(node);
   return declared ? spelled(declared->name) + " " + spelled(declared->parts) : "-";
 }
-
-struct ReaderCase {
-  std::string (*reader)(const SyntaxNode&);
-  std::string_view source;
-  std::string_view focus;  // the node read; empty for the first statement
-  std::string_view expected;
-};
 
 TEST(DefinitionHeads, ReadTheHeadsOfEveryForm) {
   // clang-format off
@@ -102,10 +96,7 @@ TEST(DefinitionHeads, ReadTheHeadsOfEveryForm) {
       {field, "f(x)", "", "-"},
   };
   // clang-format on
-  for (const ReaderCase& c : cases) {
-    SCOPED_TRACE(c.source);
-    EXPECT_EQ(c.reader(snippet_node(c.source, c.focus)), c.expected);
-  }
+  check_readers(cases);
 }
 
 // A `where` without any child node leaves no core, and the clauses of the

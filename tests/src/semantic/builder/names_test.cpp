@@ -9,7 +9,8 @@
 namespace quelm::semantic {
 namespace {
 
-using testing::snippet_node;
+using testing::check_readers;
+using testing::ReaderCase;
 using testing::spelled;
 
 // Each reader's answer in one line, for the table below.
@@ -53,13 +54,6 @@ std::string const_name(const SyntaxNode& node) {
   return ident ? spelled(*ident) + "@" + std::to_string(ident->range().start) : "-";
 }
 std::string keyword_arg(const SyntaxNode& node) { return is_macro_keyword_arg(node) ? "keyword" : "argument"; }
-
-struct ReaderCase {
-  std::string (*reader)(const SyntaxNode&);
-  std::string_view source;
-  std::string_view focus;  // the node read; empty for the first statement
-  std::string_view expected;
-};
 
 TEST(Names, ReadNamesPathsAssignmentsAndMacroBodies) {
   // clang-format off
@@ -135,10 +129,7 @@ TEST(Names, ReadNamesPathsAssignmentsAndMacroBodies) {
       {keyword_arg, "@m x", "x", "argument"},
   };
   // clang-format on
-  for (const ReaderCase& c : cases) {
-    SCOPED_TRACE(c.source);
-    EXPECT_EQ(c.reader(snippet_node(c.source, c.focus)), c.expected);
-  }
+  check_readers(cases);
 }
 
 // A top-level line with a `;` is one node; its statements stand in the

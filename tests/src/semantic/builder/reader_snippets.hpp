@@ -3,6 +3,7 @@
 // the compact spellings the tables expect.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,21 @@ inline std::string spelled(const std::vector<SyntaxNode>& nodes) {
     out += node.text();
   }
   return out + "]";
+}
+
+// One row of a reader table: the reader's answer spelled in one line.
+struct ReaderCase {
+  std::string (*reader)(const SyntaxNode&);
+  std::string_view source;
+  std::string_view focus;  // the node read; empty for the first statement
+  std::string_view expected;
+};
+
+inline void check_readers(std::span<const ReaderCase> cases) {
+  for (const ReaderCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(c.reader(snippet_node(c.source, c.focus)), c.expected);
+  }
 }
 
 }  // namespace quelm::semantic::testing
