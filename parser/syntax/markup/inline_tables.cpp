@@ -12,16 +12,9 @@ namespace quelm::syntax::markup {
 namespace {
 
 constexpr uint32_t NO_MATCH = UINT32_MAX;
+constexpr uint32_t NOT_REACHED = UINT32_MAX - 1;
 
 constexpr std::array<std::string_view, NEEDLE_COUNT> NEEDLE_TEXT = {">", "]", "$", "@", "*", "**", "_", "__", "://"};
-
-// The first listed position at or after `from` whose `length` bytes end by `limit`.
-std::optional<uint32_t> first_listed(const std::vector<uint32_t>& positions, uint32_t from, uint32_t length,
-                                     uint32_t limit) {
-  auto found = std::lower_bound(positions.begin(), positions.end(), from);
-  if (found == positions.end() || *found + length > limit) return std::nullopt;
-  return *found;
-}
 
 // The next `byte` in text[from, end), or end.
 uint32_t next_byte(std::string_view text, char byte, uint32_t from, uint32_t end) {
@@ -39,6 +32,21 @@ uint32_t white_space_length(std::string_view text, uint32_t i) {
 }
 
 }  // namespace
+
+std::optional<uint32_t> InlineTables::PositionList::first(uint32_t from, uint32_t length, uint32_t limit) {
+  size_t i = std::min(cursor, positions.size());
+  if (i > 0 && positions[i - 1] >= from) {
+    i = static_cast<size_t>(std::lower_bound(positions.begin(), positions.begin() + i, from) - positions.begin());
+  } else {
+    // A few steps forward, then a binary search over the rest.
+    for (int steps = 0; i < positions.size() && positions[i] < from && steps < 8; ++steps) ++i;
+    if (i < positions.size() && positions[i] < from)
+      i = static_cast<size_t>(std::lower_bound(positions.begin() + i, positions.end(), from) - positions.begin());
+  }
+  cursor = i;
+  if (i == positions.size() || positions[i] + length > limit) return std::nullopt;
+  return positions[i];
+}
 
 void InlineTables::reset(std::string_view text, uint32_t start, uint32_t end) {
   text_ = text;
@@ -60,15 +68,19 @@ std::optional<uint32_t> InlineTables::find(Needle needle, uint32_t from, uint32_
   }
   PositionList& list = needles_[static_cast<size_t>(needle)];
   if (!list.built) build_needle(needle);
-  return first_listed(list.positions, from, static_cast<uint32_t>(wanted.size()), limit);
+  return list.first(from, static_cast<uint32_t>(wanted.size()), limit);
 }
 
 void InlineTables::build_needle(Needle needle) {
   std::string_view wanted = NEEDLE_TEXT[static_cast<size_t>(needle)];
   PositionList& list = needles_[static_cast<size_t>(needle)];
   list.positions.clear();
-  for (uint32_t i = next_byte(text_, wanted[0], start_, end_); i < end_; i = next_byte(text_, wanted[0], i + 1, end_))
-    if (text_.substr(i, wanted.size()) == wanted && i + wanted.size() <= end_) list.positions.push_back(i);
+  list.cursor = 0;
+  for (uint32_t i = next_byte(text_, wanted[0], start_, end_); i < end_; i = next_byte(text_, wanted[0], i + 1, end_)) {
+    bool whole = i + wanted.size() <= end_;
+    for (size_t k = 1; whole && k < wanted.size(); ++k) whole = text_[i + k] == wanted[k];
+    if (whole) list.positions.push_back(i);
+  }
   list.built = true;
 }
 
@@ -79,11 +91,12 @@ std::optional<uint32_t> InlineTables::find_white_space(uint32_t from, uint32_t l
     return std::nullopt;
   }
   if (!white_space_.built) build_white_space();
-  return first_listed(white_space_.positions, from, 1, limit);
+  return white_space_.first(from, 1, limit);
 }
 
 void InlineTables::build_white_space() {
   white_space_.positions.clear();
+  white_space_.cursor = 0;
   for (uint32_t i = start_; i < end_; i += utf8::char_length_or_one(text_, i))
     if (white_space_length(text_, i) != 0) white_space_.positions.push_back(i);
   white_space_.built = true;
@@ -94,11 +107,10 @@ std::optional<uint32_t> InlineTables::matching_bracket(uint32_t open, uint32_t l
   char closing = opening == '[' ? ']' : ')';
   if (!plain_) {
     if (!brackets_built_) build_brackets();
-    auto found = std::lower_bound(brackets_.begin(), brackets_.end(), open,
-                                  [](const BracketPair& pair, uint32_t position) { return pair.open < position; });
-    if (found != brackets_.end() && found->open == open) {
-      if (found->close == NO_MATCH || found->close >= limit) return std::nullopt;
-      return found->close;
+    uint32_t close = open >= start_ && open < end_ ? bracket_close_[open - start_] : NOT_REACHED;
+    if (close != NOT_REACHED) {
+      if (close == NO_MATCH || close >= limit) return std::nullopt;
+      return close;
     }
     // The range's scan stepped over this bracket as the second half of a
     // backslash pair: the parser never starts a construct there, but the
@@ -113,7 +125,7 @@ std::optional<uint32_t> InlineTables::matching_bracket(uint32_t open, uint32_t l
 // Bytes are stepped one at a time: the bytes of a multi-byte character are
 // never brackets or backslashes, so the positions that matter are the same.
 void InlineTables::build_brackets() {
-  brackets_.clear();
+  bracket_close_.assign(end_ - start_, NOT_REACHED);
   square_stack_.clear();
   paren_stack_.clear();
   for (uint32_t i = start_; i < end_; ++i) {
@@ -121,12 +133,12 @@ void InlineTables::build_brackets() {
     if (byte == '\\') {
       ++i;
     } else if (byte == '[' || byte == '(') {
-      (byte == '[' ? square_stack_ : paren_stack_).push_back(static_cast<uint32_t>(brackets_.size()));
-      brackets_.push_back({i, NO_MATCH});
+      (byte == '[' ? square_stack_ : paren_stack_).push_back(i);
+      bracket_close_[i - start_] = NO_MATCH;
     } else if (byte == ']' || byte == ')') {
       std::vector<uint32_t>& stack = byte == ']' ? square_stack_ : paren_stack_;
       if (stack.empty()) continue;
-      brackets_[stack.back()].close = i;
+      bracket_close_[stack.back() - start_] = i;
       stack.pop_back();
     }
   }

@@ -62,10 +62,11 @@ class InlineTables {
   struct PositionList {
     bool built = false;
     std::vector<uint32_t> positions;
-  };
-  struct BracketPair {
-    uint32_t open;
-    uint32_t close;  // NO_MATCH when nothing closes it in the range
+    // Where the last search ended: searches mostly move forward.
+    size_t cursor = 0;
+
+    // The first position at or after `from` whose `length` bytes end by `limit`.
+    std::optional<uint32_t> first(uint32_t from, uint32_t length, uint32_t limit);
   };
 
   void build_needle(Needle needle);
@@ -80,7 +81,9 @@ class InlineTables {
   std::array<PositionList, NEEDLE_COUNT> needles_;
   PositionList white_space_;
   bool brackets_built_ = false;
-  std::vector<BracketPair> brackets_;  // by opening position
+  // By offset from the range start: for a "[" or "(" the scan reached, the
+  // position that closes it (or NO_MATCH); NOT_REACHED elsewhere.
+  std::vector<uint32_t> bracket_close_;
   std::vector<uint32_t> square_stack_;
   std::vector<uint32_t> paren_stack_;
   bool runs_built_ = false;
