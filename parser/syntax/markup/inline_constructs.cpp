@@ -16,6 +16,18 @@ constexpr std::string_view ESCAPABLE = "\\`*_#+-.!{}[]()$";
 
 using Found = std::optional<uint32_t>;
 
+// A node of an opening marker [open, content), a content token [content,
+// close) and a closing marker [close, end); gives `end`.
+uint32_t append_enclosed(DocParser& parser, DocKind node, uint32_t open, uint32_t content, DocKind content_kind,
+                         uint32_t close, uint32_t end) {
+  parser.doc_start_node(node);
+  parser.doc_token(DocKind::MARKER, open, content);
+  parser.doc_token(content_kind, content, close);
+  parser.doc_token(DocKind::MARKER, close, end);
+  parser.doc_finish_node();
+  return end;
+}
+
 // "--" and "---"; "----" is an em dash and a "-".
 uint32_t parse_dash(InlineContext& context, uint32_t p, uint32_t end) {
   uint32_t length = p + 2 < end && context.text[p + 2] == '-' ? 3 : 2;
@@ -57,27 +69,16 @@ Found parse_code(InlineContext& context, uint32_t p, uint32_t end) {
   Found close = context.tables.find_backticks(run_end, length, end);
   if (!close) return std::nullopt;
   bool math = length % 2 == 0;
-  DocParser& parser = context.parser;
-  parser.doc_start_node(math ? DocKind::INLINE_MATH : DocKind::CODE_SPAN);
-  parser.doc_token(DocKind::MARKER, p, run_end);
-  parser.doc_token(math ? DocKind::MATH_TEXT : DocKind::CODE_TEXT, run_end, *close);
-  parser.doc_token(DocKind::MARKER, *close, *close + length);
-  parser.doc_finish_node();
-  return *close + length;
+  return append_enclosed(context.parser, math ? DocKind::INLINE_MATH : DocKind::CODE_SPAN, p, run_end,
+                         math ? DocKind::MATH_TEXT : DocKind::CODE_TEXT, *close, *close + length);
 }
 
 // Math when another "$" follows ("$a and $b" is math over "a and "), else an
 // interpolation ("$name", "$(f(x))").
 Found parse_dollar(InlineContext& context, uint32_t p, uint32_t end) {
   DocParser& parser = context.parser;
-  if (Found close = context.tables.find(Needle::DOLLAR, p + 1, end)) {
-    parser.doc_start_node(DocKind::INLINE_MATH);
-    parser.doc_token(DocKind::MARKER, p, p + 1);
-    parser.doc_token(DocKind::MATH_TEXT, p + 1, *close);
-    parser.doc_token(DocKind::MARKER, *close, *close + 1);
-    parser.doc_finish_node();
-    return *close + 1;
-  }
+  if (Found close = context.tables.find(Needle::DOLLAR, p + 1, end))
+    return append_enclosed(parser, DocKind::INLINE_MATH, p, p + 1, DocKind::MATH_TEXT, *close, *close + 1);
   InlineTables& tables = context.tables;
   Found after = interpolation_end_with(
       context.text, p, end, [&](uint32_t open, uint32_t limit) { return tables.matching_bracket(open, limit); });
@@ -99,13 +100,7 @@ Found parse_autolink(InlineContext& context, uint32_t p, uint32_t end) {
                  (*close - content >= 7 && context.text.substr(content, 7) == "mailto:") ||
                  (tables.find(Needle::AT, content, *close) && !tables.find_white_space(content, *close));
   if (!is_link) return std::nullopt;
-  DocParser& parser = context.parser;
-  parser.doc_start_node(DocKind::AUTOLINK);
-  parser.doc_token(DocKind::MARKER, p, content);
-  parser.doc_token(DocKind::LINK_DESTINATION, content, *close);
-  parser.doc_token(DocKind::MARKER, *close, *close + 1);
-  parser.doc_finish_node();
-  return *close + 1;
+  return append_enclosed(context.parser, DocKind::AUTOLINK, p, content, DocKind::LINK_DESTINATION, *close, *close + 1);
 }
 
 // "[text](destination)", brackets and parentheses nested and escaped as
@@ -134,15 +129,8 @@ Found parse_bracket(InlineContext& context, uint32_t p, uint32_t end, uint32_t d
   if (p + 2 < end && context.text[p + 1] == '^') {
     Found close = context.tables.find(Needle::CLOSE_BRACKET, p + 2, end);
     if (!close) return std::nullopt;
-    if (is_footnote_label(context.text.substr(p + 2, *close - (p + 2)))) {
-      DocParser& parser = context.parser;
-      parser.doc_start_node(DocKind::FOOTNOTE_REFERENCE);
-      parser.doc_token(DocKind::MARKER, p, p + 2);
-      parser.doc_token(DocKind::LABEL, p + 2, *close);
-      parser.doc_token(DocKind::MARKER, *close, *close + 1);
-      parser.doc_finish_node();
-      return *close + 1;
-    }
+    if (is_footnote_label(context.text.substr(p + 2, *close - (p + 2))))
+      return append_enclosed(context.parser, DocKind::FOOTNOTE_REFERENCE, p, p + 2, DocKind::LABEL, *close, *close + 1);
   }
   return parse_link(context, p, end, depth);
 }

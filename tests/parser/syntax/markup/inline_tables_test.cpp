@@ -4,6 +4,8 @@
 
 #include "syntax/markup/inline_tables.hpp"
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,7 +52,11 @@ TEST(InlineTables, AgreeWithThePlainScans) {
     tables.reset(text, 0, size);
     plain.reset(text, 0, size);
     plain.set_plain(true);
-    for (uint32_t from = 0; from < size; ++from) {
+    // Forward, as the parser searches, and in a random order every other round.
+    std::vector<uint32_t> starts(size);
+    std::iota(starts.begin(), starts.end(), 0u);
+    if (round % 2 == 1) std::shuffle(starts.begin(), starts.end(), random);
+    for (uint32_t from : starts) {
       for (uint32_t limit : limits_after(random, from, size)) {
         SCOPED_TRACE("text \"" + text + "\" from " + std::to_string(from) + " limit " + std::to_string(limit));
         for (Needle needle : needles) ASSERT_EQ(tables.find(needle, from, limit), plain.find(needle, from, limit));
