@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "syntax/doc_tree.hpp"
+#include "syntax/markup/inline_tables.hpp"
 #include "tree/builder.hpp"
 
 namespace quelm::syntax::markup {
@@ -32,6 +33,8 @@ struct DocParser {
   std::vector<DocLine> lines;
   tree::GreenBuilder builder;
   std::vector<std::pair<uint32_t, uint32_t>> unclosed_fences;
+  // The inline parser's search tables, rebuilt for each range it parses.
+  InlineTables inline_tables;
 
   void doc_start_node(DocKind kind) { builder.start_node(raw_doc_kind(kind)); }
   // Adds nothing for an empty range: the tree has no empty tokens.
