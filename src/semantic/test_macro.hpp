@@ -15,7 +15,6 @@ namespace quelm::semantic {
 
 // `call` is a MACRO_CALL standing in `scope`; `name` is the Test macro's name
 // without "@" ("testset").
-bool is_test_macro(const SemanticModel& model, const syntax::SyntaxNode& call, ScopeId scope,
-                   std::string_view name);
+bool is_test_macro(const SemanticModel& model, const syntax::SyntaxNode& call, ScopeId scope, std::string_view name);
 
 }  // namespace quelm::semantic

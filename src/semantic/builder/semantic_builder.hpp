@@ -57,11 +57,10 @@ ScopeId push_scope(SemanticBuilder& builder, ScopeKind kind, std::optional<Scope
                    uint32_t end);
 
 // Appends a binding (unused) to the tables and to its scope's list; returns its id.
-BindingId add_binding(SemanticBuilder& builder, std::string_view name, BindingKind kind, ScopeId scope,
-                      uint32_t start, uint32_t end);
+BindingId add_binding(SemanticBuilder& builder, std::string_view name, BindingKind kind, ScopeId scope, uint32_t start,
+                      uint32_t end);
 
-inline std::optional<BindingId> lookup_in_scope(const SemanticBuilder& builder, ScopeId scope,
-                                                std::string_view name) {
+inline std::optional<BindingId> lookup_in_scope(const SemanticBuilder& builder, ScopeId scope, std::string_view name) {
   return lookup_in_scope(builder.model, scope, name);
 }
 inline std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::string_view name, ScopeId scope,
