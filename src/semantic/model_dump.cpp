@@ -1,6 +1,5 @@
 #include "semantic/model_dump.hpp"
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -9,104 +8,109 @@
 namespace quelm::semantic {
 namespace {
 
-std::string optional_id(const std::optional<uint32_t>& id) { return id ? fmt::format("{}", *id) : "-"; }
-
+// `A.B`; `-` for an empty path.
 std::string joined_path(const std::vector<Name>& segments) {
   if (segments.empty()) return "-";
-  std::string out;
+  std::string text;
   for (const Name& segment : segments) {
-    if (!out.empty()) out += '.';
-    out += segment.view();
+    if (!text.empty()) text += '.';
+    text += segment.view();
   }
-  return out;
+  return text;
 }
 
-std::string imported_names(const std::vector<ImportedName>& names) {
-  std::string out = "[";
+template <class Id>
+std::string optional_id(const std::optional<Id>& id) {
+  return id ? fmt::format("{}", *id) : std::string("-");
+}
+
+std::string imported_names_text(const std::vector<ImportedName>& names) {
+  std::string text = "[";
   for (const ImportedName& item : names) {
-    if (out.size() > 1) out += ", ";
-    out += item.name.view();
-    if (item.alias) fmt::format_to(std::back_inserter(out), " as {}", item.alias->view());
+    if (text.size() > 1) text += ", ";
+    text += item.name.view();
+    if (item.alias) fmt::format_to(std::back_inserter(text), " as {}", item.alias->view());
   }
-  return out + "]";
+  return text + "]";
 }
 
 }  // namespace
 
 std::string_view scope_kind_name(ScopeKind kind) {
-  static constexpr std::array<std::string_view, 11> NAMES = {"Root",          "Module",   "Function", "Let",
-                                                             "Comprehension", "TypeBody", "ForLoop",  "WhileLoop",
-                                                             "Try",           "Catch",    "Finally"};
+  static constexpr std::string_view NAMES[] = {"Root",    "Module",    "Function", "Let",   "Comprehension", "TypeBody",
+                                               "ForLoop", "WhileLoop", "Try",      "Catch", "Finally"};
   return NAMES[static_cast<size_t>(kind)];
 }
 
 std::string_view binding_kind_name(BindingKind kind) {
-  static constexpr std::array<std::string_view, 15> NAMES = {
+  static constexpr std::string_view NAMES[] = {
       "Global",        "Local", "Const",    "Parameter", "Keyword", "LoopVariable", "LetBinding", "CatchVariable",
       "TypeParameter", "Field", "Function", "Macro",     "Type",    "Module",       "Import"};
   return NAMES[static_cast<size_t>(kind)];
 }
 
-std::string_view access_name(ReferenceAccess access) {
-  static constexpr std::array<std::string_view, 3> NAMES = {"Read", "Write", "ReadWrite"};
+std::string_view reference_access_name(ReferenceAccess access) {
+  static constexpr std::string_view NAMES[] = {"Read", "Write", "ReadWrite"};
   return NAMES[static_cast<size_t>(access)];
 }
 
-std::string dump_scope(ScopeId id, const Scope& scope) {
+std::string scope_line(const SemanticModel& model, ScopeId id) {
+  const Scope& scope = model.scopes[id];
   return fmt::format("scope {} {} {}..{} parent {} name {}", id, scope_kind_name(scope.kind), scope.start, scope.end,
                      optional_id(scope.parent), scope.name ? scope.name->view() : "-");
 }
 
-std::string dump_binding(BindingId id, const Binding& binding) {
+std::string binding_line(const SemanticModel& model, BindingId id) {
+  const Binding& binding = model.bindings[id];
   return fmt::format("binding {} {} {} scope {} {}..{} {}", id, binding.name.view(), binding_kind_name(binding.kind),
                      binding.scope, binding.start, binding.end, binding.used ? "used" : "unused");
 }
 
-std::string dump_reference(const Reference& reference) {
+std::string reference_line(const Reference& reference) {
   return fmt::format("ref {} {}..{} scope {} {}{} -> {}", reference.name.view(), reference.start, reference.end,
-                     reference.scope, access_name(reference.access), reference.is_macro ? " macro" : "",
+                     reference.scope, reference_access_name(reference.access), reference.is_macro ? " macro" : "",
                      optional_id(reference.binding));
 }
 
-std::string dump_import(const ImportDecl& import) {
-  std::string out =
-      fmt::format("import {} dots {} {}..{} scope {} {}", joined_path(import.module_path), import.relative_dots,
-                  import.start, import.end, import.scope, import.is_import ? "import" : "using");
-  if (import.alias) fmt::format_to(std::back_inserter(out), " alias {}", import.alias->view());
-  if (import.names) fmt::format_to(std::back_inserter(out), " names {}", imported_names(*import.names));
-  return out;
+std::string import_line(const ImportDecl& record) {
+  std::string line =
+      fmt::format("import {} dots {} {}..{} scope {} {}", joined_path(record.module_path), record.relative_dots,
+                  record.start, record.end, record.scope, record.is_import ? "import" : "using");
+  if (record.alias) fmt::format_to(std::back_inserter(line), " alias {}", record.alias->view());
+  if (record.names) fmt::format_to(std::back_inserter(line), " names {}", imported_names_text(*record.names));
+  return line;
 }
 
-std::string dump_export(const ExportDecl& entry) {
+std::string export_line(const ExportDecl& entry) {
   return fmt::format("export {} {}..{} scope {} {} -> {}", entry.name.view(), entry.start, entry.end, entry.scope,
                      entry.is_public ? "public" : "export", optional_id(entry.binding));
 }
 
-std::string dump_qualified_read(const QualifiedRead& read) {
+std::string qualified_read_line(const QualifiedRead& read) {
   return fmt::format("qualified {} {}..{} scope {}{}", joined_path(read.path), read.start, read.end, read.scope,
                      read.is_macro ? " macro" : "");
 }
 
-std::string dump_docstring(const DocstringEntry& entry) {
+std::string docstring_line(const DocstringEntry& entry) {
   return fmt::format("doc {}..{} target {}..{} scope {} form {} -> {} {}", entry.start, entry.end, entry.target_start,
                      entry.target_end, entry.scope, entry.form, optional_id(entry.binding),
                      entry.text ? "text" : "no-text");
 }
 
 std::string dump_model(const SemanticModel& model) {
-  std::string out;
-  auto line = [&out](const std::string& text) {
-    out += text;
-    out += '\n';
+  std::string text;
+  auto add = [&text](const std::string& line) {
+    text += line;
+    text += '\n';
   };
-  for (ScopeId id = 0; id < model.scopes.size(); ++id) line(dump_scope(id, model.scopes[id]));
-  for (BindingId id = 0; id < model.bindings.size(); ++id) line(dump_binding(id, model.bindings[id]));
-  for (const Reference& reference : model.references) line(dump_reference(reference));
-  for (const ImportDecl& import : model.imports) line(dump_import(import));
-  for (const ExportDecl& entry : model.exports) line(dump_export(entry));
-  for (const QualifiedRead& read : model.qualified_reads) line(dump_qualified_read(read));
-  for (const DocstringEntry& entry : model.docstrings) line(dump_docstring(entry));
-  return out;
+  for (ScopeId id = 0; id < model.scopes.size(); ++id) add(scope_line(model, id));
+  for (BindingId id = 0; id < model.bindings.size(); ++id) add(binding_line(model, id));
+  for (const Reference& reference : model.references) add(reference_line(reference));
+  for (const ImportDecl& record : model.imports) add(import_line(record));
+  for (const ExportDecl& entry : model.exports) add(export_line(entry));
+  for (const QualifiedRead& read : model.qualified_reads) add(qualified_read_line(read));
+  for (const DocstringEntry& entry : model.docstrings) add(docstring_line(entry));
+  return text;
 }
 
 }  // namespace quelm::semantic

@@ -1,16 +1,14 @@
 #pragma once
-// The records of a semantic model as text, one line per record, in the
-// model's table order:
+// The records of a model as text, one line each, for the dump tool and for
+// tests that compare records:
 //
-//   scope ID KIND S..E parent ID|- name NAME|-
-//   binding ID NAME KIND scope ID S..E used|unused
-//   ref NAME S..E scope ID Read|Write|ReadWrite [macro] -> ID|-
-//   import SEG.SEG|- dots N S..E scope ID using|import [alias A] [names [x, y as z]]
-//   export NAME S..E scope ID export|public -> ID|-
-//   qualified SEG.SEG S..E scope ID [macro]
-//   doc S..E target S..E scope ID form 0|1 -> ID|- text|no-text
-//
-// semantic_dump prints it, and tests compare records in the same form.
+//   scope 1 Function 10..30 parent 0 name -
+//   binding 0 f Function scope 0 9..10 used
+//   ref x 12..13 scope 1 Read -> 2
+//   import A.B dots 0 6..9 scope 0 using alias C names [x, y as z]
+//   export @m 7..9 scope 0 export -> 3
+//   qualified Base.sin 0..8 scope 0
+//   doc 0..5 target 6..10 scope 0 form 0 -> 1 text
 
 #include <string>
 #include <string_view>
@@ -21,17 +19,17 @@ namespace quelm::semantic {
 
 std::string_view scope_kind_name(ScopeKind kind);
 std::string_view binding_kind_name(BindingKind kind);
-std::string_view access_name(ReferenceAccess access);
+std::string_view reference_access_name(ReferenceAccess access);
 
-std::string dump_scope(ScopeId id, const Scope& scope);
-std::string dump_binding(BindingId id, const Binding& binding);
-std::string dump_reference(const Reference& reference);
-std::string dump_import(const ImportDecl& import);
-std::string dump_export(const ExportDecl& entry);
-std::string dump_qualified_read(const QualifiedRead& read);
-std::string dump_docstring(const DocstringEntry& entry);
+std::string scope_line(const SemanticModel& model, ScopeId id);
+std::string binding_line(const SemanticModel& model, BindingId id);
+std::string reference_line(const Reference& reference);
+std::string import_line(const ImportDecl& record);
+std::string export_line(const ExportDecl& entry);
+std::string qualified_read_line(const QualifiedRead& read);
+std::string docstring_line(const DocstringEntry& entry);
 
-// Every record of the model, each line ended by a newline.
+// Every record, table by table in model order, each line ending in "\n".
 std::string dump_model(const SemanticModel& model);
 
 }  // namespace quelm::semantic
