@@ -22,7 +22,6 @@
 
 namespace quelm::semantic {
 
-using syntax::SyntaxElement;
 using syntax::SyntaxNode;
 using syntax::SyntaxToken;
 using syntax::TextRange;

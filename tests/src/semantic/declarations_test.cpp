@@ -1,3 +1,4 @@
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,13 @@ struct DeclarationCase {
   std::string_view text;
   std::string_view records;
 };
+
+void expect_declared(std::span<const DeclarationCase> cases) {
+  for (const DeclarationCase& test : cases) {
+    SCOPED_TRACE(test.text);
+    EXPECT_EQ(declared(test.text), test.records);
+  }
+}
 
 // clang-format off
 const DeclarationCase DECLARATION_CASES[] = {
@@ -76,7 +84,8 @@ const DeclarationCase DECLARATION_CASES[] = {
     {"if c; x = 1; else; y = 2; end",
      "binding 0 x Global scope 0 6..7 unused\n"
      "binding 1 y Global scope 0 19..20 unused\n"},
-    {"let z = 1; w = 2; end\nfor i in 1:3; q = i; end\ng = x -> (r = x)\n[s = 1 for j in 1:2]", "binding 0 g Global scope 0 47..48 unused\n"},
+    {"let z = 1; w = 2; end\nfor i in 1:3; q = i; end\ng = x -> (r = x)\n[s = 1 for j in 1:2]",
+     "binding 0 g Global scope 0 47..48 unused\n"},
     {"const a, b = 1, 2\nconst c::Int = 3\nglobal d, _\nlocal e = (f() = 1)",
      "binding 0 a Const scope 0 6..7 unused\n"
      "binding 1 b Const scope 0 9..10 unused\n"
@@ -111,12 +120,7 @@ const DeclarationCase DECLARATION_CASES[] = {
 };
 // clang-format on
 
-TEST(DeclarationPass, BindsWhatEachStatementDeclares) {
-  for (const DeclarationCase& test : DECLARATION_CASES) {
-    SCOPED_TRACE(test.text);
-    EXPECT_EQ(declared(test.text), test.records);
-  }
-}
+TEST(DeclarationPass, BindsWhatEachStatementDeclares) { expect_declared(DECLARATION_CASES); }
 
 // clang-format off
 const DeclarationCase TESTSET_CASES[] = {
@@ -169,12 +173,7 @@ const DeclarationCase TESTSET_CASES[] = {
 };
 // clang-format on
 
-TEST(DeclarationPass, RecognisesTheTestPackagesTestset) {
-  for (const DeclarationCase& test : TESTSET_CASES) {
-    SCOPED_TRACE(test.text);
-    EXPECT_EQ(declared(test.text), test.records);
-  }
-}
+TEST(DeclarationPass, RecognisesTheTestPackagesTestset) { expect_declared(TESTSET_CASES); }
 
 }  // namespace
 }  // namespace quelm::semantic
