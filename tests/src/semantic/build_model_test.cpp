@@ -61,6 +61,15 @@ const ModelCase MODEL_CASES[] = {
      "binding 0 f Function scope 0 0..1 unused\n"
      "binding 1 p Parameter scope 1 2..3 used\n"
      "ref p 8..9 scope 1 Read -> 1\n"},
+    // The function's import is recorded when its body is visited, after the file's: sorted at the end.
+    {"f() = (using D; 1)\nusing C",
+     "scope 0 Root 0..26 parent - name -\n"
+     "scope 1 Function 0..18 parent 0 name -\n"
+     "binding 0 f Function scope 0 0..1 unused\n"
+     "binding 1 C Import scope 0 25..26 unused\n"
+     "binding 2 D Import scope 1 13..14 unused\n"
+     "import D dots 0 13..14 scope 1 using\n"
+     "import C dots 0 25..26 scope 0 using\n"},
 };
 // clang-format on
 
