@@ -1,0 +1,197 @@
+#include "semantic/builder/binding_introduction.hpp"
+
+#include "semantic/builder/visit.hpp"
+#include "semantic/syntax_readers.hpp"
+
+namespace quelm::semantic {
+
+using syntax::SyntaxKind;
+
+namespace {
+
+// Every child node of `node` but the first, visited as code.
+void visit_children_after_first(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  bool first = true;
+  for (const SyntaxNode& child : node.children()) {
+    if (!first) visit_node(builder, child, scope);
+    first = false;
+  }
+}
+
+void bind_new_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope, BindingKind kind) {
+  std::optional<SyntaxToken> identifier = name_token(name);
+  if (!identifier || identifier->text() == "_") return;
+  TextRange range = identifier->range();
+  add_binding(builder, identifier->text(), kind, scope, range.start, range.end);
+}
+
+void assign_name_of(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope) {
+  if (std::optional<SyntaxToken> identifier = name_token(name))
+    assign_name(builder, *identifier, scope, ReferenceAccess::Write);
+}
+
+// `T{S}(x)`: the type is read outside, its parameters inside the method.
+void declare_curly_callee(SemanticBuilder& builder, const SyntaxNode& curly, ScopeId outer, ScopeId inner) {
+  bool first = true;
+  for (const SyntaxNode& child : curly.children()) {
+    visit_node(builder, child, first ? outer : inner);
+    first = false;
+  }
+}
+
+void declare_call_signature(SemanticBuilder& builder, const SyntaxNode& call, ScopeId outer, ScopeId inner) {
+  bool first = true;
+  for (const SyntaxNode& child : call.children()) {
+    if (!first) {
+      if (child.kind() == SyntaxKind::ARG_LIST)
+        declare_parameters(builder, child, inner, false);
+      else
+        visit_node(builder, child, inner);
+      continue;
+    }
+    first = false;
+    switch (child.kind()) {
+      case SyntaxKind::NAME: assign_name_of(builder, child, outer); break;
+      // A callable-object head: `(f::T)(x)` binds `f` like a parameter.
+      case SyntaxKind::PAREN_EXPR:
+      case SyntaxKind::TUPLE_EXPR:
+      case SyntaxKind::ARG_LIST: declare_parameters(builder, child, inner, false); break;
+      case SyntaxKind::CURLY_EXPR: declare_curly_callee(builder, child, outer, inner); break;
+      // A qualified callee such as `Base.show` is a read.
+      default: visit_node(builder, child, outer); break;
+    }
+  }
+}
+
+// `Int <: T <: Real` binds its middle operand; other lengths bind the first.
+void declare_comparison_parameter(SemanticBuilder& builder, const SyntaxNode& comparison, ScopeId scope) {
+  SyntaxNode operands[3];
+  uint32_t count = 0;
+  for (const SyntaxNode& child : comparison.children())
+    if (count++ < 3) operands[count - 1] = child;
+  if (count != 3) {
+    if (count > 0) declare_type_parameter(builder, operands[0], scope);
+    visit_children_after_first(builder, comparison, scope);
+    return;
+  }
+  visit_node(builder, operands[0], scope);
+  declare_type_parameter(builder, operands[1], scope);
+  visit_node(builder, operands[2], scope);
+}
+
+}  // namespace
+
+void bind_assignment_target(SemanticBuilder& builder, const SyntaxNode& target, ScopeId scope, ReferenceAccess access) {
+  switch (target.kind()) {
+    case SyntaxKind::PAREN_EXPR:
+    case SyntaxKind::TUPLE_EXPR:
+    case SyntaxKind::BARE_TUPLE_EXPR:
+    case SyntaxKind::ARG:
+    case SyntaxKind::SPLAT_EXPR:
+      for (const SyntaxNode& child : target.children()) bind_assignment_target(builder, child, scope, access);
+      break;
+    case SyntaxKind::NAME:
+      if (std::optional<SyntaxToken> identifier = name_token(target)) assign_name(builder, *identifier, scope, access);
+      break;
+    case SyntaxKind::TYPE_ANNOTATION:
+      if (SyntaxNode annotated = target.first_child()) bind_assignment_target(builder, annotated, scope, access);
+      visit_children_after_first(builder, target, scope);
+      break;
+    default: visit_node(builder, target, scope); break;
+  }
+}
+
+void declare_parameters(SemanticBuilder& builder, const SyntaxNode& list, ScopeId scope, bool keyword) {
+  BindingKind kind = keyword ? BindingKind::Keyword : BindingKind::Parameter;
+  for (const SyntaxNode& child : list.children()) {
+    switch (child.kind()) {
+      case SyntaxKind::ARG:
+        for (const SyntaxNode& part : child.children()) declare_pattern(builder, part, scope, kind);
+        break;
+      case SyntaxKind::KEYWORD_ARG:
+        if (SyntaxNode parameter = child.first_child()) declare_pattern(builder, parameter, scope, kind);
+        visit_children_after_first(builder, child, scope);
+        break;
+      case SyntaxKind::PARAMETERS: declare_parameters(builder, child, scope, true); break;
+      default: declare_pattern(builder, child, scope, kind); break;
+    }
+  }
+}
+
+void declare_pattern(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope, BindingKind kind) {
+  switch (node.kind()) {
+    case SyntaxKind::PAREN_EXPR:
+    case SyntaxKind::TUPLE_EXPR:
+    case SyntaxKind::ARG:
+    case SyntaxKind::SPLAT_EXPR:
+      for (const SyntaxNode& child : node.children()) declare_pattern(builder, child, scope, kind);
+      break;
+    case SyntaxKind::TYPE_ANNOTATION: {
+      TypeAnnotationParts parts = split_type_annotation(node);
+      if (parts.expr) declare_pattern(builder, *parts.expr, scope, kind);
+      for (const SyntaxNode& type : parts.types) visit_node(builder, type, scope);
+      break;
+    }
+    case SyntaxKind::ASSIGNMENT_EXPR:
+      if (SyntaxNode target = node.first_child()) declare_pattern(builder, target, scope, kind);
+      visit_children_after_first(builder, node, scope);
+      break;
+    case SyntaxKind::NAME: bind_new_name(builder, node, scope, kind); break;
+    default: visit_node(builder, node, scope); break;
+  }
+}
+
+void declare_signature(SemanticBuilder& builder, const SyntaxNode& signature, ScopeId outer, ScopeId inner) {
+  SplitSignature split = split_signature(signature);
+  for (const SyntaxNode& clause : split.where_clauses) declare_type_parameter(builder, clause, inner);
+  if (split.core) {
+    const SyntaxNode& core = *split.core;
+    switch (core.kind()) {
+      case SyntaxKind::NAME: assign_name_of(builder, core, outer); break;
+      // An anonymous `function (x, y)`.
+      case SyntaxKind::TUPLE_EXPR: declare_parameters(builder, core, inner, false); break;
+      case SyntaxKind::CALL_EXPR: declare_call_signature(builder, core, outer, inner); break;
+      default: visit_node(builder, core, inner); break;
+    }
+  }
+  if (split.return_type) visit_node(builder, *split.return_type, inner);
+}
+
+void declare_type_head(SemanticBuilder& builder, const SyntaxNode& head, ScopeId outer, ScopeId inner) {
+  switch (head.kind()) {
+    case SyntaxKind::NAME: assign_name_of(builder, head, outer); break;
+    // `T <: S`: the supertype is read inside the type body.
+    case SyntaxKind::BINARY_EXPR:
+    case SyntaxKind::COMPARISON_EXPR:
+      if (SyntaxNode type = head.first_child()) declare_type_head(builder, type, outer, inner);
+      visit_children_after_first(builder, head, inner);
+      break;
+    case SyntaxKind::CURLY_EXPR: {
+      SyntaxNode name = head.first_child();
+      if (name && name.kind() == SyntaxKind::NAME) assign_name_of(builder, name, outer);
+      for (const SyntaxNode& list : syntax::children_of_kind(head, SyntaxKind::ARG_LIST))
+        for (const SyntaxNode& parameter : list.children()) declare_type_parameter(builder, parameter, inner);
+      break;
+    }
+    default: visit_node(builder, head, inner); break;
+  }
+}
+
+void declare_type_parameter(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  switch (node.kind()) {
+    case SyntaxKind::NAME: bind_new_name(builder, node, scope, BindingKind::TypeParameter); break;
+    // `T <: Real` and `T >: Int` bind T and read the bound.
+    case SyntaxKind::BINARY_EXPR:
+      if (SyntaxNode parameter = node.first_child()) declare_type_parameter(builder, parameter, scope);
+      visit_children_after_first(builder, node, scope);
+      break;
+    case SyntaxKind::COMPARISON_EXPR: declare_comparison_parameter(builder, node, scope); break;
+    case SyntaxKind::BRACES:
+    case SyntaxKind::ARG:
+      for (const SyntaxNode& child : node.children()) declare_type_parameter(builder, child, scope);
+      break;
+    default: visit_node(builder, node, scope); break;
+  }
+}
+
+}  // namespace quelm::semantic

@@ -1,0 +1,278 @@
+// The declaration pass: before a block is visited, the names its statements
+// introduce into the block's scope are bound, so uses earlier in the block
+// resolve. Constructs with a scope of their own (`let`, loops, `try`,
+// comprehensions, anonymous functions, `do`) are not entered: their bodies are
+// declared when the visiting pass opens their scope.
+
+#include <optional>
+#include <vector>
+
+#include "semantic/builder/semantic_builder.hpp"
+#include "semantic/syntax_readers.hpp"
+#include "semantic/test_macro.hpp"
+#include "syntax/accessors.hpp"
+
+namespace quelm::semantic {
+
+using syntax::SyntaxKind;
+
+namespace {
+
+enum class ItemMode : uint8_t { Const, Global, Local };
+
+// The tuple-like wrappers that an assignment target or a declared item is read through.
+bool is_target_group(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::PAREN_EXPR:
+    case SyntaxKind::TUPLE_EXPR:
+    case SyntaxKind::BARE_TUPLE_EXPR:
+    case SyntaxKind::ARG:
+    case SyntaxKind::SPLAT_EXPR: return true;
+    default: return false;
+  }
+}
+
+// Whether declare_assignment_targets has already taken the left side whole.
+bool is_handled_target(SyntaxKind kind) {
+  return is_target_group(kind) || kind == SyntaxKind::NAME || kind == SyntaxKind::TYPE_ANNOTATION;
+}
+
+void declare_assignment_targets(SemanticBuilder& builder, const SyntaxNode& target, ScopeId scope) {
+  SyntaxKind kind = target.kind();
+  if (is_target_group(kind)) {
+    for (const SyntaxNode& child : target.children()) declare_assignment_targets(builder, child, scope);
+  } else if (kind == SyntaxKind::NAME) {
+    if (std::optional<SyntaxToken> ident = name_token(target)) declare_name(builder, *ident, scope);
+  } else if (kind == SyntaxKind::TYPE_ANNOTATION) {
+    if (SyntaxNode annotated = target.first_child()) declare_assignment_targets(builder, annotated, scope);
+  }
+}
+
+// A `function`/`macro` definition or a short-form one. Defining a method of
+// an imported function marks the import used; only a plain name is bound,
+// so `function Base.show(io, x) end` declares nothing here.
+void declare_definition(SemanticBuilder& builder, const SyntaxNode& signature, ScopeId scope, BindingKind kind) {
+  std::optional<SyntaxNode> core = split_signature(signature).core;
+  if (!core) return;
+  std::optional<SyntaxToken> callee = callee_name_token(*core);
+  if (!callee) return;
+  use_import(builder, callee->text(), scope);
+  bool plain = core->kind() == SyntaxKind::NAME ||
+               (core->kind() == SyntaxKind::CALL_EXPR && core->first_child().kind() == SyntaxKind::NAME);
+  if (plain) declare_name(builder, *callee, scope, kind);
+}
+
+void declare_assignment(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  SyntaxNode target = node.first_child();
+  if (!target) return;
+  AssignmentOperatorClass operator_class = assignment_operator_class(node);
+  if (operator_class == AssignmentOperatorClass::Plain) {
+    // `f(x) = ...`: the right side is the body of the method's own scope.
+    if (is_call_signature(target)) return declare_definition(builder, target, scope, BindingKind::Function);
+    // `a ⊕ b = ...` defines a method of the operator and binds nothing.
+    if (std::optional<syntax::OperatorToken> defined = operator_definition_token(target)) {
+      return use_import(builder, defined->syntax().text(), scope);
+    }
+  }
+  // `x .= y` writes into an existing array and declares nothing.
+  if (operator_class != AssignmentOperatorClass::DottedUpdating) declare_assignment_targets(builder, target, scope);
+  // Definitions inside `a[i]`, `a.b` or the right side (`a = b = 1`) are declared too.
+  if (!is_handled_target(target.kind())) declare_node(builder, target, scope);
+  for (SyntaxNode child = target.next_sibling(); child; child = child.next_sibling()) {
+    declare_node(builder, child, scope);
+  }
+}
+
+void declare_named_item(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope, ItemMode mode) {
+  std::optional<SyntaxToken> ident = name_token(name);
+  if (!ident || ident->text() == "_") return;
+  std::string_view text = ident->text();
+  TextRange range = ident->range();
+  ScopeId target = scope;
+  BindingKind kind = mode == ItemMode::Const ? BindingKind::Const : BindingKind::Local;
+  if (mode == ItemMode::Global) {
+    builder.global_decls[scope].emplace_back(text);
+    target = enclosing_global_scope(builder, scope);
+    kind = BindingKind::Global;
+  }
+  if (!lookup_in_scope(builder, target, text)) add_binding(builder, text, kind, target, range.start, range.end);
+}
+
+void declare_item(SemanticBuilder& builder, const SyntaxNode& item, ScopeId scope, ItemMode mode) {
+  SyntaxKind kind = item.kind();
+  if (is_target_group(kind)) {
+    for (const SyntaxNode& child : item.children()) declare_item(builder, child, scope, mode);
+  } else if (kind == SyntaxKind::TYPE_ANNOTATION) {
+    if (std::optional<SyntaxNode> annotated = split_type_annotation(item).expr) {
+      declare_item(builder, *annotated, scope, mode);
+    }
+  } else if (kind == SyntaxKind::ASSIGNMENT_EXPR) {
+    SyntaxNode target = item.first_child();
+    if (!target) return;
+    declare_item(builder, target, scope, mode);
+    for (SyntaxNode child = target.next_sibling(); child; child = child.next_sibling()) {
+      declare_node(builder, child, scope);
+    }
+  } else if (kind == SyntaxKind::NAME) {
+    declare_named_item(builder, item, scope, mode);
+  } else {
+    declare_node(builder, item, scope);
+  }
+}
+
+void declare_statement_items(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId scope, ItemMode mode) {
+  for (const SyntaxNode& child : statement.children()) declare_item(builder, child, scope, mode);
+}
+
+// What an import item binds: its alias, else the last segment of a plain
+// path; `using $(name)` binds nothing.
+std::optional<PathSegment> bound_segment(const ImportPathEntry& entry) {
+  if (entry.alias) return entry.alias;
+  if (entry.segments.empty() || entry.interpolated) return std::nullopt;
+  return entry.segments.back();
+}
+
+std::vector<Name> segment_names(const ImportPathEntry& entry) {
+  std::vector<Name> names;
+  names.reserve(entry.segments.size());
+  for (const PathSegment& segment : entry.segments) names.push_back(segment.text);
+  return names;
+}
+
+ImportDecl import_record(const ImportPathEntry& entry, TextRange range, ScopeId scope, bool is_import) {
+  ImportDecl record{.module_path = segment_names(entry),
+                    .relative_dots = entry.relative_level,
+                    .names = std::nullopt,
+                    .alias = std::nullopt,
+                    .start = range.start,
+                    .end = range.end,
+                    .package_range = std::nullopt,
+                    .scope = scope,
+                    .is_import = is_import};
+  if (entry.alias) record.alias = entry.alias->text;
+  if (!entry.segments.empty()) record.package_range = {entry.segments[0].range.start, entry.segments[0].range.end};
+  return record;
+}
+
+std::vector<ImportedName> imported_names(const std::vector<ImportPathEntry>& items) {
+  std::vector<ImportedName> names;
+  for (const ImportPathEntry& item : items) {
+    if (item.segments.empty() || item.interpolated) continue;
+    ImportedName& name = names.emplace_back(ImportedName{
+        .name = item.segments.back().text, .alias = std::nullopt, .start = item.range.start, .end = item.range.end});
+    if (item.alias) name.alias = item.alias->text;
+  }
+  return names;
+}
+
+void declare_import(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId scope) {
+  ImportClauses clauses = parse_import_clauses(statement);
+  // `using : x` names no module: nothing is bound or recorded.
+  if (clauses.items && clauses.paths.empty()) return;
+  const std::vector<ImportPathEntry>& bound = clauses.items ? *clauses.items : clauses.paths;
+  for (const ImportPathEntry& entry : bound) {
+    std::optional<PathSegment> segment = bound_segment(entry);
+    if (!segment || lookup_in_scope(builder, scope, segment->text)) continue;
+    add_binding(builder, segment->text, BindingKind::Import, scope, segment->range.start, segment->range.end);
+  }
+  bool is_import = statement.kind() == SyntaxKind::IMPORT_STMT;
+  std::vector<ImportDecl>& imports = builder.model.imports;
+  if (!clauses.items) {
+    for (const ImportPathEntry& entry : clauses.paths) {
+      if (!entry.segments.empty()) imports.push_back(import_record(entry, entry.range, scope, is_import));
+    }
+    return;
+  }
+  ImportDecl& record = imports.emplace_back(import_record(clauses.paths[0], statement.range(), scope, is_import));
+  record.names = imported_names(*clauses.items);
+}
+
+// Inside a quote only interpolations are code: `:(x = 1)` declares nothing,
+// `:($(y = 2))` declares `y`.
+void declare_interpolations(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  for (const SyntaxNode& child : node.children()) {
+    if (child.kind() == SyntaxKind::INTERPOLATION) {
+      declare_node(builder, child, scope);
+    } else {
+      declare_interpolations(builder, child, scope);
+    }
+  }
+}
+
+// A Test `@testset` waits in the queue: whether it is one can change with
+// bindings declared later in the block.
+void declare_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {
+  if (is_test_macro(builder.model, call, scope, "testset") && split_macro_body(call)) {
+    builder.deferred.push_back({.call = call, .scope = scope});
+    return;
+  }
+  for (const SyntaxNode& child : call.children()) declare_macro_child(builder, child, scope);
+}
+
+void declare_type(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  std::optional<SyntaxNode> signature = syntax::child_signature(node);
+  if (!signature || !signature->first_child()) return;
+  std::optional<SyntaxNode> name = leftmost_name(signature->first_child());
+  if (!name || name->kind() != SyntaxKind::NAME) return;
+  if (std::optional<SyntaxToken> ident = name_token(*name)) declare_name(builder, *ident, scope, BindingKind::Type);
+}
+
+void declare_module(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  std::optional<SyntaxNode> signature = syntax::child_signature(node);
+  if (!signature) return;
+  std::optional<SyntaxNode> name = syntax::child_name(*signature);
+  if (!name) return;
+  if (std::optional<SyntaxToken> ident = name_token(*name)) declare_name(builder, *ident, scope, BindingKind::Module);
+}
+
+void declare_function_like(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope, BindingKind kind) {
+  std::optional<SyntaxNode> signature = syntax::child_signature(node);
+  if (!signature || !signature->first_child()) return;
+  declare_definition(builder, signature->first_child(), scope, kind);
+}
+
+}  // namespace
+
+void declare_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  for (const SyntaxNode& child : node.children()) declare_node(builder, child, scope);
+}
+
+void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  switch (node.kind()) {
+    case SyntaxKind::COMPREHENSION:
+    case SyntaxKind::BRACES_COMPREHENSION:
+    case SyntaxKind::TYPED_COMPREHENSION:
+    case SyntaxKind::GENERATOR:
+    case SyntaxKind::ARROW_EXPR:
+    case SyntaxKind::WHILE_EXPR:
+    case SyntaxKind::FOR_EXPR:
+    case SyntaxKind::LET_EXPR:
+    case SyntaxKind::TRY_EXPR:
+    case SyntaxKind::DO_EXPR: return;
+    case SyntaxKind::ASSIGNMENT_EXPR: return declare_assignment(builder, node, scope);
+    case SyntaxKind::FUNCTION_DEF: return declare_function_like(builder, node, scope, BindingKind::Function);
+    case SyntaxKind::MACRO_DEF: return declare_function_like(builder, node, scope, BindingKind::Macro);
+    case SyntaxKind::QUOTE_EXPR:
+    case SyntaxKind::QUOTE_SYM: return declare_interpolations(builder, node, scope);
+    case SyntaxKind::STRUCT_DEF:
+    case SyntaxKind::ABSTRACT_DEF:
+    case SyntaxKind::PRIMITIVE_DEF: return declare_type(builder, node, scope);
+    case SyntaxKind::MODULE_DEF: return declare_module(builder, node, scope);
+    case SyntaxKind::CONST_STMT: return declare_statement_items(builder, node, scope, ItemMode::Const);
+    case SyntaxKind::GLOBAL_STMT: return declare_statement_items(builder, node, scope, ItemMode::Global);
+    case SyntaxKind::LOCAL_STMT: return declare_statement_items(builder, node, scope, ItemMode::Local);
+    case SyntaxKind::IMPORT_STMT:
+    case SyntaxKind::USING_STMT: return declare_import(builder, node, scope);
+    case SyntaxKind::MACRO_CALL: return declare_macro_call(builder, node, scope);
+    default: return declare_children(builder, node, scope);
+  }
+}
+
+void declare_macro_child(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  if (!is_macro_keyword_arg(node)) return declare_node(builder, node, scope);
+  for (SyntaxNode child = node.first_child().next_sibling(); child; child = child.next_sibling()) {
+    declare_node(builder, child, scope);
+  }
+}
+
+}  // namespace quelm::semantic

@@ -1,0 +1,106 @@
+#include "semantic/builder/semantic_builder.hpp"
+
+#include <algorithm>
+
+#include "common/invariant.hpp"
+
+namespace quelm::semantic {
+
+ScopeId push_scope(SemanticBuilder& builder, ScopeKind kind, std::optional<ScopeId> parent, uint32_t start,
+                   uint32_t end) {
+  std::vector<Scope>& scopes = builder.model.scopes;
+  require(!parent || *parent < scopes.size(), "a new scope's parent exists");
+  ScopeId id = ScopeId(scopes.size());
+  scopes.push_back(
+      Scope{.bindings = {}, .parent = parent, .name = std::nullopt, .start = start, .end = end, .kind = kind});
+  builder.global_decls.emplace_back();
+  return id;
+}
+
+BindingId add_binding(SemanticBuilder& builder, std::string_view name, BindingKind kind, ScopeId scope, uint32_t start,
+                      uint32_t end) {
+  require(scope < builder.model.scopes.size(), "a binding's scope exists");
+  BindingId id = BindingId(builder.model.bindings.size());
+  builder.model.bindings.push_back(
+      Binding{.start = start, .end = end, .name = Name(name), .scope = scope, .kind = kind, .used = false});
+  builder.model.scopes[scope].bindings.push_back(id);
+  return id;
+}
+
+void use_import(SemanticBuilder& builder, std::string_view name, ScopeId scope) {
+  if (std::optional<BindingId> found = lookup_import(builder, name, scope)) builder.model.bindings[*found].used = true;
+}
+
+namespace {
+
+bool declared_global_in(const SemanticBuilder& builder, ScopeId scope, std::string_view name) {
+  const std::vector<Name>& names = builder.global_decls[scope];
+  return std::ranges::any_of(names, [name](const Name& declared) { return declared == name; });
+}
+
+OwningScope in_global_scope(const SemanticBuilder& builder, ScopeId global, std::string_view name) {
+  if (std::optional<BindingId> found = lookup_in_scope(builder, global, name)) return {.existing = found};
+  return {.existing = std::nullopt, .kind = BindingKind::Global, .scope = global};
+}
+
+}  // namespace
+
+// An assignment inside a local scope never lands on a module-level binding
+// unless a local scope on the way declared the name `global`: it reuses a
+// binding of an enclosing local scope or makes a new local in `scope`.
+OwningScope owning_scope(const SemanticBuilder& builder, std::string_view name, ScopeId scope) {
+  const std::vector<Scope>& scopes = builder.model.scopes;
+  if (is_global_scope(scopes[scope].kind)) return in_global_scope(builder, scope, name);
+  std::optional<ScopeId> current = scope;
+  while (current && !is_global_scope(scopes[*current].kind)) {
+    if (declared_global_in(builder, *current, name)) {
+      return in_global_scope(builder, enclosing_global_scope(builder, *current), name);
+    }
+    if (std::optional<BindingId> found = lookup_in_scope(builder, *current, name)) return {.existing = found};
+    current = scopes[*current].parent;
+  }
+  return {.existing = std::nullopt, .kind = BindingKind::Local, .scope = scope};
+}
+
+void declare_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope, std::optional<BindingKind> kind) {
+  std::string_view text = token.text();
+  if (text == "_") return;
+  OwningScope owner = owning_scope(builder, text, scope);
+  if (owner.existing) return;
+  TextRange range = token.range();
+  add_binding(builder, text, kind.value_or(owner.kind), owner.scope, range.start, range.end);
+}
+
+void assign_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope, ReferenceAccess access) {
+  std::string_view text = token.text();
+  if (text == "_") return;
+  TextRange range = token.range();
+  OwningScope owner = owning_scope(builder, text, scope);
+  BindingId id =
+      owner.existing ? *owner.existing : add_binding(builder, text, owner.kind, owner.scope, range.start, range.end);
+  Binding& binding = builder.model.bindings[id];
+  if (access == ReferenceAccess::ReadWrite) binding.used = true;
+  if (binding.start == range.start && binding.end == range.end) return;
+  builder.model.references.push_back(Reference{.binding = id,
+                                               .name = binding.name,
+                                               .start = range.start,
+                                               .end = range.end,
+                                               .scope = scope,
+                                               .is_macro = false,
+                                               .access = access});
+}
+
+void record_export(SemanticBuilder& builder, std::string_view name, uint32_t start, uint32_t end, ScopeId scope,
+                   bool is_public) {
+  std::optional<BindingId> found;
+  if (name.starts_with('@')) {
+    found = lookup_visible(builder, name.substr(1), scope, true);
+  } else {
+    found = lookup_in_scope(builder, enclosing_global_scope(builder, scope), name);
+  }
+  if (found) builder.model.bindings[*found].used = true;
+  builder.model.exports.push_back(ExportDecl{
+      .binding = found, .name = Name(name), .start = start, .end = end, .scope = scope, .is_public = is_public});
+}
+
+}  // namespace quelm::semantic

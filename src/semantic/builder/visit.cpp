@@ -1,0 +1,226 @@
+// The dispatch of the visiting pass and the constructs that only read: names,
+// operators, dotted names, keyword arguments, interpolations, quoted code,
+// the code spliced into `import`/`using`, `export`/`public` entries and the
+// `const`, `global` and `local` statements.
+
+#include "semantic/builder/visit.hpp"
+
+#include "semantic/builder/binding_introduction.hpp"
+#include "semantic/builder/visit_definitions.hpp"
+#include "semantic/syntax_readers.hpp"
+#include "syntax/typed_tree.hpp"
+
+namespace quelm::semantic {
+
+using syntax::OperatorToken;
+using syntax::SyntaxKind;
+
+namespace {
+
+bool is_operator_token(const SyntaxElement& element) {
+  return element.is_token() && OperatorToken::accepts(element.as_token().kind());
+}
+
+// An operator names no binding of the file but may use an import: after
+// `import Base: +`, `a + b` marks that import used. Only the node's own
+// tokens count; operators of child nodes are met when those are visited.
+void use_operators(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  for (const SyntaxElement& child : node.children_with_tokens())
+    if (is_operator_token(child)) use_import(builder, child.as_token().text(), scope);
+}
+
+// `a.b.c` is one qualified read and a read of `a`; of `f(x).y`, `x.:+` or
+// `x.$y` only the object before the dot is visited.
+void visit_member_access(SemanticBuilder& builder, const SyntaxNode& access, ScopeId scope) {
+  if (std::optional<DottedNamePath> path = dotted_name_path(access)) {
+    TextRange range = access.range();
+    builder.model.qualified_reads.push_back({std::move(path->segments), range.start, range.end, scope, false});
+    read_name(builder, path->head, scope);
+    return;
+  }
+  if (SyntaxNode object = access.first_child()) visit_node(builder, object, scope);
+}
+
+// The keyword of `f(x; atol = 1e-8)` is neither a read nor a binding.
+void visit_keyword_argument(SemanticBuilder& builder, const SyntaxNode& argument, ScopeId scope) {
+  bool first = true;
+  for (const SyntaxNode& child : argument.children()) {
+    if (!first) visit_node(builder, child, scope);
+    first = false;
+  }
+}
+
+// `using $(name)` and `import $x`: the declaration pass made the bindings and
+// records; only the spliced code is read here.
+void visit_import_splices(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId scope) {
+  auto walk = statement.descendants();
+  walk.advance();  // the statement itself
+  while (walk.advance())
+    if (walk.current().kind() == SyntaxKind::INTERPOLATION) visit_node(builder, walk.current(), scope);
+  bool after_dollar = false;
+  for (const SyntaxElement& child : statement.children_with_tokens()) {
+    if (child.is_node() || child.kind() == SyntaxKind::WHITESPACE) continue;
+    if (child.kind() == SyntaxKind::IDENT && after_dollar) record_read(builder, child.as_token(), scope);
+    after_dollar = child.kind() == SyntaxKind::DOLLAR;
+  }
+}
+
+void export_token(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope, bool is_public) {
+  TextRange range = token.range();
+  record_export(builder, token.text(), range.start, range.end, scope, is_public);
+}
+
+// `export (f)` lists `f`; any other parenthesised entry is only visited.
+void export_parenthesized(SemanticBuilder& builder, const SyntaxNode& paren, ScopeId scope, bool is_public) {
+  auto children = paren.children();
+  std::optional<SyntaxNode> only = children.next();
+  if (only && only->kind() == SyntaxKind::NAME && !children.next()) {
+    if (std::optional<SyntaxToken> identifier = name_token(*only)) export_token(builder, *identifier, scope, is_public);
+    return;
+  }
+  visit_children(builder, paren, scope);
+}
+
+// `export @m` lists "@m" over the whole macro name.
+void export_macro_name(SemanticBuilder& builder, const SyntaxNode& macro_name, ScopeId scope, bool is_public) {
+  std::optional<SyntaxToken> identifier = macro_name_ident(macro_name);
+  if (!identifier) return;
+  std::string name = "@";
+  name += identifier->text();
+  TextRange range = macro_name.range();
+  record_export(builder, name, range.start, range.end, scope, is_public);
+}
+
+// The entries of `export f, +, (g), @m` and `public a, @m`; the word
+// `public` is itself an identifier token and lists nothing.
+void visit_export(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId scope) {
+  bool is_public = statement.kind() == SyntaxKind::PUBLIC_STMT;
+  bool skip_identifier = is_public;
+  for (const SyntaxElement& child : statement.children_with_tokens()) {
+    if (child.is_token()) {
+      if (child.kind() == SyntaxKind::IDENT && std::exchange(skip_identifier, false)) continue;
+      if (child.kind() == SyntaxKind::IDENT || is_operator_token(child))
+        export_token(builder, child.as_token(), scope, is_public);
+      continue;
+    }
+    const SyntaxNode& node = child.as_node();
+    switch (node.kind()) {
+      case SyntaxKind::INTERPOLATION: visit_node(builder, node, scope); break;
+      case SyntaxKind::PAREN_EXPR: export_parenthesized(builder, node, scope, is_public); break;
+      case SyntaxKind::MACRO_NAME: export_macro_name(builder, node, scope, is_public); break;
+      default: break;
+    }
+  }
+}
+
+// `const c = 3`, `global z = 1`, `local x, y`: the declaration pass made the
+// bindings; here each item is bound again and recorded.
+void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId scope) {
+  for (const SyntaxNode& child : statement.children()) {
+    if (child.kind() == SyntaxKind::ASSIGNMENT_EXPR)
+      visit_assignment(builder, child, scope);
+    else
+      bind_assignment_target(builder, child, scope, ReferenceAccess::Write);
+  }
+}
+
+}  // namespace
+
+void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  switch (node.kind()) {
+    case SyntaxKind::INTERPOLATION: visit_interpolation(builder, node, scope); return;
+    case SyntaxKind::NAME: read_name(builder, node, scope); return;
+    case SyntaxKind::BINARY_EXPR:
+      if (is_dot_access(node)) {
+        visit_member_access(builder, node, scope);
+        return;
+      }
+      use_operators(builder, node, scope);
+      visit_children(builder, node, scope);
+      return;
+    case SyntaxKind::COMPARISON_EXPR:
+    case SyntaxKind::UNARY_EXPR:
+    case SyntaxKind::PAREN_EXPR:
+    case SyntaxKind::OPERATOR_ATOM:
+      use_operators(builder, node, scope);
+      visit_children(builder, node, scope);
+      return;
+    case SyntaxKind::KEYWORD_ARG: visit_keyword_argument(builder, node, scope); return;
+    case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return;
+    case SyntaxKind::ARROW_EXPR: visit_arrow(builder, node, scope); return;
+    case SyntaxKind::FUNCTION_DEF:
+    case SyntaxKind::MACRO_DEF: visit_definition(builder, node, scope); return;
+    case SyntaxKind::QUOTE_EXPR:
+    case SyntaxKind::QUOTE_SYM: visit_quoted(builder, node, scope); return;
+    case SyntaxKind::DO_EXPR: visit_do_block(builder, node, scope); return;
+    case SyntaxKind::CONST_STMT:
+    case SyntaxKind::GLOBAL_STMT:
+    case SyntaxKind::LOCAL_STMT: visit_declaration_statement(builder, node, scope); return;
+    case SyntaxKind::IMPORT_STMT:
+    case SyntaxKind::USING_STMT: visit_import_splices(builder, node, scope); return;
+    case SyntaxKind::EXPORT_STMT:
+    case SyntaxKind::PUBLIC_STMT: visit_export(builder, node, scope); return;
+    default: visit_children(builder, node, scope); return;
+  }
+}
+
+void visit_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  for (const SyntaxNode& child : node.children()) visit_node(builder, child, scope);
+}
+
+void read_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope) {
+  if (std::optional<SyntaxToken> identifier = name_token(name)) record_read(builder, *identifier, scope);
+}
+
+void record_read(SemanticBuilder& builder, const SyntaxToken& identifier, ScopeId scope) {
+  std::string_view text = identifier.text();
+  if (text == "_") return;
+  std::optional<BindingId> binding = lookup_visible(builder, text, scope, false);
+  if (binding) builder.model.bindings[*binding].used = true;
+  TextRange range = identifier.range();
+  builder.model.references.push_back(
+      {binding, Name(text), range.start, range.end, scope, false, ReferenceAccess::Read});
+}
+
+void visit_interpolation(SemanticBuilder& builder, const SyntaxNode& interpolation, ScopeId scope) {
+  for (const SyntaxElement& child : interpolation.children_with_tokens()) {
+    if (child.is_node())
+      visit_node(builder, child.as_node(), scope);
+    else if (child.kind() == SyntaxKind::IDENT)
+      record_read(builder, child.as_token(), scope);
+  }
+}
+
+void visit_quoted(SemanticBuilder& builder, const SyntaxNode& quote, ScopeId scope) {
+  auto walk = quote.preorder_with_tokens();
+  while (walk.advance()) {
+    const auto& event = walk.current();
+    if (event.kind != tree::WalkKind::Enter) continue;
+    const SyntaxElement& item = event.item;
+    if (item.is_token()) {
+      if (item.kind() == SyntaxKind::IDENT || is_operator_token(item))
+        use_import(builder, item.as_token().text(), scope);
+    } else if (item.kind() == SyntaxKind::INTERPOLATION) {
+      visit_node(builder, item.as_node(), scope);
+      walk.skip_subtree();
+    }
+  }
+}
+
+void visit_body(SemanticBuilder& builder, const SyntaxNode& body, ScopeId scope) {
+  declare_children(builder, body, scope);
+  drain_deferred(builder);
+  visit_children(builder, body, scope);
+}
+
+void visit_tail(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  bool first = true;
+  for (const SyntaxNode& child : node.children()) {
+    if (std::exchange(first, false)) continue;
+    declare_node(builder, child, scope);
+    drain_deferred(builder);
+    visit_node(builder, child, scope);
+  }
+}
+
+}  // namespace quelm::semantic

@@ -1,0 +1,118 @@
+// Assignments, function and macro definitions, anonymous functions and `do`
+// blocks. Every scope made here is a Function scope.
+
+#include "semantic/builder/visit_definitions.hpp"
+
+#include "semantic/builder/binding_introduction.hpp"
+#include "semantic/builder/visit.hpp"
+#include "semantic/syntax_readers.hpp"
+#include "syntax/accessors.hpp"
+
+namespace quelm::semantic {
+
+using syntax::SyntaxKind;
+
+namespace {
+
+ScopeId push_function_scope(SemanticBuilder& builder, ScopeId parent, TextRange range) {
+  return push_scope(builder, ScopeKind::Function, parent, range.start, range.end);
+}
+
+// The right side of an assignment, read where the assignment stands.
+void visit_right_side(SemanticBuilder& builder, const SyntaxNode& assignment, ScopeId scope) {
+  bool first = true;
+  for (const SyntaxNode& child : assignment.children()) {
+    if (!std::exchange(first, false)) visit_node(builder, child, scope);
+  }
+}
+
+// `f(x) = x + 1`: the parameters and the right side live in a scope over
+// the whole assignment.
+void visit_short_definition(SemanticBuilder& builder, const SyntaxNode& assignment, const SyntaxNode& head,
+                            ScopeId scope) {
+  ScopeId function = push_function_scope(builder, scope, assignment.range());
+  declare_signature(builder, head, scope, function);
+  visit_tail(builder, assignment, function);
+}
+
+// `a ⊕ b = a * b` defines a method of `⊕`: its operands are the parameters.
+// A return type, as in `(a ⊕ b)::R = ...`, is read in the method's scope,
+// like that of a call-form definition.
+void visit_infix_definition(SemanticBuilder& builder, const SyntaxNode& assignment, const SyntaxNode& head,
+                            ScopeId scope) {
+  ScopeId function = push_function_scope(builder, scope, assignment.range());
+  SplitSignature split = split_signature(head);
+  for (const SyntaxNode& clause : split.where_clauses) declare_type_parameter(builder, clause, function);
+  if (split.core)
+    for (const SyntaxNode& operand : split.core->children())
+      declare_pattern(builder, operand, function, BindingKind::Parameter);
+  if (split.return_type) visit_node(builder, *split.return_type, function);
+  visit_tail(builder, assignment, function);
+}
+
+}  // namespace
+
+void visit_assignment(SemanticBuilder& builder, const SyntaxNode& assignment, ScopeId scope) {
+  SyntaxNode target = assignment.first_child();
+  if (!target) return;
+  switch (assignment_operator_class(assignment)) {
+    // `x .= y` and `x .&= y` write into `x` in place: a read, no binding.
+    case AssignmentOperatorClass::DottedUpdating: visit_node(builder, target, scope); break;
+    case AssignmentOperatorClass::Updating:
+      bind_assignment_target(builder, target, scope, ReferenceAccess::ReadWrite);
+      break;
+    case AssignmentOperatorClass::Plain:
+      if (is_call_signature(target)) {
+        visit_short_definition(builder, assignment, target, scope);
+        return;
+      }
+      if (operator_definition_token(target)) {
+        visit_infix_definition(builder, assignment, target, scope);
+        return;
+      }
+      bind_assignment_target(builder, target, scope, ReferenceAccess::Write);
+      break;
+  }
+  visit_right_side(builder, assignment, scope);
+}
+
+void visit_definition(SemanticBuilder& builder, const SyntaxNode& definition, ScopeId scope) {
+  std::optional<SyntaxNode> signature = syntax::child_signature(definition);
+  SyntaxNode head = signature ? signature->first_child() : SyntaxNode();
+  std::optional<SyntaxNode> body = syntax::child_block(definition);
+  ScopeId function = push_function_scope(builder, scope, definition.range());
+  if (head) declare_signature(builder, head, scope, function);
+  if (body) visit_body(builder, *body, function);
+}
+
+void visit_arrow(SemanticBuilder& builder, const SyntaxNode& arrow, ScopeId scope) {
+  ScopeId function = push_function_scope(builder, scope, arrow.range());
+  if (SyntaxNode parameters = arrow.first_child()) {
+    if (parameters.kind() == SyntaxKind::TUPLE_EXPR)
+      declare_parameters(builder, parameters, function, false);
+    else
+      declare_pattern(builder, parameters, function, BindingKind::Parameter);
+  }
+  visit_tail(builder, arrow, function);
+}
+
+void visit_do_block(SemanticBuilder& builder, const SyntaxNode& do_block, ScopeId scope) {
+  std::optional<SyntaxNode> parameters;
+  std::optional<SyntaxNode> body;
+  // The call that receives the block is read outside the block's scope.
+  for (const SyntaxNode& child : do_block.children()) {
+    if (child.kind() == SyntaxKind::DO_PARAMS) {
+      if (!parameters) parameters = child;
+    } else if (child.kind() == SyntaxKind::BLOCK) {
+      if (!body) body = child;
+    } else {
+      visit_node(builder, child, scope);
+    }
+  }
+  uint32_t start = parameters ? parameters->offset() : body ? body->offset() : do_block.offset();
+  ScopeId function = push_scope(builder, ScopeKind::Function, scope, start, do_block.range().end);
+  if (parameters) declare_parameters(builder, *parameters, function, false);
+  if (body) visit_body(builder, *body, function);
+}
+
+}  // namespace quelm::semantic

@@ -1,0 +1,84 @@
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "semantic/model_dump.hpp"
+#include "semantic/semantic_model_builder.hpp"
+#include "syntax/parse.hpp"
+
+namespace quelm::semantic {
+namespace {
+
+std::string model_of(std::string_view text) {
+  return dump_model(build_semantic_model(syntax::parse_source(text).root));
+}
+
+struct ModelCase {
+  std::string_view text;
+  std::string_view dump;
+};
+
+// What the declaration pass binds before the visiting pass reads.
+// clang-format off
+const ModelCase MODEL_CASES[] = {
+    {"", "scope 0 Root 0..0 parent - name -\n"},
+    // The assignment in the function makes a local: the file's `x` is not touched.
+    {"x = 0\nfunction g()\n  x = 1\nend",
+     "scope 0 Root 0..30 parent - name -\n"
+     "scope 1 Function 6..30 parent 0 name -\n"
+     "binding 0 x Global scope 0 0..1 unused\n"
+     "binding 1 g Function scope 0 15..16 unused\n"
+     "binding 2 x Local scope 1 21..22 unused\n"},
+    // With `global x` it lands on a new binding of the file, written from the function.
+    {"function g()\n  global x\n  x = 1\nend",
+     "scope 0 Root 0..35 parent - name -\n"
+     "scope 1 Function 0..35 parent 0 name -\n"
+     "binding 0 g Function scope 0 9..10 unused\n"
+     "binding 1 x Global scope 0 22..23 unused\n"
+     "ref x 26..27 scope 1 Write -> 1\n"},
+    // A use before the definition later in the block resolves.
+    {"f() = g()\ng() = 1",
+     "scope 0 Root 0..17 parent - name -\n"
+     "scope 1 Function 0..9 parent 0 name -\n"
+     "scope 2 Function 10..17 parent 0 name -\n"
+     "binding 0 f Function scope 0 0..1 unused\n"
+     "binding 1 g Function scope 0 10..11 used\n"
+     "ref g 6..7 scope 1 Read -> 1\n"},
+    {"export @m, h\nmacro m() end\nfunction k()\n  h = 1\nend",
+     "scope 0 Root 0..51 parent - name -\n"
+     "scope 1 Function 13..26 parent 0 name -\n"
+     "scope 2 Function 27..51 parent 0 name -\n"
+     "binding 0 m Macro scope 0 19..20 used\n"
+     "binding 1 k Function scope 0 36..37 unused\n"
+     "binding 2 h Local scope 2 42..43 unused\n"
+     "export @m 7..9 scope 0 export -> 0\n"
+     "export h 11..12 scope 0 export -> -\n"},
+    // `.&=` updates in place: a read of the parameter, no new binding.
+    {"f(p) = (p .&= 1)",
+     "scope 0 Root 0..16 parent - name -\n"
+     "scope 1 Function 0..16 parent 0 name -\n"
+     "binding 0 f Function scope 0 0..1 unused\n"
+     "binding 1 p Parameter scope 1 2..3 used\n"
+     "ref p 8..9 scope 1 Read -> 1\n"},
+    // The function's import is recorded when its body is visited, after the file's: sorted at the end.
+    {"f() = (using D; 1)\nusing C",
+     "scope 0 Root 0..26 parent - name -\n"
+     "scope 1 Function 0..18 parent 0 name -\n"
+     "binding 0 f Function scope 0 0..1 unused\n"
+     "binding 1 C Import scope 0 25..26 unused\n"
+     "binding 2 D Import scope 1 13..14 unused\n"
+     "import D dots 0 13..14 scope 1 using\n"
+     "import C dots 0 25..26 scope 0 using\n"},
+};
+// clang-format on
+
+TEST(BuildSemanticModel, DeclaresEachBlockBeforeVisitingIt) {
+  for (const ModelCase& test : MODEL_CASES) {
+    SCOPED_TRACE(test.text);
+    EXPECT_EQ(model_of(test.text), test.dump);
+  }
+}
+
+}  // namespace
+}  // namespace quelm::semantic
