@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "syntax/doc_tree.hpp"
+#include "syntax/markup/closing_fences.hpp"
 #include "tree/builder.hpp"
 
 namespace quelm::syntax::markup {
@@ -32,6 +33,7 @@ struct DocParser {
   std::vector<DocLine> lines;
   tree::GreenBuilder builder;
   std::vector<std::pair<uint32_t, uint32_t>> unclosed_fences;
+  ClosingFences closing_fences;
 
   void doc_start_node(DocKind kind) { builder.start_node(raw_doc_kind(kind)); }
   // Adds nothing for an empty range: the tree has no empty tokens.
