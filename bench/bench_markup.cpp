@@ -1,0 +1,143 @@
+// Docstring markup: every docstring of the inputs parsed into its markup
+// tree, the trees checked, the parse timed, and the hostile shapes timed.
+//
+// Until the docstring text is on main, a docstring is the raw content of the
+// string literal of each DOC node (between its delimiters), which maps back
+// to the file by its offset.
+//
+//   build/bench_markup [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
+//
+// Prints `docstrings N`, `markup-violations N` (check_markup_tree's findings,
+// and nodes whose range does not map back into their literal), `markup X
+// MB/s` (docstring text bytes, best round) and `hostile-max X s`, the slowest
+// of the hostile inputs, each of which it also prints.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_inputs.hpp"
+#include "syntax/doc_markup.hpp"
+#include "syntax/doc_markup_check.hpp"
+#include "syntax/parse.hpp"
+
+namespace {
+
+using quelm::bench::best_round;
+using namespace quelm::syntax;
+
+volatile size_t sink;  // keeps the measured work from being optimised away
+
+struct Docstring {
+  std::string text;
+  TextRange literal;       // in the file
+  uint32_t content_start;  // the file offset of the text's first byte
+};
+
+// The content of the literal between its delimiters.
+Docstring raw_docstring(const SyntaxNode& literal, std::string_view source) {
+  TextRange range = literal.range();
+  uint32_t start = range.start;
+  uint32_t end = range.end;
+  for (const SyntaxElement& child : literal.children_with_tokens()) {
+    if (!child.is_token()) continue;
+    if (child.kind() == SyntaxKind::STRING_DELIM_OPEN) start = child.range().end;
+    if (child.kind() == SyntaxKind::STRING_DELIM_CLOSE) end = std::max(start, child.range().start);
+  }
+  return {std::string(source.substr(start, end - start)), range, start};
+}
+
+std::vector<Docstring> docstrings_of(const std::vector<std::string>& sources) {
+  std::vector<Docstring> found;
+  for (const std::string& source : sources) {
+    ParseResult parsed = parse_source(source);
+    for (const SyntaxNode& node : parsed.root.descendants()) {
+      if (node.kind() != SyntaxKind::DOC) continue;
+      SyntaxNode literal = node.first_child();
+      if (literal && literal.kind() == SyntaxKind::STRING_LITERAL) found.push_back(raw_docstring(literal, source));
+    }
+  }
+  return found;
+}
+
+size_t violations_of(const Docstring& docstring) {
+  DocParseResult result = parse_documentation(docstring.text);
+  std::vector<std::string> problems = check_markup_tree(result.root, docstring.text);
+  size_t count = problems.size();
+  if (count > 0) std::fprintf(stderr, "%s\n", problems.front().c_str());
+  for (const DocSyntaxNode& node : result.root.descendants()) {
+    TextRange range = node.range();
+    bool inside = docstring.content_start + range.start >= docstring.literal.start &&
+                  docstring.content_start + range.end <= docstring.literal.end;
+    count += inside ? 0 : 1;
+  }
+  return count;
+}
+
+void measure_corpus(const std::vector<std::string>& sources) {
+  std::vector<Docstring> docstrings = docstrings_of(sources);
+  size_t violations = 0;
+  size_t bytes = 0;
+  for (const Docstring& docstring : docstrings) {
+    violations += violations_of(docstring);
+    bytes += docstring.text.size();
+  }
+  std::printf("docstrings %zu\n", docstrings.size());
+  std::printf("markup-violations %zu\n", violations);
+  double seconds = best_round([&] {
+    size_t n = 0;
+    for (const Docstring& docstring : docstrings) n += parse_documentation(docstring.text).unclosed_fences.size();
+    sink = n;
+  });
+  std::printf("markup %.1f MB/s\n", static_cast<double>(bytes) / seconds / 1e6);
+}
+
+std::string repeated(std::string_view piece, size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+struct HostileInput {
+  const char* name;
+  std::string text;
+};
+
+std::vector<HostileInput> hostile_inputs() {
+  constexpr size_t MB = 1'000'000;
+  std::vector<HostileInput> inputs;
+  inputs.push_back({"line-of-<", repeated("<", MB)});
+  inputs.push_back({"line-of-[", repeated("[", MB)});
+  inputs.push_back({"line-of-[^", repeated("[^", MB / 2)});
+  inputs.push_back({"line-of-![", repeated("![", MB / 2)});
+  inputs.push_back({"backticks-then-text", repeated("`", 100'000) + repeated("x", MB)});
+  inputs.push_back({"nested-links", repeated("[", 100'000) + "a" + repeated("](b)", 100'000)});
+  inputs.push_back({"unclosed-fences", repeated("```x\n", 50'000)});
+  std::string deep_list;
+  for (size_t level = 0; level < 2000; ++level) deep_list += std::string(level, ' ') + "- x\n";
+  inputs.push_back({"list-nested-2000", deep_list});
+  inputs.push_back({"tab-indented-admonition-lists", repeated("!!! note\n\t- item\n", 10'000)});
+  return inputs;
+}
+
+void measure_hostile_inputs() {
+  double slowest = 0;
+  for (const HostileInput& input : hostile_inputs()) {
+    double seconds = best_round([&] { sink = parse_documentation(input.text).unclosed_fences.size(); }, 1, 0.0);
+    std::printf("hostile %s %.4f s\n", input.name, seconds);
+    slowest = std::max(slowest, seconds);
+  }
+  std::printf("hostile-max %.4f s\n", slowest);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto loaded = quelm::bench::load_inputs(argc, argv, "bench_markup");
+  if (!loaded) return 1;
+  measure_corpus(*loaded);
+  measure_hostile_inputs();
+  return 0;
+}
