@@ -10,21 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "parser/syntax/robustness/robustness_check.hpp"
 #include "syntax/debug_form.hpp"
 #include "syntax/doc_markup.hpp"
 #include "syntax/doc_markup_check.hpp"
 #include "syntax/markup/blocks.hpp"
 
 using namespace quelm::syntax;
+using quelm::testing::repeated;
 
 namespace {
-
-std::string repeated(std::string_view piece, size_t count) {
-  std::string out;
-  out.reserve(piece.size() * count);
-  for (size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
 
 void expect_sound(const DocParseResult& result, std::string_view text) {
   for (const std::string& problem : check_markup_tree(result.root, text)) ADD_FAILURE() << problem;
