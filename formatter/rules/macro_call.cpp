@@ -66,7 +66,10 @@ Doc format_macro_call(FormatContext& context, const SyntaxNode& node) {
       // `@m [1]` as `@m[1]`: a sole vector or braces goes right after the name.
       bool glued = !argument_seen && is_glued_argument(child_node) && !node_follows(child) &&
                    nodes_join_cleanly(child_node.prev_sibling(), child_node);
-      if (space_pending && !glued) parts.push_back(arena.text(" "));
+      // Arguments written side by side stay so unless their printed tokens
+      // would run together: `@m a.5` must not become `@m a0.5`.
+      bool separated = space_pending || (argument_seen && !nodes_join_cleanly(child_node.prev_sibling(), child_node));
+      if (separated && !glued) parts.push_back(arena.text(" "));
       parts.push_back(format_node(context, child_node));
       argument_seen = true;
     }

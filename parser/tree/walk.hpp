@@ -1,13 +1,14 @@
 #pragma once
 // Sequences over the tree: children, ancestors, preorder walks with enter and
 // leave events, descendants and tokens. Each is a generator with
-// `advance()` (false at the end) and `current()`, usable in a range-for loop;
+// `advance()` (false at the end, and again after it) and `current()`, usable in a range-for loop;
 // `next()` gives a copy of the next item. The current item is stepped in
 // place, so keep a copy of anything needed after the next step.
 //
 // `N`, `T` and `E` are the node, token and element handles (raw or typed).
 
 #include <optional>
+#include <vector>
 
 #include "tree/cursor.hpp"
 
@@ -66,7 +67,7 @@ class BasicChildNodes : public GeneratorBase<BasicChildNodes<N>, N> {
  public:
   explicit BasicChildNodes(const Node& parent) : current_(N(parent)) {}
   bool advance() {
-    bool moved = fresh_ ? Steps::to_first_child(current_) : Steps::to_next_sibling(current_);
+    bool moved = fresh_ ? Steps::to_first_child(current_) : (current_ && Steps::to_next_sibling(current_));
     fresh_ = false;
     if (!moved) current_ = N();
     return moved;
@@ -78,6 +79,23 @@ class BasicChildNodes : public GeneratorBase<BasicChildNodes<N>, N> {
   bool fresh_ = true;
 };
 
+// The child nodes of one kind, in order: `f(a, b)`'s ARGs among its children.
+template <class N>
+class BasicChildNodesOfKind : public GeneratorBase<BasicChildNodesOfKind<N>, N> {
+ public:
+  BasicChildNodesOfKind(const Node& parent, RawKind kind) : children_(parent), kind_(kind) {}
+  bool advance() {
+    while (children_.advance())
+      if (children_.current().raw_kind() == kind_) return true;
+    return false;
+  }
+  const N& current() const { return children_.current(); }
+
+ private:
+  BasicChildNodes<N> children_;
+  RawKind kind_;
+};
+
 // Child nodes and tokens in order.
 template <class E>
 class BasicChildElements : public GeneratorBase<BasicChildElements<E>, E> {
@@ -87,7 +105,7 @@ class BasicChildElements : public GeneratorBase<BasicChildElements<E>, E> {
     Node& node = current_.node_slot();
     Token& token = current_.token_slot();
     bool moved = fresh_ ? (node && Steps::to_first_child_or_token(node, token))
-                        : Steps::to_next_sibling_or_token(node, token);
+                        : (current_ && Steps::to_next_sibling_or_token(node, token));
     fresh_ = false;
     if (!moved) current_ = E();
     return moved;
@@ -233,7 +251,29 @@ class BasicTokens : public GeneratorBase<BasicTokens<E>, std::remove_cvref_t<dec
   BasicPreorderWithTokens<E> walk_;
 };
 
+// Advances a sequence of child elements up to its next token of `kind` and
+// tells whether there was one; child nodes are passed over, not entered. On a
+// fresh sequence: whether the node has a direct token of that kind.
+template <class E>
+bool advance_to_token(BasicChildElements<E>& elements, RawKind kind) {
+  while (elements.advance())
+    if (elements.current().is_token() && elements.current().raw_kind() == kind) return true;
+  return false;
+}
+
+// The node and every sibling node after it, in order; empty for no node.
+template <class N>
+std::vector<N> node_and_following_siblings(const N& node) {
+  std::vector<N> nodes;
+  if (!node) return nodes;
+  nodes.push_back(node);
+  N sibling = node;
+  while (Steps::to_next_sibling(sibling)) nodes.push_back(sibling);
+  return nodes;
+}
+
 using ChildNodes = BasicChildNodes<Node>;
+using ChildNodesOfKind = BasicChildNodesOfKind<Node>;
 using ChildElements = BasicChildElements<Element>;
 using Ancestors = BasicAncestors<Node>;
 using Preorder = BasicPreorder<Node>;
@@ -242,6 +282,7 @@ using Descendants = BasicDescendants<Node>;
 using Tokens = BasicTokens<Element>;
 
 inline ChildNodes children(const Node& node) { return ChildNodes(node); }
+inline ChildNodesOfKind children_of_kind(const Node& node, RawKind kind) { return ChildNodesOfKind(node, kind); }
 inline ChildElements children_with_tokens(const Node& node) { return ChildElements(node); }
 inline Ancestors ancestors(const Node& node) { return Ancestors(node); }
 inline Preorder preorder(const Node& node) { return Preorder(node); }

@@ -47,6 +47,10 @@ const Case CASES[] = {
     {"parameters side by side", "f(;#\na b)\n", {27, 7, LineEnding::Auto}, "f(;#\na b)\n", true},
     {"parameters one comma apart", "f(;#\na, b # x\n c)\n", {92, 4, LineEnding::Auto},
      "f(; #\n    a, b # x\n    c\n)\n", true},
+    // Macro arguments written side by side ran together once the float was
+    // spelled out: `a0.5y(x)` became `a00.5y(x)`, one more 0 per pass.
+    {"macro arguments side by side", "@test a0.5y(x)\n", {4294967295, 1, LineEnding::Lf}, "@test a0 0.5y(x)\n", true},
+    {"macro arguments side by side, then spaced", "@m x.5 b\n", {92, 4, LineEnding::Auto}, "@m x 0.5 b\n", true},
 };
 // clang-format on
 

@@ -35,7 +35,7 @@ void lex_hex(Lexer& lx) {
   bool digits = false;
   uint32_t i = skip_digits(lx, lx.pos + 2, is_hex_digit, digits);
   bool fraction = false, fraction_digits = false;
-  if (lx.data[i] == '.' && !lx.byte_is(i + 1, '.')) {
+  if (lx.byte_is(i, '.') && !lx.byte_is(i + 1, '.')) {
     fraction = true;
     i = skip_digits(lx, i + 1, is_hex_digit, fraction_digits);
   }

@@ -267,3 +267,43 @@ TEST(Tree, HandlesKeptDuringAWalkStayValid) {
   EXPECT_EQ(children[0].kind(), TK::LIST);
   EXPECT_EQ(children[0].parent().kind(), TK::CALL);
 }
+
+TEST(Tree, ChildrenOfOneKind) {
+  TNode list = parse_tree("(L (C IDENT:a ) COMMA:, (E ) (C IDENT:b ) (C ) )").first_child();
+  auto calls = children_of_kind(list, raw(TK::CALL));
+  ASSERT_TRUE(calls.advance());
+  EXPECT_EQ(calls.current().text(), "a");
+  // Nodes of other kinds between two calls are passed over.
+  EXPECT_EQ(calls.advance_by(2), 0u);
+  EXPECT_EQ(calls.current().range(), (TextRange{3, 3}));
+  EXPECT_FALSE(calls.advance());
+  EXPECT_FALSE(calls.advance());  // a finished sequence stays finished
+  EXPECT_EQ(children_of_kind(list, raw(TK::LIST)).advance_by(1), 1u);
+}
+
+TEST(Tree, AdvancesChildElementsToATokenOfOneKind) {
+  TNode list = parse_tree("(L (C IDENT:a ) COMMA:, IDENT:c COMMA:, )").first_child();
+  auto elements = children_with_tokens(list);
+  // The token inside the first child is not a child token of the list.
+  ASSERT_TRUE(advance_to_token(elements, raw(TK::IDENT)));
+  EXPECT_EQ(elements.current().range(), (TextRange{2, 3}));
+  ASSERT_TRUE(advance_to_token(elements, raw(TK::COMMA)));
+  EXPECT_EQ(elements.current().range(), (TextRange{3, 4}));
+  EXPECT_FALSE(advance_to_token(elements, raw(TK::COMMA)));
+  // A search that finds nothing uses the sequence up.
+  auto fresh = children_with_tokens(list);
+  EXPECT_FALSE(advance_to_token(fresh, raw(TK::NUMBER)));
+  EXPECT_FALSE(fresh.next());
+}
+
+TEST(Tree, NodeAndFollowingSiblings) {
+  TNode list = parse_tree("(L (C IDENT:a ) COMMA:, (E ) (C IDENT:b ) )").first_child();
+  auto kinds = [](const std::vector<TNode>& nodes) {
+    std::string out;
+    for (const TNode& node : nodes) out += std::to_string(static_cast<int>(node.kind())) + node.text() + " ";
+    return out;
+  };
+  EXPECT_EQ(kinds(node_and_following_siblings(list.first_child())), "2a 3 2b ");
+  EXPECT_EQ(kinds(node_and_following_siblings(list.last_child())), "2b ");
+  EXPECT_TRUE(node_and_following_siblings(TNode()).empty());
+}

@@ -339,3 +339,16 @@ TEST(Lexer, BlockCommentClosure) {
     if (token.kind == BLOCK_COMMENT) closed.push_back(block_comment_is_closed(token.text(text)));
   EXPECT_EQ(closed, (std::vector<bool>{true, false}));
 }
+
+// A text is a view: the bytes after its end belong to someone else. The
+// lexer once looked one byte past a hexadecimal number at the end ("0x1"
+// cut from "0x1.8p3" became a hexadecimal float without exponent).
+TEST(Lexer, StopsAtTheEndOfAView) {
+  for (std::string_view whole : {"0x1.8p3", "0x1..2", "1.5e3", "0b1.", "'a'", "\"a\"b"}) {
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+      std::string_view text = whole.substr(0, cut);
+      std::string copy(text);
+      EXPECT_EQ(dump(text, lex(text)), dump(copy, lex(copy))) << whole << " cut at " << cut;
+    }
+  }
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The semantic model of one file: seven tables describing every scope, every
+// name the file declares, every occurrence of a name, every `using`/`import`,
+// every `export`/`public` name, every module-qualified name and every
+// docstring. Built once by build_semantic_model and immutable afterwards, so
+// threads share it read-only.
+//
+// Offsets are 32-bit UTF-8 byte offsets into the file, ranges half-open.
+// Records refer to each other by 32-bit indices into the tables; an index is
+// the record's position and never changes once the record exists. Scope 0 is
+// the file's root scope.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "semantic/name.hpp"
+#include "syntax/doc_source_map.hpp"
+
+namespace quelm::semantic {
+
+using ScopeId = uint32_t;
+using BindingId = uint32_t;
+
+enum class ScopeKind : uint8_t {
+  Root,           // the whole file, scope 0
+  Module,         // `module` / `baremodule`
+  Function,       // function, macro, short-form and anonymous functions, `do` blocks
+  Let,            // `let`, and the body of the Test package's `@testset`
+  Comprehension,  // each `for` clause of a comprehension or generator
+  TypeBody,       // struct, abstract and primitive type definitions
+  ForLoop,        // each iteration binding of a `for` loop
+  WhileLoop,
+  Try,  // the body of a `try` and its `else` clause
+  Catch,
+  Finally,
+};
+
+// Root and Module scopes are global; every other kind is local. A lookup that
+// walks outward stops after the first global scope it reaches.
+inline bool is_global_scope(ScopeKind kind) { return kind == ScopeKind::Root || kind == ScopeKind::Module; }
+
+struct Scope {
+  std::vector<BindingId> bindings;  // declared here, oldest first
+  std::optional<ScopeId> parent;    // absent only for the root
+  std::optional<Name> name;         // a module scope's plain name
+  uint32_t start = 0;
+  uint32_t end = 0;
+  ScopeKind kind = ScopeKind::Root;
+};
+
+enum class BindingKind : uint8_t {
+  Global,
+  Local,
+  Const,
+  Parameter,
+  Keyword,
+  LoopVariable,
+  LetBinding,
+  CatchVariable,
+  TypeParameter,
+  Field,
+  Function,
+  Macro,
+  Type,
+  Module,
+  Import,
+};
+
+struct Binding {
+  uint32_t start = 0;  // the declaring identifier (an import's alias, else its last segment)
+  uint32_t end = 0;
+  // A Macro binding holds the name without "@"; an Import of a macro
+  // (`using A: @m`) holds it with the "@".
+  Name name;
+  ScopeId scope = 0;
+  BindingKind kind = BindingKind::Global;
+  bool used = false;
+};
+
+enum class ReferenceAccess : uint8_t { Read, Write, ReadWrite };
+
+struct Reference {
+  std::optional<BindingId> binding;  // as resolved when recorded
+  Name name;                         // a macro call's name without "@"
+  uint32_t start = 0;
+  uint32_t end = 0;
+  ScopeId scope = 0;
+  bool is_macro = false;
+  ReferenceAccess access = ReferenceAccess::Read;
+};
+
+struct ExportDecl {
+  std::optional<BindingId> binding;
+  Name name;  // with the "@" of a macro
+  uint32_t start = 0;
+  uint32_t end = 0;
+  ScopeId scope = 0;
+  bool is_public = false;
+};
+
+struct ImportedName {
+  Name name;  // the item's last segment, `@m` with its "@"
+  std::optional<Name> alias;
+  uint32_t start = 0;
+  uint32_t end = 0;
+};
+
+struct ImportDecl {
+  std::vector<Name> module_path;  // for the colon form, the path before the colon
+  uint32_t relative_dots = 0;
+  std::optional<std::vector<ImportedName>> names;  // present for the colon form
+  std::optional<Name> alias;
+  uint32_t start = 0;  // the path item (plain form) or the whole statement (colon form)
+  uint32_t end = 0;
+  std::optional<std::pair<uint32_t, uint32_t>> package_range;  // the first segment
+  ScopeId scope = 0;
+  bool is_import = false;
+};
+
+struct QualifiedRead {
+  std::vector<Name> path;  // a macro call's last segment carries its "@"
+  uint32_t start = 0;
+  uint32_t end = 0;
+  ScopeId scope = 0;
+  bool is_macro = false;
+};
+
+// A docstring's plain text and the map from its offsets back to the file.
+struct DocstringText {
+  std::string text;
+  syntax::DocSourceMap map;
+};
+
+struct DocstringEntry {
+  std::optional<DocstringText> text;  // absent when the literal has no plain text
+  std::optional<BindingId> binding;   // what the documented expression names
+  uint32_t start = 0;                 // the docstring literal
+  uint32_t end = 0;
+  uint32_t target_start = 0;  // the documented expression
+  uint32_t target_end = 0;
+  ScopeId scope = 0;
+  uint8_t form = 0;  // 0 written before the expression, 1 an `@doc` call
+};
+
+struct SemanticModel {
+  std::vector<Scope> scopes;
+  std::vector<Binding> bindings;               // in creation order
+  std::vector<Reference> references;           // by start, then end; stable
+  std::vector<ImportDecl> imports;             // by start; stable
+  std::vector<ExportDecl> exports;             // in visiting order
+  std::vector<QualifiedRead> qualified_reads;  // in visiting order
+  std::vector<DocstringEntry> docstrings;      // in visiting order
+};
+
+}  // namespace quelm::semantic

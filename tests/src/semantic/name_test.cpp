@@ -1,0 +1,45 @@
+#include "semantic/name.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quelm::semantic {
+namespace {
+
+// Around the inline limit of 23 bytes, and a long text shared by its copies.
+TEST(Name, KeepsItsTextThroughCopiesAndMoves) {
+  for (size_t size : {0, 1, 22, 23, 24, 200}) {
+    SCOPED_TRACE(size);
+    std::string text(size, 'a');
+    if (size > 0) text.back() = 'z';
+    Name name(text);
+    EXPECT_EQ(name, std::string_view(text));
+    Name copy = name;
+    Name moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(moved, name);
+    if (size > Name::INLINE_CAPACITY) {
+      EXPECT_EQ(moved.view().data(), name.view().data());
+    }
+    std::vector<Name> many(3, name);
+    many.erase(many.begin());
+    many[0] = Name("short");
+    many[1] = many[0];
+    EXPECT_EQ(many[1], "short");
+    EXPECT_EQ(name, std::string_view(text));
+  }
+}
+
+TEST(Name, ComparesByteForByte) {
+  EXPECT_EQ(Name("x"), Name("x"));
+  EXPECT_NE(Name("x"), Name("X"));
+  EXPECT_LT(Name("abc"), Name("abd"));
+  EXPECT_LT(Name("ab"), Name(std::string(30, 'b')));
+  EXPECT_NE(Name(""), Name(std::string_view("\0", 1)));
+}
+
+}  // namespace
+}  // namespace quelm::semantic
