@@ -1,9 +1,8 @@
 // Docstring markup: every docstring of the inputs parsed into its markup
 // tree, the trees checked, the parse timed, and the hostile shapes timed.
 //
-// Until the docstring text is on main, a docstring is the raw content of the
-// string literal of each DOC node (between its delimiters), which maps back
-// to the file by its offset.
+// A docstring is the literal of a DOC node whose text is static; until the
+// `@doc` forms are found too, those of macro calls are left out.
 //
 //   build/bench_markup [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 //
@@ -20,6 +19,7 @@
 #include "bench_inputs.hpp"
 #include "syntax/doc_markup.hpp"
 #include "syntax/doc_markup_check.hpp"
+#include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"
 
 namespace {
@@ -30,23 +30,9 @@ using namespace quelm::syntax;
 volatile size_t sink;  // keeps the measured work from being optimised away
 
 struct Docstring {
-  std::string text;
-  TextRange literal;       // in the file
-  uint32_t content_start;  // the file offset of the text's first byte
+  DocstringText doc;
+  TextRange literal;  // in the file
 };
-
-// The content of the literal between its delimiters.
-Docstring raw_docstring(const SyntaxNode& literal, std::string_view source) {
-  TextRange range = literal.range();
-  uint32_t start = range.start;
-  uint32_t end = range.end;
-  for (const SyntaxElement& child : literal.children_with_tokens()) {
-    if (!child.is_token()) continue;
-    if (child.kind() == SyntaxKind::STRING_DELIM_OPEN) start = child.range().end;
-    if (child.kind() == SyntaxKind::STRING_DELIM_CLOSE) end = std::max(start, child.range().start);
-  }
-  return {std::string(source.substr(start, end - start)), range, start};
-}
 
 std::vector<Docstring> docstrings_of(const std::vector<std::string>& sources) {
   std::vector<Docstring> found;
@@ -55,22 +41,24 @@ std::vector<Docstring> docstrings_of(const std::vector<std::string>& sources) {
     for (const SyntaxNode& node : parsed.root.descendants()) {
       if (node.kind() != SyntaxKind::DOC) continue;
       SyntaxNode literal = node.first_child();
-      if (literal && literal.kind() == SyntaxKind::STRING_LITERAL) found.push_back(raw_docstring(literal, source));
+      if (!literal || literal.kind() != SyntaxKind::STRING_LITERAL) continue;
+      if (auto doc = docstring_text(literal)) found.push_back({std::move(*doc), literal.range()});
     }
   }
   return found;
 }
 
+// The tree's broken promises, and its nodes whose range does not map back
+// into the literal.
 size_t violations_of(const Docstring& docstring) {
-  DocParseResult result = parse_documentation(docstring.text);
-  std::vector<std::string> problems = check_markup_tree(result.root, docstring.text);
+  const std::string& text = docstring.doc.text;
+  DocParseResult result = parse_documentation(text);
+  std::vector<std::string> problems = check_markup_tree(result.root, text);
   size_t count = problems.size();
   if (count > 0) std::fprintf(stderr, "%s\n", problems.front().c_str());
   for (const DocSyntaxNode& node : result.root.descendants()) {
-    TextRange range = node.range();
-    bool inside = docstring.content_start + range.start >= docstring.literal.start &&
-                  docstring.content_start + range.end <= docstring.literal.end;
-    count += inside ? 0 : 1;
+    std::optional<TextRange> file = docstring.doc.doc_range_to_file(node.range().start, node.range().end);
+    count += file && file->start >= docstring.literal.start && file->end <= docstring.literal.end ? 0 : 1;
   }
   return count;
 }
@@ -81,13 +69,13 @@ void measure_corpus(const std::vector<std::string>& sources) {
   size_t bytes = 0;
   for (const Docstring& docstring : docstrings) {
     violations += violations_of(docstring);
-    bytes += docstring.text.size();
+    bytes += docstring.doc.text.size();
   }
   std::printf("docstrings %zu\n", docstrings.size());
   std::printf("markup-violations %zu\n", violations);
   double seconds = best_round([&] {
     size_t n = 0;
-    for (const Docstring& docstring : docstrings) n += parse_documentation(docstring.text).unclosed_fences.size();
+    for (const Docstring& docstring : docstrings) n += parse_documentation(docstring.doc.text).unclosed_fences.size();
     sink = n;
   });
   std::printf("markup %.1f MB/s\n", static_cast<double>(bytes) / seconds / 1e6);
