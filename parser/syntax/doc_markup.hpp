@@ -1,8 +1,9 @@
 #pragma once
 // The markup of docstrings: Markdown with the Julia documentation extensions
 // (admonitions, footnotes, tables, "$" math and interpolation), parsed into a
-// lossless tree of DocKind nodes over the docstring text. Parsing never fails:
-// markup that does not complete stays text.
+// lossless tree of DocKind nodes over the docstring text, and the tree's
+// typed views for its readers. Parsing never fails: markup that does not
+// complete stays text.
 
 #include <cstdint>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "syntax/doc_tree.hpp"
+#include "syntax/doc_views.hpp"
 
 namespace quelm::syntax {
 

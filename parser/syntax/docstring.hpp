@@ -25,6 +25,33 @@
 
 namespace quelm::syntax {
 
+// A docstring written before the statement it documents, joined into one DOC node.
+struct DocNode {
+  SyntaxNode doc;
+  SyntaxNode literal;  // the STRING_LITERAL
+  SyntaxNode documented;
+};
+
+// An @doc call with exactly two arguments; the first is not checked to be a
+// string literal here (docstring_text refuses it when it is not one).
+struct DocMacroCall {
+  SyntaxNode call;
+  SyntaxNode literal;
+  SyntaxNode target;
+};
+
+struct Undocumented {};
+
+// The variant's index is the form: 0, 1 or 2.
+using DocstringParts = std::variant<DocNode, DocMacroCall, Undocumented>;
+
+// What `node` documents, if anything: a DOC node, or a MACRO_CALL whose last
+// name segment is `doc` (`@doc`, `Base.@doc`, `Docs.@doc`) with two arguments.
+DocstringParts docstring_parts(const SyntaxNode& node);
+
+// The docstring literal of a documented item (the second field); none for Undocumented.
+std::optional<SyntaxNode> docstring_literal(const DocstringParts& parts);
+
 // Why a literal has no static text. The values are fixed.
 enum class UnsupportedReason : uint8_t {
   NotStringLiteral = 0,

@@ -10,6 +10,7 @@
 
 #include "syntax/doc_tree.hpp"
 #include "syntax/markup/closing_fences.hpp"
+#include "syntax/markup/inline_tables.hpp"
 #include "tree/builder.hpp"
 
 namespace quelm::syntax::markup {
@@ -34,6 +35,8 @@ struct DocParser {
   tree::GreenBuilder builder;
   std::vector<std::pair<uint32_t, uint32_t>> unclosed_fences;
   ClosingFences closing_fences;
+  // The inline parser's search tables, rebuilt for each range it parses.
+  InlineTables inline_tables;
 
   void doc_start_node(DocKind kind) { builder.start_node(raw_doc_kind(kind)); }
   // Adds nothing for an empty range: the tree has no empty tokens.

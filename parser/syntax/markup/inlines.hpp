@@ -1,5 +1,5 @@
 #pragma once
-// The inline parser and the two scanners the block parser shares with it.
+// The inline parser and the scanners the block parser shares with it.
 
 #include <cstdint>
 #include <optional>
@@ -21,5 +21,9 @@ std::optional<uint32_t> find_matching_bracket(std::string_view text, uint32_t st
 
 // Where an interpolation that starts at the `$` at `dollar` ends (before `limit`).
 std::optional<uint32_t> interpolation_end(std::string_view text, uint32_t dollar, uint32_t limit);
+
+// Whether every character of a footnote label is a letter, a digit or "_"
+// (Unicode letters and numbers count); the empty label is one.
+bool is_footnote_label(std::string_view label);
 
 }  // namespace quelm::syntax::markup

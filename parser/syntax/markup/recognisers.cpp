@@ -1,9 +1,6 @@
 #include "syntax/markup/recognisers.hpp"
 
-#include <utf8proc.h>
-
 #include "common/unicode_text.hpp"
-#include "common/utf8.hpp"
 #include "syntax/markup/inlines.hpp"
 
 namespace quelm::syntax::markup {
@@ -40,20 +37,6 @@ bool pieces_are_delimiters(std::string_view row) {
     if (piece.size() < 3 || piece.find_first_not_of(":-") != std::string_view::npos) return false;
     if (pipe == std::string_view::npos) return true;
     piece_start = pipe + 1;
-  }
-}
-
-bool is_letter_or_number(char32_t c) {
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO: return true;
-    default: return false;
   }
 }
 
@@ -197,21 +180,6 @@ std::optional<FootnoteStart> footnote_definition_start(std::string_view text, co
   if (close == std::string_view::npos || !is_footnote_label(rest.substr(2, close - 2))) return std::nullopt;
   uint32_t after_colon = *at + static_cast<uint32_t>(close) + 2;
   return FootnoteStart{*at, after_colon, skip_whitespace_bytes(text, after_colon, line.content_end)};
-}
-
-bool is_footnote_label(std::string_view label) {
-  for (size_t at = 0; at < label.size();) {
-    char c = label[at];
-    if (static_cast<unsigned char>(c) < 0x80) {
-      if (c != '_' && !is_ascii_digit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z')) return false;
-      ++at;
-      continue;
-    }
-    utf8::Decoded decoded = utf8::decode(label, at);
-    if (decoded.length == 0 || !is_letter_or_number(decoded.code_point)) return false;
-    at += decoded.length;
-  }
-  return true;
 }
 
 }  // namespace quelm::syntax::markup

@@ -103,8 +103,4 @@ struct FootnoteStart {
 };
 std::optional<FootnoteStart> footnote_definition_start(std::string_view text, const DocLine& line);
 
-// Whether every character is a Unicode letter or number, or "_"; the empty
-// label is one.
-bool is_footnote_label(std::string_view label);
-
 }  // namespace quelm::syntax::markup
