@@ -1,15 +1,16 @@
 // Docstring markup: every docstring of the inputs parsed into its markup
 // tree, the trees checked, the parse timed, and the hostile shapes timed.
 //
-// A docstring is the literal of a DOC node whose text is static; until the
-// `@doc` forms are found too, those of macro calls are left out.
+// A docstring is the literal of a documented item (a DOC node or an `@doc`
+// call) whose text is static.
 //
 //   build/bench_markup [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 //
 // Prints `docstrings N`, `markup-violations N` (check_markup_tree's findings,
 // and nodes whose range does not map back into their literal), `markup X
 // MB/s` (docstring text bytes, best round) and `hostile-max X s`, the slowest
-// of the hostile inputs, each of which it also prints.
+// of the hostile inputs (best of three rounds each), each of which it also
+// prints.
 
 #include <algorithm>
 #include <cstdio>
@@ -39,10 +40,9 @@ std::vector<Docstring> docstrings_of(const std::vector<std::string>& sources) {
   for (const std::string& source : sources) {
     ParseResult parsed = parse_source(source);
     for (const SyntaxNode& node : parsed.root.descendants()) {
-      if (node.kind() != SyntaxKind::DOC) continue;
-      SyntaxNode literal = node.first_child();
-      if (!literal || literal.kind() != SyntaxKind::STRING_LITERAL) continue;
-      if (auto doc = docstring_text(literal)) found.push_back({std::move(*doc), literal.range()});
+      std::optional<SyntaxNode> literal = docstring_literal(docstring_parts(node));
+      if (!literal) continue;
+      if (auto doc = docstring_text(*literal)) found.push_back({std::move(*doc), literal->range()});
     }
   }
   return found;
@@ -113,7 +113,7 @@ std::vector<HostileInput> hostile_inputs() {
 void measure_hostile_inputs() {
   double slowest = 0;
   for (const HostileInput& input : hostile_inputs()) {
-    double seconds = best_round([&] { sink = parse_documentation(input.text).unclosed_fences.size(); }, 1, 0.0);
+    double seconds = best_round([&] { sink = parse_documentation(input.text).unclosed_fences.size(); }, 3, 0.0);
     std::printf("hostile %s %.4f s\n", input.name, seconds);
     slowest = std::max(slowest, seconds);
   }
