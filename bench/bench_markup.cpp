@@ -48,19 +48,11 @@ std::vector<Docstring> docstrings_of(const std::vector<std::string>& sources) {
   return found;
 }
 
-// The tree's broken promises, and its nodes whose range does not map back
-// into the literal.
 size_t violations_of(const Docstring& docstring) {
-  const std::string& text = docstring.doc.text;
-  DocParseResult result = parse_documentation(text);
-  std::vector<std::string> problems = check_markup_tree(result.root, text);
-  size_t count = problems.size();
-  if (count > 0) std::fprintf(stderr, "%s\n", problems.front().c_str());
-  for (const DocSyntaxNode& node : result.root.descendants()) {
-    std::optional<TextRange> file = docstring.doc.doc_range_to_file(node.range().start, node.range().end);
-    count += file && file->start >= docstring.literal.start && file->end <= docstring.literal.end ? 0 : 1;
-  }
-  return count;
+  DocParseResult result = parse_documentation(docstring.doc.text);
+  std::vector<std::string> problems = check_docstring_markup(result.root, docstring.doc, docstring.literal);
+  if (!problems.empty()) std::fprintf(stderr, "%s\n", problems.front().c_str());
+  return problems.size();
 }
 
 void measure_corpus(const std::vector<std::string>& sources) {

@@ -38,4 +38,17 @@ std::vector<std::string> check_markup_tree(const DocSyntaxNode& root, std::strin
   return problems;
 }
 
+std::vector<std::string> check_docstring_markup(const DocSyntaxNode& root, const DocstringText& doc,
+                                                TextRange literal) {
+  std::vector<std::string> problems = check_markup_tree(root, doc.text);
+  for (const DocSyntaxNode& node : root.descendants()) {
+    TextRange range = node.range();
+    std::optional<TextRange> file = doc.doc_range_to_file(range.start, range.end);
+    if (!file || file->start < literal.start || file->end > literal.end)
+      problems.push_back(fmt::format("{} {}..{} does not map into the literal {}..{}", doc_kind_name(node.kind()),
+                                     range.start, range.end, literal.start, literal.end));
+  }
+  return problems;
+}
+
 }  // namespace quelm::syntax
