@@ -7,6 +7,10 @@
 //
 // A literal without static text has "error" with the reason in place of
 // "text", "runs" and "offsets".
+//
+// doc_dump markup: the markup tree of the docstring text on standard input,
+// as `quelm parse` prints a syntax tree, then one "unclosed-fence 4..7" line
+// per unclosed fence.
 
 #include <cstdio>
 #include <string>
@@ -14,6 +18,8 @@
 
 #include "common/escape.hpp"
 #include "common/file_io.hpp"
+#include "syntax/debug_form.hpp"
+#include "syntax/doc_markup.hpp"
 #include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"
 
@@ -93,12 +99,23 @@ int dump_text(const char* path) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+int dump_markup() {
+  Result<std::string> text = read_stdin_text();
+  if (!text) {
+    std::fprintf(stderr, "doc_dump: failed to read standard input: %s\n", text.error().c_str());
+    return 1;
+  }
+  bool written = stream_debug_dump(parse_documentation(*text), [](std::string_view piece) {
+    return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+  });
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::string_view(argv[1]) != "text") {
-    std::fprintf(stderr, "usage: doc_dump text FILE.jl\n");
-    return 1;
-  }
-  return dump_text(argv[2]);
+  if (argc == 3 && std::string_view(argv[1]) == "text") return dump_text(argv[2]);
+  if (argc == 2 && std::string_view(argv[1]) == "markup") return dump_markup();
+  std::fprintf(stderr, "usage: doc_dump text FILE.jl\n       doc_dump markup < TEXT\n");
+  return 1;
 }

@@ -14,9 +14,17 @@ namespace {
 constexpr size_t LONGEST_SHOWN = 24;
 constexpr size_t CUT_FROM = 21;
 
-void append_range(std::string& out, SyntaxKind kind, TextRange range) {
-  fmt::format_to(std::back_inserter(out), "{}@{}..{}", kind_name(kind), range.start, range.end);
+// The kind names of one language: the Julia tree's or the markup tree's.
+using KindName = std::string_view (*)(tree::RawKind raw);
+
+std::string_view julia_kind_name(tree::RawKind raw) { return kind_name(syntax_kind_from_raw(raw)); }
+std::string_view markup_kind_name(tree::RawKind raw) { return doc_kind_name(doc_kind_from_raw(raw)); }
+
+void append_range(std::string& out, std::string_view kind, TextRange range) {
+  fmt::format_to(std::back_inserter(out), "{}@{}..{}", kind, range.start, range.end);
 }
+
+void append_range(std::string& out, SyntaxKind kind, TextRange range) { append_range(out, kind_name(kind), range); }
 
 void append_quoted_token_text(std::string& out, std::string_view text) {
   out += '"';
@@ -31,7 +39,7 @@ void append_quoted_token_text(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void append_token(std::string& out, SyntaxKind kind, TextRange range, std::string_view text) {
+void append_token(std::string& out, std::string_view kind, TextRange range, std::string_view text) {
   append_range(out, kind, range);
   out += ' ';
   append_quoted_token_text(out, text);
@@ -88,7 +96,7 @@ std::string debug_form(const SyntaxNode& node) {
 
 std::string debug_form(const SyntaxToken& token) {
   std::string out;
-  append_token(out, token.kind(), token.range(), token.text());
+  append_token(out, kind_name(token.kind()), token.range(), token.text());
   return out;
 }
 
@@ -102,12 +110,14 @@ std::string debug_form(const SyntaxNodePtr& pointer) {
   return out;
 }
 
-bool stream_debug_dump(const SyntaxNode& node, const TextSink& sink) {
+namespace {
+
+bool stream_dump(const tree::Node& node, KindName name, const TextSink& sink) {
   // The walk reads the green tree directly: red handles would cost an
   // allocation per node.
   PieceBuffer out(sink);
   std::vector<OpenGreen> open;
-  append_range(out.text(), node.kind(), node.range());
+  append_range(out.text(), name(node.raw_kind()), node.range());
   out.text() += '\n';
   open.push_back({&node.green(), node.offset(), 0});
   while (!open.empty()) {
@@ -121,7 +131,7 @@ bool stream_debug_dump(const SyntaxNode& node, const TextSink& sink) {
     uint32_t start = top.start + top.node->child_offset(index);
     TextRange range{start, start + child->text_len};
     if (!out.indent(2 * open.size())) return false;
-    SyntaxKind kind = syntax_kind_from_raw(child->kind);
+    std::string_view kind = name(child->kind);
     if (const tree::GreenToken* token = child->as_token()) {
       append_token(out.text(), kind, range, token->text());
     } else {
@@ -134,13 +144,45 @@ bool stream_debug_dump(const SyntaxNode& node, const TextSink& sink) {
   return out.hand_on();
 }
 
-std::string debug_dump(const SyntaxNode& node) {
+// The pieces that `stream(sink)` hands on, joined.
+template <class Stream>
+std::string joined(const Stream& stream) {
   std::string out;
-  stream_debug_dump(node, [&out](std::string_view piece) {
+  stream(TextSink([&out](std::string_view piece) {
     out += piece;
     return true;
-  });
+  }));
   return out;
+}
+
+}  // namespace
+
+bool stream_debug_dump(const SyntaxNode& node, const TextSink& sink) {
+  return stream_dump(node, julia_kind_name, sink);
+}
+
+std::string debug_dump(const SyntaxNode& node) {
+  return joined([&](const TextSink& sink) { return stream_debug_dump(node, sink); });
+}
+
+bool stream_debug_dump(const DocSyntaxNode& node, const TextSink& sink) {
+  return stream_dump(node, markup_kind_name, sink);
+}
+
+std::string debug_dump(const DocSyntaxNode& node) {
+  return joined([&](const TextSink& sink) { return stream_debug_dump(node, sink); });
+}
+
+bool stream_debug_dump(const DocParseResult& result, const TextSink& sink) {
+  if (!stream_debug_dump(result.root, sink)) return false;
+  std::string lines;
+  for (auto [start, end] : result.unclosed_fences)
+    fmt::format_to(std::back_inserter(lines), "unclosed-fence {}..{}\n", start, end);
+  return lines.empty() || sink(lines);
+}
+
+std::string debug_dump(const DocParseResult& result) {
+  return joined([&](const TextSink& sink) { return stream_debug_dump(result, sink); });
 }
 
 }  // namespace quelm::syntax

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "syntax/doc_markup.hpp"
+#include "syntax/doc_tree.hpp"
 #include "syntax/syntax_tree.hpp"
 
 namespace quelm::syntax {
@@ -35,5 +37,14 @@ using TextSink = std::function<bool(std::string_view piece)>;
 // to gigabytes). True when the sink took every piece.
 inline constexpr size_t DUMP_PIECE_SIZE = size_t{32} << 10;
 bool stream_debug_dump(const SyntaxNode& node, const TextSink& sink);
+
+// The same dump of a documentation markup tree, with DocKind names.
+std::string debug_dump(const DocSyntaxNode& node);
+bool stream_debug_dump(const DocSyntaxNode& node, const TextSink& sink);
+
+// A parsed docstring as `doc_dump markup` prints it: the tree's dump, then
+// one line "unclosed-fence 4..7" per unclosed fence.
+std::string debug_dump(const DocParseResult& result);
+bool stream_debug_dump(const DocParseResult& result, const TextSink& sink);
 
 }  // namespace quelm::syntax

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "syntax/doc_tree.hpp"
+#include "syntax/markup/closing_fences.hpp"
 #include "syntax/markup/inline_tables.hpp"
 #include "tree/builder.hpp"
 
@@ -33,6 +34,7 @@ struct DocParser {
   std::vector<DocLine> lines;
   tree::GreenBuilder builder;
   std::vector<std::pair<uint32_t, uint32_t>> unclosed_fences;
+  ClosingFences closing_fences;
   // The inline parser's search tables, rebuilt for each range it parses.
   InlineTables inline_tables;
 
