@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/large_vector.hpp"
+
 namespace quelm::format {
 
 namespace {
@@ -60,17 +62,21 @@ DocArena::DocArena() {
 }
 
 DocArena::DocArena(size_t source_bytes) : DocArena() {
-  entries_.reserve(source_bytes / 2 + 16);
-  texts_.reserve(source_bytes / 2 + 16);
-  children_.reserve(source_bytes / 2 + 16);
+  // Code dense in short tokens (`x1 = f(a, b[i]) * c;` repeated) makes up
+  // to two entries per byte.
+  reserve_estimate_on_large_pages(entries_, source_bytes * 2 + 16);
+  reserve_estimate_on_large_pages(texts_, source_bytes + 16);
+  reserve_estimate_on_large_pages(children_, source_bytes * 2 + 16);
 }
 
 Doc DocArena::add(DocEntry entry) {
+  make_room_on_large_pages(entries_, 1);
   entries_.push_back(entry);
   return Doc{static_cast<uint32_t>(entries_.size() - 1)};
 }
 
 uint32_t DocArena::add_text(std::string_view view) {
+  make_room_on_large_pages(texts_, 1);
   texts_.push_back(measure(view));
   return static_cast<uint32_t>(texts_.size() - 1);
 }
@@ -89,6 +95,7 @@ Doc DocArena::spaced_text(std::string_view view) { return add({DocTag::SpacedTex
 
 Doc DocArena::concat(std::span<const Doc> children) {
   auto first = static_cast<uint32_t>(children_.size());
+  make_room_on_large_pages(children_, children.size());
   children_.insert(children_.end(), children.begin(), children.end());
   return add({DocTag::Concat, first, static_cast<uint32_t>(children.size())});
 }

@@ -109,7 +109,8 @@ class DocArena {
 
   DocArena();
   // Room for the document of a source of `bytes` bytes (real code makes
-  // about 0.4 entries per byte), so that building it copies nothing.
+  // about 0.4 entries per byte, code dense in short tokens up to two), so
+  // that building it copies nothing; the room stays address space until used.
   explicit DocArena(size_t source_bytes);
   DocArena(const DocArena&) = delete;
   DocArena& operator=(const DocArena&) = delete;

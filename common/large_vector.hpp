@@ -1,0 +1,48 @@
+#pragma once
+// Growing large arrays of plain items under large pages.
+//
+// A vector that outgrows its room copies itself into a fresh buffer, and on
+// some machines the faults of first touching a fresh buffer of many
+// megabytes cost more than filling it: these helpers ask for large pages
+// before anything is written there (see advise_huge_pages).
+
+#include <type_traits>
+#include <vector>
+
+#include "common/system.hpp"
+
+namespace quelm {
+
+// Makes room for at least `count` items; a new buffer is advised before the
+// items move into it.
+template <class T>
+void reserve_on_large_pages(std::vector<T>& items, size_t count) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if (count <= items.capacity()) return;
+  std::vector<T> bigger;
+  bigger.reserve(count);
+  advise_huge_pages(bigger.data(), bigger.capacity() * sizeof(T));
+  bigger.insert(bigger.end(), items.begin(), items.end());
+  items.swap(bigger);
+}
+
+// Reserves room for `count` items, or as many as fill `max_bytes`: room
+// reserved and never written is only address space, so estimates can be
+// generous, yet a huge input should grow as it goes rather than ask for
+// all its address space at once.
+template <class T>
+void reserve_estimate_on_large_pages(std::vector<T>& items, size_t count, size_t max_bytes = size_t{1} << 30) {
+  reserve_on_large_pages(items, count < max_bytes / sizeof(T) ? count : max_bytes / sizeof(T));
+}
+
+// Makes room for `more` items beyond the current ones, doubling the room
+// when it must grow, as push_back does.
+template <class T>
+void make_room_on_large_pages(std::vector<T>& items, size_t more) {
+  if (items.size() + more <= items.capacity()) [[likely]]
+    return;
+  size_t doubled = items.capacity() * 2;
+  reserve_on_large_pages(items, doubled > items.size() + more ? doubled : items.size() + more);
+}
+
+}  // namespace quelm
