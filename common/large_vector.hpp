@@ -1,10 +1,11 @@
 #pragma once
-// Growing large arrays of plain items under large pages.
+// Room for large arrays of plain items, under large pages.
 //
-// A vector that outgrows its room copies itself into a fresh buffer, and on
-// some machines the faults of first touching a fresh buffer of many
-// megabytes cost more than filling it: these helpers ask for large pages
-// before anything is written there (see advise_huge_pages).
+// On some machines the faults of first touching a fresh buffer of many
+// megabytes cost more than filling it, and a vector that outgrows its room
+// copies itself into such a buffer: these helpers reserve the room up front
+// and ask for large pages before anything is written there (see
+// advise_huge_pages).
 
 #include <type_traits>
 #include <vector>
@@ -33,16 +34,6 @@ void reserve_on_large_pages(std::vector<T>& items, size_t count) {
 template <class T>
 void reserve_estimate_on_large_pages(std::vector<T>& items, size_t count, size_t max_bytes = size_t{1} << 30) {
   reserve_on_large_pages(items, count < max_bytes / sizeof(T) ? count : max_bytes / sizeof(T));
-}
-
-// Makes room for `more` items beyond the current ones, doubling the room
-// when it must grow, as push_back does.
-template <class T>
-void make_room_on_large_pages(std::vector<T>& items, size_t more) {
-  if (items.size() + more <= items.capacity()) [[likely]]
-    return;
-  size_t doubled = items.capacity() * 2;
-  reserve_on_large_pages(items, doubled > items.size() + more ? doubled : items.size() + more);
 }
 
 }  // namespace quelm

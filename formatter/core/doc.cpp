@@ -70,13 +70,11 @@ DocArena::DocArena(size_t source_bytes) : DocArena() {
 }
 
 Doc DocArena::add(DocEntry entry) {
-  make_room_on_large_pages(entries_, 1);
   entries_.push_back(entry);
   return Doc{static_cast<uint32_t>(entries_.size() - 1)};
 }
 
 uint32_t DocArena::add_text(std::string_view view) {
-  make_room_on_large_pages(texts_, 1);
   texts_.push_back(measure(view));
   return static_cast<uint32_t>(texts_.size() - 1);
 }
@@ -95,7 +93,6 @@ Doc DocArena::spaced_text(std::string_view view) { return add({DocTag::SpacedTex
 
 Doc DocArena::concat(std::span<const Doc> children) {
   auto first = static_cast<uint32_t>(children_.size());
-  make_room_on_large_pages(children_, children.size());
   children_.insert(children_.end(), children.begin(), children.end());
   return add({DocTag::Concat, first, static_cast<uint32_t>(children.size())});
 }

@@ -126,7 +126,6 @@ void OffsetDocTable::remember(const syntax::SyntaxNode& node, Doc doc) {
     }
   }
   if (seen == MAX_CHAIN) return spilled_.remember(node, doc);
-  make_room_on_large_pages(entries_, 1);
   entries_.push_back({green, doc, heads_[index]});
   heads_[index] = static_cast<uint32_t>(entries_.size());
 }
