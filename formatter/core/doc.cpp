@@ -59,6 +59,7 @@ DocArena::DocArena() {
   entries_.push_back({DocTag::HardLine});
   entries_.push_back({DocTag::LiteralLine});
   entries_.push_back({DocTag::Text, add_text({})});
+  entries_.push_back({DocTag::Text, add_text(" ")});
 }
 
 DocArena::DocArena(size_t source_bytes) : DocArena() {
@@ -81,6 +82,7 @@ uint32_t DocArena::add_text(std::string_view view) {
 
 Doc DocArena::text(std::string_view view) {
   if (view.empty()) return EMPTY;
+  if (view.size() == 1 && view.front() == ' ') return SPACE;
   return add({DocTag::Text, add_text(view)});
 }
 

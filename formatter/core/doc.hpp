@@ -106,6 +106,9 @@ class DocArena {
   static constexpr Doc LITERAL_LINE{3};
   // Text("").
   static constexpr Doc EMPTY{4};
+  // Text(" "), which every text of one space becomes: most of the spaces
+  // between tokens.
+  static constexpr Doc SPACE{5};
 
   DocArena();
   // Room for the document of a source of `bytes` bytes (real code makes
