@@ -17,7 +17,7 @@ FormatResult format_source(std::string_view text, const FormatOptions& options) 
 
 FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options) {
   DocArena arena(root.text_len());
-  FormatContext context(arena, root.text_len());
+  FormatContext context(arena, root);
   Doc doc = format_root(context, root);
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, 0);
   if (!printed) return FormatResult(std::unexpect, OutputTooLarge{});

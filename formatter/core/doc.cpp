@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/large_vector.hpp"
+
 namespace quelm::format {
 
 namespace {
@@ -60,12 +62,15 @@ DocArena::DocArena() {
   entries_.push_back({DocTag::HardLine});
   entries_.push_back({DocTag::LiteralLine});
   entries_.push_back({DocTag::Text, add_text({})});
+  entries_.push_back({DocTag::Text, add_text(" ")});
 }
 
 DocArena::DocArena(size_t source_bytes) : DocArena() {
-  entries_.reserve(source_bytes / 2 + 16);
-  texts_.reserve(source_bytes / 2 + 16);
-  children_.reserve(source_bytes / 2 + 16);
+  // Code dense in short tokens (`x1 = f(a, b[i]) * c;` repeated) makes up
+  // to two entries per byte.
+  reserve_estimate_on_large_pages(entries_, source_bytes * 2 + 16);
+  reserve_estimate_on_large_pages(texts_, source_bytes + 16);
+  reserve_estimate_on_large_pages(children_, source_bytes * 2 + 16);
 }
 
 Doc DocArena::add(DocEntry entry) {
@@ -80,6 +85,7 @@ uint32_t DocArena::add_text(std::string_view view) {
 
 Doc DocArena::text(std::string_view view) {
   if (view.empty()) return EMPTY;
+  if (view.size() == 1 && view.front() == ' ') return SPACE;
   return add({DocTag::Text, add_text(view)});
 }
 

@@ -106,10 +106,14 @@ class DocArena {
   static constexpr Doc LITERAL_LINE{3};
   // Text("").
   static constexpr Doc EMPTY{4};
+  // Text(" "), which every text of one space becomes: most of the spaces
+  // between tokens.
+  static constexpr Doc SPACE{5};
 
   DocArena();
   // Room for the document of a source of `bytes` bytes (real code makes
-  // about 0.4 entries per byte), so that building it copies nothing.
+  // about 0.4 entries per byte, code dense in short tokens up to two), so
+  // that building it copies nothing; the room stays address space until used.
   explicit DocArena(size_t source_bytes);
   DocArena(const DocArena&) = delete;
   DocArena& operator=(const DocArena&) = delete;

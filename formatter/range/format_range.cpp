@@ -38,7 +38,7 @@ std::optional<RangeFormat> format_tree_range(const syntax::SyntaxNode& root, uin
   syntax::SyntaxNode sequence = enclosing_sequence(root, range);
 
   DocArena arena(sequence.text_len());
-  FormatContext context(arena, sequence.text_len());
+  FormatContext context(arena, sequence);
   std::optional<std::vector<StatementLine>> lines = collect_items(context, sequence);
   if (!lines) return std::nullopt;
   std::optional<LineSpan> span = select_lines(*lines, range);

@@ -1,10 +1,16 @@
 #include "formatter/rules/context.hpp"
 
+#include "common/large_vector.hpp"
+
 namespace quelm::format {
 
 namespace {
 
 constexpr size_t FIRST_TABLE_SIZE = 64;
+
+// Most offsets start one to four nodes (`x = f(a)` starts the assignment
+// and `x`, then the call and `f`).
+constexpr uint32_t MAX_CHAIN = 8;
 
 // Stands in the hugged memo for a node that has no hugged layout; no arena
 // holds that many entries.
@@ -29,7 +35,7 @@ void NodeDocTable::reserve(size_t count) {
   // full, where a miss ends after a probe or two.
   size_t size = FIRST_TABLE_SIZE;
   while (size < count * 2) size *= 2;
-  slots_.assign(size, Slot{});
+  allocate(size);
   used_ = 0;
 }
 
@@ -65,9 +71,15 @@ void NodeDocTable::remember(const syntax::SyntaxNode& node, Doc doc) {
   }
 }
 
+void NodeDocTable::allocate(size_t size) {
+  slots_ = {};
+  reserve_on_large_pages(slots_, size);
+  slots_.resize(size);
+}
+
 void NodeDocTable::grow() {
   std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? FIRST_TABLE_SIZE : old.size() * 2, Slot{});
+  allocate(old.empty() ? FIRST_TABLE_SIZE : old.size() * 2);
   size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (!slot.green) continue;
@@ -77,9 +89,49 @@ void NodeDocTable::grow() {
   }
 }
 
-FormatContext::FormatContext(DocArena& arena, size_t source_bytes) : arena(arena) {
-  // Real code has about one node per six bytes (one per five leaves room).
-  layouts_.reserve(source_bytes / 5);
+void OffsetDocTable::cover(syntax::TextRange range) {
+  start_ = range.start;
+  heads_ = {};
+  reserve_on_large_pages(heads_, size_t{range.length()} + 1);
+  heads_.resize(size_t{range.length()} + 1);
+  // Real code has about one node per six bytes; dense code, up to one per byte.
+  entries_ = {};
+  reserve_estimate_on_large_pages(entries_, size_t{range.length()} + 16);
+}
+
+size_t OffsetDocTable::head_index(uint32_t offset) const {
+  if (offset < start_ || offset - start_ >= heads_.size()) return heads_.size();
+  return offset - start_;
+}
+
+const Doc* OffsetDocTable::find(const syntax::SyntaxNode& node) const {
+  size_t index = head_index(node.offset());
+  if (index == heads_.size()) return spilled_.find(node);
+  const void* green = &node.green();
+  uint32_t seen = 0;
+  for (uint32_t at = heads_[index]; at != 0; at = entries_[at - 1].next, ++seen)
+    if (entries_[at - 1].green == green) return &entries_[at - 1].doc;
+  return seen == MAX_CHAIN ? spilled_.find(node) : nullptr;
+}
+
+void OffsetDocTable::remember(const syntax::SyntaxNode& node, Doc doc) {
+  size_t index = head_index(node.offset());
+  if (index == heads_.size()) return spilled_.remember(node, doc);
+  const void* green = &node.green();
+  uint32_t seen = 0;
+  for (uint32_t at = heads_[index]; at != 0; at = entries_[at - 1].next, ++seen) {
+    if (entries_[at - 1].green == green) {
+      entries_[at - 1].doc = doc;
+      return;
+    }
+  }
+  if (seen == MAX_CHAIN) return spilled_.remember(node, doc);
+  entries_.push_back({green, doc, heads_[index]});
+  heads_[index] = static_cast<uint32_t>(entries_.size());
+}
+
+FormatContext::FormatContext(DocArena& arena, const syntax::SyntaxNode& node) : arena(arena) {
+  layouts_.cover(node.range());
 }
 
 std::optional<std::optional<Doc>> FormatContext::find_hugged_layout(const syntax::SyntaxNode& node) const {

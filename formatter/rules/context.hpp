@@ -26,11 +26,45 @@ class NodeDocTable {
     uint32_t offset = 0;
     Doc doc;
   };
+  // `size` empty slots; `used_` is left to the caller.
+  void allocate(size_t size);
   void grow();
 
   // Open addressing on (green node, offset), which names one node of a tree.
   std::vector<Slot> slots_;
   size_t used_ = 0;
+};
+
+// A table from the nodes of one part of a tree to documents, kept in the
+// order of their offsets: rules look nodes up close to the ones before, so
+// on a large file the lookups stay in cache where a hash table's would miss
+// it nearly every time.
+class OffsetDocTable {
+ public:
+  // Nodes that start in `range` (both ends included) are kept by offset,
+  // others in a hash table.
+  void cover(syntax::TextRange range);
+
+  const Doc* find(const syntax::SyntaxNode& node) const;
+  void remember(const syntax::SyntaxNode& node, Doc doc);
+
+ private:
+  struct Entry {
+    const void* green = nullptr;
+    Doc doc;
+    // Position + 1 in `entries_` of the next node at the same offset; 0 ends.
+    uint32_t next = 0;
+  };
+  // The place of the offset in `heads_`; heads_.size() outside the range.
+  size_t head_index(uint32_t offset) const;
+
+  uint32_t start_ = 0;
+  // Per offset from `start_`: position + 1 in `entries_` of the newest node there; 0 when none.
+  std::vector<uint32_t> heads_;
+  std::vector<Entry> entries_;
+  // The nodes beyond an offset's first few (a chain of 100,000 member
+  // accesses starts them all at one offset) and those outside the range.
+  NodeDocTable spilled_;
 };
 
 // One formatting call's state. Rules are pure functions of their node, so
@@ -40,9 +74,8 @@ class NodeDocTable {
 class FormatContext {
  public:
   explicit FormatContext(DocArena& arena) : arena(arena) {}
-  // Room for the nodes of a source of `bytes` bytes, so that the memo does
-  // not grow while a file is laid out.
-  FormatContext(DocArena& arena, size_t source_bytes);
+  // Room for the nodes of `node`, the part of the tree to lay out.
+  FormatContext(DocArena& arena, const syntax::SyntaxNode& node);
   FormatContext(const FormatContext&) = delete;
   FormatContext& operator=(const FormatContext&) = delete;
 
@@ -58,7 +91,7 @@ class FormatContext {
   void remember_hugged_layout(const syntax::SyntaxNode& node, std::optional<Doc> doc);
 
  private:
-  NodeDocTable layouts_;
+  OffsetDocTable layouts_;
   NodeDocTable hugged_;
 };
 

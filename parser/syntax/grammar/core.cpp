@@ -102,12 +102,17 @@ void EventList::release() {
   begin_ = end_ = capacity_ = 0;
 }
 
-// Buffers beyond the pool's sizes grow in place through realloc, which for
-// large blocks remaps pages instead of copying them.
-bool EventList::resize_in_place(size_t capacity) {
+// Buffers beyond the pool's sizes grow on their own. Blocks below the heap's
+// mapping threshold (which the program raises to keep freed memory) are
+// copied when they grow, so the new one is advised onto large pages first:
+// the faults of a top-level list of many megabytes cost more than its copy.
+bool EventList::resize_keeping_positions(size_t capacity) {
   if (capacity_ <= BufferPool::MAX_KEPT_CAPACITY) return false;
-  auto* data = static_cast<Event*>(std::realloc(data_, capacity * sizeof(Event)));
+  auto* data = static_cast<Event*>(std::malloc(capacity * sizeof(Event)));
   if (!data) throw std::bad_alloc();
+  advise_huge_pages(data, capacity * sizeof(Event));
+  std::memcpy(data + begin_, data_ + begin_, size() * sizeof(Event));
+  std::free(data_);
   data_ = data;
   capacity_ = static_cast<uint32_t>(capacity);
   return true;
@@ -130,7 +135,7 @@ void EventList::grow_back(size_t extra) {
   size_t front = std::max<size_t>(begin_, count / 4);
   size_t capacity = std::max<size_t>(size_t{capacity_} * 2, front + count + extra);
   if (capacity > UINT32_MAX) invariant_failed("event list too long");
-  if (resize_in_place(std::max<size_t>(capacity_ * size_t{2}, needed))) return;
+  if (resize_keeping_positions(std::max<size_t>(capacity_ * size_t{2}, needed))) return;
   Buffer buffer = take_buffer(static_cast<uint32_t>(capacity));
   std::memcpy(buffer.data + front, data_ + begin_, count * sizeof(Event));
   give_back(data_, capacity_);
@@ -157,7 +162,7 @@ void EventList::grow_front(size_t extra) {
   size_t front = std::max<size_t>({count, extra, 8});
   size_t capacity = std::max<size_t>(front + count + 8, capacity_);
   if (capacity > UINT32_MAX) invariant_failed("event list too long");
-  if (data_ && resize_in_place(capacity)) {
+  if (data_ && resize_keeping_positions(capacity)) {
     std::memmove(data_ + front, data_ + begin_, count * sizeof(Event));
   } else {
     Buffer buffer = take_buffer(static_cast<uint32_t>(capacity));

@@ -105,7 +105,7 @@ class EventList {
  private:
   void grow_back(size_t extra);
   void grow_front(size_t extra = 1);
-  bool resize_in_place(size_t capacity);
+  bool resize_keeping_positions(size_t capacity);
   void copy_to_front(const EventList& head);
   void copy_to_back(const EventList& tail);
   void release();

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "common/invariant.hpp"
-#include "common/system.hpp"
+#include "common/large_vector.hpp"
 #include "syntax/lexer/lexer_state.hpp"
 
 namespace quelm::syntax {
@@ -109,9 +109,10 @@ std::vector<LexToken> lex(std::string_view text) {
   // Offsets are 32-bit; every input boundary refuses longer texts.
   require(text.size() <= std::numeric_limits<uint32_t>::max(), "lexer given a text of 4 GiB or more");
   std::vector<LexToken> tokens;
-  // Real code averages well above three bytes per token.
-  tokens.reserve(text.size() / 3 + 16);
-  advise_huge_pages(tokens.data(), tokens.capacity() * sizeof(LexToken));
+  // Real code averages above three bytes per token, but dense code
+  // (`x1 = f(a, b[i]) * c; ...`) nears one, and growing copies the tokens
+  // into fresh pages: room for one per byte stays address space until used.
+  reserve_estimate_on_large_pages(tokens, text.size() + 16);
   lexing::Lexer lx(text, tokens);
   lexing::lex_byte_order_mark(lx);
   while (lx.pos < lx.size) {
