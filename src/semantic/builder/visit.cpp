@@ -25,8 +25,13 @@ bool is_operator_token(const SyntaxElement& element) {
 // `import Base: +`, `a + b` marks that import used. Only the node's own
 // tokens count; operators of child nodes are met when those are visited.
 void use_operators(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  for (const SyntaxElement& child : node.children_with_tokens())
-    if (is_operator_token(child)) use_import(builder, child.as_token().text(), scope);
+  // Read through the green node: most operators use nothing, and no token handle is made for them.
+  const tree::GreenNode& green = node.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    const tree::GreenToken* token = green.child(i)->as_token();
+    if (token && OperatorToken::accepts(syntax::syntax_kind_from_raw(token->kind)))
+      use_import(builder, token->text(), scope);
+  }
 }
 
 // `a.b.c` is one qualified read and a read of `a`; of `f(x).y`, `x.:+` or
@@ -124,48 +129,59 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
   }
 }
 
-}  // namespace
-
-void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+// The dispatch over the node's kind: handles what the kind asks for and tells
+// whether what remains is to visit the node's children in the same scope.
+bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
   switch (node.kind()) {
-    case SyntaxKind::INTERPOLATION: visit_interpolation(builder, node, scope); return;
-    case SyntaxKind::NAME: read_name(builder, node, scope); return;
+    case SyntaxKind::INTERPOLATION: visit_interpolation(builder, node, scope); return false;
+    case SyntaxKind::NAME: read_name(builder, node, scope); return false;
     case SyntaxKind::BINARY_EXPR:
       if (is_dot_access(node)) {
         visit_member_access(builder, node, scope);
-        return;
+        return false;
       }
       use_operators(builder, node, scope);
-      visit_children(builder, node, scope);
-      return;
+      return true;
     case SyntaxKind::COMPARISON_EXPR:
     case SyntaxKind::UNARY_EXPR:
     case SyntaxKind::PAREN_EXPR:
-    case SyntaxKind::OPERATOR_ATOM:
-      use_operators(builder, node, scope);
-      visit_children(builder, node, scope);
-      return;
-    case SyntaxKind::KEYWORD_ARG: visit_keyword_argument(builder, node, scope); return;
-    case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return;
-    case SyntaxKind::ARROW_EXPR: visit_arrow(builder, node, scope); return;
+    case SyntaxKind::OPERATOR_ATOM: use_operators(builder, node, scope); return true;
+    case SyntaxKind::KEYWORD_ARG: visit_keyword_argument(builder, node, scope); return false;
+    case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return false;
+    case SyntaxKind::ARROW_EXPR: visit_arrow(builder, node, scope); return false;
     case SyntaxKind::FUNCTION_DEF:
-    case SyntaxKind::MACRO_DEF: visit_definition(builder, node, scope); return;
+    case SyntaxKind::MACRO_DEF: visit_definition(builder, node, scope); return false;
     case SyntaxKind::QUOTE_EXPR:
-    case SyntaxKind::QUOTE_SYM: visit_quoted(builder, node, scope); return;
-    case SyntaxKind::DO_EXPR: visit_do_block(builder, node, scope); return;
+    case SyntaxKind::QUOTE_SYM: visit_quoted(builder, node, scope); return false;
+    case SyntaxKind::DO_EXPR: visit_do_block(builder, node, scope); return false;
     case SyntaxKind::CONST_STMT:
     case SyntaxKind::GLOBAL_STMT:
-    case SyntaxKind::LOCAL_STMT: visit_declaration_statement(builder, node, scope); return;
+    case SyntaxKind::LOCAL_STMT: visit_declaration_statement(builder, node, scope); return false;
     case SyntaxKind::IMPORT_STMT:
-    case SyntaxKind::USING_STMT: visit_import_splices(builder, node, scope); return;
+    case SyntaxKind::USING_STMT: visit_import_splices(builder, node, scope); return false;
     case SyntaxKind::EXPORT_STMT:
-    case SyntaxKind::PUBLIC_STMT: visit_export(builder, node, scope); return;
-    default: visit_children(builder, node, scope); return;
+    case SyntaxKind::PUBLIC_STMT: visit_export(builder, node, scope); return false;
+    default: return true;
   }
 }
 
+}  // namespace
+
+void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  if (visit_own_part(builder, node, scope)) visit_children(builder, node, scope);
+}
+
+// One walk over the subtree, in place: a node whose kind leaves its children
+// to be visited (a call, a block, `if`) is descended into without a call of
+// its own, so no handle is copied for it and the recursion grows only at the
+// constructs that have a handler.
 void visit_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  for (const SyntaxNode& child : node.children()) visit_node(builder, child, scope);
+  auto walk = node.preorder();
+  walk.advance();  // the node itself
+  while (walk.advance()) {
+    const auto& event = walk.current();
+    if (event.kind == tree::WalkKind::Enter && !visit_own_part(builder, event.item, scope)) walk.skip_subtree();
+  }
 }
 
 void read_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope) {
