@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "semantic/builder/semantic_builder.hpp"
+#include "semantic/builder/walk_below.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "semantic/test_macro.hpp"
 #include "syntax/accessors.hpp"
@@ -270,15 +271,8 @@ bool declare_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId 
 
 }  // namespace
 
-// One walk over the subtree, in place, as in visit_children: a node that only
-// passes the declaration on to its children is descended into without a call.
 void declare_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  auto walk = node.preorder();
-  walk.advance();  // the node itself
-  while (walk.advance()) {
-    const auto& event = walk.current();
-    if (event.kind == tree::WalkKind::Enter && !declare_own_part(builder, event.item, scope)) walk.skip_subtree();
-  }
+  walk_below(node, [&](const SyntaxNode& child) { return declare_own_part(builder, child, scope); });
 }
 
 void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {

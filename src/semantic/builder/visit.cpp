@@ -7,6 +7,7 @@
 
 #include "semantic/builder/binding_introduction.hpp"
 #include "semantic/builder/visit_definitions.hpp"
+#include "semantic/builder/walk_below.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -24,8 +25,9 @@ bool is_operator_token(const SyntaxElement& element) {
 // An operator names no binding of the file but may use an import: after
 // `import Base: +`, `a + b` marks that import used. Only the node's own
 // tokens count; operators of child nodes are met when those are visited.
+// Most operators use nothing, so the tokens are read from the green node
+// without making a handle for each.
 void use_operators(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  // Read through the green node: most operators use nothing, and no token handle is made for them.
   const tree::GreenNode& green = node.green();
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     const tree::GreenToken* token = green.child(i)->as_token();
@@ -171,17 +173,8 @@ void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope)
   if (visit_own_part(builder, node, scope)) visit_children(builder, node, scope);
 }
 
-// One walk over the subtree, in place: a node whose kind leaves its children
-// to be visited (a call, a block, `if`) is descended into without a call of
-// its own, so no handle is copied for it and the recursion grows only at the
-// constructs that have a handler.
 void visit_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  auto walk = node.preorder();
-  walk.advance();  // the node itself
-  while (walk.advance()) {
-    const auto& event = walk.current();
-    if (event.kind == tree::WalkKind::Enter && !visit_own_part(builder, event.item, scope)) walk.skip_subtree();
-  }
+  walk_below(node, [&](const SyntaxNode& child) { return visit_own_part(builder, child, scope); });
 }
 
 void read_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope) {

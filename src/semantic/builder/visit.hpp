@@ -6,8 +6,10 @@
 // entries. A name is resolved when it is recorded, against the bindings that
 // exist at that moment, and never again.
 //
-// The recursion follows the nesting of the tree, which the parser keeps
-// within about 2,000 node levels; frames stay small.
+// Nodes without a rule of their own are walked through in place
+// (walk_below.hpp); the recursion follows the nesting of the constructs that
+// have one, which the parser keeps within about 2,000 node levels, and its
+// frames stay small.
 
 #include "semantic/builder/semantic_builder.hpp"
 
