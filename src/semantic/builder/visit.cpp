@@ -48,15 +48,6 @@ void visit_member_access(SemanticBuilder& builder, const SyntaxNode& access, Sco
   if (SyntaxNode object = access.first_child()) visit_node(builder, object, scope);
 }
 
-// The keyword of `f(x; atol = 1e-8)` is neither a read nor a binding.
-void visit_keyword_argument(SemanticBuilder& builder, const SyntaxNode& argument, ScopeId scope) {
-  bool first = true;
-  for (const SyntaxNode& child : argument.children()) {
-    if (!first) visit_node(builder, child, scope);
-    first = false;
-  }
-}
-
 // `using $(name)` and `import $x`: the declaration pass made the bindings and
 // records; only the spliced code is read here.
 void visit_import_splices(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId scope) {
@@ -148,7 +139,8 @@ bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId sc
     case SyntaxKind::UNARY_EXPR:
     case SyntaxKind::PAREN_EXPR:
     case SyntaxKind::OPERATOR_ATOM: use_operators(builder, node, scope); return true;
-    case SyntaxKind::KEYWORD_ARG: visit_keyword_argument(builder, node, scope); return false;
+    // The keyword of `f(x; atol = 1e-8)` is neither a read nor a binding.
+    case SyntaxKind::KEYWORD_ARG: visit_children_after_first(builder, node, scope); return false;
     case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return false;
     case SyntaxKind::ARROW_EXPR: visit_arrow(builder, node, scope); return false;
     case SyntaxKind::FUNCTION_DEF:
@@ -175,6 +167,12 @@ void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope)
 
 void visit_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
   walk_below(node, [&](const SyntaxNode& child) { return visit_own_part(builder, child, scope); });
+}
+
+void visit_children_after_first(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  bool first = true;
+  for (const SyntaxNode& child : node.children())
+    if (!std::exchange(first, false)) visit_node(builder, child, scope);
 }
 
 void read_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope) {

@@ -25,6 +25,10 @@ void read_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope);
 // binding (and marking it used) or to nothing; `_` records nothing.
 void record_read(SemanticBuilder& builder, const SyntaxToken& identifier, ScopeId scope);
 
+// Every child node but the first, visited in `scope`: the value of a keyword
+// argument, the right side of an assignment, the type of an annotation.
+void visit_children_after_first(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
+
 // `$name` and `$(expression)`: the spliced names are ordinary reads.
 void visit_interpolation(SemanticBuilder& builder, const SyntaxNode& interpolation, ScopeId scope);
 
