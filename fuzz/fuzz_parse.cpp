@@ -1,8 +1,9 @@
 // Fuzz target for the parser: any valid UTF-8 text must parse without a
 // crash, a hang or a sanitizer report, the tree must give back the text byte
 // for byte (through the tree and through parse_and_reconstruct) and keep
-// every rule of the tree checker, and the s-expression projection must run
-// to completion.
+// every rule of the tree checker, the s-expression projection must run to
+// completion, and the semantic model built from the tree must keep its
+// invariants.
 //
 // Built by fuzz/CMakeLists.txt (clang, libFuzzer), run by scripts/fuzz.
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "common/utf8.hpp"
+#include "semantic/model_check.hpp"
+#include "semantic/semantic_model_builder.hpp"
 #include "sexpr/sexpr.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/tree_check.hpp"
@@ -40,5 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (quelm::syntax::parse_and_reconstruct(text) != text) fail("parse_and_reconstruct changed the text");
   std::string projected = quelm::sexpr::to_sexpr(result.root, result.errors);
   if (projected.empty()) fail("empty projection");
+  quelm::semantic::SemanticModel model = quelm::semantic::build_semantic_model(result.root);
+  std::vector<std::string> broken = quelm::semantic::check_model(model, text);
+  if (!broken.empty()) fail(broken[0].c_str());
   return 0;
 }

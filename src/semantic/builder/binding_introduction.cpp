@@ -9,15 +9,6 @@ using syntax::SyntaxKind;
 
 namespace {
 
-// Every child node of `node` but the first, visited as code.
-void visit_children_after_first(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  bool first = true;
-  for (const SyntaxNode& child : node.children()) {
-    if (!first) visit_node(builder, child, scope);
-    first = false;
-  }
-}
-
 void bind_new_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope, BindingKind kind) {
   std::optional<SyntaxToken> identifier = name_token(name);
   if (!identifier || identifier->text() == "_") return;

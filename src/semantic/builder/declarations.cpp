@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "semantic/builder/semantic_builder.hpp"
+#include "semantic/builder/walk_below.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "semantic/test_macro.hpp"
 #include "syntax/accessors.hpp"
@@ -233,11 +234,11 @@ void declare_function_like(SemanticBuilder& builder, const SyntaxNode& node, Sco
 
 }  // namespace
 
-void declare_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  for (const SyntaxNode& child : node.children()) declare_node(builder, child, scope);
-}
+namespace {
 
-void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+// The declaration step of one node: tells whether what remains is to declare
+// its children in the same scope.
+bool declare_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
   switch (node.kind()) {
     case SyntaxKind::COMPREHENSION:
     case SyntaxKind::BRACES_COMPREHENSION:
@@ -248,24 +249,34 @@ void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scop
     case SyntaxKind::FOR_EXPR:
     case SyntaxKind::LET_EXPR:
     case SyntaxKind::TRY_EXPR:
-    case SyntaxKind::DO_EXPR: return;
-    case SyntaxKind::ASSIGNMENT_EXPR: return declare_assignment(builder, node, scope);
-    case SyntaxKind::FUNCTION_DEF: return declare_function_like(builder, node, scope, BindingKind::Function);
-    case SyntaxKind::MACRO_DEF: return declare_function_like(builder, node, scope, BindingKind::Macro);
+    case SyntaxKind::DO_EXPR: return false;
+    case SyntaxKind::ASSIGNMENT_EXPR: declare_assignment(builder, node, scope); return false;
+    case SyntaxKind::FUNCTION_DEF: declare_function_like(builder, node, scope, BindingKind::Function); return false;
+    case SyntaxKind::MACRO_DEF: declare_function_like(builder, node, scope, BindingKind::Macro); return false;
     case SyntaxKind::QUOTE_EXPR:
-    case SyntaxKind::QUOTE_SYM: return declare_interpolations(builder, node, scope);
+    case SyntaxKind::QUOTE_SYM: declare_interpolations(builder, node, scope); return false;
     case SyntaxKind::STRUCT_DEF:
     case SyntaxKind::ABSTRACT_DEF:
-    case SyntaxKind::PRIMITIVE_DEF: return declare_type(builder, node, scope);
-    case SyntaxKind::MODULE_DEF: return declare_module(builder, node, scope);
-    case SyntaxKind::CONST_STMT: return declare_statement_items(builder, node, scope, ItemMode::Const);
-    case SyntaxKind::GLOBAL_STMT: return declare_statement_items(builder, node, scope, ItemMode::Global);
-    case SyntaxKind::LOCAL_STMT: return declare_statement_items(builder, node, scope, ItemMode::Local);
+    case SyntaxKind::PRIMITIVE_DEF: declare_type(builder, node, scope); return false;
+    case SyntaxKind::MODULE_DEF: declare_module(builder, node, scope); return false;
+    case SyntaxKind::CONST_STMT: declare_statement_items(builder, node, scope, ItemMode::Const); return false;
+    case SyntaxKind::GLOBAL_STMT: declare_statement_items(builder, node, scope, ItemMode::Global); return false;
+    case SyntaxKind::LOCAL_STMT: declare_statement_items(builder, node, scope, ItemMode::Local); return false;
     case SyntaxKind::IMPORT_STMT:
-    case SyntaxKind::USING_STMT: return declare_import(builder, node, scope);
-    case SyntaxKind::MACRO_CALL: return declare_macro_call(builder, node, scope);
-    default: return declare_children(builder, node, scope);
+    case SyntaxKind::USING_STMT: declare_import(builder, node, scope); return false;
+    case SyntaxKind::MACRO_CALL: declare_macro_call(builder, node, scope); return false;
+    default: return true;
   }
+}
+
+}  // namespace
+
+void declare_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  walk_below(node, [&](const SyntaxNode& child) { return declare_own_part(builder, child, scope); });
+}
+
+void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  if (declare_own_part(builder, node, scope)) declare_children(builder, node, scope);
 }
 
 void declare_macro_child(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {

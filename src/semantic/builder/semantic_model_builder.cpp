@@ -8,13 +8,38 @@
 namespace quelm::semantic {
 namespace {
 
-// Occurrences with equal ranges keep the order in which they were recorded.
-void sort_tables(SemanticModel& model) {
-  if (model.references.size() > 1) {
-    std::ranges::stable_sort(model.references, {},
-                             [](const Reference& reference) { return std::pair(reference.start, reference.end); });
+// References are recorded nearly in document order: only a few stray back
+// a short way (the bounds of a `where` clause are read before the parameters
+// written ahead of them). Each stray one is moved back to its place, after
+// the references of equal range already there; past a budget of moves the
+// rest is left to a stable sort.
+void sort_references(std::vector<Reference>& references) {
+  auto key = [](const Reference& reference) { return std::pair(reference.start, reference.end); };
+  size_t budget = 8 * references.size();
+  for (auto stray = std::ranges::is_sorted_until(references, {}, key); stray != references.end(); ++stray) {
+    if (key(*(stray - 1)) <= key(*stray)) continue;
+    auto place = std::ranges::upper_bound(references.begin(), stray, key(*stray), {}, key);
+    size_t moves = static_cast<size_t>(stray - place);
+    if (moves > budget) {
+      std::ranges::stable_sort(references, {}, key);
+      return;
+    }
+    budget -= moves;
+    std::rotate(place, stray, stray + 1);
   }
+}
+
+// Occurrences with equal ranges keep the order in which they were recorded.
+// The tables keep no spare capacity: a model lives on after its build.
+void finish_tables(SemanticModel& model) {
+  sort_references(model.references);
   if (model.imports.size() > 1) std::ranges::stable_sort(model.imports, {}, &ImportDecl::start);
+  model.scopes.shrink_to_fit();
+  model.bindings.shrink_to_fit();
+  model.references.shrink_to_fit();
+  model.imports.shrink_to_fit();
+  model.exports.shrink_to_fit();
+  model.qualified_reads.shrink_to_fit();
 }
 
 }  // namespace
@@ -28,7 +53,7 @@ SemanticModel build_semantic_model(const syntax::SyntaxNode& root) {
   declare_children(builder, root, scope);
   drain_deferred(builder);
   visit_children(builder, root, scope);
-  sort_tables(builder.model);
+  finish_tables(builder.model);
   return std::move(builder.model);
 }
 

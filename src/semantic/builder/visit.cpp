@@ -7,6 +7,7 @@
 
 #include "semantic/builder/binding_introduction.hpp"
 #include "semantic/builder/visit_definitions.hpp"
+#include "semantic/builder/walk_below.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -24,9 +25,15 @@ bool is_operator_token(const SyntaxElement& element) {
 // An operator names no binding of the file but may use an import: after
 // `import Base: +`, `a + b` marks that import used. Only the node's own
 // tokens count; operators of child nodes are met when those are visited.
+// Most operators use nothing, so the tokens are read from the green node
+// without making a handle for each.
 void use_operators(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  for (const SyntaxElement& child : node.children_with_tokens())
-    if (is_operator_token(child)) use_import(builder, child.as_token().text(), scope);
+  const tree::GreenNode& green = node.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    const tree::GreenToken* token = green.child(i)->as_token();
+    if (token && OperatorToken::accepts(syntax::syntax_kind_from_raw(token->kind)))
+      use_import(builder, token->text(), scope);
+  }
 }
 
 // `a.b.c` is one qualified read and a read of `a`; of `f(x).y`, `x.:+` or
@@ -39,15 +46,6 @@ void visit_member_access(SemanticBuilder& builder, const SyntaxNode& access, Sco
     return;
   }
   if (SyntaxNode object = access.first_child()) visit_node(builder, object, scope);
-}
-
-// The keyword of `f(x; atol = 1e-8)` is neither a read nor a binding.
-void visit_keyword_argument(SemanticBuilder& builder, const SyntaxNode& argument, ScopeId scope) {
-  bool first = true;
-  for (const SyntaxNode& child : argument.children()) {
-    if (!first) visit_node(builder, child, scope);
-    first = false;
-  }
 }
 
 // `using $(name)` and `import $x`: the declaration pass made the bindings and
@@ -124,48 +122,57 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
   }
 }
 
-}  // namespace
-
-void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+// The dispatch over the node's kind: handles what the kind asks for and tells
+// whether what remains is to visit the node's children in the same scope.
+bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
   switch (node.kind()) {
-    case SyntaxKind::INTERPOLATION: visit_interpolation(builder, node, scope); return;
-    case SyntaxKind::NAME: read_name(builder, node, scope); return;
+    case SyntaxKind::INTERPOLATION: visit_interpolation(builder, node, scope); return false;
+    case SyntaxKind::NAME: read_name(builder, node, scope); return false;
     case SyntaxKind::BINARY_EXPR:
       if (is_dot_access(node)) {
         visit_member_access(builder, node, scope);
-        return;
+        return false;
       }
       use_operators(builder, node, scope);
-      visit_children(builder, node, scope);
-      return;
+      return true;
     case SyntaxKind::COMPARISON_EXPR:
     case SyntaxKind::UNARY_EXPR:
     case SyntaxKind::PAREN_EXPR:
-    case SyntaxKind::OPERATOR_ATOM:
-      use_operators(builder, node, scope);
-      visit_children(builder, node, scope);
-      return;
-    case SyntaxKind::KEYWORD_ARG: visit_keyword_argument(builder, node, scope); return;
-    case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return;
-    case SyntaxKind::ARROW_EXPR: visit_arrow(builder, node, scope); return;
+    case SyntaxKind::OPERATOR_ATOM: use_operators(builder, node, scope); return true;
+    // The keyword of `f(x; atol = 1e-8)` is neither a read nor a binding.
+    case SyntaxKind::KEYWORD_ARG: visit_children_after_first(builder, node, scope); return false;
+    case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return false;
+    case SyntaxKind::ARROW_EXPR: visit_arrow(builder, node, scope); return false;
     case SyntaxKind::FUNCTION_DEF:
-    case SyntaxKind::MACRO_DEF: visit_definition(builder, node, scope); return;
+    case SyntaxKind::MACRO_DEF: visit_definition(builder, node, scope); return false;
     case SyntaxKind::QUOTE_EXPR:
-    case SyntaxKind::QUOTE_SYM: visit_quoted(builder, node, scope); return;
-    case SyntaxKind::DO_EXPR: visit_do_block(builder, node, scope); return;
+    case SyntaxKind::QUOTE_SYM: visit_quoted(builder, node, scope); return false;
+    case SyntaxKind::DO_EXPR: visit_do_block(builder, node, scope); return false;
     case SyntaxKind::CONST_STMT:
     case SyntaxKind::GLOBAL_STMT:
-    case SyntaxKind::LOCAL_STMT: visit_declaration_statement(builder, node, scope); return;
+    case SyntaxKind::LOCAL_STMT: visit_declaration_statement(builder, node, scope); return false;
     case SyntaxKind::IMPORT_STMT:
-    case SyntaxKind::USING_STMT: visit_import_splices(builder, node, scope); return;
+    case SyntaxKind::USING_STMT: visit_import_splices(builder, node, scope); return false;
     case SyntaxKind::EXPORT_STMT:
-    case SyntaxKind::PUBLIC_STMT: visit_export(builder, node, scope); return;
-    default: visit_children(builder, node, scope); return;
+    case SyntaxKind::PUBLIC_STMT: visit_export(builder, node, scope); return false;
+    default: return true;
   }
 }
 
+}  // namespace
+
+void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  if (visit_own_part(builder, node, scope)) visit_children(builder, node, scope);
+}
+
 void visit_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  for (const SyntaxNode& child : node.children()) visit_node(builder, child, scope);
+  walk_below(node, [&](const SyntaxNode& child) { return visit_own_part(builder, child, scope); });
+}
+
+void visit_children_after_first(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  bool first = true;
+  for (const SyntaxNode& child : node.children())
+    if (!std::exchange(first, false)) visit_node(builder, child, scope);
 }
 
 void read_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope) {

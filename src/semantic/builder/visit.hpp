@@ -6,8 +6,10 @@
 // entries. A name is resolved when it is recorded, against the bindings that
 // exist at that moment, and never again.
 //
-// The recursion follows the nesting of the tree, which the parser keeps
-// within about 2,000 node levels; frames stay small.
+// Nodes without a rule of their own are walked through in place
+// (walk_below.hpp); the recursion follows the nesting of the constructs that
+// have one, which the parser keeps within about 2,000 node levels, and its
+// frames stay small.
 
 #include "semantic/builder/semantic_builder.hpp"
 
@@ -22,6 +24,10 @@ void read_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope);
 // Records one read of an identifier token, resolved to the newest visible
 // binding (and marking it used) or to nothing; `_` records nothing.
 void record_read(SemanticBuilder& builder, const SyntaxToken& identifier, ScopeId scope);
+
+// Every child node but the first, visited in `scope`: the value of a keyword
+// argument, the right side of an assignment, the type of an annotation.
+void visit_children_after_first(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
 
 // `$name` and `$(expression)`: the spliced names are ordinary reads.
 void visit_interpolation(SemanticBuilder& builder, const SyntaxNode& interpolation, ScopeId scope);

@@ -18,14 +18,6 @@ ScopeId push_function_scope(SemanticBuilder& builder, ScopeId parent, TextRange 
   return push_scope(builder, ScopeKind::Function, parent, range.start, range.end);
 }
 
-// The right side of an assignment, read where the assignment stands.
-void visit_right_side(SemanticBuilder& builder, const SyntaxNode& assignment, ScopeId scope) {
-  bool first = true;
-  for (const SyntaxNode& child : assignment.children()) {
-    if (!std::exchange(first, false)) visit_node(builder, child, scope);
-  }
-}
-
 // `f(x) = x + 1`: the parameters and the right side live in a scope over
 // the whole assignment.
 void visit_short_definition(SemanticBuilder& builder, const SyntaxNode& assignment, const SyntaxNode& head,
@@ -73,7 +65,8 @@ void visit_assignment(SemanticBuilder& builder, const SyntaxNode& assignment, Sc
       bind_assignment_target(builder, target, scope, ReferenceAccess::Write);
       break;
   }
-  visit_right_side(builder, assignment, scope);
+  // The right side is read where the assignment stands.
+  visit_children_after_first(builder, assignment, scope);
 }
 
 void visit_definition(SemanticBuilder& builder, const SyntaxNode& definition, ScopeId scope) {

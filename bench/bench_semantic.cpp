@@ -1,0 +1,117 @@
+// Semantic model throughput and memory. Every input is read and parsed first;
+// then, on one thread and over several rounds, parsing alone and building the
+// models of the parsed trees are timed over all inputs. Speeds are MB/s (10^6
+// bytes per second) of the best round; semantic-vs-parse is the model time
+// over the parse time. Model memory is the heap the finished models hold per
+// source byte: the capacity of every table and list, and each long name's
+// shared buffer once.
+//
+//   build/bench_semantic [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
+
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "bench_inputs.hpp"
+#include "common/system.hpp"
+#include "common/thread.hpp"
+#include "semantic/semantic_model_builder.hpp"
+#include "syntax/parse.hpp"
+
+namespace {
+
+using quelm::bench::best_round;
+using quelm::bench::total_bytes;
+using namespace quelm::semantic;
+
+volatile size_t sink;  // keeps the measured work from being optimised away
+
+class ModelMemory {
+ public:
+  size_t bytes() const { return bytes_; }
+
+  void add(const SemanticModel& model) {
+    add_table(model.scopes);
+    for (const Scope& scope : model.scopes) {
+      add_table(scope.bindings);
+      if (scope.name) add_name(*scope.name);
+    }
+    add_table(model.bindings);
+    for (const Binding& binding : model.bindings) add_name(binding.name);
+    add_table(model.references);
+    for (const Reference& reference : model.references) add_name(reference.name);
+    add_table(model.imports);
+    for (const ImportDecl& import : model.imports) add_import(import);
+    add_table(model.exports);
+    for (const ExportDecl& entry : model.exports) add_name(entry.name);
+    add_table(model.qualified_reads);
+    for (const QualifiedRead& read : model.qualified_reads) add_names(read.path);
+    add_table(model.docstrings);
+    for (const DocstringEntry& entry : model.docstrings) {
+      if (!entry.text) continue;
+      if (entry.text->text.capacity() > 15) bytes_ += entry.text->text.capacity() + 1;
+      add_table(entry.text->map.runs);
+    }
+  }
+
+ private:
+  template <class T>
+  void add_table(const std::vector<T>& table) {
+    bytes_ += table.capacity() * sizeof(T);
+  }
+  void add_name(const Name& name) {
+    if (name.size() > Name::INLINE_CAPACITY && long_names_.insert(name.view().data()).second) bytes_ += name.size() + 8;
+  }
+  void add_names(const std::vector<Name>& names) {
+    add_table(names);
+    for (const Name& name : names) add_name(name);
+  }
+  void add_import(const ImportDecl& import) {
+    add_names(import.module_path);
+    if (import.alias) add_name(*import.alias);
+    if (!import.names) return;
+    add_table(*import.names);
+    for (const ImportedName& item : *import.names) {
+      add_name(item.name);
+      if (item.alias) add_name(*item.alias);
+    }
+  }
+
+  size_t bytes_ = 0;
+  std::unordered_set<const char*> long_names_;
+};
+
+void measure(const std::vector<std::string>& sources) {
+  double bytes = static_cast<double>(total_bytes(sources));
+  std::vector<quelm::syntax::SyntaxNode> roots;
+  roots.reserve(sources.size());
+  for (const auto& source : sources) roots.push_back(quelm::syntax::parse_source(source).root);
+  double parse = best_round([&] {
+    size_t n = 0;
+    for (const auto& source : sources) n += quelm::syntax::parse_source(source).errors.size();
+    sink = n;
+  });
+  double semantic = best_round([&] {
+    size_t n = 0;
+    for (const auto& root : roots) n += build_semantic_model(root).references.size();
+    sink = n;
+  });
+  ModelMemory memory;
+  for (const auto& root : roots) memory.add(build_semantic_model(root));
+  std::printf("parse %.1f MB/s\n", bytes / parse / 1e6);
+  std::printf("semantic %.1f MB/s\n", bytes / semantic / 1e6);
+  std::printf("semantic-vs-parse %.2fx\n", semantic / parse);
+  std::printf("model-memory %.1fx\n", static_cast<double>(memory.bytes()) / bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  quelm::keep_freed_memory();  // as the program does
+  auto loaded = quelm::bench::load_inputs(argc, argv, "bench_semantic");
+  if (!loaded) return 1;
+  // Deep trees are built recursively: run where the program runs, on a large stack.
+  quelm::run_with_large_stack([&] { measure(*loaded); });
+  return 0;
+}

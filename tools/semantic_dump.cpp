@@ -1,0 +1,116 @@
+// Prints the semantic model of a Julia file, one line per record in table
+// order (the format of semantic/model_dump.hpp), or checks the invariants of
+// the models of many files.
+//
+//   build/semantic_dump FILE
+//   build/semantic_dump --check FILES or FOLDERS...
+//
+// --check prints `FILE: MESSAGE` for each broken invariant (a file that
+// cannot be read counts as one), then
+// `semantic check: N files, B bindings, R references, F failures`, and exits
+// with status 1 when there is a failure.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file_io.hpp"
+#include "common/invariant.hpp"
+#include "common/thread.hpp"
+#include "semantic/model_check.hpp"
+#include "semantic/model_dump.hpp"
+#include "semantic/semantic_model_builder.hpp"
+#include "syntax/parse.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quelm::semantic::SemanticModel;
+
+SemanticModel model_of(std::string_view text) {
+  return quelm::semantic::build_semantic_model(quelm::syntax::parse_source(text).root);
+}
+
+// Files as named; folders as their .jl files, sorted.
+std::vector<fs::path> expand_paths(char** first, char** last) {
+  std::vector<fs::path> paths;
+  for (char** arg = first; arg != last; ++arg) {
+    fs::path path(*arg);
+    std::error_code error;
+    if (!fs::is_directory(path, error)) {
+      paths.push_back(path);
+      continue;
+    }
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(path, error))
+      if (entry.is_regular_file() && entry.path().extension() == ".jl") found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    paths.insert(paths.end(), found.begin(), found.end());
+  }
+  return paths;
+}
+
+struct CheckTotals {
+  size_t files = 0;
+  size_t bindings = 0;
+  size_t references = 0;
+  size_t failures = 0;
+};
+
+void check_file(const fs::path& path, CheckTotals& totals) {
+  ++totals.files;
+  quelm::Result<std::string> text = quelm::read_text_file(path);
+  if (!text) {
+    std::printf("%s: %s\n", path.c_str(), text.error().c_str());
+    ++totals.failures;
+    return;
+  }
+  try {
+    SemanticModel model = model_of(*text);
+    totals.bindings += model.bindings.size();
+    totals.references += model.references.size();
+    for (const std::string& message : quelm::semantic::check_model(model, *text)) {
+      std::printf("%s: %s\n", path.c_str(), message.c_str());
+      ++totals.failures;
+    }
+  } catch (const quelm::InvariantError& error) {
+    std::printf("%s: %s\n", path.c_str(), error.what());
+    ++totals.failures;
+  }
+}
+
+int run_check(char** first, char** last) {
+  CheckTotals totals;
+  for (const fs::path& path : expand_paths(first, last)) check_file(path, totals);
+  std::printf("semantic check: %zu files, %zu bindings, %zu references, %zu failures\n", totals.files, totals.bindings,
+              totals.references, totals.failures);
+  return totals.failures > 0 ? 1 : 0;
+}
+
+int run_dump(const char* path) {
+  quelm::Result<std::string> text = quelm::read_text_file(path);
+  if (!text) {
+    std::fprintf(stderr, "semantic_dump: %s\n", text.error().c_str());
+    return 2;
+  }
+  std::string dump = quelm::semantic::dump_model(model_of(*text));
+  std::fwrite(dump.data(), 1, dump.size(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool check = argc >= 2 && std::string_view(argv[1]) == "--check";
+  if (check ? argc < 3 : argc != 2) {
+    std::fprintf(stderr, "usage: semantic_dump FILE\n       semantic_dump --check FILES...\n");
+    return 2;
+  }
+  int status = 0;
+  // Deep trees are built recursively: run where the program runs, on a large stack.
+  quelm::run_with_large_stack([&] { status = check ? run_check(argv + 2, argv + argc) : run_dump(argv[1]); });
+  return status;
+}
