@@ -35,7 +35,7 @@ uint32_t quote_list(DocParser& parser, uint32_t index) {
     parser.doc_token(DocKind::LIST_MARKER, marker->start, marker->end);
     parser.doc_token(DocKind::DOC_WHITESPACE, marker->end, marker->content_start);
     parse_doc_inlines(parser, marker->content_start, line.content_end);
-    parser.doc_token(DocKind::DOC_NEWLINE, line.content_end, line.next_start);
+    parser.doc_line_end(line);
     parser.doc_finish_node();
   }
   parser.doc_finish_node();
@@ -125,7 +125,7 @@ uint32_t parse_admonition(DocParser& parser, uint32_t index) {
     rest = start->title->end;
   }
   parser.doc_token(DocKind::DOC_WHITESPACE, rest, line.content_end);
-  parser.doc_token(DocKind::DOC_NEWLINE, line.content_end, line.next_start);
+  parser.doc_line_end(line);
   uint32_t next = parse_indented_body(parser, index + 1);
   parser.doc_finish_node();
   return next;

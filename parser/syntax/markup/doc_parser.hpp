@@ -44,6 +44,8 @@ struct DocParser {
     if (start < end) builder.token(raw_doc_kind(kind), text.substr(start, end - start));
   }
   void doc_finish_node() { builder.finish_node(); }
+  // The line end of a line that belongs to a block structure.
+  void doc_line_end(const DocLine& line) { doc_token(DocKind::DOC_NEWLINE, line.content_end, line.next_start); }
 
   std::string_view content(const DocLine& line) const { return text.substr(line.start, line.content_end - line.start); }
 };

@@ -8,17 +8,13 @@ namespace quelm::syntax::markup {
 
 namespace {
 
-void line_end(DocParser& parser, const DocLine& line) {
-  parser.doc_token(DocKind::DOC_NEWLINE, line.content_end, line.next_start);
-}
-
 // The opening or closing line of a fence: indentation, the run, what follows
 // it as `rest_kind`, the line end.
 void fence_line(DocParser& parser, const DocLine& line, const FenceRun& run, DocKind rest_kind) {
   parser.doc_token(DocKind::DOC_WHITESPACE, line.start, run.start);
   parser.doc_token(DocKind::CODE_FENCE, run.start, run.end);
   parser.doc_token(rest_kind, run.end, line.content_end);
-  line_end(parser, line);
+  parser.doc_line_end(line);
 }
 
 }  // namespace
@@ -29,7 +25,7 @@ uint32_t parse_interpolation_line(DocParser& parser, uint32_t index, uint32_t in
   parser.doc_token(DocKind::MARKER, line.start, line.start + 1);
   parser.doc_token(DocKind::TEXT, line.start + 1, interpolation_end);
   parser.doc_token(DocKind::DOC_WHITESPACE, interpolation_end, line.content_end);
-  line_end(parser, line);
+  parser.doc_line_end(line);
   parser.doc_finish_node();
   return index + 1;
 }
@@ -65,7 +61,7 @@ uint32_t parse_atx_heading(DocParser& parser, uint32_t index) {
   parser.doc_token(DocKind::DOC_WHITESPACE, heading->marker_end, heading->content_start);
   parse_doc_inlines(parser, heading->content_start, heading->content_end);
   parser.doc_token(DocKind::MARKER, heading->content_end, line.content_end);
-  line_end(parser, line);
+  parser.doc_line_end(line);
   parser.doc_finish_node();
   return index + 1;
 }
@@ -74,7 +70,7 @@ uint32_t parse_thematic_break(DocParser& parser, uint32_t index) {
   const DocLine& line = parser.lines[index];
   parser.doc_start_node(DocKind::THEMATIC_BREAK);
   parser.doc_token(DocKind::MARKER, line.start, line.content_end);
-  line_end(parser, line);
+  parser.doc_line_end(line);
   parser.doc_finish_node();
   return index + 1;
 }
@@ -90,7 +86,7 @@ uint32_t parse_math_line(DocParser& parser, uint32_t index) {
   parser.doc_token(DocKind::MATH_TEXT, math->open + 1, math->close);
   parser.doc_token(DocKind::MARKER, math->close, math->close + 1);
   parser.doc_token(DocKind::DOC_WHITESPACE, math->close + 1, line.content_end);
-  line_end(parser, line);
+  parser.doc_line_end(line);
   parser.doc_finish_node();
   return index + 1;
 }

@@ -23,7 +23,7 @@ void continuation_line(DocParser& parser, const DocLine& line) {
   uint32_t start = skip_spaces(parser.text, line.start, line.content_end);
   parser.doc_token(DocKind::DOC_WHITESPACE, line.start, start);
   parse_doc_inlines(parser, start, line.content_end);
-  parser.doc_token(DocKind::DOC_NEWLINE, line.content_end, line.next_start);
+  parser.doc_line_end(line);
 }
 
 // Whether the blank line before `next` (an index) stays in the item: not
@@ -46,7 +46,7 @@ uint32_t parse_list_item(DocParser& parser, uint32_t index, const ListMarker& ma
   parser.doc_token(DocKind::LIST_MARKER, marker.start, marker.end);
   parser.doc_token(DocKind::DOC_WHITESPACE, marker.end, marker.content_start);
   parse_doc_inlines(parser, marker.content_start, first.content_end);
-  parser.doc_token(DocKind::DOC_NEWLINE, first.content_end, first.next_start);
+  parser.doc_line_end(first);
   uint32_t content_indent = marker.end - first.start + (marker.content_start > marker.end ? 1 : 0);
   bool after_blank = false;
   for (++index; index < parser.lines.size();) {

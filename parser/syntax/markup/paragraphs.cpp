@@ -32,7 +32,7 @@ void paragraph_line(DocParser& parser, const DocLine& line) {
   parse_doc_inlines(parser, line.start, line.content_end - 1);
   parser.doc_start_node(DocKind::HARD_BREAK);
   parser.doc_token(DocKind::ESCAPE, line.content_end - 1, line.content_end);
-  parser.doc_token(DocKind::DOC_NEWLINE, line.content_end, line.next_start);
+  parser.doc_line_end(line);
   parser.doc_finish_node();
 }
 
@@ -58,11 +58,11 @@ uint32_t parse_setext_heading(DocParser& parser, uint32_t index) {
   parser.doc_token(DocKind::DOC_WHITESPACE, title.start, content.start);
   parse_doc_inlines(parser, content.start, content.end);
   parser.doc_token(DocKind::DOC_WHITESPACE, content.end, title.content_end);
-  parser.doc_token(DocKind::DOC_NEWLINE, title.content_end, title.next_start);
+  parser.doc_line_end(title);
   uint32_t marker = skip_spaces(parser.text, underline.start, underline.content_end);
   parser.doc_token(DocKind::DOC_WHITESPACE, underline.start, marker);
   parser.doc_token(DocKind::HEADING_MARKER, marker, underline.content_end);
-  parser.doc_token(DocKind::DOC_NEWLINE, underline.content_end, underline.next_start);
+  parser.doc_line_end(underline);
   parser.doc_finish_node();
   return index + 2;
 }
@@ -82,7 +82,7 @@ uint32_t parse_indented_code(DocParser& parser, uint32_t first, uint32_t width) 
     if (!code) break;
     parser.doc_token(DocKind::DOC_WHITESPACE, line.start, *code);
     parser.doc_token(DocKind::CODE_TEXT, *code, line.content_end);
-    parser.doc_token(DocKind::DOC_NEWLINE, line.content_end, line.next_start);
+    parser.doc_line_end(line);
   }
   parser.doc_finish_node();
   return index;

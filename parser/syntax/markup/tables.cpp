@@ -31,7 +31,7 @@ void table_row(DocParser& parser, const DocLine& line) {
     cell_start = at + 1;
   }
   table_cell(parser, cell_start, line.content_end);
-  parser.doc_token(DocKind::DOC_NEWLINE, line.content_end, line.next_start);
+  parser.doc_line_end(line);
   parser.doc_finish_node();
 }
 
