@@ -7,6 +7,7 @@
 
 #include "semantic/builder/binding_introduction.hpp"
 #include "semantic/builder/visit_definitions.hpp"
+#include "semantic/builder/visit_scopes.hpp"
 #include "semantic/builder/walk_below.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/typed_tree.hpp"
@@ -148,6 +149,14 @@ bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId sc
     case SyntaxKind::QUOTE_EXPR:
     case SyntaxKind::QUOTE_SYM: visit_quoted(builder, node, scope); return false;
     case SyntaxKind::DO_EXPR: visit_do_block(builder, node, scope); return false;
+    case SyntaxKind::COMPREHENSION:
+    case SyntaxKind::BRACES_COMPREHENSION:
+    case SyntaxKind::TYPED_COMPREHENSION:
+    case SyntaxKind::GENERATOR: visit_comprehension(builder, node, scope); return false;
+    case SyntaxKind::FOR_EXPR: visit_for_loop(builder, node, scope); return false;
+    case SyntaxKind::WHILE_EXPR: visit_while(builder, node, scope); return false;
+    case SyntaxKind::LET_EXPR: visit_let(builder, node, scope); return false;
+    case SyntaxKind::TRY_EXPR: visit_try(builder, node, scope); return false;
     case SyntaxKind::CONST_STMT:
     case SyntaxKind::GLOBAL_STMT:
     case SyntaxKind::LOCAL_STMT: visit_declaration_statement(builder, node, scope); return false;
