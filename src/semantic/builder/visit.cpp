@@ -7,6 +7,7 @@
 
 #include "semantic/builder/binding_introduction.hpp"
 #include "semantic/builder/visit_definitions.hpp"
+#include "semantic/builder/visit_macros.hpp"
 #include "semantic/builder/visit_scopes.hpp"
 #include "semantic/builder/walk_below.hpp"
 #include "semantic/syntax_readers.hpp"
@@ -127,6 +128,13 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
 // whether what remains is to visit the node's children in the same scope.
 bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
   switch (node.kind()) {
+    // `r"a+"` calls `@r_str`, x`ls` calls `@x_cmd`; interpolations of an
+    // ordinary literal are its child nodes.
+    case SyntaxKind::STRING_LITERAL:
+    case SyntaxKind::CMD_LITERAL:
+      record_string_macro(builder, node, scope, node.kind() == SyntaxKind::STRING_LITERAL ? "_str" : "_cmd");
+      scan_prefixed_string(builder, node, scope);
+      return true;
     case SyntaxKind::INTERPOLATION: visit_interpolation(builder, node, scope); return false;
     case SyntaxKind::NAME: read_name(builder, node, scope); return false;
     case SyntaxKind::BINARY_EXPR:
