@@ -155,6 +155,7 @@ class ModelChecker {
       check_binding_id("docstring", i, entry.binding);
       check_range("docstring", i, entry.start, entry.end);
       check_range("docstring target of", i, entry.target_start, entry.target_end);
+      if (i > 0 && model_.docstrings[i - 1].start > entry.start) fail("docstring {} is out of start order", i);
     }
   }
 
