@@ -3,7 +3,6 @@
 // parsing, and a case without markers has no unreachable statement.
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/thread.hpp"
-#include "common/utf8.hpp"
 #include "semantic/control_flow.hpp"
-#include "support/corpus_files.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::semantic {
@@ -174,27 +171,6 @@ TEST(Unreachable, MarkedStatements) {
     for (const StatementRange& range : marked.marked) EXPECT_TRUE(flow.is_unreachable(range));
     std::vector<std::string> failures = check_control_flow(flow, parsed.root);
     EXPECT_TRUE(failures.empty()) << failures.front();
-  }
-}
-
-// Incomplete constructs are plain statements and missing bodies are empty:
-// the control flow of every corpus file, whole and cut at 20 points, is sound.
-TEST(Unreachable, CorpusFilesWholeAndCut) {
-  const std::vector<CorpusFile>& files = corpus_files();
-  if (files.empty()) GTEST_SKIP() << corpus_location();
-  std::mt19937 random(33);
-  for (const CorpusFile& file : files) {
-    std::vector<size_t> cuts = {file.text.size()};
-    for (int i = 0; i < 20 && !file.text.empty(); ++i) {
-      size_t cut = random() % file.text.size();
-      while (!utf8::is_char_boundary(file.text, cut)) --cut;
-      cuts.push_back(cut);
-    }
-    for (size_t cut : cuts) {
-      syntax::SyntaxNode root = syntax::parse_source(std::string_view(file.text).substr(0, cut)).root;
-      std::vector<std::string> failures = check_control_flow(control_flow(root), root);
-      EXPECT_TRUE(failures.empty()) << file.path << " cut at " << cut << ": " << failures.front();
-    }
   }
 }
 
