@@ -3,9 +3,12 @@
 // the models of many files.
 //
 //   build/semantic_dump FILE
+//   build/semantic_dump --cfg FILE
 //   build/semantic_dump --check FILES or FOLDERS...
 //
-// --check prints `FILE: MESSAGE` for each broken invariant (a file that
+// --cfg prints the file's control flow (the format of dump_control_flow in
+// semantic/control_flow.hpp). --check also checks each file's control flow
+// and prints `FILE: MESSAGE` for each broken invariant (a file that
 // cannot be read counts as one), then
 // `semantic check: N files, B bindings, R references, F failures`, and exits
 // with status 1 when there is a failure.
@@ -20,6 +23,7 @@
 #include "common/file_io.hpp"
 #include "common/invariant.hpp"
 #include "common/thread.hpp"
+#include "semantic/control_flow.hpp"
 #include "semantic/model_check.hpp"
 #include "semantic/model_dump.hpp"
 #include "semantic/semantic_model_builder.hpp"
@@ -29,10 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using quelm::semantic::SemanticModel;
-
-SemanticModel model_of(std::string_view text) {
-  return quelm::semantic::build_semantic_model(quelm::syntax::parse_source(text).root);
-}
 
 // Files as named; folders as their .jl files, sorted.
 std::vector<fs::path> expand_paths(char** first, char** last) {
@@ -68,14 +68,17 @@ void check_file(const fs::path& path, CheckTotals& totals) {
     ++totals.failures;
     return;
   }
+  auto report = [&](const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) std::printf("%s: %s\n", path.c_str(), message.c_str());
+    totals.failures += messages.size();
+  };
   try {
-    SemanticModel model = model_of(*text);
+    quelm::syntax::SyntaxNode root = quelm::syntax::parse_source(*text).root;
+    SemanticModel model = quelm::semantic::build_semantic_model(root);
     totals.bindings += model.bindings.size();
     totals.references += model.references.size();
-    for (const std::string& message : quelm::semantic::check_model(model, *text)) {
-      std::printf("%s: %s\n", path.c_str(), message.c_str());
-      ++totals.failures;
-    }
+    report(quelm::semantic::check_model(model, *text));
+    report(quelm::semantic::check_control_flow(quelm::semantic::control_flow(root), root));
   } catch (const quelm::InvariantError& error) {
     std::printf("%s: %s\n", path.c_str(), error.what());
     ++totals.failures;
@@ -90,13 +93,15 @@ int run_check(char** first, char** last) {
   return totals.failures > 0 ? 1 : 0;
 }
 
-int run_dump(const char* path) {
+int run_dump(const char* path, bool cfg) {
   quelm::Result<std::string> text = quelm::read_text_file(path);
   if (!text) {
     std::fprintf(stderr, "semantic_dump: %s\n", text.error().c_str());
     return 2;
   }
-  std::string dump = quelm::semantic::dump_model(model_of(*text));
+  quelm::syntax::SyntaxNode root = quelm::syntax::parse_source(*text).root;
+  std::string dump = cfg ? quelm::semantic::dump_control_flow(quelm::semantic::control_flow(root), root)
+                         : quelm::semantic::dump_model(quelm::semantic::build_semantic_model(root));
   std::fwrite(dump.data(), 1, dump.size(), stdout);
   return 0;
 }
@@ -105,12 +110,15 @@ int run_dump(const char* path) {
 
 int main(int argc, char** argv) {
   bool check = argc >= 2 && std::string_view(argv[1]) == "--check";
-  if (check ? argc < 3 : argc != 2) {
-    std::fprintf(stderr, "usage: semantic_dump FILE\n       semantic_dump --check FILES...\n");
+  bool cfg = argc == 3 && std::string_view(argv[1]) == "--cfg";
+  if (check ? argc < 3 : !cfg && argc != 2) {
+    std::fprintf(stderr,
+                 "usage: semantic_dump FILE\n       semantic_dump --cfg FILE\n       semantic_dump --check FILES...\n");
     return 2;
   }
   int status = 0;
   // Deep trees are built recursively: run where the program runs, on a large stack.
-  quelm::run_with_large_stack([&] { status = check ? run_check(argv + 2, argv + argc) : run_dump(argv[1]); });
+  quelm::run_with_large_stack(
+      [&] { status = check ? run_check(argv + 2, argv + argc) : run_dump(argv[cfg ? 2 : 1], cfg); });
   return status;
 }

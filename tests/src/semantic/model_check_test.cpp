@@ -9,6 +9,7 @@
 
 #include "common/thread.hpp"
 #include "common/utf8.hpp"
+#include "semantic/control_flow.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "support/corpus_files.hpp"
 #include "syntax/parse.hpp"
@@ -97,7 +98,8 @@ TEST(ModelCheck, ReferencesEndSortedHoweverTheyWereRecorded) {
 }
 
 // Every file of the corpus, whole and cut at 20 points: the cut texts have
-// syntax errors of every kind, and their models must stay sound all the same.
+// syntax errors of every kind, and their models and control flow must stay
+// sound all the same.
 TEST(ModelCheck, CorpusFilesWholeAndCut) {
   const std::vector<CorpusFile>& files = corpus_files();
   if (files.empty()) GTEST_SKIP() << corpus_location();
@@ -112,7 +114,9 @@ TEST(ModelCheck, CorpusFilesWholeAndCut) {
     }
     for (size_t cut : cuts) {
       std::string_view text = std::string_view(file.text).substr(0, cut);
-      std::vector<std::string> failures = check_model(model_of(text), text);
+      syntax::SyntaxNode root = syntax::parse_source(text).root;
+      std::vector<std::string> failures = check_model(build_semantic_model(root), text);
+      for (std::string& failure : check_control_flow(control_flow(root), root)) failures.push_back(std::move(failure));
       EXPECT_EQ(joined(failures), "") << file.path << " cut at " << cut;
       ++checked;
     }
