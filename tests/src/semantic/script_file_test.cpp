@@ -10,6 +10,7 @@
 #include "semantic/script_file_check.hpp"
 #include "semantic/script_file_dump.hpp"
 #include "semantic/semantic_model_builder.hpp"
+#include "support/corpus_files.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::semantic {
@@ -196,6 +197,27 @@ TEST(ScriptFile, CheckFindsABrokenFileModel) {
             (std::vector<std::string>{"1 events for 1 includes and 1 whole-module usings",
                                       "module - has names out of order or repeated",
                                       "module - has uses that are not its using events"}));
+}
+
+// Every corpus file gives a sound file model, and every include leads to a
+// file of the corpus.
+TEST(ScriptFile, CorpusFileModels) {
+  const std::vector<CorpusFile>& files = corpus_files();
+  if (files.empty()) GTEST_SKIP() << corpus_location();
+  size_t includes = 0;
+  for (const CorpusFile& file : files) {
+    SCOPED_TRACE(file.path.string());
+    syntax::ParseResult parsed = syntax::parse_source(file.text);
+    SemanticModel model = build_semantic_model(parsed.root);
+    ScriptFile script = assemble_file_model(parsed.root, model, file.path, parsed.errors.empty());
+    EXPECT_EQ(check_script_file(script, model), std::vector<std::string>{});
+    for (const IncludeEdge& edge : script.includes) {
+      ASSERT_TRUE(edge.target.has_value()) << edge.literal;
+      EXPECT_TRUE(std::filesystem::is_regular_file(*edge.target)) << edge.literal;
+    }
+    includes += script.includes.size();
+  }
+  EXPECT_GT(includes, 50u);
 }
 
 }  // namespace
