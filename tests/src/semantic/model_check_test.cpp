@@ -53,6 +53,29 @@ TEST(ModelCheck, ReportsEachBrokenInvariant) {
   }
 }
 
+// A comprehension's element is read in the scope of the variable written
+// after it; any other scope that starts before its parent's start, or ends
+// after its end, is reported.
+TEST(ModelCheck, ScopesNestInTheirParents) {
+  const std::string text = "let a = 1\n    [x -> x for y in a]\nend\n";
+  SemanticModel sound = model_of(text);
+  ASSERT_EQ(joined(check_model(sound, text)), "");
+  // 1 the binding `a`, 2 the let body, 3 the comprehension, 4 the arrow.
+  ASSERT_EQ(sound.scopes.size(), 5u);
+  ASSERT_LT(sound.scopes[4].start, sound.scopes[3].start);
+  const uint32_t text_end = static_cast<uint32_t>(text.size());
+  const std::vector<std::pair<const char*, std::function<void(Scope&)>>> corruptions = {
+      {"ends after its parent", [&](Scope& body) { body.end = text_end; }},
+      {"starts before its parent", [](Scope& body) { body.start = 0; }},
+  };
+  for (const auto& [what, apply] : corruptions) {
+    SCOPED_TRACE(what);
+    SemanticModel model = model_of(text);
+    apply(model.scopes[2]);
+    EXPECT_FALSE(check_model(model, text).empty());
+  }
+}
+
 // The bounds of `where` clauses are read before the parameters written ahead
 // of them: a few such reads are moved back one by one, many make a full sort.
 TEST(ModelCheck, ReferencesEndSortedHoweverTheyWereRecorded) {
