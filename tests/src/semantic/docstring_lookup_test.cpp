@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "semantic/semantic_model_builder.hpp"
+#include "syntax/parse.hpp"
+
 namespace quelm::semantic {
 namespace {
 
@@ -26,6 +29,14 @@ TEST(BindingDocstring, FirstDocstringWithTextTrimmed) {
   EXPECT_EQ(binding_docstring(docstrings, 0), "other");
   EXPECT_EQ(binding_docstring(docstrings, 2), std::nullopt);
   EXPECT_EQ(binding_docstring({}, 0), std::nullopt);
+}
+
+TEST(BindingDocstring, OfABuiltModel) {
+  SemanticModel model =
+      build_semantic_model(syntax::parse_source("\"\"\"\n    f(x)\n\nAdds.\n\"\"\"\nf(x) = x\ng = 1").root);
+  ASSERT_EQ(model.bindings.size(), 3u);
+  EXPECT_EQ(binding_docstring(model.docstrings, 0), "f(x)\n\nAdds.");
+  EXPECT_EQ(binding_docstring(model.docstrings, 2), std::nullopt);
 }
 
 }  // namespace

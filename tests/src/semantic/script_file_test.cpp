@@ -51,6 +51,14 @@ TEST(ScriptFile, EventsDefinitionsAndCompleteness) {
        "definition - x\n"
        "definition - y\n"
        "incomplete no\n"},
+      // Each module's names under its path; a macro with its "@".
+      {"module M; f() = 1; macro m() end; using ..P; end",
+       "using P dots 2 in M\n"
+       "definition - M\n"
+       "definition M @m\n"
+       "definition M P\n"
+       "definition M f\n"
+       "incomplete no\n"},
       {"f(", "incomplete yes\n"},
       {"include(joinpath(dir, name))", "incomplete yes\n"},
       {"Core.eval(M, ex)", "incomplete yes\n"},
