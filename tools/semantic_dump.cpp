@@ -5,10 +5,12 @@
 //   build/semantic_dump FILE
 //   build/semantic_dump --cfg FILE
 //   build/semantic_dump --check FILES or FOLDERS...
+//   build/semantic_dump --script FILE
 //
 // --cfg prints the file's control flow (the format of dump_control_flow in
-// semantic/control_flow.hpp). --check also checks each file's control flow
-// and prints `FILE: MESSAGE` for each broken invariant (a file that
+// semantic/control_flow.hpp); --script prints the file model (the format of
+// semantic/script_file_dump.hpp). --check also checks each file's control
+// flow and file model, and prints `FILE: MESSAGE` for each broken invariant (a file that
 // cannot be read counts as one), then
 // `semantic check: N files, B bindings, R references, F failures`, and exits
 // with status 1 when there is a failure.
@@ -26,6 +28,9 @@
 #include "semantic/control_flow.hpp"
 #include "semantic/model_check.hpp"
 #include "semantic/model_dump.hpp"
+#include "semantic/script_file.hpp"
+#include "semantic/script_file_check.hpp"
+#include "semantic/script_file_dump.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 
@@ -73,12 +78,15 @@ void check_file(const fs::path& path, CheckTotals& totals) {
     totals.failures += messages.size();
   };
   try {
-    quelm::syntax::SyntaxNode root = quelm::syntax::parse_source(*text).root;
-    SemanticModel model = quelm::semantic::build_semantic_model(root);
+    quelm::syntax::ParseResult parsed = quelm::syntax::parse_source(*text);
+    SemanticModel model = quelm::semantic::build_semantic_model(parsed.root);
     totals.bindings += model.bindings.size();
     totals.references += model.references.size();
     report(quelm::semantic::check_model(model, *text));
-    report(quelm::semantic::check_control_flow(quelm::semantic::control_flow(root), root));
+    report(quelm::semantic::check_control_flow(quelm::semantic::control_flow(parsed.root), parsed.root));
+    quelm::semantic::ScriptFile script =
+        quelm::semantic::assemble_file_model(parsed.root, model, path, parsed.errors.empty());
+    report(quelm::semantic::check_script_file(script, model));
   } catch (const quelm::InvariantError& error) {
     std::printf("%s: %s\n", path.c_str(), error.what());
     ++totals.failures;
@@ -93,15 +101,24 @@ int run_check(char** first, char** last) {
   return totals.failures > 0 ? 1 : 0;
 }
 
-int run_dump(const char* path, bool cfg) {
+enum class DumpMode { Model, ControlFlow, Script };
+
+std::string dump_of(const char* path, const std::string& text, DumpMode mode) {
+  if (mode == DumpMode::Script)
+    return quelm::semantic::dump_script_file(quelm::semantic::script_file_from_text(path, text));
+  quelm::syntax::SyntaxNode root = quelm::syntax::parse_source(text).root;
+  if (mode == DumpMode::ControlFlow)
+    return quelm::semantic::dump_control_flow(quelm::semantic::control_flow(root), root);
+  return quelm::semantic::dump_model(quelm::semantic::build_semantic_model(root));
+}
+
+int run_dump(const char* path, DumpMode mode) {
   quelm::Result<std::string> text = quelm::read_text_file(path);
   if (!text) {
     std::fprintf(stderr, "semantic_dump: %s\n", text.error().c_str());
     return 2;
   }
-  quelm::syntax::SyntaxNode root = quelm::syntax::parse_source(*text).root;
-  std::string dump = cfg ? quelm::semantic::dump_control_flow(quelm::semantic::control_flow(root), root)
-                         : quelm::semantic::dump_model(quelm::semantic::build_semantic_model(root));
+  std::string dump = dump_of(path, *text, mode);
   std::fwrite(dump.data(), 1, dump.size(), stdout);
   return 0;
 }
@@ -110,15 +127,17 @@ int run_dump(const char* path, bool cfg) {
 
 int main(int argc, char** argv) {
   bool check = argc >= 2 && std::string_view(argv[1]) == "--check";
-  bool cfg = argc == 3 && std::string_view(argv[1]) == "--cfg";
-  if (check ? argc < 3 : !cfg && argc != 2) {
+  std::string_view option = argc >= 2 ? std::string_view(argv[1]) : std::string_view();
+  DumpMode mode = option == "--cfg" ? DumpMode::ControlFlow : option == "--script" ? DumpMode::Script : DumpMode::Model;
+  if (check ? argc < 3 : argc != (mode == DumpMode::Model ? 2 : 3)) {
     std::fprintf(stderr,
-                 "usage: semantic_dump FILE\n       semantic_dump --cfg FILE\n       semantic_dump --check FILES...\n");
+                 "usage: semantic_dump FILE\n       semantic_dump --cfg FILE\n       semantic_dump --check FILES...\n"
+                 "       semantic_dump --script FILE\n");
     return 2;
   }
   int status = 0;
   // Deep trees are built recursively: run where the program runs, on a large stack.
   quelm::run_with_large_stack(
-      [&] { status = check ? run_check(argv + 2, argv + argc) : run_dump(argv[cfg ? 2 : 1], cfg); });
+      [&] { status = check ? run_check(argv + 2, argv + argc) : run_dump(argv[argc - 1], mode); });
   return status;
 }
