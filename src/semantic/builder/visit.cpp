@@ -185,6 +185,7 @@ bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId sc
     case SyntaxKind::USING_STMT: visit_import_splices(builder, node, scope); return false;
     case SyntaxKind::EXPORT_STMT:
     case SyntaxKind::PUBLIC_STMT: visit_export(builder, node, scope); return false;
+    case SyntaxKind::MACRO_CALL: visit_macro_call(builder, node, scope); return false;
     default: return true;
   }
 }
