@@ -131,10 +131,11 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
 bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
   // A documented item is taken whole, whatever its kind: `@doc "s" f` is no
   // ordinary macro call.
-  if (std::optional<DocumentedItem> item = documented_item(node)) {
-    visit_documented(builder, *item, scope);
-    return false;
-  }
+  if (may_document(node.kind()))
+    if (std::optional<DocumentedItem> item = documented_item(node)) {
+      visit_documented(builder, *item, scope);
+      return false;
+    }
   switch (node.kind()) {
     // `r"a+"` calls `@r_str`, x`ls` calls `@x_cmd`; interpolations of an
     // ordinary literal are its child nodes.

@@ -76,8 +76,7 @@ std::optional<SyntaxToken> documented_identifier(const SyntaxNode& expression) {
 }  // namespace
 
 std::optional<DocumentedItem> documented_item(const SyntaxNode& node) {
-  // Only these two kinds can document; the test is made on every node.
-  if (node.kind() != SyntaxKind::DOC && node.kind() != SyntaxKind::MACRO_CALL) return std::nullopt;
+  if (!may_document(node.kind())) return std::nullopt;
   syntax::DocstringParts parts = syntax::docstring_parts(node);
   if (const auto* doc = std::get_if<syntax::DocNode>(&parts))
     return DocumentedItem{doc->doc, doc->literal, doc->documented, 0};

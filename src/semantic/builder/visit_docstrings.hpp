@@ -28,6 +28,12 @@ struct DocumentedItem {
 // with exactly two arguments; absent for anything else.
 std::optional<DocumentedItem> documented_item(const SyntaxNode& node);
 
+// Whether a node of this kind may document an item; asked of every node
+// before the longer test.
+inline bool may_document(syntax::SyntaxKind kind) {
+  return kind == syntax::SyntaxKind::DOC || kind == syntax::SyntaxKind::MACRO_CALL;
+}
+
 // Records the docstring with the binding the item defines (looked up before
 // the item is visited, so it finds what the declaration pass bound), then
 // visits the `@doc` name, the literal and the documented item.
