@@ -115,7 +115,8 @@ void measure_position_queries(const std::vector<Docstring>& docstrings) {
     for (size_t position = 0; position <= text.size(); position += step) {
       auto t0 = clock_type::now();
       auto at = static_cast<uint32_t>(position);
-      size_t found = julia_code_block_at(parsed.root, text, at).has_value() + doc_link_target_at(parsed.root, at).has_value();
+      size_t found =
+          julia_code_block_at(parsed.root, text, at).has_value() + doc_link_target_at(parsed.root, at).has_value();
       micros.push_back(std::chrono::duration<double, std::micro>(clock_type::now() - t0).count());
       sink = found;
     }

@@ -93,12 +93,16 @@ std::string item_line(size_t form, const SyntaxNode& literal) {
   return out;
 }
 
-int dump_text(const char* path) {
+// The file's text; a failure is reported here first.
+Result<std::string> read_source(const char* path) {
   Result<std::string> source = read_text_file(path);
-  if (!source) {
-    std::fprintf(stderr, "doc_dump: failed to read %s: %s\n", path, source.error().c_str());
-    return 1;
-  }
+  if (!source) std::fprintf(stderr, "doc_dump: failed to read %s: %s\n", path, source.error().c_str());
+  return source;
+}
+
+int dump_text(const char* path) {
+  Result<std::string> source = read_source(path);
+  if (!source) return 1;
   ParseResult parsed = parse_source(*source);
   for (const SyntaxNode& node : parsed.root.descendants()) {
     DocstringParts parts = docstring_parts(node);
@@ -114,11 +118,8 @@ int dump_text(const char* path) {
 void write_text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 int dump_outline(const char* path) {
-  Result<std::string> source = read_text_file(path);
-  if (!source) {
-    std::fprintf(stderr, "doc_dump: failed to read %s: %s\n", path, source.error().c_str());
-    return 1;
-  }
+  Result<std::string> source = read_source(path);
+  if (!source) return 1;
   ParseResult parsed = parse_source(*source);
   for (const SyntaxNode& node : parsed.root.descendants()) {
     std::optional<SyntaxNode> literal = docstring_literal(docstring_parts(node));
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "text") return dump_text(argv[2]);
   if (argc == 2 && std::string_view(argv[1]) == "markup") return dump_markup();
   if (argc == 3 && std::string_view(argv[1]) == "outline") return dump_outline(argv[2]);
-  std::fprintf(stderr, "usage: doc_dump text FILE.jl\n       doc_dump markup < TEXT\n       doc_dump outline FILE.jl\n");
+  std::fprintf(stderr,
+               "usage: doc_dump text FILE.jl\n"
+               "       doc_dump markup < TEXT\n"
+               "       doc_dump outline FILE.jl\n");
   return 1;
 }
