@@ -2,7 +2,7 @@
 //
 // A node's children lie inside its range, so a walk that skips every
 // subtree whose range does not hold the position still meets the matches in
-// preorder, and visits only the nodes on the way down.
+// preorder, and looks below only the nodes that hold it.
 
 #include "syntax/doc_accessors.hpp"
 
