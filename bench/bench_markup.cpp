@@ -8,16 +8,23 @@
 //
 // Prints `docstrings N`, `markup-violations N` (check_markup_tree's findings,
 // and nodes whose range does not map back into their literal), `markup X
-// MB/s` (docstring text bytes, best round) and `hostile-max X s`, the slowest
-// of the hostile inputs (best of three rounds each), each of which it also
-// prints.
+// MB/s` (docstring text bytes, best round), `outline-violations N` and
+// `doc-outline X MB/s` (the outline of doc_outline.hpp: the parse and every
+// accessor the outline reads), `position-query X us` (the median time of the
+// Julia code block and link lookups at one position of the largest
+// docstring, over positions spread across it) and `hostile-max X s`, the
+// slowest of the hostile inputs (best of three rounds each), each of which
+// it also prints.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "doc_outline.hpp"
+#include "syntax/doc_accessors.hpp"
 #include "syntax/doc_markup.hpp"
 #include "syntax/doc_markup_check.hpp"
 #include "syntax/docstring.hpp"
@@ -55,8 +62,7 @@ size_t violations_of(const Docstring& docstring) {
   return problems.size();
 }
 
-void measure_corpus(const std::vector<std::string>& sources) {
-  std::vector<Docstring> docstrings = docstrings_of(sources);
+void measure_corpus(const std::vector<Docstring>& docstrings) {
   size_t violations = 0;
   size_t bytes = 0;
   for (const Docstring& docstring : docstrings) {
@@ -71,6 +77,54 @@ void measure_corpus(const std::vector<std::string>& sources) {
     sink = n;
   });
   std::printf("markup %.1f MB/s\n", static_cast<double>(bytes) / seconds / 1e6);
+}
+
+void measure_outline(const std::vector<Docstring>& docstrings) {
+  size_t violations = 0;
+  size_t bytes = 0;
+  for (const Docstring& docstring : docstrings) {
+    quelm::tools::DocOutline outline = quelm::tools::outline_docstring(docstring.doc, docstring.literal);
+    if (!outline.violations.empty()) std::fprintf(stderr, "%s\n", outline.violations.front().c_str());
+    violations += outline.violations.size();
+    bytes += docstring.doc.text.size();
+  }
+  std::printf("outline-violations %zu\n", violations);
+  double seconds = best_round([&] {
+    size_t n = 0;
+    for (const Docstring& docstring : docstrings)
+      n += quelm::tools::outline_docstring(docstring.doc, docstring.literal).items.size();
+    sink = n;
+  });
+  std::printf("doc-outline %.1f MB/s\n", static_cast<double>(bytes) / seconds / 1e6);
+}
+
+// Both lookups at about 2,000 positions spread over the largest docstring,
+// each timed alone; the best of three passes' medians.
+void measure_position_queries(const std::vector<Docstring>& docstrings) {
+  using clock_type = std::chrono::steady_clock;
+  auto largest = std::max_element(docstrings.begin(), docstrings.end(), [](const Docstring& a, const Docstring& b) {
+    return a.doc.text.size() < b.doc.text.size();
+  });
+  if (largest == docstrings.end()) return;
+  const std::string& text = largest->doc.text;
+  DocParseResult parsed = parse_documentation(text);
+  size_t step = std::max<size_t>(1, text.size() / 2000);
+  double best = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    std::vector<double> micros;
+    for (size_t position = 0; position <= text.size(); position += step) {
+      auto t0 = clock_type::now();
+      auto at = static_cast<uint32_t>(position);
+      size_t found =
+          julia_code_block_at(parsed.root, text, at).has_value() + doc_link_target_at(parsed.root, at).has_value();
+      micros.push_back(std::chrono::duration<double, std::micro>(clock_type::now() - t0).count());
+      sink = found;
+    }
+    std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
+    double median = micros[micros.size() / 2];
+    best = pass == 0 ? median : std::min(best, median);
+  }
+  std::printf("position-query %.2f us (%zu bytes)\n", best, text.size());
 }
 
 std::string repeated(std::string_view piece, size_t count) {
@@ -117,7 +171,10 @@ void measure_hostile_inputs() {
 int main(int argc, char** argv) {
   auto loaded = quelm::bench::load_inputs(argc, argv, "bench_markup");
   if (!loaded) return 1;
-  measure_corpus(*loaded);
+  std::vector<Docstring> docstrings = docstrings_of(*loaded);
+  measure_corpus(docstrings);
+  measure_outline(docstrings);
+  measure_position_queries(docstrings);
   measure_hostile_inputs();
   return 0;
 }

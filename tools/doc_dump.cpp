@@ -11,6 +11,17 @@
 // doc_dump markup: the markup tree of the docstring text on standard input,
 // as `quelm parse` prints a syntax tree, then one "unclosed-fence 4..7" line
 // per unclosed fence.
+//
+// doc_dump outline FILE.jl: per static docstring a line "docstring C" (the
+// file offset where its content starts), then its headings, fenced code,
+// links and footnotes in preorder (see doc_outline.hpp), with file ranges:
+//
+//   docstring 12
+//   heading 2 examples 16..28
+//   code julia 41..52 julia
+//   link anchor 70..76 at examples
+//
+// Violations of the outline's promises go to standard error.
 
 #include <cstdio>
 #include <string>
@@ -18,6 +29,7 @@
 
 #include "common/escape.hpp"
 #include "common/file_io.hpp"
+#include "doc_outline.hpp"
 #include "syntax/debug_form.hpp"
 #include "syntax/doc_markup.hpp"
 #include "syntax/docstring.hpp"
@@ -81,12 +93,16 @@ std::string item_line(size_t form, const SyntaxNode& literal) {
   return out;
 }
 
-int dump_text(const char* path) {
+// The file's text; a failure is reported here first.
+Result<std::string> read_source(const char* path) {
   Result<std::string> source = read_text_file(path);
-  if (!source) {
-    std::fprintf(stderr, "doc_dump: failed to read %s: %s\n", path, source.error().c_str());
-    return 1;
-  }
+  if (!source) std::fprintf(stderr, "doc_dump: failed to read %s: %s\n", path, source.error().c_str());
+  return source;
+}
+
+int dump_text(const char* path) {
+  Result<std::string> source = read_source(path);
+  if (!source) return 1;
   ParseResult parsed = parse_source(*source);
   for (const SyntaxNode& node : parsed.root.descendants()) {
     DocstringParts parts = docstring_parts(node);
@@ -95,6 +111,25 @@ int dump_text(const char* path) {
     std::string line = item_line(parts.index(), *literal);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+void write_text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+int dump_outline(const char* path) {
+  Result<std::string> source = read_source(path);
+  if (!source) return 1;
+  ParseResult parsed = parse_source(*source);
+  for (const SyntaxNode& node : parsed.root.descendants()) {
+    std::optional<SyntaxNode> literal = docstring_literal(docstring_parts(node));
+    if (!literal) continue;
+    auto doc = docstring_text(*literal);
+    if (!doc) continue;
+    write_text("docstring " + std::to_string(doc->map.content_start) + "\n");
+    tools::DocOutline outline = tools::outline_docstring(*doc, literal->range());
+    for (const tools::OutlineItem& item : outline.items) write_text(tools::format_outline_item(item) + "\n");
+    for (const std::string& violation : outline.violations) std::fprintf(stderr, "violation: %s\n", violation.c_str());
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -116,6 +151,10 @@ int dump_markup() {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "text") return dump_text(argv[2]);
   if (argc == 2 && std::string_view(argv[1]) == "markup") return dump_markup();
-  std::fprintf(stderr, "usage: doc_dump text FILE.jl\n       doc_dump markup < TEXT\n");
+  if (argc == 3 && std::string_view(argv[1]) == "outline") return dump_outline(argv[2]);
+  std::fprintf(stderr,
+               "usage: doc_dump text FILE.jl\n"
+               "       doc_dump markup < TEXT\n"
+               "       doc_dump outline FILE.jl\n");
   return 1;
 }
