@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "semantic/semantic_model_builder.hpp"
+#include "syntax/parse.hpp"
+
 namespace quelm::semantic {
 namespace {
 
@@ -73,6 +76,27 @@ TEST(DocumentationIndex, FootnoteDefinitionsByLabel) {
 TEST(DocumentationIndex, SharedIndexEqualsTheBuiltOne) {
   SemanticModel model = model_with({"# A\n", "[x](@id b)\n"});
   EXPECT_EQ(*documentation_index_of(model), build_documentation_index(model));
+}
+
+// From a file: the place of a heading, mapped through its docstring's
+// source map, is the heading's text in the file.
+TEST(DocumentationIndex, PlacesMapBackToTheFile) {
+  std::string file = "\"\"\"\n    f()\n\n# Usage\n\"\"\"\nf() = 1\n\"$(x)\"\ng() = 2\n\"# Usage\"\nh() = 3\n";
+  SemanticModel model = build_semantic_model(syntax::parse_source(file).root);
+  DocumentationIndex index = build_documentation_index(model);
+  const std::vector<DocPlace>& places = index.anchors.at("usage");
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[1].docstring, 1u);  // the interpolation alone has no text and is not counted
+  std::vector<const DocstringEntry*> with_text;
+  for (const DocstringEntry& entry : model.docstrings)
+    if (entry.text) with_text.push_back(&entry);
+  for (const DocPlace& place : places) {
+    ASSERT_LT(place.docstring, with_text.size());
+    std::optional<syntax::TextRange> range =
+        with_text[place.docstring]->text->map.doc_range_to_file(place.start, place.end);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(file.substr(range->start, range->length()).substr(0, 7), "# Usage");
+  }
 }
 
 }  // namespace
