@@ -24,7 +24,53 @@ BindingId add_binding(SemanticBuilder& builder, std::string_view name, BindingKi
   builder.model.bindings.push_back(
       Binding{.start = start, .end = end, .name = Name(name), .scope = scope, .kind = kind, .used = false});
   builder.model.scopes[scope].bindings.push_back(id);
+  builder.index.add(builder.model.bindings, id);
   return id;
+}
+
+std::optional<BindingId> lookup_in_scope(const SemanticBuilder& builder, ScopeId scope, std::string_view name) {
+  return builder.index.newest(builder.model.bindings, scope, name, BindingIndex::hash_name(name));
+}
+
+namespace {
+
+// The newest binding on the chain from `scope`, which ends after its first
+// global scope, that `newest_in(scope)` finds.
+template <class NewestIn>
+std::optional<BindingId> newest_on_chain(const SemanticBuilder& builder, ScopeId scope, NewestIn newest_in) {
+  const std::vector<Scope>& scopes = builder.model.scopes;
+  for (std::optional<ScopeId> current = scope; current; current = scopes[*current].parent) {
+    if (std::optional<BindingId> found = newest_in(*current)) return found;
+    if (is_global_scope(scopes[*current].kind)) break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::string_view name, ScopeId scope,
+                                        bool macro_only) {
+  // Macro names are looked up seldom, and under two spellings: the scan.
+  if (macro_only) return lookup_visible(builder.model, name, scope, true);
+  uint32_t hash = BindingIndex::hash_name(name);
+  return newest_on_chain(builder, scope, [&](ScopeId current) {
+    return builder.index.newest(builder.model.bindings, current, name, hash);
+  });
+}
+
+// A scope whose newest binding of the name is no import may still hold an
+// older import of it: only there is the scope's list scanned.
+std::optional<BindingId> lookup_import(const SemanticBuilder& builder, std::string_view name, ScopeId scope) {
+  const std::vector<Binding>& bindings = builder.model.bindings;
+  uint32_t hash = BindingIndex::hash_name(name);
+  return newest_on_chain(builder, scope, [&](ScopeId current) -> std::optional<BindingId> {
+    std::optional<BindingId> newest = builder.index.newest(bindings, current, name, hash);
+    if (!newest || bindings[*newest].kind == BindingKind::Import) return newest;
+    const std::vector<BindingId>& ids = builder.model.scopes[current].bindings;
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id)
+      if (bindings[*id].kind == BindingKind::Import && bindings[*id].name == name) return *id;
+    return std::nullopt;
+  });
 }
 
 void use_import(SemanticBuilder& builder, std::string_view name, ScopeId scope) {
