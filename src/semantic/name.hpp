@@ -1,10 +1,13 @@
 #pragma once
-// The names of the semantic model: immutable texts that keep up to 23 bytes
-// inline and share longer ones through one reference-counted buffer, so that
-// copying a name never copies a long text. Models are read from many threads,
-// so the count is atomic. Names compare byte for byte.
+// The names of the semantic model: immutable texts in one machine word. A
+// text of up to 7 bytes is kept in the word itself; a longer one lives in a
+// reference-counted buffer that every copy shares, so copying a name never
+// copies a long text. A model build hands out one buffer per distinct long
+// text, so a model holds each long name once. Models are read from many
+// threads, so the count is atomic. Names compare byte for byte.
 
 #include <atomic>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <cstring>
@@ -14,35 +17,33 @@ namespace quelm::semantic {
 
 class Name {
  public:
-  static constexpr size_t INLINE_CAPACITY = 23;
+  static constexpr size_t INLINE_CAPACITY = 7;
 
-  Name() { inline_.size = 0; }
+  Name() = default;
   explicit Name(std::string_view text);
-  Name(const Name& other) { copy_from(other); }
-  Name(Name&& other) noexcept {
-    std::memcpy(static_cast<void*>(this), &other, sizeof(Name));
-    other.inline_.size = 0;
-  }
+  Name(const Name& other) : word_(other.word_) { retain(); }
+  Name(Name&& other) noexcept : word_(other.word_) { other.word_ = EMPTY; }
   Name& operator=(const Name& other) {
     if (this != &other) {
+      other.retain();
       release();
-      copy_from(other);
+      word_ = other.word_;
     }
     return *this;
   }
   Name& operator=(Name&& other) noexcept {
     if (this != &other) {
       release();
-      std::memcpy(static_cast<void*>(this), &other, sizeof(Name));
-      other.inline_.size = 0;
+      word_ = other.word_;
+      other.word_ = EMPTY;
     }
     return *this;
   }
   ~Name() { release(); }
 
   std::string_view view() const {
-    if (is_shared()) return {shared_.buffer->bytes(), shared_.buffer->size};
-    return {inline_.bytes, inline_.size};
+    if (is_shared()) return {buffer()->bytes(), buffer()->size};
+    return {reinterpret_cast<const char*>(&word_) + 1, static_cast<size_t>((word_ & 0xFF) >> 1)};
   }
   operator std::string_view() const { return view(); }
   size_t size() const { return view().size(); }
@@ -58,31 +59,23 @@ class Name {
     uint32_t size;
     const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
   };
-  // The last byte tells the two forms apart: an inline size (0-23) or SHARED.
-  static constexpr uint8_t SHARED = 0xFF;
-  struct Inline {
-    char bytes[INLINE_CAPACITY];
-    uint8_t size;
-  };
-  struct Shared {
-    Buffer* buffer;
-    char padding[INLINE_CAPACITY - sizeof(Buffer*)];
-    uint8_t tag;
-  };
+  // The word's lowest bit tells the two forms apart. Inline, the low byte is
+  // the size shifted left past a set bit and the text follows it in memory
+  // (the word is little-endian); shared, the word is the buffer's address,
+  // which is aligned and so has that bit clear.
+  static_assert(std::endian::native == std::endian::little);
+  static constexpr uint64_t EMPTY = 1;
 
-  bool is_shared() const { return inline_.size == SHARED; }
-  void copy_from(const Name& other) {
-    std::memcpy(static_cast<void*>(this), &other, sizeof(Name));
-    if (is_shared()) shared_.buffer->references.fetch_add(1, std::memory_order_relaxed);
+  bool is_shared() const { return (word_ & 1) == 0; }
+  Buffer* buffer() const { return reinterpret_cast<Buffer*>(static_cast<uintptr_t>(word_)); }
+  void retain() const {
+    if (is_shared()) buffer()->references.fetch_add(1, std::memory_order_relaxed);
   }
   void release();
 
-  union {
-    Inline inline_;
-    Shared shared_;
-  };
+  uint64_t word_ = EMPTY;
 };
 
-static_assert(sizeof(Name) == 24);
+static_assert(sizeof(Name) == 8);
 
 }  // namespace quelm::semantic

@@ -1,25 +1,8 @@
 #include "semantic/builder/binding_index.hpp"
 
-#include <cstring>
+#include "semantic/builder/name_table.hpp"
 
 namespace quelm::semantic {
-
-// Names are short: eight bytes at a time, then the rest, each step mixed
-// by a multiply and a shift.
-uint32_t BindingIndex::hash_name(std::string_view name) {
-  uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();
-  size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, name.data() + i, 8);
-    hash = (hash ^ word) * 0xBF58476D1CE4E5B9u;
-    hash ^= hash >> 31;
-  }
-  uint64_t tail = 0;
-  std::memcpy(&tail, name.data() + i, name.size() - i);
-  hash = (hash ^ tail) * 0x94D049BB133111EBu;
-  return static_cast<uint32_t>(hash ^ hash >> 32);
-}
 
 uint32_t BindingIndex::slot_key(uint32_t name_hash, ScopeId scope) {
   // A multiplicative mix, so that one name in neighbouring scopes lands apart.

@@ -16,12 +16,11 @@ namespace quelm::semantic {
 
 class BindingIndex {
  public:
-  static uint32_t hash_name(std::string_view name);
-
   // Takes `bindings[id]` as the newest binding of its name in its scope.
   void add(const std::vector<Binding>& bindings, BindingId id);
 
-  // The newest binding of `name` in `scope`; `name_hash` is hash_name(name).
+  // The newest binding of `name` in `scope`; `name_hash` is hash_name(name)
+  // (name_table.hpp).
   std::optional<BindingId> newest(const std::vector<Binding>& bindings, ScopeId scope, std::string_view name,
                                   uint32_t name_hash) const;
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "semantic/builder/name_table.hpp"
 #include "semantic/builder/walk_below.hpp"
 #include "semantic/name.hpp"
 #include "syntax/syntax_tree.hpp"
@@ -30,13 +31,13 @@ bool is_dot_access(const tree::GreenNode& node);
 inline bool is_dot_access(const WalkedNode& node) { return is_dot_access(node.green()); }
 
 // A dot access made of names only, as dotted_name_path: its segments in
-// source order, the identifier of the leftmost NAME and how many accesses
-// down that NAME is (1 for `a.b`).
+// source order (made through `names` when given), the identifier of the
+// leftmost NAME and how many accesses down that NAME is (1 for `a.b`).
 struct GreenDottedPath {
   std::vector<Name> segments;
   IdentifierAt head;
   uint32_t depth = 0;
 };
-std::optional<GreenDottedPath> green_dotted_path(const tree::GreenNode& access, uint32_t offset);
+std::optional<GreenDottedPath> green_dotted_path(const tree::GreenNode& access, uint32_t offset, NameTable* names);
 
 }  // namespace quelm::semantic

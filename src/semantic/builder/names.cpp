@@ -96,7 +96,7 @@ bool is_dot_access(const SyntaxNode& node) { return is_dot_access(node.green());
 
 // The path is checked and measured first, then its segments are written
 // from the right, so the list is allocated once at its size.
-std::optional<GreenDottedPath> green_dotted_path(const tree::GreenNode& access, uint32_t offset) {
+std::optional<GreenDottedPath> green_dotted_path(const tree::GreenNode& access, uint32_t offset, NameTable* names) {
   if (!is_dot_access(access)) return std::nullopt;
   GreenDottedPath path;
   const tree::GreenNode* node = &access;
@@ -115,18 +115,19 @@ std::optional<GreenDottedPath> green_dotted_path(const tree::GreenNode& access, 
     break;
   }
   path.segments.resize(path.depth + 1);
-  path.segments[0] = Name(path.head.text);
+  auto name = [names](std::string_view text) { return names ? names->name(text) : Name(text); };
+  path.segments[0] = name(path.head.text);
   node = &access;
   for (uint32_t i = path.depth; i > 0; --i) {
     std::optional<AccessSides> sides = access_sides(*node, 0);
-    path.segments[i] = Name(sides->right.text);
+    path.segments[i] = name(sides->right.text);
     node = sides->left;
   }
   return path;
 }
 
 std::optional<DottedNamePath> dotted_name_path(const SyntaxNode& node) {
-  std::optional<GreenDottedPath> path = green_dotted_path(node.green(), node.offset());
+  std::optional<GreenDottedPath> path = green_dotted_path(node.green(), node.offset(), nullptr);
   if (!path) return std::nullopt;
   SyntaxNode head = node;
   for (uint32_t i = 0; i < path->depth; ++i) head = head.first_child();

@@ -21,15 +21,15 @@ BindingId add_binding(SemanticBuilder& builder, std::string_view name, BindingKi
                       uint32_t end) {
   require(scope < builder.model.scopes.size(), "a binding's scope exists");
   BindingId id = BindingId(builder.model.bindings.size());
-  builder.model.bindings.push_back(
-      Binding{.start = start, .end = end, .name = Name(name), .scope = scope, .kind = kind, .used = false});
+  builder.model.bindings.push_back(Binding{
+      .start = start, .end = end, .name = builder.names.name(name), .scope = scope, .kind = kind, .used = false});
   builder.model.scopes[scope].bindings.push_back(id);
   builder.index.add(builder.model.bindings, id);
   return id;
 }
 
 std::optional<BindingId> lookup_in_scope(const SemanticBuilder& builder, ScopeId scope, std::string_view name) {
-  return builder.index.newest(builder.model.bindings, scope, name, BindingIndex::hash_name(name));
+  return builder.index.newest(builder.model.bindings, scope, name, hash_name(name));
 }
 
 namespace {
@@ -52,7 +52,7 @@ std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::str
                                         bool macro_only) {
   // Macro names are looked up seldom, and under two spellings: the scan.
   if (macro_only) return lookup_visible(builder.model, name, scope, true);
-  uint32_t hash = BindingIndex::hash_name(name);
+  uint32_t hash = hash_name(name);
   return newest_on_chain(builder, scope, [&](ScopeId current) {
     return builder.index.newest(builder.model.bindings, current, name, hash);
   });
@@ -62,7 +62,7 @@ std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::str
 // older import of it: only there is the scope's list scanned.
 std::optional<BindingId> lookup_import(const SemanticBuilder& builder, std::string_view name, ScopeId scope) {
   const std::vector<Binding>& bindings = builder.model.bindings;
-  uint32_t hash = BindingIndex::hash_name(name);
+  uint32_t hash = hash_name(name);
   return newest_on_chain(builder, scope, [&](ScopeId current) -> std::optional<BindingId> {
     std::optional<BindingId> newest = builder.index.newest(bindings, current, name, hash);
     if (!newest || bindings[*newest].kind == BindingKind::Import) return newest;
@@ -145,8 +145,12 @@ void record_export(SemanticBuilder& builder, std::string_view name, uint32_t sta
     found = lookup_in_scope(builder, enclosing_global_scope(builder, scope), name);
   }
   if (found) builder.model.bindings[*found].used = true;
-  builder.model.exports.push_back(ExportDecl{
-      .binding = found, .name = Name(name), .start = start, .end = end, .scope = scope, .is_public = is_public});
+  builder.model.exports.push_back(ExportDecl{.binding = found,
+                                             .name = builder.names.name(name),
+                                             .start = start,
+                                             .end = end,
+                                             .scope = scope,
+                                             .is_public = is_public});
 }
 
 }  // namespace quelm::semantic

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "semantic/builder/binding_index.hpp"
+#include "semantic/builder/name_table.hpp"
 #include "semantic/lookup.hpp"
 #include "semantic/model.hpp"
 #include "semantic/name.hpp"
@@ -43,6 +44,8 @@ struct SemanticBuilder {
   std::unordered_set<uint64_t> testset_ranges;
   // Every binding of `model`, by scope and name; add_binding keeps it.
   BindingIndex index;
+  // The names of the records: make each record's name through it.
+  NameTable names;
 };
 
 inline uint64_t range_key(TextRange range) { return uint64_t(range.start) << 32 | range.end; }

@@ -39,7 +39,7 @@ void use_operators(SemanticBuilder& builder, const tree::GreenNode& green, Scope
 // `a.b.c` is one qualified read and a read of `a`; of `f(x).y`, `x.:+` or
 // `x.$y` only the object before the dot is visited.
 void visit_member_access(SemanticBuilder& builder, const WalkedNode& access, ScopeId scope) {
-  if (std::optional<GreenDottedPath> path = green_dotted_path(access.green(), access.offset())) {
+  if (std::optional<GreenDottedPath> path = green_dotted_path(access.green(), access.offset(), &builder.names)) {
     TextRange range = access.range();
     builder.model.qualified_reads.push_back({std::move(path->segments), range.start, range.end, scope, false});
     record_read(builder, path->head.text, path->head.range, scope);
@@ -208,7 +208,7 @@ void record_read(SemanticBuilder& builder, std::string_view text, TextRange rang
   std::optional<BindingId> binding = lookup_visible(builder, text, scope, false);
   if (binding) builder.model.bindings[*binding].used = true;
   builder.model.references.push_back(
-      {binding, Name(text), range.start, range.end, scope, false, ReferenceAccess::Read});
+      {binding, builder.names.name(text), range.start, range.end, scope, false, ReferenceAccess::Read});
 }
 
 void visit_interpolation(SemanticBuilder& builder, const SyntaxNode& interpolation, ScopeId scope) {
