@@ -17,14 +17,12 @@ Name::Name(std::string_view text) {
   word_ = reinterpret_cast<uintptr_t>(buffer);
 }
 
-void Name::release() {
-  if (!is_shared()) return;
+void Name::release_shared() {
   Buffer* shared = buffer();
   if (shared->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     shared->~Buffer();
     ::operator delete(shared);
   }
-  word_ = EMPTY;
 }
 
 }  // namespace quelm::semantic

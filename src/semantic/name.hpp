@@ -39,7 +39,9 @@ class Name {
     }
     return *this;
   }
-  ~Name() { release(); }
+  ~Name() {
+    if (is_shared()) release_shared();
+  }
 
   std::string_view view() const {
     if (is_shared()) return {buffer()->bytes(), buffer()->size};
@@ -49,7 +51,13 @@ class Name {
   size_t size() const { return view().size(); }
   bool empty() const { return view().empty(); }
 
-  friend bool operator==(const Name& a, const Name& b) { return a.view() == b.view(); }
+  // Equal inline texts have equal words, and an inline text is never equal
+  // to a shared one, which is longer: only two shared texts are compared.
+  friend bool operator==(const Name& a, const Name& b) {
+    if (a.word_ == b.word_) return true;
+    if (!a.is_shared() || !b.is_shared()) return false;
+    return a.view() == b.view();
+  }
   friend bool operator==(const Name& a, std::string_view b) { return a.view() == b; }
   friend std::strong_ordering operator<=>(const Name& a, const Name& b) { return a.view() <=> b.view(); }
 
@@ -60,9 +68,10 @@ class Name {
     const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
   };
   // The word's lowest bit tells the two forms apart. Inline, the low byte is
-  // the size shifted left past a set bit and the text follows it in memory
-  // (the word is little-endian); shared, the word is the buffer's address,
-  // which is aligned and so has that bit clear.
+  // the size shifted left past a set bit, the text follows it in memory (the
+  // word is little-endian) and the bytes after the text are zero; shared,
+  // the word is the buffer's address, which is aligned and so has that bit
+  // clear.
   static_assert(std::endian::native == std::endian::little);
   static constexpr uint64_t EMPTY = 1;
 
@@ -71,7 +80,11 @@ class Name {
   void retain() const {
     if (is_shared()) buffer()->references.fetch_add(1, std::memory_order_relaxed);
   }
-  void release();
+  void release() {
+    if (is_shared()) release_shared();
+    word_ = EMPTY;
+  }
+  void release_shared();
 
   uint64_t word_ = EMPTY;
 };

@@ -17,7 +17,7 @@ uint32_t hash_name(std::string_view text) {
     hash ^= hash >> 31;
   }
   uint64_t tail = 0;
-  if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
+  for (size_t shift = 0; i < text.size(); ++i, shift += 8) tail |= uint64_t(uint8_t(text[i])) << shift;
   hash = (hash ^ tail) * 0x94D049BB133111EBu;
   return static_cast<uint32_t>(hash ^ hash >> 32);
 }

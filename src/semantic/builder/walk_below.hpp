@@ -32,7 +32,13 @@ class WalkedNode {
   WalkedNode(const WalkedNode&) = delete;
   WalkedNode& operator=(const WalkedNode&) = delete;
 
-  syntax::SyntaxKind kind() const { return syntax::syntax_kind_from_raw(green_->kind); }
+  // The kind is read at every node: only a number out of range goes to the
+  // checked conversion, which fails.
+  syntax::SyntaxKind kind() const {
+    if (green_->kind >= syntax::SYNTAX_KIND_COUNT) [[unlikely]]
+      return syntax::syntax_kind_from_raw(green_->kind);
+    return static_cast<syntax::SyntaxKind>(green_->kind);
+  }
   const tree::GreenNode& green() const { return *green_; }
   uint32_t offset() const { return offset_; }
   syntax::TextRange range() const { return {offset_, offset_ + green_->text_len}; }

@@ -44,6 +44,11 @@ TEST(Name, ComparesByteForByte) {
   EXPECT_LT(Name("abc"), Name("abd"));
   EXPECT_LT(Name("ab"), Name(std::string(30, 'b')));
   EXPECT_NE(Name(""), Name(std::string_view("\0", 1)));
+  // Long texts in buffers of their own, and texts on both sides of the inline limit.
+  EXPECT_EQ(Name(std::string(30, 'b')), Name(std::string(30, 'b')));
+  EXPECT_NE(Name(std::string(30, 'b')), Name(std::string(29, 'b') + "c"));
+  EXPECT_NE(Name("abcdefg"), Name("abcdefgh"));
+  EXPECT_NE(Name("abcdefgh"), Name("abcdefg"));
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 namespace quelm::semantic {
 namespace {
 
-// A builder's indexed lookups answer as the scans of the finished model do,
-// over enough names to grow the index several times, with names bound again
+// A builder's lookups answer as the scans of the finished model do, over
+// small scopes and over large ones with enough names to grow the index
+// several times, with names bound again
 // in the same scope (the newest wins), in nested scopes (the nearest wins),
 // as imports behind a newer non-import binding of the same name, and with
 // long names that share the inline prefix of shorter ones.
@@ -22,6 +23,7 @@ TEST(BindingIndex, AnswersAsTheScansOfTheModel) {
   push_scope(builder, ScopeKind::Let, 1, 20, 400);
   push_scope(builder, ScopeKind::Module, 0, 600, 900);
   push_scope(builder, ScopeKind::Function, 3, 610, 800);
+  push_scope(builder, ScopeKind::Let, 4, 620, 700);
   const BindingKind kinds[] = {BindingKind::Global, BindingKind::Import, BindingKind::Local, BindingKind::Macro};
   std::vector<std::string> names;
   for (int i = 0; i < 300; ++i) {
@@ -31,6 +33,11 @@ TEST(BindingIndex, AnswersAsTheScansOfTheModel) {
   for (size_t i = 0; i < names.size(); ++i) {
     auto scope = static_cast<ScopeId>(i * 7 % 5);
     add_binding(builder, names[i], kinds[i % 4], scope, offset, offset + 1);
+    offset += 2;
+  }
+  // A scope small enough to be scanned, with a name bound twice.
+  for (const char* name : {"n1", "n2", "n1"}) {
+    add_binding(builder, name, BindingKind::Local, 5, offset, offset + 1);
     offset += 2;
   }
   names.push_back("unbound");
