@@ -1,8 +1,10 @@
 // Semantic model throughput and memory. Every input is read and parsed first;
 // then, on one thread and over several rounds, parsing alone and building the
-// models of the parsed trees are timed over all inputs. Speeds are MB/s (10^6
-// bytes per second) of the best round; semantic-vs-parse is the model time
-// over the parse time. Model memory is the heap the finished models hold per
+// models of the parsed trees, and their control flow, are timed over all
+// inputs. Speeds are MB/s (10^6 bytes per second) of the best round;
+// semantic-vs-parse is the model time over the parse time; script-file is the
+// file model built from each parsed tree and its finished model. Model memory
+// is the heap the finished models hold per
 // source byte: the capacity of every table and list, and each long name's
 // shared buffer once.
 //
@@ -16,6 +18,8 @@
 #include "bench_inputs.hpp"
 #include "common/system.hpp"
 #include "common/thread.hpp"
+#include "semantic/control_flow.hpp"
+#include "semantic/script_file.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 
@@ -97,11 +101,27 @@ void measure(const std::vector<std::string>& sources) {
     for (const auto& root : roots) n += build_semantic_model(root).references.size();
     sink = n;
   });
+  double cfg = best_round([&] {
+    size_t n = 0;
+    for (const auto& root : roots) n += control_flow(root).regions.size();
+    sink = n;
+  });
+  std::vector<SemanticModel> models;
+  models.reserve(roots.size());
+  for (const auto& root : roots) models.push_back(build_semantic_model(root));
+  double script_file = best_round([&] {
+    size_t n = 0;
+    for (size_t i = 0; i < roots.size(); ++i)
+      n += assemble_file_model(roots[i], models[i], "/bench/src/file.jl", true).events.size();
+    sink = n;
+  });
   ModelMemory memory;
-  for (const auto& root : roots) memory.add(build_semantic_model(root));
+  for (const SemanticModel& model : models) memory.add(model);
   std::printf("parse %.1f MB/s\n", bytes / parse / 1e6);
   std::printf("semantic %.1f MB/s\n", bytes / semantic / 1e6);
   std::printf("semantic-vs-parse %.2fx\n", semantic / parse);
+  std::printf("cfg %.1f MB/s\n", bytes / cfg / 1e6);
+  std::printf("script-file %.1f MB/s\n", bytes / script_file / 1e6);
   std::printf("model-memory %.1fx\n", static_cast<double>(memory.bytes()) / bytes);
 }
 

@@ -2,8 +2,8 @@
 // crash, a hang or a sanitizer report, the tree must give back the text byte
 // for byte (through the tree and through parse_and_reconstruct) and keep
 // every rule of the tree checker, the s-expression projection must run to
-// completion, and the semantic model built from the tree must keep its
-// invariants.
+// completion, and the semantic model and the control flow built from the
+// tree must keep their invariants.
 //
 // Built by fuzz/CMakeLists.txt (clang, libFuzzer), run by scripts/fuzz.
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/utf8.hpp"
+#include "semantic/control_flow.hpp"
 #include "semantic/model_check.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "sexpr/sexpr.hpp"
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (projected.empty()) fail("empty projection");
   quelm::semantic::SemanticModel model = quelm::semantic::build_semantic_model(result.root);
   std::vector<std::string> broken = quelm::semantic::check_model(model, text);
+  if (!broken.empty()) fail(broken[0].c_str());
+  broken = quelm::semantic::check_control_flow(quelm::semantic::control_flow(result.root), result.root);
   if (!broken.empty()) fail(broken[0].c_str());
   return 0;
 }

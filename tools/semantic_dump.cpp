@@ -3,9 +3,14 @@
 // the models of many files.
 //
 //   build/semantic_dump FILE
+//   build/semantic_dump --cfg FILE
 //   build/semantic_dump --check FILES or FOLDERS...
+//   build/semantic_dump --script FILE
 //
-// --check prints `FILE: MESSAGE` for each broken invariant (a file that
+// --cfg prints the file's control flow (the format of dump_control_flow in
+// semantic/control_flow.hpp); --script prints the file model (the format of
+// semantic/script_file_dump.hpp). --check also checks each file's control
+// flow and file model, and prints `FILE: MESSAGE` for each broken invariant (a file that
 // cannot be read counts as one), then
 // `semantic check: N files, B bindings, R references, F failures`, and exits
 // with status 1 when there is a failure.
@@ -20,8 +25,12 @@
 #include "common/file_io.hpp"
 #include "common/invariant.hpp"
 #include "common/thread.hpp"
+#include "semantic/control_flow.hpp"
 #include "semantic/model_check.hpp"
 #include "semantic/model_dump.hpp"
+#include "semantic/script_file.hpp"
+#include "semantic/script_file_check.hpp"
+#include "semantic/script_file_dump.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 
@@ -29,10 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using quelm::semantic::SemanticModel;
-
-SemanticModel model_of(std::string_view text) {
-  return quelm::semantic::build_semantic_model(quelm::syntax::parse_source(text).root);
-}
 
 // Files as named; folders as their .jl files, sorted.
 std::vector<fs::path> expand_paths(char** first, char** last) {
@@ -68,14 +73,20 @@ void check_file(const fs::path& path, CheckTotals& totals) {
     ++totals.failures;
     return;
   }
+  auto report = [&](const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) std::printf("%s: %s\n", path.c_str(), message.c_str());
+    totals.failures += messages.size();
+  };
   try {
-    SemanticModel model = model_of(*text);
+    quelm::syntax::ParseResult parsed = quelm::syntax::parse_source(*text);
+    SemanticModel model = quelm::semantic::build_semantic_model(parsed.root);
     totals.bindings += model.bindings.size();
     totals.references += model.references.size();
-    for (const std::string& message : quelm::semantic::check_model(model, *text)) {
-      std::printf("%s: %s\n", path.c_str(), message.c_str());
-      ++totals.failures;
-    }
+    report(quelm::semantic::check_model(model, *text));
+    report(quelm::semantic::check_control_flow(quelm::semantic::control_flow(parsed.root), parsed.root));
+    quelm::semantic::ScriptFile script =
+        quelm::semantic::assemble_file_model(parsed.root, model, path, parsed.errors.empty());
+    report(quelm::semantic::check_script_file(script, model));
   } catch (const quelm::InvariantError& error) {
     std::printf("%s: %s\n", path.c_str(), error.what());
     ++totals.failures;
@@ -90,13 +101,24 @@ int run_check(char** first, char** last) {
   return totals.failures > 0 ? 1 : 0;
 }
 
-int run_dump(const char* path) {
+enum class DumpMode { Model, ControlFlow, Script };
+
+std::string dump_of(const char* path, const std::string& text, DumpMode mode) {
+  if (mode == DumpMode::Script)
+    return quelm::semantic::dump_script_file(quelm::semantic::script_file_from_text(path, text));
+  quelm::syntax::SyntaxNode root = quelm::syntax::parse_source(text).root;
+  if (mode == DumpMode::ControlFlow)
+    return quelm::semantic::dump_control_flow(quelm::semantic::control_flow(root), root);
+  return quelm::semantic::dump_model(quelm::semantic::build_semantic_model(root));
+}
+
+int run_dump(const char* path, DumpMode mode) {
   quelm::Result<std::string> text = quelm::read_text_file(path);
   if (!text) {
     std::fprintf(stderr, "semantic_dump: %s\n", text.error().c_str());
     return 2;
   }
-  std::string dump = quelm::semantic::dump_model(model_of(*text));
+  std::string dump = dump_of(path, *text, mode);
   std::fwrite(dump.data(), 1, dump.size(), stdout);
   return 0;
 }
@@ -105,12 +127,17 @@ int run_dump(const char* path) {
 
 int main(int argc, char** argv) {
   bool check = argc >= 2 && std::string_view(argv[1]) == "--check";
-  if (check ? argc < 3 : argc != 2) {
-    std::fprintf(stderr, "usage: semantic_dump FILE\n       semantic_dump --check FILES...\n");
+  std::string_view option = argc >= 2 ? std::string_view(argv[1]) : std::string_view();
+  DumpMode mode = option == "--cfg" ? DumpMode::ControlFlow : option == "--script" ? DumpMode::Script : DumpMode::Model;
+  if (check ? argc < 3 : argc != (mode == DumpMode::Model ? 2 : 3)) {
+    std::fprintf(stderr,
+                 "usage: semantic_dump FILE\n       semantic_dump --cfg FILE\n       semantic_dump --check FILES...\n"
+                 "       semantic_dump --script FILE\n");
     return 2;
   }
   int status = 0;
   // Deep trees are built recursively: run where the program runs, on a large stack.
-  quelm::run_with_large_stack([&] { status = check ? run_check(argv + 2, argv + argc) : run_dump(argv[1]); });
+  quelm::run_with_large_stack(
+      [&] { status = check ? run_check(argv + 2, argv + argc) : run_dump(argv[argc - 1], mode); });
   return status;
 }

@@ -151,7 +151,7 @@ struct SemanticModel {
   std::vector<ImportDecl> imports;             // by start; stable
   std::vector<ExportDecl> exports;             // in visiting order
   std::vector<QualifiedRead> qualified_reads;  // in visiting order
-  std::vector<DocstringEntry> docstrings;      // in visiting order
+  std::vector<DocstringEntry> docstrings;      // by start (document order); stable
 };
 
 }  // namespace quelm::semantic

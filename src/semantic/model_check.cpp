@@ -65,7 +65,18 @@ class ModelChecker {
       }
       reaches_global[id] = is_global_scope(scope.kind) || reaches_global[*scope.parent];
       if (!reaches_global[id]) fail("the chain of local scope {} reaches no global scope", id);
+      check_nesting(id, scope, model_.scopes[*scope.parent]);
     }
+  }
+
+  // A scope ends within its parent. It starts within it too, except below
+  // the scope of an iteration variable: a comprehension's element, written
+  // before its `for` (`[x -> x for y in ys]`), and a test set's description
+  // are read inside the scopes of the variables that follow them.
+  void check_nesting(ScopeId id, const Scope& scope, const Scope& parent) {
+    bool may_start_before = parent.kind == ScopeKind::Comprehension || parent.kind == ScopeKind::ForLoop;
+    if (scope.end > parent.end || (scope.start < parent.start && !may_start_before))
+      fail("scope {} range {}..{} leaves its parent's {}..{}", id, scope.start, scope.end, parent.start, parent.end);
   }
 
   void check_bindings() {
@@ -144,6 +155,7 @@ class ModelChecker {
       check_binding_id("docstring", i, entry.binding);
       check_range("docstring", i, entry.start, entry.end);
       check_range("docstring target of", i, entry.target_start, entry.target_end);
+      if (i > 0 && model_.docstrings[i - 1].start > entry.start) fail("docstring {} is out of start order", i);
     }
   }
 

@@ -6,10 +6,8 @@
 #include <fmt/format.h>
 
 namespace quelm::semantic {
-namespace {
 
-// `A.B`; `-` for an empty path.
-std::string joined_path(const std::vector<Name>& segments) {
+std::string joined_path(std::span<const Name> segments) {
   if (segments.empty()) return "-";
   std::string text;
   for (const Name& segment : segments) {
@@ -18,6 +16,8 @@ std::string joined_path(const std::vector<Name>& segments) {
   }
   return text;
 }
+
+namespace {
 
 template <class Id>
 std::string optional_id(const std::optional<Id>& id) {

@@ -10,12 +10,16 @@
 //   qualified Base.sin 0..8 scope 0
 //   doc 0..5 target 6..10 scope 0 form 0 -> 1 text
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "semantic/model.hpp"
 
 namespace quelm::semantic {
+
+// `A.B`; `-` for an empty path.
+std::string joined_path(std::span<const Name> segments);
 
 std::string_view scope_kind_name(ScopeKind kind);
 std::string_view binding_kind_name(BindingKind kind);

@@ -34,12 +34,17 @@ void sort_references(std::vector<Reference>& references) {
 void finish_tables(SemanticModel& model) {
   sort_references(model.references);
   if (model.imports.size() > 1) std::ranges::stable_sort(model.imports, {}, &ImportDecl::start);
+  // Docstrings are met in document order but for a comprehension's element,
+  // visited after the iterables written behind it.
+  if (!std::ranges::is_sorted(model.docstrings, {}, &DocstringEntry::start))
+    std::ranges::stable_sort(model.docstrings, {}, &DocstringEntry::start);
   model.scopes.shrink_to_fit();
   model.bindings.shrink_to_fit();
   model.references.shrink_to_fit();
   model.imports.shrink_to_fit();
   model.exports.shrink_to_fit();
   model.qualified_reads.shrink_to_fit();
+  model.docstrings.shrink_to_fit();
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include "semantic/builder/binding_introduction.hpp"
 #include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit_definitions.hpp"
+#include "semantic/builder/visit_docstrings.hpp"
+#include "semantic/builder/visit_macros.hpp"
+#include "semantic/builder/visit_scopes.hpp"
+#include "semantic/builder/visit_types.hpp"
 #include "semantic/builder/walk_below.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/typed_tree.hpp"
@@ -130,7 +134,21 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
 // The dispatch over the node's kind: handles what the kind asks for and tells
 // whether what remains is to visit the node's children in the same scope.
 bool visit_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  // A documented item is taken whole, whatever its kind: `@doc "s" f` is no
+  // ordinary macro call.
+  if (may_document(node.kind()))
+    if (std::optional<DocumentedItem> item = documented_item(node)) {
+      visit_documented(builder, *item, scope);
+      return false;
+    }
   switch (node.kind()) {
+    // `r"a+"` calls `@r_str`, x`ls` calls `@x_cmd`; interpolations of an
+    // ordinary literal are its child nodes.
+    case SyntaxKind::STRING_LITERAL:
+    case SyntaxKind::CMD_LITERAL:
+      record_string_macro(builder, node, scope, node.kind() == SyntaxKind::STRING_LITERAL ? "_str" : "_cmd");
+      scan_prefixed_string(builder, node, scope);
+      return true;
     case SyntaxKind::INTERPOLATION: visit_interpolation(builder, node, scope); return false;
     case SyntaxKind::NAME: read_name(builder, node, scope); return false;
     case SyntaxKind::BINARY_EXPR:
@@ -153,6 +171,18 @@ bool visit_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId sc
     case SyntaxKind::QUOTE_EXPR:
     case SyntaxKind::QUOTE_SYM: visit_quoted(builder, node, scope); return false;
     case SyntaxKind::DO_EXPR: visit_do_block(builder, node, scope); return false;
+    case SyntaxKind::COMPREHENSION:
+    case SyntaxKind::BRACES_COMPREHENSION:
+    case SyntaxKind::TYPED_COMPREHENSION:
+    case SyntaxKind::GENERATOR: visit_comprehension(builder, node, scope); return false;
+    case SyntaxKind::FOR_EXPR: visit_for_loop(builder, node, scope); return false;
+    case SyntaxKind::WHILE_EXPR: visit_while(builder, node, scope); return false;
+    case SyntaxKind::LET_EXPR: visit_let(builder, node, scope); return false;
+    case SyntaxKind::TRY_EXPR: visit_try(builder, node, scope); return false;
+    case SyntaxKind::MODULE_DEF: visit_module(builder, node, scope); return false;
+    case SyntaxKind::STRUCT_DEF:
+    case SyntaxKind::ABSTRACT_DEF:
+    case SyntaxKind::PRIMITIVE_DEF: visit_type_definition(builder, node, scope); return false;
     case SyntaxKind::CONST_STMT:
     case SyntaxKind::GLOBAL_STMT:
     case SyntaxKind::LOCAL_STMT: visit_declaration_statement(builder, node, scope); return false;
@@ -160,6 +190,7 @@ bool visit_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId sc
     case SyntaxKind::USING_STMT: visit_import_splices(builder, node, scope); return false;
     case SyntaxKind::EXPORT_STMT:
     case SyntaxKind::PUBLIC_STMT: visit_export(builder, node, scope); return false;
+    case SyntaxKind::MACRO_CALL: visit_macro_call(builder, node, scope); return false;
     default: return true;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "common/thread.hpp"
 #include "common/utf8.hpp"
+#include "semantic/control_flow.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "support/corpus_files.hpp"
 #include "syntax/parse.hpp"
@@ -53,6 +54,29 @@ TEST(ModelCheck, ReportsEachBrokenInvariant) {
   }
 }
 
+// A comprehension's element is read in the scope of the variable written
+// after it; any other scope that starts before its parent's start, or ends
+// after its end, is reported.
+TEST(ModelCheck, ScopesNestInTheirParents) {
+  const std::string text = "let a = 1\n    [x -> x for y in a]\nend\n";
+  SemanticModel sound = model_of(text);
+  ASSERT_EQ(joined(check_model(sound, text)), "");
+  // 1 the binding `a`, 2 the let body, 3 the comprehension, 4 the arrow.
+  ASSERT_EQ(sound.scopes.size(), 5u);
+  ASSERT_LT(sound.scopes[4].start, sound.scopes[3].start);
+  const uint32_t text_end = static_cast<uint32_t>(text.size());
+  const std::vector<std::pair<const char*, std::function<void(Scope&)>>> corruptions = {
+      {"ends after its parent", [&](Scope& body) { body.end = text_end; }},
+      {"starts before its parent", [](Scope& body) { body.start = 0; }},
+  };
+  for (const auto& [what, apply] : corruptions) {
+    SCOPED_TRACE(what);
+    SemanticModel model = model_of(text);
+    apply(model.scopes[2]);
+    EXPECT_FALSE(check_model(model, text).empty());
+  }
+}
+
 // The bounds of `where` clauses are read before the parameters written ahead
 // of them: a few such reads are moved back one by one, many make a full sort.
 TEST(ModelCheck, ReferencesEndSortedHoweverTheyWereRecorded) {
@@ -74,7 +98,8 @@ TEST(ModelCheck, ReferencesEndSortedHoweverTheyWereRecorded) {
 }
 
 // Every file of the corpus, whole and cut at 20 points: the cut texts have
-// syntax errors of every kind, and their models must stay sound all the same.
+// syntax errors of every kind, and their models and control flow must stay
+// sound all the same.
 TEST(ModelCheck, CorpusFilesWholeAndCut) {
   const std::vector<CorpusFile>& files = corpus_files();
   if (files.empty()) GTEST_SKIP() << corpus_location();
@@ -89,7 +114,9 @@ TEST(ModelCheck, CorpusFilesWholeAndCut) {
     }
     for (size_t cut : cuts) {
       std::string_view text = std::string_view(file.text).substr(0, cut);
-      std::vector<std::string> failures = check_model(model_of(text), text);
+      syntax::SyntaxNode root = syntax::parse_source(text).root;
+      std::vector<std::string> failures = check_model(build_semantic_model(root), text);
+      for (std::string& failure : check_control_flow(control_flow(root), root)) failures.push_back(std::move(failure));
       EXPECT_EQ(joined(failures), "") << file.path << " cut at " << cut;
       ++checked;
     }

@@ -34,6 +34,7 @@ std::vector<testing::GoldenOutput> model_records(std::string_view source) {
       section("exports", model.exports, [&](size_t i) { return export_line(model.exports[i]); }),
       section("qualified", model.qualified_reads,
               [&](size_t i) { return qualified_read_line(model.qualified_reads[i]); }),
+      section("docstrings", model.docstrings, [&](size_t i) { return docstring_line(model.docstrings[i]); }),
   };
 }
 

@@ -1,0 +1,133 @@
+// Docstrings: one entry per documented item, with the binding the item
+// defines, and the visits of the `@doc` name, the literal and the item.
+
+#include "semantic/builder/visit_docstrings.hpp"
+
+#include "semantic/builder/visit.hpp"
+#include "semantic/builder/visit_macros.hpp"
+#include "semantic/syntax_readers.hpp"
+#include "syntax/accessors.hpp"
+#include "syntax/docstring.hpp"
+
+namespace quelm::semantic {
+
+using syntax::SyntaxKind;
+
+namespace {
+
+// The first child node of a definition's SIGNATURE.
+std::optional<SyntaxNode> signature_head(const SyntaxNode& definition) {
+  std::optional<SyntaxNode> signature = syntax::child_signature(definition);
+  if (!signature) return std::nullopt;
+  SyntaxNode head = signature->first_child();
+  if (!head) return std::nullopt;
+  return head;
+}
+
+// The function a method head defines: `f` of `f(x)::T where T`.
+std::optional<SyntaxToken> defined_callee(const SyntaxNode& head) {
+  std::optional<SyntaxNode> core = split_signature(head).core;
+  if (!core) return std::nullopt;
+  return callee_name_token(*core);
+}
+
+// The identifier whose binding a documented expression defines; a macro
+// call is left to the caller, which tries its arguments one by one.
+std::optional<SyntaxToken> documented_identifier(const SyntaxNode& expression) {
+  switch (expression.kind()) {
+    case SyntaxKind::NAME: return name_token(expression);
+    // A documented signature without a body: `"doc" f(x)`.
+    case SyntaxKind::CALL_EXPR: {
+      SyntaxNode callee = expression.first_child();
+      if (!callee || callee.kind() != SyntaxKind::NAME) return std::nullopt;
+      return name_token(callee);
+    }
+    // A documented plain assignment `x = 1` defines no binding to attach to.
+    case SyntaxKind::ASSIGNMENT_EXPR: {
+      SyntaxNode target = expression.first_child();
+      if (!target || !is_call_signature(target)) return std::nullopt;
+      return defined_callee(target);
+    }
+    case SyntaxKind::FUNCTION_DEF:
+    case SyntaxKind::MACRO_DEF: {
+      std::optional<SyntaxNode> head = signature_head(expression);
+      if (!head) return std::nullopt;
+      return defined_callee(*head);
+    }
+    case SyntaxKind::STRUCT_DEF:
+    case SyntaxKind::ABSTRACT_DEF:
+    case SyntaxKind::PRIMITIVE_DEF: {
+      std::optional<SyntaxNode> head = signature_head(expression);
+      std::optional<SyntaxNode> name = head ? leftmost_name(*head) : std::nullopt;
+      if (!name) return std::nullopt;
+      return name_token(*name);
+    }
+    case SyntaxKind::MODULE_DEF: {
+      std::optional<SyntaxNode> signature = syntax::child_signature(expression);
+      std::optional<SyntaxNode> name = signature ? syntax::child_name(*signature) : std::nullopt;
+      if (!name) return std::nullopt;
+      return name_token(*name);
+    }
+    case SyntaxKind::CONST_STMT: return const_assigned_name(expression);
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<DocumentedItem> documented_item(const SyntaxNode& node) {
+  if (!may_document(node.kind())) return std::nullopt;
+  syntax::DocstringParts parts = syntax::docstring_parts(node);
+  if (const auto* doc = std::get_if<syntax::DocNode>(&parts))
+    return DocumentedItem{doc->doc, doc->literal, doc->documented, 0};
+  if (const auto* call = std::get_if<syntax::DocMacroCall>(&parts))
+    return DocumentedItem{call->call, call->literal, call->target, 1};
+  return std::nullopt;
+}
+
+void visit_documented(SemanticBuilder& builder, const DocumentedItem& item, ScopeId scope) {
+  record_docstring(builder, item, scope, documented_binding(builder, item.documented, scope));
+  visit_doc_macro_name(builder, item, scope);
+  visit_node(builder, item.literal, scope);
+  visit_node(builder, item.documented, scope);
+}
+
+// `@inline g(x) = 2x` documents what its first argument that defines a
+// binding defines.
+std::optional<BindingId> documented_binding(const SemanticBuilder& builder, const SyntaxNode& expression,
+                                            ScopeId scope) {
+  if (expression.kind() == SyntaxKind::MACRO_CALL) {
+    for (const SyntaxNode& child : expression.children()) {
+      if (child.kind() == SyntaxKind::MACRO_NAME) continue;
+      if (std::optional<BindingId> binding = documented_binding(builder, child, scope)) return binding;
+    }
+    return std::nullopt;
+  }
+  std::optional<SyntaxToken> identifier = documented_identifier(expression);
+  if (!identifier) return std::nullopt;
+  return lookup_visible(builder, identifier->text(), scope, false);
+}
+
+void record_docstring(SemanticBuilder& builder, const DocumentedItem& item, ScopeId scope,
+                      std::optional<BindingId> binding) {
+  TextRange literal = item.literal.range();
+  TextRange target = item.documented.range();
+  DocstringEntry& entry = builder.model.docstrings.emplace_back(DocstringEntry{.text = std::nullopt,
+                                                                               .binding = binding,
+                                                                               .start = literal.start,
+                                                                               .end = literal.end,
+                                                                               .target_start = target.start,
+                                                                               .target_end = target.end,
+                                                                               .scope = scope,
+                                                                               .form = item.form});
+  if (auto text = syntax::docstring_text(item.literal))
+    entry.text = DocstringText{.text = std::move(text->text), .map = std::move(text->map)};
+}
+
+void visit_doc_macro_name(SemanticBuilder& builder, const DocumentedItem& item, ScopeId scope) {
+  if (item.form != 1) return;
+  if (std::optional<SyntaxNode> name = syntax::child_macro_name(item.documenting))
+    visit_macro_name(builder, *name, scope);
+}
+
+}  // namespace quelm::semantic

@@ -1,0 +1,144 @@
+// Macro calls: the macro's name, the arguments and the scoped bodies of test
+// sets.
+
+#include "semantic/builder/visit_macros.hpp"
+
+#include <string>
+#include <vector>
+
+#include "common/invariant.hpp"
+#include "semantic/builder/visit.hpp"
+#include "semantic/builder/visit_scopes.hpp"
+#include "semantic/syntax_readers.hpp"
+#include "syntax/accessors.hpp"
+#include "syntax/typed_tree.hpp"
+
+namespace quelm::semantic {
+
+using syntax::SyntaxKind;
+
+namespace {
+
+// The segments of a macro name, as written: `@m` has one, `@A.B.m`,
+// `A.@m` and `A.B.@m` have several. The first segment always comes from an
+// identifier token, the one that becomes a reference; the texts are gathered
+// only for a qualified name, so the plain `@m` allocates nothing.
+struct MacroNameSegments {
+  std::optional<SyntaxToken> first;
+  std::vector<Name> qualified;
+  uint32_t count = 0;
+
+  void add(std::string_view text) {
+    if (count++ == 1) qualified.emplace_back(first->text());
+    if (count > 1) qualified.emplace_back(text);
+  }
+  void add(const SyntaxToken& token) {
+    if (count == 0) first = token;
+    add(token.text());
+  }
+};
+
+MacroNameSegments macro_name_segments(const SyntaxNode& macro_name) {
+  MacroNameSegments segments;
+  for (const SyntaxElement& child : macro_name.children_with_tokens()) {
+    if (child.is_token()) {
+      if (child.kind() == SyntaxKind::IDENT) segments.add(child.as_token());
+      continue;
+    }
+    const SyntaxNode& node = child.as_node();
+    if (node.kind() == SyntaxKind::NAME) {
+      if (std::optional<SyntaxToken> identifier = name_token(node)) segments.add(*identifier);
+    } else if (std::optional<DottedNamePath> path = dotted_name_path(node)) {
+      // `A.B.@m`: the module path before the `@` is a dotted name.
+      std::optional<SyntaxToken> head = name_token(path->head);
+      segments.add(*head);
+      for (size_t i = 1; i < path->segments.size(); ++i) segments.add(path->segments[i].view());
+    }
+  }
+  return segments;
+}
+
+// `@m`: a macro reference, recorded also when nothing resolves it. The
+// macro `@_` exists, and its import counts as used, but the model keeps no
+// reference named `_`.
+void record_macro_reference(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope) {
+  std::string_view text = token.text();
+  std::optional<BindingId> binding = lookup_visible(builder, text, scope, true);
+  if (binding) builder.model.bindings[*binding].used = true;
+  if (text == "_") return;
+  TextRange range = token.range();
+  builder.model.references.push_back(
+      {binding, builder.names.name(text), range.start, range.end, scope, true, ReferenceAccess::Read});
+}
+
+// `@testset "t" for x in xs ... end`: a Let scope over the loop holds the
+// loop's scopes, and the description is read in the innermost one.
+void visit_testset_loop(SemanticBuilder& builder, const MacroBody& parts, ScopeId scope) {
+  const SyntaxNode& loop = parts.body.syntax();
+  TextRange range = loop.range();
+  ScopeId outer = push_scope(builder, ScopeKind::Let, scope, range.start, range.end);
+  ScopeId inner = open_for_bindings(builder, loop, outer);
+  for (const syntax::Expr& argument : parts.leading) visit_macro_argument(builder, argument.syntax(), inner);
+  if (std::optional<SyntaxNode> block = syntax::child_block(loop)) visit_body(builder, *block, inner);
+}
+
+// A call or `begin` body gets a Let scope over itself; a `let` body opens its own.
+void visit_testset_body(SemanticBuilder& builder, const MacroBody& parts, ScopeId scope) {
+  for (const syntax::Expr& argument : parts.leading) visit_macro_argument(builder, argument.syntax(), scope);
+  const SyntaxNode& body = parts.body.syntax();
+  ScopeId body_scope = scope;
+  if (!parts.body.is<syntax::LetExpr>()) {
+    TextRange range = body.range();
+    body_scope = push_scope(builder, ScopeKind::Let, scope, range.start, range.end);
+  }
+  declare_node(builder, body, body_scope);
+  drain_deferred(builder);
+  visit_node(builder, body, body_scope);
+}
+
+void visit_testset(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {
+  if (std::optional<SyntaxNode> name = syntax::child_macro_name(call)) visit_macro_name(builder, *name, scope);
+  std::optional<MacroBody> parts = split_macro_body(call);
+  require(parts.has_value(), "a confirmed test set keeps its body");
+  if (parts->body.is<syntax::ForExpr>())
+    visit_testset_loop(builder, *parts, scope);
+  else
+    visit_testset_body(builder, *parts, scope);
+}
+
+}  // namespace
+
+void visit_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {
+  if (is_testset_call(builder, call.range())) return visit_testset(builder, call, scope);
+  for (const SyntaxNode& child : call.children()) {
+    if (child.kind() == SyntaxKind::MACRO_NAME)
+      visit_macro_name(builder, child, scope);
+    else
+      visit_macro_argument(builder, child, scope);
+  }
+}
+
+void visit_macro_argument(SemanticBuilder& builder, const SyntaxNode& argument, ScopeId scope) {
+  if (is_macro_keyword_arg(argument))
+    visit_children_after_first(builder, argument, scope);
+  else
+    visit_node(builder, argument, scope);
+}
+
+void visit_macro_name(SemanticBuilder& builder, const SyntaxNode& macro_name, ScopeId scope) {
+  MacroNameSegments segments = macro_name_segments(macro_name);
+  if (segments.count == 0) return;
+  if (segments.count == 1) {
+    record_macro_reference(builder, *segments.first, scope);
+    return;
+  }
+  // `@Base.show` reads the module `Base` and records the path `Base.@show`.
+  record_read(builder, *segments.first, scope);
+  std::string last = "@";
+  last += segments.qualified.back().view();
+  segments.qualified.back() = Name(last);
+  TextRange range = macro_name.range();
+  builder.model.qualified_reads.push_back({std::move(segments.qualified), range.start, range.end, scope, true});
+}
+
+}  // namespace quelm::semantic

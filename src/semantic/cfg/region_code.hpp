@@ -1,0 +1,40 @@
+#pragma once
+// What the lowering of a region needs to know of its code before it starts:
+// the labels it defines and the macro calls it holds. A region's own code is
+// everything below its body except the inside of nested region owners
+// (`function`, `macro`, `module`, `do`); labels and macro calls count
+// wherever they stand in it, inside other expressions and macro arguments too.
+
+#include <string_view>
+#include <unordered_set>
+
+#include "syntax/kinds.hpp"
+#include "syntax/syntax_tree.hpp"
+
+namespace quelm::semantic {
+
+using LabelNames = std::unordered_set<std::string_view>;
+
+// FUNCTION_DEF, MACRO_DEF, MODULE_DEF and DO_EXPR: the kinds that own a
+// region when they have a body block.
+bool is_region_owner_kind(syntax::SyntaxKind kind);
+
+// Adds the name of every `@label name` of the node's code to `names`.
+void collect_label_names(const syntax::SyntaxNode& node, LabelNames& names);
+
+// Whether the node's code holds a macro call other than a `@label` or
+// `@goto` that names its label (a bare `@label` is opaque).
+bool has_opaque_macro(const syntax::SyntaxNode& node);
+
+// Whether the node's code holds any macro call at all.
+bool has_macro_call(const syntax::SyntaxNode& node);
+
+// The three answers above from one walk.
+struct RegionCode {
+  LabelNames labels;
+  bool opaque_macro = false;
+  bool macro_call = false;
+};
+RegionCode scan_region_code(const syntax::SyntaxNode& body);
+
+}  // namespace quelm::semantic
