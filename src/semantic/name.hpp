@@ -1,5 +1,5 @@
 #pragma once
-// The names of the semantic model: immutable texts in one machine word. A
+// The names of the semantic model: immutable texts in eight bytes. A
 // text of up to 7 bytes is kept in the word itself; a longer one lives in a
 // reference-counted buffer that every copy shares, so copying a name never
 // copies a long text. A model build hands out one buffer per distinct long
@@ -22,7 +22,7 @@ class Name {
   Name() = default;
   explicit Name(std::string_view text);
   Name(const Name& other) : word_(other.word_) { retain(); }
-  Name(Name&& other) noexcept : word_(other.word_) { other.word_ = EMPTY; }
+  Name(Name&& other) noexcept : word_(other.word_) { other.word_ = Word(EMPTY); }
   Name& operator=(const Name& other) {
     if (this != &other) {
       other.retain();
@@ -35,7 +35,7 @@ class Name {
     if (this != &other) {
       release();
       word_ = other.word_;
-      other.word_ = EMPTY;
+      other.word_ = Word(EMPTY);
     }
     return *this;
   }
@@ -45,7 +45,7 @@ class Name {
 
   std::string_view view() const {
     if (is_shared()) return {buffer()->bytes(), buffer()->size};
-    return {reinterpret_cast<const char*>(&word_) + 1, static_cast<size_t>((word_ & 0xFF) >> 1)};
+    return {word_.bytes + 1, static_cast<size_t>(static_cast<uint8_t>(word_.bytes[0]) >> 1)};
   }
   operator std::string_view() const { return view(); }
   size_t size() const { return view().size(); }
@@ -54,7 +54,7 @@ class Name {
   // Equal inline texts have equal words, and an inline text is never equal
   // to a shared one, which is longer: only two shared texts are compared.
   friend bool operator==(const Name& a, const Name& b) {
-    if (a.word_ == b.word_) return true;
+    if (a.word_.value() == b.word_.value()) return true;
     if (!a.is_shared() || !b.is_shared()) return false;
     return a.view() == b.view();
   }
@@ -75,20 +75,33 @@ class Name {
   static_assert(std::endian::native == std::endian::little);
   static constexpr uint64_t EMPTY = 1;
 
-  bool is_shared() const { return (word_ & 1) == 0; }
-  Buffer* buffer() const { return reinterpret_cast<Buffer*>(static_cast<uintptr_t>(word_)); }
+  // The word is kept as bytes aligned to 4, so that a record holding a name
+  // and 32-bit fields has no padding: a reference takes 28 bytes, not 32.
+  struct Word {
+    Word() = default;
+    explicit Word(uint64_t value) { std::memcpy(bytes, &value, sizeof(value)); }
+    uint64_t value() const {
+      uint64_t value;
+      std::memcpy(&value, bytes, sizeof(value));
+      return value;
+    }
+    alignas(4) char bytes[8];
+  };
+
+  bool is_shared() const { return (word_.bytes[0] & 1) == 0; }
+  Buffer* buffer() const { return reinterpret_cast<Buffer*>(static_cast<uintptr_t>(word_.value())); }
   void retain() const {
     if (is_shared()) buffer()->references.fetch_add(1, std::memory_order_relaxed);
   }
   void release() {
     if (is_shared()) release_shared();
-    word_ = EMPTY;
+    word_ = Word(EMPTY);
   }
   void release_shared();
 
-  uint64_t word_ = EMPTY;
+  Word word_{EMPTY};
 };
 
-static_assert(sizeof(Name) == 8);
+static_assert(sizeof(Name) == 8 && alignof(Name) == 4);
 
 }  // namespace quelm::semantic
