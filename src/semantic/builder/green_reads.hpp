@@ -26,6 +26,9 @@ struct IdentifierAt {
 // other kind, as name_token.
 std::optional<IdentifierAt> name_identifier(const tree::GreenNode& name, uint32_t offset);
 
+// Whether the node has a direct token of this kind.
+bool has_token_child(const tree::GreenNode& node, syntax::SyntaxKind kind);
+
 // Whether the node is a member access `a.b`, as is_dot_access.
 bool is_dot_access(const tree::GreenNode& node);
 inline bool is_dot_access(const WalkedNode& node) { return is_dot_access(node.green()); }

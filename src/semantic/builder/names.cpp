@@ -88,6 +88,8 @@ std::optional<IdentifierAt> name_identifier(const tree::GreenNode& name, uint32_
   return IdentifierAt{token.text(), {start, start + token.text_len}};
 }
 
+bool has_token_child(const tree::GreenNode& node, SyntaxKind kind) { return token_index(node, kind).has_value(); }
+
 bool is_dot_access(const tree::GreenNode& node) {
   return is_green_of_kind(&node, SyntaxKind::BINARY_EXPR) && token_index(node, SyntaxKind::DOT).has_value();
 }

@@ -146,6 +146,8 @@ bool visit_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId sc
     // ordinary literal are its child nodes.
     case SyntaxKind::STRING_LITERAL:
     case SyntaxKind::CMD_LITERAL:
+      // Most literals have no prefix and are walked through without a handle.
+      if (!has_token_child(node.green(), SyntaxKind::STRING_PREFIX)) return true;
       record_string_macro(builder, node, scope, node.kind() == SyntaxKind::STRING_LITERAL ? "_str" : "_cmd");
       scan_prefixed_string(builder, node, scope);
       return true;
