@@ -81,8 +81,33 @@ struct Binding {
 
 enum class ReferenceAccess : uint8_t { Read, Write, ReadWrite };
 
+// A binding id or none, read and written like a std::optional<BindingId>
+// but in four bytes: none is the largest id, which no table reaches. A file
+// has tens of thousands of references, each holding one.
+class OptionalBindingId {
+ public:
+  constexpr OptionalBindingId() = default;
+  constexpr OptionalBindingId(std::nullopt_t) {}
+  constexpr OptionalBindingId(BindingId id) : id_(id) {}
+  constexpr OptionalBindingId(std::optional<BindingId> id) : id_(id.value_or(NONE)) {}
+
+  constexpr bool has_value() const { return id_ != NONE; }
+  constexpr explicit operator bool() const { return has_value(); }
+  constexpr BindingId operator*() const { return id_; }
+  constexpr BindingId value() const { return std::optional<BindingId>(*this).value(); }
+  constexpr BindingId value_or(BindingId other) const { return has_value() ? id_ : other; }
+  constexpr operator std::optional<BindingId>() const {
+    return has_value() ? std::optional<BindingId>(id_) : std::nullopt;
+  }
+  friend constexpr bool operator==(OptionalBindingId, OptionalBindingId) = default;
+
+ private:
+  static constexpr BindingId NONE = UINT32_MAX;
+  BindingId id_ = NONE;
+};
+
 struct Reference {
-  std::optional<BindingId> binding;  // as resolved when recorded
+  OptionalBindingId binding;         // as resolved when recorded
   Name name;                         // a macro call's name without "@"
   uint32_t start = 0;
   uint32_t end = 0;

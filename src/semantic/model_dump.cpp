@@ -69,7 +69,7 @@ std::string binding_line(const SemanticModel& model, BindingId id) {
 std::string reference_line(const Reference& reference) {
   return fmt::format("ref {} {}..{} scope {} {}{} -> {}", reference.name.view(), reference.start, reference.end,
                      reference.scope, reference_access_name(reference.access), reference.is_macro ? " macro" : "",
-                     optional_id(reference.binding));
+                     optional_id(std::optional<BindingId>(reference.binding)));
 }
 
 std::string import_line(const ImportDecl& record) {

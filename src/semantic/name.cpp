@@ -6,24 +6,23 @@ namespace quelm::semantic {
 
 Name::Name(std::string_view text) {
   if (text.size() <= INLINE_CAPACITY) {
-    std::memcpy(inline_.bytes, text.data(), text.size());
-    inline_.size = static_cast<uint8_t>(text.size());
+    word_ = Word(uint64_t(text.size()) << 1 | 1);
+    if (!text.empty()) std::memcpy(word_.bytes + 1, text.data(), text.size());
     return;
   }
+  static_assert(alignof(Buffer) > 1);
   void* memory = ::operator new(sizeof(Buffer) + text.size());
   auto* buffer = new (memory) Buffer{{1}, static_cast<uint32_t>(text.size())};
   std::memcpy(const_cast<char*>(buffer->bytes()), text.data(), text.size());
-  shared_.buffer = buffer;
-  shared_.tag = SHARED;
+  word_ = Word(reinterpret_cast<uintptr_t>(buffer));
 }
 
-void Name::release() {
-  if (!is_shared()) return;
-  if (shared_.buffer->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    shared_.buffer->~Buffer();
-    ::operator delete(shared_.buffer);
+void Name::release_shared() {
+  Buffer* shared = buffer();
+  if (shared->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    shared->~Buffer();
+    ::operator delete(shared);
   }
-  inline_.size = 0;
 }
 
 }  // namespace quelm::semantic

@@ -238,7 +238,7 @@ namespace {
 
 // The declaration step of one node: tells whether what remains is to declare
 // its children in the same scope.
-bool declare_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   switch (node.kind()) {
     case SyntaxKind::COMPREHENSION:
     case SyntaxKind::BRACES_COMPREHENSION:
@@ -272,11 +272,13 @@ bool declare_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId 
 }  // namespace
 
 void declare_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  walk_below(node, [&](const SyntaxNode& child) { return declare_own_part(builder, child, scope); });
+  walk_below(WalkedNode(node), [&](const WalkedNode& child) { return declare_own_part(builder, child, scope); });
 }
 
 void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  if (declare_own_part(builder, node, scope)) declare_children(builder, node, scope);
+  WalkedNode walked(node);
+  if (declare_own_part(builder, walked, scope))
+    walk_below(walked, [&](const WalkedNode& child) { return declare_own_part(builder, child, scope); });
 }
 
 void declare_macro_child(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {

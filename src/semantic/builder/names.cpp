@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/utf8.hpp"
+#include "semantic/builder/green_reads.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/unicode_ops.hpp"
@@ -39,30 +40,100 @@ std::optional<SyntaxToken> macro_name_ident(const SyntaxNode& macro_name) {
   return std::nullopt;
 }
 
-bool is_dot_access(const SyntaxNode& node) {
-  return node.kind() == SyntaxKind::BINARY_EXPR && syntax::child_token(node, SyntaxKind::DOT).has_value();
+namespace {
+
+bool is_green_of_kind(tree::GreenElementRef element, SyntaxKind kind) {
+  return element->kind == syntax::raw_kind(kind);
+}
+
+// The index of the first direct token of this kind, or of the first child
+// node at or after `from`.
+std::optional<uint32_t> token_index(const tree::GreenNode& green, SyntaxKind kind) {
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    tree::GreenElementRef child = green.child(i);
+    if (child->is_token && is_green_of_kind(child, kind)) return i;
+  }
+  return std::nullopt;
+}
+std::optional<uint32_t> node_index(const tree::GreenNode& green, uint32_t from) {
+  for (uint32_t i = from; i < green.child_count(); ++i)
+    if (!green.child(i)->is_token) return i;
+  return std::nullopt;
+}
+
+// One step of a dotted name: the object before the dot and the name after it.
+struct AccessSides {
+  const tree::GreenNode* left;
+  uint32_t left_offset;
+  IdentifierAt right;
+};
+std::optional<AccessSides> access_sides(const tree::GreenNode& access, uint32_t offset) {
+  std::optional<uint32_t> left = node_index(access, 0);
+  std::optional<uint32_t> right = left ? node_index(access, *left + 1) : std::nullopt;
+  if (!right) return std::nullopt;
+  std::optional<IdentifierAt> name =
+      name_identifier(*access.child(*right)->as_node(), offset + access.child_offset(*right));
+  if (!name) return std::nullopt;
+  return AccessSides{access.child(*left)->as_node(), offset + access.child_offset(*left), *name};
+}
+
+}  // namespace
+
+std::optional<IdentifierAt> name_identifier(const tree::GreenNode& name, uint32_t offset) {
+  if (!is_green_of_kind(&name, SyntaxKind::NAME)) return std::nullopt;
+  std::optional<uint32_t> index = token_index(name, SyntaxKind::IDENT);
+  if (!index) return std::nullopt;
+  const tree::GreenToken& token = *name.child(*index)->as_token();
+  uint32_t start = offset + name.child_offset(*index);
+  return IdentifierAt{token.text(), {start, start + token.text_len}};
+}
+
+bool has_token_child(const tree::GreenNode& node, SyntaxKind kind) { return token_index(node, kind).has_value(); }
+
+bool is_dot_access(const tree::GreenNode& node) {
+  return is_green_of_kind(&node, SyntaxKind::BINARY_EXPR) && token_index(node, SyntaxKind::DOT).has_value();
+}
+
+bool is_dot_access(const SyntaxNode& node) { return is_dot_access(node.green()); }
+
+// The path is checked and measured first, then its segments are written
+// from the right, so the list is allocated once at its size.
+std::optional<GreenDottedPath> green_dotted_path(const tree::GreenNode& access, uint32_t offset, NameTable* names) {
+  if (!is_dot_access(access)) return std::nullopt;
+  GreenDottedPath path;
+  const tree::GreenNode* node = &access;
+  for (;;) {
+    std::optional<AccessSides> sides = access_sides(*node, offset);
+    if (!sides) return std::nullopt;
+    ++path.depth;
+    if (is_dot_access(*sides->left)) {
+      node = sides->left;
+      offset = sides->left_offset;
+      continue;
+    }
+    std::optional<IdentifierAt> head = name_identifier(*sides->left, sides->left_offset);
+    if (!head) return std::nullopt;
+    path.head = *head;
+    break;
+  }
+  path.segments.resize(path.depth + 1);
+  auto name = [names](std::string_view text) { return names ? names->name(text) : Name(text); };
+  path.segments[0] = name(path.head.text);
+  node = &access;
+  for (uint32_t i = path.depth; i > 0; --i) {
+    std::optional<AccessSides> sides = access_sides(*node, 0);
+    path.segments[i] = name(sides->right.text);
+    node = sides->left;
+  }
+  return path;
 }
 
 std::optional<DottedNamePath> dotted_name_path(const SyntaxNode& node) {
-  if (!is_dot_access(node)) return std::nullopt;
-  std::vector<Name> segments;
-  SyntaxNode access = node;
-  for (;;) {
-    SyntaxNode left = access.first_child();
-    SyntaxNode right_side = left ? left.next_sibling() : SyntaxNode();
-    std::optional<SyntaxToken> right = right_side ? name_token(right_side) : std::nullopt;
-    if (!right) return std::nullopt;
-    segments.emplace_back(right->text());
-    if (is_dot_access(left)) {
-      access = std::move(left);
-      continue;
-    }
-    std::optional<SyntaxToken> head = name_token(left);
-    if (!head) return std::nullopt;
-    segments.emplace_back(head->text());
-    std::reverse(segments.begin(), segments.end());
-    return DottedNamePath{std::move(segments), std::move(left)};
-  }
+  std::optional<GreenDottedPath> path = green_dotted_path(node.green(), node.offset(), nullptr);
+  if (!path) return std::nullopt;
+  SyntaxNode head = node;
+  for (uint32_t i = 0; i < path->depth; ++i) head = head.first_child();
+  return DottedNamePath{std::move(path->segments), std::move(head)};
 }
 
 namespace {

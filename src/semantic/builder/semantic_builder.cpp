@@ -1,6 +1,7 @@
 #include "semantic/builder/semantic_builder.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/invariant.hpp"
 
@@ -17,14 +18,99 @@ ScopeId push_scope(SemanticBuilder& builder, ScopeKind kind, std::optional<Scope
   return id;
 }
 
+namespace {
+
+// Scopes of up to this many bindings are scanned, which costs less than a
+// probe of the index; larger ones are indexed once they grow past it.
+constexpr size_t SMALL_SCOPE = 8;
+
+// A name to look up, hashed when a first large scope asks for it. A short
+// one is compared as a name, which is one comparison of words.
+struct LookupName {
+  explicit LookupName(std::string_view name) : text(name) {
+    if (name.size() <= Name::INLINE_CAPACITY) short_name = Name(name);
+  }
+  bool names(const Binding& binding) const { return short_name ? binding.name == *short_name : binding.name == text; }
+
+  std::string_view text;
+  std::optional<Name> short_name;
+  uint32_t hash = 0;
+  bool hashed = false;
+
+  uint32_t hash_once() {
+    if (!std::exchange(hashed, true)) hash = hash_name(text);
+    return hash;
+  }
+};
+
+// The newest binding of `scope` that `matches` takes, from its list.
+template <class Match>
+std::optional<BindingId> scan_scope(const SemanticBuilder& builder, ScopeId scope, Match matches) {
+  const std::vector<BindingId>& ids = builder.model.scopes[scope].bindings;
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id)
+    if (matches(builder.model.bindings[*id])) return *id;
+  return std::nullopt;
+}
+
+std::optional<BindingId> newest_named(const SemanticBuilder& builder, ScopeId scope, LookupName& name) {
+  if (builder.model.scopes[scope].bindings.size() <= SMALL_SCOPE)
+    return scan_scope(builder, scope, [&](const Binding& binding) { return name.names(binding); });
+  return builder.index.newest(builder.model.bindings, scope, name.text, name.hash_once());
+}
+
+// The newest binding on the chain from `scope`, which ends after its first
+// global scope, that `newest_in(scope)` finds.
+template <class NewestIn>
+std::optional<BindingId> newest_on_chain(const SemanticBuilder& builder, ScopeId scope, NewestIn newest_in) {
+  const std::vector<Scope>& scopes = builder.model.scopes;
+  for (std::optional<ScopeId> current = scope; current; current = scopes[*current].parent) {
+    if (std::optional<BindingId> found = newest_in(*current)) return found;
+    if (is_global_scope(scopes[*current].kind)) break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 BindingId add_binding(SemanticBuilder& builder, std::string_view name, BindingKind kind, ScopeId scope, uint32_t start,
                       uint32_t end) {
   require(scope < builder.model.scopes.size(), "a binding's scope exists");
   BindingId id = BindingId(builder.model.bindings.size());
-  builder.model.bindings.push_back(
-      Binding{.start = start, .end = end, .name = Name(name), .scope = scope, .kind = kind, .used = false});
-  builder.model.scopes[scope].bindings.push_back(id);
+  builder.model.bindings.push_back(Binding{
+      .start = start, .end = end, .name = builder.names.name(name), .scope = scope, .kind = kind, .used = false});
+  std::vector<BindingId>& ids = builder.model.scopes[scope].bindings;
+  ids.push_back(id);
+  if (ids.size() == SMALL_SCOPE + 1) {
+    for (BindingId each : ids) builder.index.add(builder.model.bindings, each);
+  } else if (ids.size() > SMALL_SCOPE) {
+    builder.index.add(builder.model.bindings, id);
+  }
   return id;
+}
+
+std::optional<BindingId> lookup_in_scope(const SemanticBuilder& builder, ScopeId scope, std::string_view name) {
+  LookupName key(name);
+  return newest_named(builder, scope, key);
+}
+
+std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::string_view name, ScopeId scope,
+                                        bool macro_only) {
+  // Macro names are looked up seldom, and under two spellings: the scan.
+  if (macro_only) return lookup_visible(builder.model, name, scope, true);
+  LookupName key(name);
+  return newest_on_chain(builder, scope, [&](ScopeId current) { return newest_named(builder, current, key); });
+}
+
+// A scope whose newest binding of the name is no import may still hold an
+// older import of it: only then is the scope's list scanned.
+std::optional<BindingId> lookup_import(const SemanticBuilder& builder, std::string_view name, ScopeId scope) {
+  auto is_import = [&](const Binding& binding) { return binding.kind == BindingKind::Import && binding.name == name; };
+  LookupName key(name);
+  return newest_on_chain(builder, scope, [&](ScopeId current) -> std::optional<BindingId> {
+    std::optional<BindingId> newest = newest_named(builder, current, key);
+    if (!newest || builder.model.bindings[*newest].kind == BindingKind::Import) return newest;
+    return scan_scope(builder, current, is_import);
+  });
 }
 
 void use_import(SemanticBuilder& builder, std::string_view name, ScopeId scope) {
@@ -99,8 +185,12 @@ void record_export(SemanticBuilder& builder, std::string_view name, uint32_t sta
     found = lookup_in_scope(builder, enclosing_global_scope(builder, scope), name);
   }
   if (found) builder.model.bindings[*found].used = true;
-  builder.model.exports.push_back(ExportDecl{
-      .binding = found, .name = Name(name), .start = start, .end = end, .scope = scope, .is_public = is_public});
+  builder.model.exports.push_back(ExportDecl{.binding = found,
+                                             .name = builder.names.name(name),
+                                             .start = start,
+                                             .end = end,
+                                             .scope = scope,
+                                             .is_public = is_public});
 }
 
 }  // namespace quelm::semantic

@@ -15,6 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "semantic/builder/binding_index.hpp"
+#include "semantic/builder/name_table.hpp"
 #include "semantic/lookup.hpp"
 #include "semantic/model.hpp"
 #include "semantic/name.hpp"
@@ -40,6 +42,10 @@ struct SemanticBuilder {
   // The ranges of the macro calls confirmed as the Test package's `@testset`,
   // as `start << 32 | end`; only ever asked for membership.
   std::unordered_set<uint64_t> testset_ranges;
+  // Every binding of `model`, by scope and name; add_binding keeps it.
+  BindingIndex index;
+  // The names of the records: make each record's name through it.
+  NameTable names;
 };
 
 inline uint64_t range_key(TextRange range) { return uint64_t(range.start) << 32 | range.end; }
@@ -59,16 +65,11 @@ ScopeId push_scope(SemanticBuilder& builder, ScopeKind kind, std::optional<Scope
 BindingId add_binding(SemanticBuilder& builder, std::string_view name, BindingKind kind, ScopeId scope, uint32_t start,
                       uint32_t end);
 
-inline std::optional<BindingId> lookup_in_scope(const SemanticBuilder& builder, ScopeId scope, std::string_view name) {
-  return lookup_in_scope(builder.model, scope, name);
-}
-inline std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::string_view name, ScopeId scope,
-                                               bool macro_only) {
-  return lookup_visible(builder.model, name, scope, macro_only);
-}
-inline std::optional<BindingId> lookup_import(const SemanticBuilder& builder, std::string_view name, ScopeId scope) {
-  return lookup_import(builder.model, name, scope);
-}
+// The lookups of lookup.hpp, answered through the builder's index.
+std::optional<BindingId> lookup_in_scope(const SemanticBuilder& builder, ScopeId scope, std::string_view name);
+std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::string_view name, ScopeId scope,
+                                        bool macro_only);
+std::optional<BindingId> lookup_import(const SemanticBuilder& builder, std::string_view name, ScopeId scope);
 inline ScopeId enclosing_global_scope(const SemanticBuilder& builder, ScopeId scope) {
   return enclosing_global_scope(builder.model, scope);
 }

@@ -54,6 +54,9 @@ void finish_tables(SemanticModel& model) {
 SemanticModel build_semantic_model(const syntax::SyntaxNode& root) {
   SemanticBuilder builder;
   TextRange range = root.range();
+  // Real code has about one reference in every 30 bytes: room for that many
+  // spares most of the copies of a growing table; finish_tables trims it.
+  builder.model.references.reserve(range.length() / 24);
   ScopeId scope = push_scope(builder, ScopeKind::Root, std::nullopt, range.start, range.end);
   declare_children(builder, root, scope);
   drain_deferred(builder);

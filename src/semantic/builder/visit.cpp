@@ -6,6 +6,7 @@
 #include "semantic/builder/visit.hpp"
 
 #include "semantic/builder/binding_introduction.hpp"
+#include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit_definitions.hpp"
 #include "semantic/builder/visit_docstrings.hpp"
 #include "semantic/builder/visit_macros.hpp"
@@ -31,8 +32,7 @@ bool is_operator_token(const SyntaxElement& element) {
 // tokens count; operators of child nodes are met when those are visited.
 // Most operators use nothing, so the tokens are read from the green node
 // without making a handle for each.
-void use_operators(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  const tree::GreenNode& green = node.green();
+void use_operators(SemanticBuilder& builder, const tree::GreenNode& green, ScopeId scope) {
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     const tree::GreenToken* token = green.child(i)->as_token();
     if (token && OperatorToken::accepts(syntax::syntax_kind_from_raw(token->kind)))
@@ -42,14 +42,19 @@ void use_operators(SemanticBuilder& builder, const SyntaxNode& node, ScopeId sco
 
 // `a.b.c` is one qualified read and a read of `a`; of `f(x).y`, `x.:+` or
 // `x.$y` only the object before the dot is visited.
-void visit_member_access(SemanticBuilder& builder, const SyntaxNode& access, ScopeId scope) {
-  if (std::optional<DottedNamePath> path = dotted_name_path(access)) {
+void visit_member_access(SemanticBuilder& builder, const WalkedNode& access, ScopeId scope) {
+  if (std::optional<GreenDottedPath> path = green_dotted_path(access.green(), access.offset(), &builder.names)) {
     TextRange range = access.range();
     builder.model.qualified_reads.push_back({std::move(path->segments), range.start, range.end, scope, false});
-    read_name(builder, path->head, scope);
+    record_read(builder, path->head.text, path->head.range, scope);
     return;
   }
-  if (SyntaxNode object = access.first_child()) visit_node(builder, object, scope);
+  const tree::GreenNode& green = access.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    if (green.child(i)->is_token) continue;
+    visit_node(builder, WalkedNode(access, i), scope);
+    return;
+  }
 }
 
 // `using $(name)` and `import $x`: the declaration pass made the bindings and
@@ -128,7 +133,7 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
 
 // The dispatch over the node's kind: handles what the kind asks for and tells
 // whether what remains is to visit the node's children in the same scope.
-bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+bool visit_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   // A documented item is taken whole, whatever its kind: `@doc "s" f` is no
   // ordinary macro call.
   if (may_document(node.kind()))
@@ -141,6 +146,8 @@ bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId sc
     // ordinary literal are its child nodes.
     case SyntaxKind::STRING_LITERAL:
     case SyntaxKind::CMD_LITERAL:
+      // Most literals have no prefix and are walked through without a handle.
+      if (!has_token_child(node.green(), SyntaxKind::STRING_PREFIX)) return true;
       record_string_macro(builder, node, scope, node.kind() == SyntaxKind::STRING_LITERAL ? "_str" : "_cmd");
       scan_prefixed_string(builder, node, scope);
       return true;
@@ -151,12 +158,12 @@ bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId sc
         visit_member_access(builder, node, scope);
         return false;
       }
-      use_operators(builder, node, scope);
+      use_operators(builder, node.green(), scope);
       return true;
     case SyntaxKind::COMPARISON_EXPR:
     case SyntaxKind::UNARY_EXPR:
     case SyntaxKind::PAREN_EXPR:
-    case SyntaxKind::OPERATOR_ATOM: use_operators(builder, node, scope); return true;
+    case SyntaxKind::OPERATOR_ATOM: use_operators(builder, node.green(), scope); return true;
     // The keyword of `f(x; atol = 1e-8)` is neither a read nor a binding.
     case SyntaxKind::KEYWORD_ARG: visit_children_after_first(builder, node, scope); return false;
     case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return false;
@@ -192,32 +199,49 @@ bool visit_own_part(SemanticBuilder& builder, const SyntaxNode& node, ScopeId sc
 
 }  // namespace
 
+void visit_node(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  if (visit_own_part(builder, node, scope))
+    walk_below(node, [&](const WalkedNode& child) { return visit_own_part(builder, child, scope); });
+}
+
 void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  if (visit_own_part(builder, node, scope)) visit_children(builder, node, scope);
+  visit_node(builder, WalkedNode(node), scope);
 }
 
 void visit_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  walk_below(node, [&](const SyntaxNode& child) { return visit_own_part(builder, child, scope); });
+  walk_below(WalkedNode(node), [&](const WalkedNode& child) { return visit_own_part(builder, child, scope); });
+}
+
+void visit_children_after_first(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  const tree::GreenNode& green = node.green();
+  bool first = true;
+  for (uint32_t i = 0; i < green.child_count(); ++i)
+    if (!green.child(i)->is_token && !std::exchange(first, false)) visit_node(builder, WalkedNode(node, i), scope);
 }
 
 void visit_children_after_first(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  bool first = true;
-  for (const SyntaxNode& child : node.children())
-    if (!std::exchange(first, false)) visit_node(builder, child, scope);
+  visit_children_after_first(builder, WalkedNode(node), scope);
+}
+
+void read_name(SemanticBuilder& builder, const WalkedNode& name, ScopeId scope) {
+  if (std::optional<IdentifierAt> identifier = name_identifier(name.green(), name.offset()))
+    record_read(builder, identifier->text, identifier->range, scope);
 }
 
 void read_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope) {
-  if (std::optional<SyntaxToken> identifier = name_token(name)) record_read(builder, *identifier, scope);
+  read_name(builder, WalkedNode(name), scope);
 }
 
 void record_read(SemanticBuilder& builder, const SyntaxToken& identifier, ScopeId scope) {
-  std::string_view text = identifier.text();
+  record_read(builder, identifier.text(), identifier.range(), scope);
+}
+
+void record_read(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope) {
   if (text == "_") return;
   std::optional<BindingId> binding = lookup_visible(builder, text, scope, false);
   if (binding) builder.model.bindings[*binding].used = true;
-  TextRange range = identifier.range();
   builder.model.references.push_back(
-      {binding, Name(text), range.start, range.end, scope, false, ReferenceAccess::Read});
+      {binding, builder.names.name(text), range.start, range.end, scope, false, ReferenceAccess::Read});
 }
 
 void visit_interpolation(SemanticBuilder& builder, const SyntaxNode& interpolation, ScopeId scope) {

@@ -6,28 +6,34 @@
 // entries. A name is resolved when it is recorded, against the bindings that
 // exist at that moment, and never again.
 //
-// Nodes without a rule of their own are walked through in place
-// (walk_below.hpp); the recursion follows the nesting of the constructs that
-// have one, which the parser keeps within about 2,000 node levels, and its
-// frames stay small.
+// Nodes without a rule of their own are walked through on the green tree,
+// without handles (walk_below.hpp); the recursion follows the nesting of the
+// nodes, which the parser keeps within about 2,000 levels, and its frames
+// stay small.
 
 #include "semantic/builder/semantic_builder.hpp"
+#include "semantic/builder/walk_below.hpp"
 
 namespace quelm::semantic {
 
 // Visits one node in `scope` through the dispatch over its kind.
 void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
+void visit_node(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 
 // Reads the identifier of a NAME node; a NAME without one records nothing.
 void read_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope);
+void read_name(SemanticBuilder& builder, const WalkedNode& name, ScopeId scope);
 
 // Records one read of an identifier token, resolved to the newest visible
 // binding (and marking it used) or to nothing; `_` records nothing.
 void record_read(SemanticBuilder& builder, const SyntaxToken& identifier, ScopeId scope);
+// The same for an identifier given as its text and range.
+void record_read(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope);
 
 // Every child node but the first, visited in `scope`: the value of a keyword
 // argument, the right side of an assignment, the type of an annotation.
 void visit_children_after_first(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
+void visit_children_after_first(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 
 // `$name` and `$(expression)`: the spliced names are ordinary reads.
 void visit_interpolation(SemanticBuilder& builder, const SyntaxNode& interpolation, ScopeId scope);

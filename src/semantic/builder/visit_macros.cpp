@@ -67,7 +67,8 @@ void record_macro_reference(SemanticBuilder& builder, const SyntaxToken& token, 
   if (binding) builder.model.bindings[*binding].used = true;
   if (text == "_") return;
   TextRange range = token.range();
-  builder.model.references.push_back({binding, Name(text), range.start, range.end, scope, true, ReferenceAccess::Read});
+  builder.model.references.push_back(
+      {binding, builder.names.name(text), range.start, range.end, scope, true, ReferenceAccess::Read});
 }
 
 // `@testset "t" for x in xs ... end`: a Let scope over the loop holds the

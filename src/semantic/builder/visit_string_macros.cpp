@@ -29,7 +29,7 @@ void record_string_read(SemanticBuilder& builder, std::string_view name, uint32_
   if (!binding) return;
   builder.model.bindings[*binding].used = true;
   builder.model.references.push_back(
-      {binding, Name(name), base + start, base + end, scope, false, ReferenceAccess::Read});
+      {binding, builder.names.name(name), base + start, base + end, scope, false, ReferenceAccess::Read});
 }
 
 // The character at `position` starts an identifier; an invalid byte starts none.
@@ -102,7 +102,8 @@ void record_string_macro(SemanticBuilder& builder, const SyntaxNode& literal, Sc
   if (!binding) return;
   builder.model.bindings[*binding].used = true;
   TextRange range = prefix->range();
-  builder.model.references.push_back({binding, Name(name), range.start, range.end, scope, true, ReferenceAccess::Read});
+  builder.model.references.push_back(
+      {binding, builder.names.name(name), range.start, range.end, scope, true, ReferenceAccess::Read});
 }
 
 void scan_prefixed_string(SemanticBuilder& builder, const SyntaxNode& literal, ScopeId scope) {

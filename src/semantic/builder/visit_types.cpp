@@ -58,7 +58,7 @@ void visit_module(SemanticBuilder& builder, const SyntaxNode& module, ScopeId sc
   std::optional<SyntaxNode> body = syntax::child_block(module);
   TextRange range = body ? body->range() : module.range();
   ScopeId module_scope = push_scope(builder, ScopeKind::Module, scope, range.start, range.end);
-  if (identifier) builder.model.scopes[module_scope].name = Name(identifier->text());
+  if (identifier) builder.model.scopes[module_scope].name = builder.names.name(identifier->text());
   if (body) visit_body(builder, *body, module_scope);
 }
 

@@ -9,9 +9,9 @@
 namespace quelm::semantic {
 namespace {
 
-// Around the inline limit of 23 bytes, and a long text shared by its copies.
+// Around the inline limit of 7 bytes, and a long text shared by its copies.
 TEST(Name, KeepsItsTextThroughCopiesAndMoves) {
-  for (size_t size : {0, 1, 22, 23, 24, 200}) {
+  for (size_t size : {0, 1, 6, 7, 8, 24, 200}) {
     SCOPED_TRACE(size);
     std::string text(size, 'a');
     if (size > 0) text.back() = 'z';
@@ -29,6 +29,11 @@ TEST(Name, KeepsItsTextThroughCopiesAndMoves) {
     many[0] = Name("short");
     many[1] = many[0];
     EXPECT_EQ(many[1], "short");
+    many[0] = Name("a long name");
+    many[1] = many[0];
+    many[0] = many[0];
+    EXPECT_EQ(many[0], "a long name");
+    EXPECT_EQ(many[1].view().data(), many[0].view().data());
     EXPECT_EQ(name, std::string_view(text));
   }
 }
@@ -39,6 +44,11 @@ TEST(Name, ComparesByteForByte) {
   EXPECT_LT(Name("abc"), Name("abd"));
   EXPECT_LT(Name("ab"), Name(std::string(30, 'b')));
   EXPECT_NE(Name(""), Name(std::string_view("\0", 1)));
+  // Long texts in buffers of their own, and texts on both sides of the inline limit.
+  EXPECT_EQ(Name(std::string(30, 'b')), Name(std::string(30, 'b')));
+  EXPECT_NE(Name(std::string(30, 'b')), Name(std::string(29, 'b') + "c"));
+  EXPECT_NE(Name("abcdefg"), Name("abcdefgh"));
+  EXPECT_NE(Name("abcdefgh"), Name("abcdefg"));
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Readers of the shapes the visiting pass meets at nearly every node, taken
+// straight from the green tree: a name's identifier and a dotted name. They
+// answer as the handle-based readers of syntax_readers.hpp do, without making
+// a handle for each child they look at.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "semantic/builder/name_table.hpp"
+#include "semantic/builder/walk_below.hpp"
+#include "semantic/name.hpp"
+#include "syntax/syntax_tree.hpp"
+
+namespace quelm::semantic {
+
+// An identifier token's text and its range in the file.
+struct IdentifierAt {
+  std::string_view text;
+  syntax::TextRange range;
+};
+
+// The first IDENT token of a NAME that starts at `offset`; absent for every
+// other kind, as name_token.
+std::optional<IdentifierAt> name_identifier(const tree::GreenNode& name, uint32_t offset);
+
+// Whether the node has a direct token of this kind.
+bool has_token_child(const tree::GreenNode& node, syntax::SyntaxKind kind);
+
+// Whether the node is a member access `a.b`, as is_dot_access.
+bool is_dot_access(const tree::GreenNode& node);
+inline bool is_dot_access(const WalkedNode& node) { return is_dot_access(node.green()); }
+
+// A dot access made of names only, as dotted_name_path: its segments in
+// source order (made through `names` when given), the identifier of the
+// leftmost NAME and how many accesses down that NAME is (1 for `a.b`).
+struct GreenDottedPath {
+  std::vector<Name> segments;
+  IdentifierAt head;
+  uint32_t depth = 0;
+};
+std::optional<GreenDottedPath> green_dotted_path(const tree::GreenNode& access, uint32_t offset, NameTable* names);
+
+}  // namespace quelm::semantic
