@@ -55,7 +55,9 @@ void filtered_names(std::vector<std::string>& out, std::string_view name, bool m
 }  // namespace
 
 std::string lookup_key(std::string_view name, bool macro_lookup) {
-  return macro_lookup ? "@" + std::string(name) : std::string(name);
+  std::string key = macro_lookup ? "@" : "";
+  key += name;
+  return key;
 }
 
 std::optional<std::string> binding_lookup_name(const Binding& binding, bool macro_lookup) {

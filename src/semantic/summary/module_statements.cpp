@@ -102,7 +102,9 @@ void summarize_exports(const SummaryContext& context, ModuleSummary& summary, co
       }
     } else if (node.kind() == SyntaxKind::MACRO_NAME) {
       std::optional<SyntaxToken> ident = macro_name_ident(node);
-      push("@" + std::string(ident ? ident->text() : std::string_view()), node.range());
+      std::string name = "@";
+      if (ident) name += ident->text();
+      push(std::move(name), node.range());
     }
   }
 }
