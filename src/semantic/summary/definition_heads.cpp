@@ -32,7 +32,8 @@ std::optional<DefinitionName> dotted_definition_name(const SyntaxNode& node) {
 }
 
 std::optional<DefinitionName> callee_definition_name(SyntaxNode callee) {
-  // `Foo{T}{S}(x)` names `Foo`: braced heads are followed to their own head.
+  // `Foo{T}{S}(x)` names `Foo`: braced heads are followed to their own head,
+  // and a dotted one keeps its qualifier (`Base.Foo{T}(x)` defines `Foo` in `Base`).
   while (callee.kind() == SyntaxKind::CURLY_EXPR) {
     callee = callee.first_child();
     if (!callee) return std::nullopt;
@@ -54,10 +55,7 @@ std::optional<DefinitionName> definition_name_path(const SyntaxNode& head) {
       if (syntax::is_trivia(token.kind())) continue;
       return plain_definition_name(std::string(token.text()), token.range());
     }
-    const SyntaxNode& callee = element.as_node();
-    // A braced callee that is itself a dotted name keeps its qualifier:
-    // `Base.Foo{T}(x)` defines `Foo` in `Base`.
-    return callee_definition_name(callee);
+    return callee_definition_name(element.as_node());
   }
   return std::nullopt;
 }
