@@ -16,20 +16,34 @@ bool any_named(const Records& records, std::string_view name) {
   return std::any_of(records.begin(), records.end(), [name](const auto& record) { return record.name == name; });
 }
 
+// The module at a path of segments of any text type (the model's names or
+// the summaries' strings), so that neither is copied into the other.
+template <class Segment>
+const ModuleSummary* module_at(const ModuleSummary& root, std::span<const Segment> path) {
+  const ModuleSummary* current = &root;
+  for (const Segment& segment : path) {
+    const auto& submodules = current->submodules;
+    auto found = std::find_if(submodules.begin(), submodules.end(), [&segment](const ModuleSummary& submodule) {
+      return submodule.name == std::string_view(segment);
+    });
+    if (found == submodules.end()) return nullptr;
+    current = &*found;
+  }
+  return current;
+}
+
 // A `using` of a whole module that cannot be followed.
-bool is_unknown_using(uint32_t relative_level, std::span<const std::string> path, const LibraryLookup& library) {
+template <class Segment>
+bool is_unknown_using(uint32_t relative_level, std::span<const Segment> path, const LibraryLookup& library) {
   if (relative_level > 0 || path.empty()) return true;
-  const ModuleSummary* package = library.find_package(path.front());
-  return !package || !find_module_summary(*package, path.subspan(1));
+  const ModuleSummary* package = library.find_package(std::string_view(path.front()));
+  return !package || !module_at(*package, path.subspan(1));
 }
 
 bool file_has_unknown_using(const SemanticModel& model, const LibraryLookup& library) {
-  std::vector<std::string> path;
   for (const ImportDecl& decl : model.imports) {
     if (decl.is_import || decl.names) continue;
-    path.clear();
-    for (const Name& segment : decl.module_path) path.emplace_back(segment.view());
-    if (is_unknown_using(decl.relative_dots, path, library)) return true;
+    if (is_unknown_using(decl.relative_dots, std::span<const Name>(decl.module_path), library)) return true;
   }
   return false;
 }
@@ -72,15 +86,7 @@ std::optional<std::string> binding_lookup_name(const Binding& binding, bool macr
 }
 
 const ModuleSummary* find_module_summary(const ModuleSummary& root, std::span<const std::string> path) {
-  const ModuleSummary* current = &root;
-  for (const std::string& segment : path) {
-    const auto& submodules = current->submodules;
-    auto found = std::find_if(submodules.begin(), submodules.end(),
-                              [&segment](const ModuleSummary& submodule) { return submodule.name == segment; });
-    if (found == submodules.end()) return nullptr;
-    current = &*found;
-  }
-  return current;
+  return module_at(root, path);
 }
 
 bool module_declares(const ModuleSummary& summary, std::string_view key, bool macro_lookup) {
@@ -149,7 +155,7 @@ bool has_unknown_imports(const SemanticModel& model, const LibraryLookup& librar
     const ModuleSummary* module = find_module_summary(host->root, path);
     if (!module) continue;
     for (const UsingSummary& used : module->usings) {
-      if (is_unknown_using(used.relative_level, used.path, library)) return true;
+      if (is_unknown_using(used.relative_level, std::span<const std::string>(used.path), library)) return true;
     }
   }
   return false;
