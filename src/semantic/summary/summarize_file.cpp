@@ -10,7 +10,8 @@ ModuleSummary summarize_file(const SyntaxNode& root) {
   summary::SummaryContext context;
   {
     summary::ModuleBuilder module(summary);
-    for (const SyntaxNode& child : root.children()) summary::summarize_statement(context, module, child, std::nullopt);
+    for (const SyntaxNode& child : root.children())
+      summary::summarize_statement(context, module, child, std::nullopt, false);
   }
   add_module_self_names(summary);
   return summary;

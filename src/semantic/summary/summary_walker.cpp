@@ -14,7 +14,7 @@ namespace {
 using syntax::SyntaxKind;
 
 void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& call,
-                          const std::optional<SummaryDocstring>& doc) {
+                          const std::optional<SummaryDocstring>& doc, bool top_level) {
   std::optional<SyntaxToken> name;
   if (std::optional<SyntaxNode> macro_name = syntax::child_macro_name(call)) name = macro_name_ident(*macro_name);
   std::string_view text = name ? name->text() : std::string_view();
@@ -22,7 +22,7 @@ void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const 
   if (text == "doc") return;
   std::vector<SyntaxNode> arguments = syntax::macro_call_arguments(call);
   if (text == "kwdef") {
-    if (!arguments.empty()) summarize_statement(context, module, arguments.front(), doc);
+    if (!arguments.empty()) summarize_statement(context, module, arguments.front(), doc, top_level);
     return;
   }
   // `@inline f(x) = x` and `@noinline @propagate_inbounds function g() end`
@@ -37,35 +37,50 @@ void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const 
       case SyntaxKind::PRIMITIVE_DEF:
       case SyntaxKind::MODULE_DEF:
       case SyntaxKind::CONST_STMT:
-      case SyntaxKind::MACRO_CALL: summarize_statement(context, module, argument, doc); break;
+      case SyntaxKind::MACRO_CALL: summarize_statement(context, module, argument, doc, top_level); break;
       default: break;
     }
   }
 }
 
-void summarize_typegroup(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node) {
+void summarize_typegroup(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node, bool top_level) {
   std::optional<SyntaxNode> block = syntax::child_block(node);
   if (!block) return;
-  for (const SyntaxNode& child : block->children()) summarize_statement(context, module, child, std::nullopt);
+  for (const SyntaxNode& child : block->children())
+    summarize_statement(context, module, child, std::nullopt, top_level);
+}
+
+void summarize_body(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& definition) {
+  std::optional<SyntaxNode> block = syntax::child_block(definition);
+  if (!block) return;
+  for (const SyntaxNode& child : block->children()) summarize_statement(context, module, child, std::nullopt, false);
 }
 
 void summarize_module(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,
-                      std::optional<SummaryDocstring> doc) {
+                      std::optional<SummaryDocstring> doc, bool top_level) {
   std::optional<SyntaxNode> head = signature_head(node);
   std::optional<SyntaxNode> name_node = head ? leftmost_name(*head) : std::nullopt;
   std::optional<std::string> name = name_node ? identifier_text(*name_node) : std::nullopt;
   if (!name) return;
+  bool is_bare = has_child_token(node, SyntaxKind::BAREMODULE_KW);
+  // `module Foo` at the top of package Foo is the package's root module.
+  if (top_level && context.walk && !context.walk->root_adopted && *name == module.summary.name) {
+    context.walk->root_adopted = true;
+    module.summary.is_bare = is_bare;
+    module.summary.location = location_of(context, name_node->range());
+    module.summary.doc = std::move(doc);
+    summarize_body(context, module, node);
+    return;
+  }
   ModuleSummary submodule;
   submodule.name = *name;
-  submodule.is_bare = has_child_token(node, SyntaxKind::BAREMODULE_KW);
+  submodule.is_bare = is_bare;
   submodule.location = location_of(context, name_node->range());
   submodule.doc = std::move(doc);
   {
     ModuleBuilder inner(submodule);
     context.module_path.push_back(std::move(*name));
-    if (std::optional<SyntaxNode> block = syntax::child_block(node)) {
-      for (const SyntaxNode& child : block->children()) summarize_statement(context, inner, child, std::nullopt);
-    }
+    summarize_body(context, inner, node);
     context.module_path.pop_back();
   }
   module.summary.submodules.push_back(std::move(submodule));
@@ -74,13 +89,16 @@ void summarize_module(SummaryContext& context, ModuleBuilder& module, const Synt
 }  // namespace
 
 void summarize_statement(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,
-                         std::optional<SummaryDocstring> doc) {
+                         std::optional<SummaryDocstring> doc, bool top_level) {
   DocumentedItem item = documented_item(context, node);
   if (item.node != node) {
-    summarize_statement(context, module, item.node, std::move(item.doc));
+    summarize_statement(context, module, item.node, std::move(item.doc), top_level);
     return;
   }
   switch (node.kind()) {
+    case SyntaxKind::CALL_EXPR:
+      if (context.files) summarize_include_call(context, module, node, top_level);
+      return;
     case SyntaxKind::ASSIGNMENT_EXPR:
       if (is_short_function_def(node)) summarize_method(context, module, node.first_child(), std::move(doc));
       return;
@@ -93,14 +111,14 @@ void summarize_statement(SummaryContext& context, ModuleBuilder& module, const S
     case SyntaxKind::STRUCT_DEF:
     case SyntaxKind::ABSTRACT_DEF:
     case SyntaxKind::PRIMITIVE_DEF: summarize_type(context, module, node, std::move(doc)); return;
-    case SyntaxKind::TYPEGROUP_DEF: summarize_typegroup(context, module, node); return;
-    case SyntaxKind::MODULE_DEF: summarize_module(context, module, node, std::move(doc)); return;
+    case SyntaxKind::TYPEGROUP_DEF: summarize_typegroup(context, module, node, top_level); return;
+    case SyntaxKind::MODULE_DEF: summarize_module(context, module, node, std::move(doc), top_level); return;
     case SyntaxKind::CONST_STMT: summarize_constants(context, module.summary, node, std::move(doc)); return;
     case SyntaxKind::IMPORT_STMT:
     case SyntaxKind::USING_STMT: summarize_imports(module.summary, node); return;
     case SyntaxKind::EXPORT_STMT:
     case SyntaxKind::PUBLIC_STMT: summarize_exports(context, module.summary, node); return;
-    case SyntaxKind::MACRO_CALL: summarize_macro_call(context, module, node, doc); return;
+    case SyntaxKind::MACRO_CALL: summarize_macro_call(context, module, node, doc, top_level); return;
     default: return;
   }
 }

@@ -80,7 +80,7 @@ void summarize_member(SummaryContext& context, ModuleBuilder& module, const Synt
     case SyntaxKind::MACRO_CALL:
       // `@inline Foo(x) = new(x)` defines an inner constructor; the walk
       // looks through the macro as at module level.
-      summarize_statement(context, module, member, std::move(doc));
+      summarize_statement(context, module, member, std::move(doc), false);
       return;
     default: return;
   }
