@@ -21,31 +21,29 @@
 
 namespace quelm::semantic {
 
-namespace fs = std::filesystem;
-
 // The tags (the alternatives' indices) are part of the cache format.
 struct MissingEntry {
-  fs::path path;
+  std::filesystem::path path;
   friend bool operator==(const MissingEntry&, const MissingEntry&) = default;
 };
 struct ReadFailed {
-  fs::path path;
+  std::filesystem::path path;
   std::string message;
   friend bool operator==(const ReadFailed&, const ReadFailed&) = default;
 };
 struct AlreadyIncluded {
-  fs::path path;
+  std::filesystem::path path;
   friend bool operator==(const AlreadyIncluded&, const AlreadyIncluded&) = default;
 };
 // `text` is the literal path, or the source text of the argument list of a
 // dynamic include (`include(joinpath(@__DIR__, "x.jl"))`).
 struct UnresolvedInclude {
   std::string text;
-  fs::path including_file;
+  std::filesystem::path including_file;
   friend bool operator==(const UnresolvedInclude&, const UnresolvedInclude&) = default;
 };
 struct ParseErrors {
-  fs::path path;
+  std::filesystem::path path;
   uint64_t count = 0;
   friend bool operator==(const ParseErrors&, const ParseErrors&) = default;
 };
@@ -57,12 +55,12 @@ class IncludeFiles {
   virtual ~IncludeFiles() = default;
   // Whether the path names an existing regular file (a link to one counts;
   // a directory or a link to one does not).
-  virtual bool is_regular_file(const fs::path& path) const = 0;
+  virtual bool is_regular_file(const std::filesystem::path& path) const = 0;
   // The key under which the file counts as visited: equal for two paths of
   // one file (its canonical path).
-  virtual fs::path visit_key(const fs::path& path) const = 0;
+  virtual std::filesystem::path visit_key(const std::filesystem::path& path) const = 0;
   // The file's text, or the reason it cannot be read as text.
-  virtual Result<std::string> read(const fs::path& path) const = 0;
+  virtual Result<std::string> read(const std::filesystem::path& path) const = 0;
 };
 
 // Deeper chains of includes than this are recorded as unresolved, so that a
@@ -71,9 +69,9 @@ inline constexpr uint32_t MAX_INCLUDE_DEPTH = 256;
 
 // What a walk met besides the summary.
 struct IncludeWalk {
-  std::vector<fs::path> files;  // every walked file, relative to the root, in visiting order
+  std::vector<std::filesystem::path> files;  // every walked file, relative to the root, in visiting order
   // For each walked file, the sub-modules around the include that entered it.
-  std::map<fs::path, std::vector<std::string>> includes;
+  std::map<std::filesystem::path, std::vector<std::string>> includes;
   std::vector<HarvestIssue> issues;
   bool root_adopted = false;  // a top-level `module` named as the summary filled it
 };
@@ -83,7 +81,8 @@ struct IncludeWalk {
 // it includes) named as `summary` is the summary itself; every other module
 // becomes a sub-module. Locations hold paths relative to `root` for files
 // under it, other paths as they are.
-IncludeWalk summarize_with_includes(ModuleSummary& summary, const fs::path& root, const fs::path& entry,
-                                    std::string_view entry_text, const IncludeFiles& files);
+IncludeWalk summarize_with_includes(ModuleSummary& summary, const std::filesystem::path& root,
+                                    const std::filesystem::path& entry, std::string_view entry_text,
+                                    const IncludeFiles& files);
 
 }  // namespace quelm::semantic

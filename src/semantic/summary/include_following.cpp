@@ -8,6 +8,8 @@
 #include "syntax/parse.hpp"
 
 namespace quelm::semantic {
+namespace fs = std::filesystem;
+
 namespace summary {
 namespace {
 

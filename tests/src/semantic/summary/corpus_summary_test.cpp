@@ -1,18 +1,25 @@
 // Summaries of the real files of the corpus: every definition's location
-// names its own text.
+// names its own text, and a package walked with its includes keeps them.
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "common/file_io.hpp"
 #include "semantic/summarize.hpp"
+#include "semantic/summary_includes.hpp"
 #include "semantic/summary_json.hpp"
+#include "semantic/summary_lookups.hpp"
 #include "support/corpus_files.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::semantic {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct LocationChecker {
   std::string_view text;
@@ -57,6 +64,49 @@ TEST(CorpusSummary, LocationsNameTheirDefinitions) {
     EXPECT_EQ(copy, summary) << file.path;
   }
   EXPECT_GT(located, 1000u);
+}
+
+class DiskFiles : public IncludeFiles {
+ public:
+  bool is_regular_file(const fs::path& path) const override { return fs::is_regular_file(path); }
+  fs::path visit_key(const fs::path& path) const override {
+    std::error_code error;
+    fs::path canonical = fs::canonical(path, error);
+    return error ? path.lexically_normal() : canonical;
+  }
+  Result<std::string> read(const fs::path& path) const override { return read_text_file(path); }
+};
+
+TEST(CorpusSummary, PackageWithItsIncludes) {
+  fs::path root = fs::path(corpus_location()) / "Pkg.jl";
+  fs::path entry = root / "src" / "Pkg.jl";
+  if (!fs::exists(entry)) GTEST_SKIP() << corpus_location();
+  Result<std::string> text = read_text_file(entry);
+  ASSERT_TRUE(text) << text.error();
+  ModuleSummary summary;
+  summary.name = "Pkg";
+  DiskFiles files;
+  IncludeWalk walk = summarize_with_includes(summary, root, entry, *text, files);
+  add_module_self_names(summary);
+  EXPECT_TRUE(walk.root_adopted);
+  EXPECT_EQ(summary.location.path, "src/Pkg.jl");
+  EXPECT_GT(walk.files.size(), 20u);
+  for (const fs::path& file : walk.files) EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
+  for (const HarvestIssue& issue : walk.issues) {
+    // Pkg's includes are all literal paths to its own files.
+    ADD_FAILURE() << "issue of kind " << issue.index();
+  }
+  EXPECT_TRUE(module_exports_name(summary, "@pkg_str"));
+  EXPECT_TRUE(module_exports_name(summary, "Pkg"));
+  auto add = std::find_if(summary.names.begin(), summary.names.end(),
+                          [](const NameEntry& entry) { return entry.name == "add"; });
+  ASSERT_NE(add, summary.names.end());
+  EXPECT_TRUE(add->public_only);
+  // Definitions of included files name their file.
+  const std::string api[] = {"API"};
+  const ModuleSummary* api_module = find_module_summary(summary, api);
+  ASSERT_NE(api_module, nullptr);
+  EXPECT_EQ(api_module->location.path, "src/API.jl");
 }
 
 }  // namespace

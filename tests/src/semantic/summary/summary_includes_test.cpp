@@ -11,6 +11,8 @@
 namespace quelm::semantic {
 namespace {
 
+namespace fs = std::filesystem;
+
 // Files in memory: a path maps to its text, or to nothing for a directory.
 // `a/../b.jl` and `b.jl` are one file.
 class FakeFiles : public IncludeFiles {
