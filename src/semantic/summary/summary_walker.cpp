@@ -43,17 +43,12 @@ void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const 
   }
 }
 
-void summarize_typegroup(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node, bool top_level) {
-  std::optional<SyntaxNode> block = syntax::child_block(node);
+// The statements of a typegroup or module body, each with no docstring.
+void summarize_body(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& definition, bool top_level) {
+  std::optional<SyntaxNode> block = syntax::child_block(definition);
   if (!block) return;
   for (const SyntaxNode& child : block->children())
     summarize_statement(context, module, child, std::nullopt, top_level);
-}
-
-void summarize_body(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& definition) {
-  std::optional<SyntaxNode> block = syntax::child_block(definition);
-  if (!block) return;
-  for (const SyntaxNode& child : block->children()) summarize_statement(context, module, child, std::nullopt, false);
 }
 
 void summarize_module(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,
@@ -69,7 +64,7 @@ void summarize_module(SummaryContext& context, ModuleBuilder& module, const Synt
     module.summary.is_bare = is_bare;
     module.summary.location = location_of(context, name_node->range());
     module.summary.doc = std::move(doc);
-    summarize_body(context, module, node);
+    summarize_body(context, module, node, false);
     return;
   }
   ModuleSummary submodule;
@@ -80,7 +75,7 @@ void summarize_module(SummaryContext& context, ModuleBuilder& module, const Synt
   {
     ModuleBuilder inner(submodule);
     context.module_path.push_back(std::move(*name));
-    summarize_body(context, inner, node);
+    summarize_body(context, inner, node, false);
     context.module_path.pop_back();
   }
   module.summary.submodules.push_back(std::move(submodule));
@@ -111,7 +106,7 @@ void summarize_statement(SummaryContext& context, ModuleBuilder& module, const S
     case SyntaxKind::STRUCT_DEF:
     case SyntaxKind::ABSTRACT_DEF:
     case SyntaxKind::PRIMITIVE_DEF: summarize_type(context, module, node, std::move(doc)); return;
-    case SyntaxKind::TYPEGROUP_DEF: summarize_typegroup(context, module, node, top_level); return;
+    case SyntaxKind::TYPEGROUP_DEF: summarize_body(context, module, node, top_level); return;
     case SyntaxKind::MODULE_DEF: summarize_module(context, module, node, std::move(doc), top_level); return;
     case SyntaxKind::CONST_STMT: summarize_constants(context, module.summary, node, std::move(doc)); return;
     case SyntaxKind::IMPORT_STMT:

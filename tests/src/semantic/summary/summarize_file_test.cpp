@@ -164,8 +164,9 @@ TEST(SummarizeFile, Types) {
       {"@kwdef struct S\n  a::Int = 1\nend", "/types/0/fields/0",
        R"({"name":"a","type":{"kind":"Path","segments":["Int"]},"default":"1","doc":null})"},
       {"\"doc\" Base.@kwdef struct S end", "/types/0/doc/text", R"("doc")"},
-      // A type defined twice gives two records.
+      // A type defined twice gives two records; a typegroup's types are its module's.
       {"struct A end\nstruct A end", "/types/1/name", R"("A")"},
+      {"typegroup\nstruct A\n  b::B\nend\n\"B\" struct B end\nend", "/types/1/doc/text", R"("B")"},
   };
   expect_cases(cases);
 }
