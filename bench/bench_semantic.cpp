@@ -3,7 +3,8 @@
 // models of the parsed trees, and their control flow, are timed over all
 // inputs. Speeds are MB/s (10^6 bytes per second) of the best round;
 // semantic-vs-parse is the model time over the parse time; script-file is the
-// file model built from each parsed tree and its finished model. Model memory
+// file model built from each parsed tree and its finished model; summary is
+// the module summary of each parsed tree. Model memory
 // is the heap the finished models hold per
 // source byte: the capacity of every table and list, and each long name's
 // shared buffer once.
@@ -21,6 +22,7 @@
 #include "semantic/control_flow.hpp"
 #include "semantic/script_file.hpp"
 #include "semantic/semantic_model_builder.hpp"
+#include "semantic/summarize.hpp"
 #include "syntax/parse.hpp"
 
 namespace {
@@ -115,6 +117,11 @@ void measure(const std::vector<std::string>& sources) {
       n += assemble_file_model(roots[i], models[i], "/bench/src/file.jl", true).events.size();
     sink = n;
   });
+  double summary = best_round([&] {
+    size_t n = 0;
+    for (const auto& root : roots) n += summarize_file(root).functions.size();
+    sink = n;
+  });
   ModelMemory memory;
   for (const SemanticModel& model : models) memory.add(model);
   std::printf("parse %.1f MB/s\n", bytes / parse / 1e6);
@@ -122,6 +129,7 @@ void measure(const std::vector<std::string>& sources) {
   std::printf("semantic-vs-parse %.2fx\n", semantic / parse);
   std::printf("cfg %.1f MB/s\n", bytes / cfg / 1e6);
   std::printf("script-file %.1f MB/s\n", bytes / script_file / 1e6);
+  std::printf("summary %.1f MB/s\n", bytes / summary / 1e6);
   std::printf("model-memory %.1fx\n", static_cast<double>(memory.bytes()) / bytes);
 }
 

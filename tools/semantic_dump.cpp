@@ -6,10 +6,12 @@
 //   build/semantic_dump --cfg FILE
 //   build/semantic_dump --check FILES or FOLDERS...
 //   build/semantic_dump --script FILE
+//   build/semantic_dump --summary FILE
 //
 // --cfg prints the file's control flow (the format of dump_control_flow in
 // semantic/control_flow.hpp); --script prints the file model (the format of
-// semantic/script_file_dump.hpp). --check also checks each file's control
+// semantic/script_file_dump.hpp); --summary prints the file's module
+// summary as JSON (semantic/summary_json.hpp). --check also checks each file's control
 // flow and file model, and prints `FILE: MESSAGE` for each broken invariant (a file that
 // cannot be read counts as one), then
 // `semantic check: N files, B bindings, R references, F failures`, and exits
@@ -32,6 +34,8 @@
 #include "semantic/script_file_check.hpp"
 #include "semantic/script_file_dump.hpp"
 #include "semantic/semantic_model_builder.hpp"
+#include "semantic/summarize.hpp"
+#include "semantic/summary_json.hpp"
 #include "syntax/parse.hpp"
 
 namespace {
@@ -101,7 +105,7 @@ int run_check(char** first, char** last) {
   return totals.failures > 0 ? 1 : 0;
 }
 
-enum class DumpMode { Model, ControlFlow, Script };
+enum class DumpMode { Model, ControlFlow, Script, Summary };
 
 std::string dump_of(const char* path, const std::string& text, DumpMode mode) {
   if (mode == DumpMode::Script)
@@ -109,6 +113,7 @@ std::string dump_of(const char* path, const std::string& text, DumpMode mode) {
   quelm::syntax::SyntaxNode root = quelm::syntax::parse_source(text).root;
   if (mode == DumpMode::ControlFlow)
     return quelm::semantic::dump_control_flow(quelm::semantic::control_flow(root), root);
+  if (mode == DumpMode::Summary) return quelm::semantic::summary_json(quelm::semantic::summarize_file(root)) + "\n";
   return quelm::semantic::dump_model(quelm::semantic::build_semantic_model(root));
 }
 
@@ -128,11 +133,14 @@ int run_dump(const char* path, DumpMode mode) {
 int main(int argc, char** argv) {
   bool check = argc >= 2 && std::string_view(argv[1]) == "--check";
   std::string_view option = argc >= 2 ? std::string_view(argv[1]) : std::string_view();
-  DumpMode mode = option == "--cfg" ? DumpMode::ControlFlow : option == "--script" ? DumpMode::Script : DumpMode::Model;
+  DumpMode mode = option == "--cfg"       ? DumpMode::ControlFlow
+                  : option == "--script"  ? DumpMode::Script
+                  : option == "--summary" ? DumpMode::Summary
+                                          : DumpMode::Model;
   if (check ? argc < 3 : argc != (mode == DumpMode::Model ? 2 : 3)) {
     std::fprintf(stderr,
                  "usage: semantic_dump FILE\n       semantic_dump --cfg FILE\n       semantic_dump --check FILES...\n"
-                 "       semantic_dump --script FILE\n");
+                 "       semantic_dump --script FILE\n       semantic_dump --summary FILE\n");
     return 2;
   }
   int status = 0;

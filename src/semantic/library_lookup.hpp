@@ -1,0 +1,19 @@
+#pragma once
+// What the semantic layer asks of the libraries a file can load: the summary
+// of a package, Base or Core by its module name. The environment's library
+// index answers it; tests answer it from summaries built by hand.
+
+#include <string_view>
+
+#include "semantic/module_summary.hpp"
+
+namespace quelm::semantic {
+
+class LibraryLookup {
+ public:
+  virtual ~LibraryLookup() = default;
+  // The root module of the package named `name`, or null when it is not known.
+  virtual const ModuleSummary* find_package(std::string_view name) const = 0;
+};
+
+}  // namespace quelm::semantic

@@ -1,0 +1,29 @@
+// Locations and docstrings of the records a walk makes.
+
+#include "semantic/summary/summary_walker.hpp"
+#include "syntax/docstring.hpp"
+
+namespace quelm::semantic::summary {
+
+SourceLocation location_of(const SummaryContext& context, syntax::TextRange range) {
+  return {context.path, range.start, range.end};
+}
+
+std::optional<SummaryDocstring> item_docstring(const SummaryContext& context, const SyntaxNode& literal) {
+  auto text = syntax::docstring_text(literal);
+  if (!text) return std::nullopt;
+  return SummaryDocstring{std::move(text->text), location_of(context, literal.range())};
+}
+
+DocumentedItem documented_item(const SummaryContext& context, const SyntaxNode& node) {
+  syntax::DocstringParts parts = syntax::docstring_parts(node);
+  if (const auto* documented = std::get_if<syntax::DocNode>(&parts)) {
+    return {documented->documented, item_docstring(context, documented->literal)};
+  }
+  if (const auto* call = std::get_if<syntax::DocMacroCall>(&parts)) {
+    return {call->target, item_docstring(context, call->literal)};
+  }
+  return {node, std::nullopt};
+}
+
+}  // namespace quelm::semantic::summary

@@ -1,0 +1,112 @@
+// Constants, imports and exports of a module.
+
+#include "semantic/summary/module_statements.hpp"
+
+#include "common/utf8.hpp"
+#include "semantic/summarize.hpp"
+#include "semantic/syntax_readers.hpp"
+#include "syntax/typed_tree.hpp"
+
+namespace quelm::semantic::summary {
+namespace {
+
+using syntax::SyntaxKind;
+
+constexpr size_t MAX_VALUE_CHARS = 120;
+
+// The text cut after 120 characters with "…" appended; 120 characters stay whole.
+std::string shortened_value(std::string text) {
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); i += utf8::char_length_or_one(text, i)) {
+    if (chars == MAX_VALUE_CHARS) {
+      text.resize(i);
+      text += "\u2026";
+      return text;
+    }
+    ++chars;
+  }
+  return text;
+}
+
+// The name an import entry binds: its alias, else its last segment; none
+// for `$M` and an empty path.
+const PathSegment* bound_segment(const ImportPathEntry& entry) {
+  if (entry.alias) return &*entry.alias;
+  if (entry.interpolated || entry.segments.empty()) return nullptr;
+  return &entry.segments.back();
+}
+
+}  // namespace
+
+void summarize_constants(const SummaryContext& context, ModuleSummary& summary, const SyntaxNode& statement,
+                         std::optional<SummaryDocstring> doc) {
+  SyntaxNode bound = statement.first_child();
+  // `const global x = 1`
+  if (bound && bound.kind() == SyntaxKind::GLOBAL_STMT) bound = bound.first_child();
+  if (!bound) return;
+  std::vector<AssignedName> names;
+  std::optional<std::string> value;
+  if (bound.kind() == SyntaxKind::ASSIGNMENT_EXPR) {
+    SyntaxNode target = bound.first_child();
+    if (target) assigned_names(target, names);
+    SyntaxNode right = target ? target.next_sibling() : SyntaxNode();
+    if (names.size() == 1 && right) value = shortened_value(collapsed_text(right));
+  } else {
+    assigned_names(bound, names);
+  }
+  for (AssignedName& name : names) {
+    summary.globals.push_back(
+        {std::move(name.name), std::move(value), std::move(doc), location_of(context, {name.start, name.end})});
+    value.reset();
+    doc.reset();
+  }
+}
+
+void summarize_imports(ModuleSummary& summary, const SyntaxNode& statement) {
+  ImportClauses clauses = parse_import_clauses(statement);
+  const std::vector<ImportPathEntry>& entries = clauses.items ? *clauses.items : clauses.paths;
+  for (const ImportPathEntry& entry : entries) {
+    if (const PathSegment* segment = bound_segment(entry)) summary.imported_names.emplace_back(segment->text.view());
+  }
+  if (clauses.items || statement.kind() != SyntaxKind::USING_STMT) return;
+  for (const ImportPathEntry& entry : clauses.paths) {
+    UsingSummary used{entry.relative_level, {}};
+    for (const PathSegment& segment : entry.segments) used.path.emplace_back(segment.text.view());
+    summary.usings.push_back(std::move(used));
+  }
+}
+
+void summarize_exports(const SummaryContext& context, ModuleSummary& summary, const SyntaxNode& statement) {
+  bool public_only = statement.kind() == SyntaxKind::PUBLIC_STMT;
+  // The contextual keyword `public` is the statement's first IDENT.
+  bool skip_ident = public_only;
+  auto push = [&](std::string name, syntax::TextRange range) {
+    summary.names.push_back({std::move(name), public_only, location_of(context, range)});
+  };
+  for (const auto& element : statement.children_with_tokens()) {
+    if (element.is_token()) {
+      const SyntaxToken& token = element.as_token();
+      if (token.kind() == SyntaxKind::IDENT) {
+        if (!std::exchange(skip_ident, false)) push(std::string(token.text()), token.range());
+      } else if (syntax::OperatorToken::accepts(token.kind())) {
+        push(std::string(token.text()), token.range());
+      }
+      continue;
+    }
+    const SyntaxNode& node = element.as_node();
+    if (node.kind() == SyntaxKind::PAREN_EXPR) {
+      // `export (+)`
+      SyntaxNode inner = node.first_child();
+      if (inner && inner.kind() == SyntaxKind::NAME && !inner.next_sibling()) {
+        if (std::optional<std::string> name = identifier_text(inner)) push(std::move(*name), inner.range());
+      }
+    } else if (node.kind() == SyntaxKind::MACRO_NAME) {
+      std::optional<SyntaxToken> ident = macro_name_ident(node);
+      std::string name = "@";
+      if (ident) name += ident->text();
+      push(std::move(name), node.range());
+    }
+  }
+}
+
+}  // namespace quelm::semantic::summary

@@ -1,0 +1,121 @@
+// Which statement becomes which record of a summary.
+
+#include "semantic/summary/summary_walker.hpp"
+
+#include "semantic/summarize.hpp"
+#include "semantic/summary/definitions.hpp"
+#include "semantic/summary/module_statements.hpp"
+#include "semantic/syntax_readers.hpp"
+#include "syntax/accessors.hpp"
+
+namespace quelm::semantic::summary {
+namespace {
+
+using syntax::SyntaxKind;
+
+void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& call,
+                          const std::optional<SummaryDocstring>& doc, bool top_level) {
+  std::optional<SyntaxToken> name;
+  if (std::optional<SyntaxNode> macro_name = syntax::child_macro_name(call)) name = macro_name_ident(*macro_name);
+  std::string_view text = name ? name->text() : std::string_view();
+  // Documented items are taken apart before a statement reaches here.
+  if (text == "doc") return;
+  std::vector<SyntaxNode> arguments = syntax::macro_call_arguments(call);
+  if (text == "kwdef") {
+    if (!arguments.empty()) summarize_statement(context, module, arguments.front(), doc, top_level);
+    return;
+  }
+  // `@inline f(x) = x` and `@noinline @propagate_inbounds function g() end`
+  // define what they wrap.
+  for (const SyntaxNode& argument : arguments) {
+    switch (argument.kind()) {
+      case SyntaxKind::ASSIGNMENT_EXPR:
+      case SyntaxKind::FUNCTION_DEF:
+      case SyntaxKind::MACRO_DEF:
+      case SyntaxKind::STRUCT_DEF:
+      case SyntaxKind::ABSTRACT_DEF:
+      case SyntaxKind::PRIMITIVE_DEF:
+      case SyntaxKind::MODULE_DEF:
+      case SyntaxKind::CONST_STMT:
+      case SyntaxKind::MACRO_CALL: summarize_statement(context, module, argument, doc, top_level); break;
+      default: break;
+    }
+  }
+}
+
+// The statements of a typegroup or module body, each with no docstring.
+void summarize_body(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& definition, bool top_level) {
+  std::optional<SyntaxNode> block = syntax::child_block(definition);
+  if (!block) return;
+  for (const SyntaxNode& child : block->children())
+    summarize_statement(context, module, child, std::nullopt, top_level);
+}
+
+void summarize_module(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,
+                      std::optional<SummaryDocstring> doc, bool top_level) {
+  std::optional<SyntaxNode> head = signature_head(node);
+  std::optional<SyntaxNode> name_node = head ? leftmost_name(*head) : std::nullopt;
+  std::optional<std::string> name = name_node ? identifier_text(*name_node) : std::nullopt;
+  if (!name) return;
+  bool is_bare = has_child_token(node, SyntaxKind::BAREMODULE_KW);
+  // `module Foo` at the top of package Foo is the package's root module.
+  if (top_level && context.walk && !context.walk->root_adopted && *name == module.summary.name) {
+    context.walk->root_adopted = true;
+    module.summary.is_bare = is_bare;
+    module.summary.location = location_of(context, name_node->range());
+    module.summary.doc = std::move(doc);
+    summarize_body(context, module, node, false);
+    return;
+  }
+  ModuleSummary submodule;
+  submodule.name = *name;
+  submodule.is_bare = is_bare;
+  submodule.location = location_of(context, name_node->range());
+  submodule.doc = std::move(doc);
+  {
+    ModuleBuilder inner(submodule);
+    context.module_path.push_back(std::move(*name));
+    summarize_body(context, inner, node, false);
+    context.module_path.pop_back();
+  }
+  module.summary.submodules.push_back(std::move(submodule));
+}
+
+}  // namespace
+
+void summarize_statement(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,
+                         std::optional<SummaryDocstring> doc, bool top_level) {
+  DocumentedItem item = documented_item(context, node);
+  if (item.node != node) {
+    summarize_statement(context, module, item.node, std::move(item.doc), top_level);
+    return;
+  }
+  switch (node.kind()) {
+    case SyntaxKind::CALL_EXPR:
+      if (context.files) summarize_include_call(context, module, node, top_level);
+      return;
+    case SyntaxKind::ASSIGNMENT_EXPR:
+      if (is_short_function_def(node)) summarize_method(context, module, node.first_child(), std::move(doc));
+      return;
+    case SyntaxKind::FUNCTION_DEF:
+      if (std::optional<SyntaxNode> head = signature_head(node)) {
+        summarize_method(context, module, *head, std::move(doc));
+      }
+      return;
+    case SyntaxKind::MACRO_DEF: summarize_macro_definition(context, module, node, std::move(doc)); return;
+    case SyntaxKind::STRUCT_DEF:
+    case SyntaxKind::ABSTRACT_DEF:
+    case SyntaxKind::PRIMITIVE_DEF: summarize_type(context, module, node, std::move(doc)); return;
+    case SyntaxKind::TYPEGROUP_DEF: summarize_body(context, module, node, top_level); return;
+    case SyntaxKind::MODULE_DEF: summarize_module(context, module, node, std::move(doc), top_level); return;
+    case SyntaxKind::CONST_STMT: summarize_constants(context, module.summary, node, std::move(doc)); return;
+    case SyntaxKind::IMPORT_STMT:
+    case SyntaxKind::USING_STMT: summarize_imports(module.summary, node); return;
+    case SyntaxKind::EXPORT_STMT:
+    case SyntaxKind::PUBLIC_STMT: summarize_exports(context, module.summary, node); return;
+    case SyntaxKind::MACRO_CALL: summarize_macro_call(context, module, node, doc, top_level); return;
+    default: return;
+  }
+}
+
+}  // namespace quelm::semantic::summary

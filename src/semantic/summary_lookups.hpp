@@ -1,0 +1,74 @@
+#pragma once
+// The small questions asked of module summaries: which module sits at a path,
+// whether a module declares, exports or imports a name, which names it
+// offers, which methods a qualified function has, and whether a file's
+// whole-module usings can all be followed. Names compare byte for byte; a
+// macro is looked up as "@" and its name, as summaries store it. Pure reads,
+// none fails; only the name lists allocate.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "semantic/library_lookup.hpp"
+#include "semantic/model.hpp"
+#include "semantic/module_summary.hpp"
+
+namespace quelm::semantic {
+
+// "@m" for a macro lookup of `m`, the name itself otherwise.
+std::string lookup_key(std::string_view name, bool macro_lookup);
+
+// The key under which a binding of the file answers: a Macro binding `m` as
+// "@m" and an Import of "@m" only to macro lookups; every other binding
+// under its own name only to plain ones.
+std::optional<std::string> binding_lookup_name(const Binding& binding, bool macro_lookup);
+
+// The module at `path` below `root` (the root itself for an empty path); of
+// two sub-modules of one name the first wins.
+const ModuleSummary* find_module_summary(const ModuleSummary& root, std::span<const std::string> path);
+
+// Whether the module itself defines the key: as a macro for a macro lookup,
+// else as a function (qualified or not), type or constant.
+bool module_declares(const ModuleSummary& summary, std::string_view key, bool macro_lookup);
+
+// Whether `export` lists the key, or it is the module's own name; `public`
+// alone does not count.
+bool module_exports_name(const ModuleSummary& summary, std::string_view key);
+
+// Whether the module's `import` and `using` statements bind the key.
+bool module_imports_name(const ModuleSummary& summary, std::string_view key);
+
+// Whether the module or a module nested in it names a type, a constant or a
+// sub-module so.
+bool module_tree_declares(const ModuleSummary& summary, std::string_view name);
+
+// Names for completion, in list order with duplicates: macros ("@" names) or
+// everything else.
+std::vector<std::string> declared_names(const ModuleSummary& summary, bool macros);
+std::vector<std::string> exported_names(const ModuleSummary& summary, bool macros);
+std::vector<std::string> imported_names_of(const ModuleSummary& summary, bool macros);
+
+// Appends every function of the tree that adds methods to `qualifier.name`
+// (`Base.show`), the module's own before its sub-modules'. Unqualified
+// functions are never collected.
+void collect_methods_named(const ModuleSummary& summary, std::span<const std::string> qualifier, std::string_view name,
+                           std::vector<const FunctionSummary*>& out);
+
+// The package that hosts a file and the module of the package the file is
+// included in.
+struct HostContext {
+  const ModuleSummary& root;
+  std::span<const std::string> module_path;
+};
+
+// Whether some whole-module `using` of the file, or of the modules of its
+// host that the file's code lives in, cannot be followed: a relative or empty
+// path, an unknown package, or a missing sub-module. When it is true, the
+// names the file can see are not all known.
+bool has_unknown_imports(const SemanticModel& model, const LibraryLookup& library,
+                         const std::optional<HostContext>& host);
+
+}  // namespace quelm::semantic

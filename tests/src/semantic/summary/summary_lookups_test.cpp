@@ -1,0 +1,207 @@
+#include "semantic/summary_lookups.hpp"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "semantic/semantic_model_builder.hpp"
+#include "semantic/summarize.hpp"
+#include "syntax/parse.hpp"
+
+namespace quelm::semantic {
+namespace {
+
+ModuleSummary summary_of(std::string_view text) { return summarize_file(syntax::parse_source(text).root); }
+
+// A package `P` as a harvest would give it: the root carries P's own name.
+ModuleSummary package(std::string_view name, std::string_view body) {
+  ModuleSummary root = summary_of(body);
+  root.name = name;
+  add_module_self_names(root);
+  return root;
+}
+
+class Library : public LibraryLookup {
+ public:
+  void add(ModuleSummary root) { packages_.emplace(root.name, std::move(root)); }
+  const ModuleSummary* find_package(std::string_view name) const override {
+    auto found = packages_.find(std::string(name));
+    return found == packages_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  std::map<std::string, ModuleSummary> packages_;
+};
+
+const std::string_view MODULE_TEXT = R"(
+export f, @m, T
+public g
+import Other: h, @n
+using Dep
+f(x) = 1
+Base.show(io, x) = 2
+struct T end
+const C = 1
+macro m() end
+module Sub
+  module Deep
+    const D = 1
+    Base.show(io, y) = 3
+  end
+  struct S end
+end
+module Sub end
+)";
+
+TEST(SummaryLookups, FindModule) {
+  ModuleSummary root = summary_of(MODULE_TEXT);
+  EXPECT_EQ(find_module_summary(root, {}), &root);
+  const std::string deep[] = {"Sub", "Deep"};
+  const ModuleSummary* found = find_module_summary(root, deep);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->globals.at(0).name, "D");
+  const std::string missing[] = {"Nope", "Deep"};
+  EXPECT_EQ(find_module_summary(root, missing), nullptr);
+  // The first `Sub` wins; the second is never reached.
+  const std::string sub[] = {"Sub"};
+  EXPECT_EQ(find_module_summary(root, sub), &root.submodules[0]);
+}
+
+TEST(SummaryLookups, DeclaresExportsImports) {
+  ModuleSummary root = summary_of(MODULE_TEXT);
+  struct Case {
+    std::string_view key;
+    bool macro;
+    bool declares, exports, imports;
+  };
+  const Case cases[] = {
+      {"f", false, true, true, false},
+      // Extending `Base.show` declares `show`.
+      {"show", false, true, false, false},
+      {"T", false, true, true, false},
+      {"C", false, true, false, false},
+      {"@m", true, true, true, false},
+      {"@m", false, false, true, false},
+      // `public` alone is no export.
+      {"g", false, false, false, false},
+      {"h", false, false, false, true},
+      {"@n", false, false, false, true},
+      {"Dep", false, false, false, true},
+      // Sub-modules are not consulted.
+      {"D", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(module_declares(root, c.key, c.macro), c.declares) << c.key;
+    EXPECT_EQ(module_exports_name(root, c.key), c.exports) << c.key;
+    EXPECT_EQ(module_imports_name(root, c.key), c.imports) << c.key;
+  }
+  EXPECT_EQ(lookup_key("m", true), "@m");
+  EXPECT_EQ(lookup_key("m", false), "m");
+}
+
+TEST(SummaryLookups, ExportsOwnNameOfAPackage) {
+  ModuleSummary root = package("P", "f() = 1");
+  EXPECT_TRUE(module_exports_name(root, "P"));
+  EXPECT_FALSE(module_exports_name(root, "f"));
+}
+
+TEST(SummaryLookups, TreeDeclares) {
+  ModuleSummary root = summary_of(MODULE_TEXT);
+  for (std::string_view name : {"T", "C", "Sub", "Deep", "D", "S"})
+    EXPECT_TRUE(module_tree_declares(root, name)) << name;
+  // Functions and macros do not count.
+  for (std::string_view name : {"f", "show", "@m", "Nope"}) EXPECT_FALSE(module_tree_declares(root, name)) << name;
+}
+
+TEST(SummaryLookups, NameLists) {
+  ModuleSummary root = summary_of(MODULE_TEXT);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(declared_names(root, false), (Names{"f", "show", "T", "C"}));
+  EXPECT_EQ(declared_names(root, true), (Names{"@m"}));
+  EXPECT_EQ(exported_names(root, false), (Names{"f", "T"}));
+  EXPECT_EQ(exported_names(root, true), (Names{"@m"}));
+  EXPECT_EQ(imported_names_of(root, false), (Names{"h", "Dep"}));
+  EXPECT_EQ(imported_names_of(root, true), (Names{"@n"}));
+}
+
+TEST(SummaryLookups, CollectMethodsOfAQualifiedFunction) {
+  ModuleSummary root = summary_of(MODULE_TEXT);
+  std::vector<const FunctionSummary*> found;
+  const std::string base[] = {"Base"};
+  collect_methods_named(root, base, "show", found);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], &root.functions[1]);
+  EXPECT_EQ(found[1], &root.submodules[0].submodules[0].functions[0]);
+  // Unqualified functions are never collected, nor other qualifiers.
+  found.clear();
+  collect_methods_named(root, {}, "f", found);
+  const std::string longer[] = {"Base", "X"};
+  collect_methods_named(root, longer, "show", found);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST(SummaryLookups, BindingLookupName) {
+  struct Case {
+    std::string_view name;
+    BindingKind kind;
+    std::optional<std::string> plain, macro;
+  };
+  const Case cases[] = {
+      {"m", BindingKind::Macro, std::nullopt, "@m"},
+      {"@foo", BindingKind::Import, std::nullopt, "@foo"},
+      {"foo", BindingKind::Import, "foo", std::nullopt},
+      {"x", BindingKind::Global, "x", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Binding binding{.name = Name(c.name), .kind = c.kind};
+    EXPECT_EQ(binding_lookup_name(binding, false), c.plain) << c.name;
+    EXPECT_EQ(binding_lookup_name(binding, true), c.macro) << c.name;
+  }
+}
+
+TEST(SummaryLookups, UnknownImportsOfAFile) {
+  Library library;
+  library.add(package("Foo", "module Bar end"));
+  struct Case {
+    std::string_view text;
+    bool unknown;
+  };
+  const Case cases[] = {
+      {"using Foo", false},
+      {"using Foo.Bar", false},
+      {"using Foo.Baz", true},
+      {"using Unknown", true},
+      // Relative usings cannot be followed, even to a module that exists.
+      {"module Sub end\nusing .Sub", true},
+      // Colon forms and imports never count.
+      {"using LinearAlgebra: norm\nimport Unknown", false},
+      {"module M\n  using Foo, Nope\nend", true},
+  };
+  for (const Case& c : cases) {
+    SemanticModel model = build_semantic_model(syntax::parse_source(c.text).root);
+    EXPECT_EQ(has_unknown_imports(model, library, std::nullopt), c.unknown) << c.text;
+  }
+}
+
+TEST(SummaryLookups, UnknownImportsOfTheHostModules) {
+  Library library;
+  library.add(package("Foo", ""));
+  // The host's sub-module `Inner` uses a package nobody knows; its root only Foo.
+  ModuleSummary host = package("Host", "using Foo\nmodule Inner\n  using Missing\nend\nmodule Other\n  using .X\nend");
+  SemanticModel top_file = build_semantic_model(syntax::parse_source("f() = 1").root);
+  SemanticModel inner_file = build_semantic_model(syntax::parse_source("module Inner\nend").root);
+  const std::string at_root[] = {"Nowhere"};
+  const std::string at_other[] = {"Other"};
+  EXPECT_FALSE(has_unknown_imports(top_file, library, HostContext{host, {}}));
+  // A module of the file's own adds its path in the host.
+  EXPECT_TRUE(has_unknown_imports(inner_file, library, HostContext{host, {}}));
+  EXPECT_TRUE(has_unknown_imports(top_file, library, HostContext{host, at_other}));
+  // Paths the host does not have are skipped.
+  EXPECT_FALSE(has_unknown_imports(top_file, library, HostContext{host, at_root}));
+}
+
+}  // namespace
+}  // namespace quelm::semantic
