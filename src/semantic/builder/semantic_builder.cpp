@@ -149,18 +149,24 @@ OwningScope owning_scope(const SemanticBuilder& builder, std::string_view name, 
 }
 
 void declare_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope, std::optional<BindingKind> kind) {
-  std::string_view text = token.text();
+  declare_name(builder, token.text(), token.range(), scope, kind);
+}
+
+void declare_name(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope,
+                  std::optional<BindingKind> kind) {
   if (text == "_") return;
   OwningScope owner = owning_scope(builder, text, scope);
   if (owner.existing) return;
-  TextRange range = token.range();
   add_binding(builder, text, kind.value_or(owner.kind), owner.scope, range.start, range.end);
 }
 
 void assign_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope, ReferenceAccess access) {
-  std::string_view text = token.text();
+  assign_name(builder, token.text(), token.range(), scope, access);
+}
+
+void assign_name(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope,
+                 ReferenceAccess access) {
   if (text == "_") return;
-  TextRange range = token.range();
   OwningScope owner = owning_scope(builder, text, scope);
   BindingId id =
       owner.existing ? *owner.existing : add_binding(builder, text, owner.kind, owner.scope, range.start, range.end);

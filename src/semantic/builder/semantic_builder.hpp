@@ -90,10 +90,15 @@ OwningScope owning_scope(const SemanticBuilder& builder, std::string_view name, 
 // already bound there. Without a kind the binding takes owning_scope's.
 void declare_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope,
                   std::optional<BindingKind> kind = std::nullopt);
+// The same for an identifier given as its text and range.
+void declare_name(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope,
+                  std::optional<BindingKind> kind = std::nullopt);
 
 // Binds an assignment target like declare_name and records the write, unless
 // the occurrence is the binding's own declaration. ReadWrite marks it used.
 void assign_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope, ReferenceAccess access);
+void assign_name(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope,
+                 ReferenceAccess access);
 
 // Records one name of an `export` or `public` statement, resolved and marked
 // used. A name with "@" is looked up as a macro.

@@ -4,6 +4,7 @@
 #include "semantic/builder/visit_definitions.hpp"
 
 #include "semantic/builder/binding_introduction.hpp"
+#include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
@@ -45,22 +46,31 @@ void visit_infix_definition(SemanticBuilder& builder, const SyntaxNode& assignme
 }  // namespace
 
 void visit_assignment(SemanticBuilder& builder, const SyntaxNode& assignment, ScopeId scope) {
-  SyntaxNode target = assignment.first_child();
-  if (!target) return;
-  switch (assignment_operator_class(assignment)) {
+  visit_assignment(builder, WalkedNode(assignment), scope);
+}
+
+// Only a target that can be a method head needs the handle-based readers;
+// `x = 1`, `a, b = t` and `a.b = c` are taken on the green tree.
+void visit_assignment(SemanticBuilder& builder, const WalkedNode& assignment, ScopeId scope) {
+  std::optional<uint32_t> target_index = node_index(assignment.green());
+  if (!target_index) return;
+  WalkedNode target(assignment, *target_index);
+  switch (assignment_operator_class(assignment.green())) {
     // `x .= y` and `x .&= y` write into `x` in place: a read, no binding.
     case AssignmentOperatorClass::DottedUpdating: visit_node(builder, target, scope); break;
     case AssignmentOperatorClass::Updating:
       bind_assignment_target(builder, target, scope, ReferenceAccess::ReadWrite);
       break;
     case AssignmentOperatorClass::Plain:
-      if (is_call_signature(target)) {
-        visit_short_definition(builder, assignment, target, scope);
-        return;
-      }
-      if (operator_definition_token(target)) {
-        visit_infix_definition(builder, assignment, target, scope);
-        return;
+      if (may_be_definition_head(target.green())) {
+        if (is_call_signature(target)) {
+          visit_short_definition(builder, assignment, target, scope);
+          return;
+        }
+        if (operator_definition_token(target)) {
+          visit_infix_definition(builder, assignment, target, scope);
+          return;
+        }
       }
       bind_assignment_target(builder, target, scope, ReferenceAccess::Write);
       break;
