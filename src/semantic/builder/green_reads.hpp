@@ -30,6 +30,12 @@ std::optional<IdentifierAt> name_identifier(const tree::GreenNode& name, uint32_
 // The index of the node's first child node at or after `from`.
 std::optional<uint32_t> node_index(const tree::GreenNode& node, uint32_t from = 0);
 
+// The index of the node's first child node of this kind.
+std::optional<uint32_t> node_index_of_kind(const tree::GreenNode& node, syntax::SyntaxKind kind);
+
+// Whether the node is `name = value` with a plain `=`, as is_plain_name_assignment.
+bool is_plain_name_assignment(const tree::GreenNode& node);
+
 // Whether the node has a direct token of this kind.
 bool has_token_child(const tree::GreenNode& node, syntax::SyntaxKind kind);
 

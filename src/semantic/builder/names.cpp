@@ -167,11 +167,21 @@ AssignmentOperatorClass assignment_operator_class(const tree::GreenNode& green) 
   return AssignmentOperatorClass::Plain;
 }
 
-bool is_plain_name_assignment(const SyntaxNode& node) {
-  if (node.kind() != SyntaxKind::ASSIGNMENT_EXPR) return false;
+bool is_plain_name_assignment(const SyntaxNode& node) { return is_plain_name_assignment(node.green()); }
+
+bool is_plain_name_assignment(const tree::GreenNode& node) {
+  if (!is_green_of_kind(&node, SyntaxKind::ASSIGNMENT_EXPR)) return false;
   if (assignment_operator_class(node) != AssignmentOperatorClass::Plain) return false;
-  SyntaxNode target = node.first_child();
-  return target && target.kind() == SyntaxKind::NAME;
+  std::optional<uint32_t> target = node_index(node);
+  return target && is_green_of_kind(node.child(*target), SyntaxKind::NAME);
+}
+
+std::optional<uint32_t> node_index_of_kind(const tree::GreenNode& node, SyntaxKind kind) {
+  for (uint32_t i = 0; i < node.child_count(); ++i) {
+    tree::GreenElementRef child = node.child(i);
+    if (!child->is_token && is_green_of_kind(child, kind)) return i;
+  }
+  return std::nullopt;
 }
 
 namespace {

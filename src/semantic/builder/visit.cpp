@@ -136,7 +136,7 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
 bool visit_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   // A documented item is taken whole, whatever its kind: `@doc "s" f` is no
   // ordinary macro call.
-  if (may_document(node.kind()))
+  if (may_document(node.green()))
     if (std::optional<DocumentedItem> item = documented_item(node)) {
       visit_documented(builder, *item, scope);
       return false;
