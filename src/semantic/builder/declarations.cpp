@@ -217,12 +217,14 @@ void declare_interpolations(SemanticBuilder& builder, const SyntaxNode& node, Sc
 
 // A Test `@testset` waits in the queue: whether it is one can change with
 // bindings declared later in the block.
-void declare_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {
+void declare_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope) {
   if (is_test_macro(builder.model, call, scope, "testset") && split_macro_body(call)) {
     builder.deferred.push_back({.call = call, .scope = scope});
     return;
   }
-  for (const SyntaxNode& child : call.children()) declare_macro_child(builder, child, scope);
+  const tree::GreenNode& green = call.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i)
+    if (!green.child(i)->is_token) declare_macro_child(builder, WalkedNode(call, i), scope);
 }
 
 void declare_type(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
@@ -291,10 +293,15 @@ void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scop
 }
 
 void declare_macro_child(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  if (!is_macro_keyword_arg(node)) return declare_node(builder, node, scope);
-  for (SyntaxNode child = node.first_child().next_sibling(); child; child = child.next_sibling()) {
-    declare_node(builder, child, scope);
-  }
+  declare_macro_child(builder, WalkedNode(node), scope);
+}
+
+void declare_macro_child(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  if (!is_plain_name_assignment(node.green())) return declare_walked(builder, node, scope);
+  const tree::GreenNode& green = node.green();
+  bool first = true;
+  for (uint32_t i = 0; i < green.child_count(); ++i)
+    if (!green.child(i)->is_token && !std::exchange(first, false)) declare_walked(builder, WalkedNode(node, i), scope);
 }
 
 }  // namespace quelm::semantic

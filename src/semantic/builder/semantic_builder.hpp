@@ -24,6 +24,8 @@
 
 namespace quelm::semantic {
 
+class WalkedNode;
+
 using syntax::SyntaxNode;
 using syntax::SyntaxToken;
 using syntax::TextRange;
@@ -115,6 +117,7 @@ void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scop
 // One child of a macro call: a keyword-style argument `name = value` declares
 // only what its value declares.
 void declare_macro_child(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
+void declare_macro_child(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 // Settles the deferred `@testset` calls: each becomes a test set or an
 // ordinary macro call once nothing changes what its name refers to.
 void drain_deferred(SemanticBuilder& builder);
