@@ -263,6 +263,9 @@ bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId 
     case SyntaxKind::LET_EXPR:
     case SyntaxKind::TRY_EXPR:
     case SyntaxKind::DO_EXPR: return false;
+    // A NAME holds its identifier and declares nothing; the visiting pass
+    // does not enter it either.
+    case SyntaxKind::NAME: return false;
     case SyntaxKind::ASSIGNMENT_EXPR: declare_assignment(builder, node, scope); return false;
     case SyntaxKind::FUNCTION_DEF: declare_function_like(builder, node, scope, BindingKind::Function); return false;
     case SyntaxKind::MACRO_DEF: declare_function_like(builder, node, scope, BindingKind::Macro); return false;
