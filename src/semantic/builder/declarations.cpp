@@ -243,10 +243,31 @@ void declare_module(SemanticBuilder& builder, const SyntaxNode& node, ScopeId sc
   if (std::optional<SyntaxToken> ident = name_token(*name)) declare_name(builder, *ident, scope, BindingKind::Module);
 }
 
-void declare_function_like(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope, BindingKind kind) {
-  std::optional<SyntaxNode> signature = syntax::child_signature(node);
-  if (!signature || !signature->first_child()) return;
-  declare_definition(builder, signature->first_child(), scope, kind);
+// The identifier of a head `f` or `f(x)`, whose callee is a plain name; absent
+// for every other head.
+std::optional<IdentifierAt> plain_callee(const tree::GreenNode& head, uint32_t offset) {
+  if (head.kind == syntax::raw_kind(SyntaxKind::NAME)) return name_identifier(head, offset);
+  if (head.kind != syntax::raw_kind(SyntaxKind::CALL_EXPR)) return std::nullopt;
+  std::optional<uint32_t> callee = node_index(head);
+  if (!callee) return std::nullopt;
+  return name_identifier(*head.child(*callee)->as_node(), offset + head.child_offset(*callee));
+}
+
+// `function f(x) ... end`, the usual head, is read on the green tree; a head
+// with `where`, a return type or another callee goes to declare_definition.
+void declare_function_like(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope, BindingKind kind) {
+  std::optional<uint32_t> signature_index = node_index_of_kind(node.green(), SyntaxKind::SIGNATURE);
+  if (!signature_index) return;
+  WalkedNode signature(node, *signature_index);
+  std::optional<uint32_t> head_index = node_index(signature.green());
+  if (!head_index) return;
+  WalkedNode head(signature, *head_index);
+  if (std::optional<IdentifierAt> callee = plain_callee(head.green(), head.offset())) {
+    use_import(builder, callee->text, scope);
+    declare_name(builder, callee->text, callee->range, scope, kind);
+    return;
+  }
+  declare_definition(builder, head, scope, kind);
 }
 
 // The declaration step of one node: tells whether what remains is to declare
