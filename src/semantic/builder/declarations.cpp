@@ -309,7 +309,11 @@ bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId 
 }  // namespace
 
 void declare_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  walk_below(WalkedNode(node), [&](const WalkedNode& child) { return declare_own_part(builder, child, scope); });
+  declare_children(builder, WalkedNode(node), scope);
+}
+
+void declare_children(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  walk_below(node, [&](const WalkedNode& child) { return declare_own_part(builder, child, scope); });
 }
 
 void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {

@@ -111,6 +111,7 @@ void record_export(SemanticBuilder& builder, std::string_view name, uint32_t sta
 
 // declare_node on each child node.
 void declare_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
+void declare_children(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 // The bindings and imports one node declares into `scope`; constructs with a
 // scope of their own are left for the visiting pass.
 void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
@@ -126,5 +127,6 @@ void drain_deferred(SemanticBuilder& builder);
 
 // Visits each child element of `node` in `scope`.
 void visit_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
+void visit_children(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 
 }  // namespace quelm::semantic

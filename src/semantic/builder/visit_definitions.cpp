@@ -79,13 +79,19 @@ void visit_assignment(SemanticBuilder& builder, const WalkedNode& assignment, Sc
   visit_children_after_first(builder, assignment, scope);
 }
 
-void visit_definition(SemanticBuilder& builder, const SyntaxNode& definition, ScopeId scope) {
-  std::optional<SyntaxNode> signature = syntax::child_signature(definition);
-  SyntaxNode head = signature ? signature->first_child() : SyntaxNode();
-  std::optional<SyntaxNode> body = syntax::child_block(definition);
+// The body is walked on the green tree; the head goes to the handle-based
+// signature readers.
+void visit_definition(SemanticBuilder& builder, const WalkedNode& definition, ScopeId scope) {
+  const tree::GreenNode& green = definition.green();
+  std::optional<uint32_t> signature = node_index_of_kind(green, SyntaxKind::SIGNATURE);
+  std::optional<uint32_t> body = node_index_of_kind(green, SyntaxKind::BLOCK);
   ScopeId function = push_function_scope(builder, scope, definition.range());
-  if (head) declare_signature(builder, head, scope, function);
-  if (body) visit_body(builder, *body, function);
+  if (signature) {
+    WalkedNode walked_signature(definition, *signature);
+    if (std::optional<uint32_t> head = node_index(walked_signature.green()))
+      declare_signature(builder, WalkedNode(walked_signature, *head), scope, function);
+  }
+  if (body) visit_body(builder, WalkedNode(definition, *body), function);
 }
 
 void visit_arrow(SemanticBuilder& builder, const SyntaxNode& arrow, ScopeId scope) {
