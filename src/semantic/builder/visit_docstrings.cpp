@@ -6,6 +6,7 @@
 #include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit.hpp"
 #include "semantic/builder/visit_macros.hpp"
+#include "semantic/summarize.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/docstring.hpp"
@@ -15,15 +16,6 @@ namespace quelm::semantic {
 using syntax::SyntaxKind;
 
 namespace {
-
-// The first child node of a definition's SIGNATURE.
-std::optional<SyntaxNode> signature_head(const SyntaxNode& definition) {
-  std::optional<SyntaxNode> signature = syntax::child_signature(definition);
-  if (!signature) return std::nullopt;
-  SyntaxNode head = signature->first_child();
-  if (!head) return std::nullopt;
-  return head;
-}
 
 // The function a method head defines: `f` of `f(x)::T where T`.
 std::optional<SyntaxToken> defined_callee(const SyntaxNode& head) {
