@@ -4,7 +4,9 @@
 // inputs. Speeds are MB/s (10^6 bytes per second) of the best round;
 // semantic-vs-parse is the model time over the parse time; script-file is the
 // file model built from each parsed tree and its finished model; summary is
-// the module summary of each parsed tree. Model memory
+// the module summary of each parsed tree; resolve resolves every reference of
+// every model without a library, and resolve-vs-parse is its time over the
+// parse time. Model memory
 // is the heap the finished models hold per
 // source byte: the capacity of every table and list, and each long name's
 // shared buffer once.
@@ -20,6 +22,7 @@
 #include "common/system.hpp"
 #include "common/thread.hpp"
 #include "semantic/control_flow.hpp"
+#include "semantic/resolution.hpp"
 #include "semantic/script_file.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "semantic/summarize.hpp"
@@ -32,6 +35,11 @@ using quelm::bench::total_bytes;
 using namespace quelm::semantic;
 
 volatile size_t sink;  // keeps the measured work from being optimised away
+
+class NoLibrary : public LibraryLookup {
+ public:
+  const ModuleSummary* find_package(std::string_view) const override { return nullptr; }
+};
 
 class ModelMemory {
  public:
@@ -122,6 +130,18 @@ void measure(const std::vector<std::string>& sources) {
     for (const auto& root : roots) n += summarize_file(root).functions.size();
     sink = n;
   });
+  NoLibrary library;
+  double resolve = best_round([&] {
+    size_t n = 0;
+    for (const SemanticModel& model : models) {
+      ResolveContext context{model, library, std::nullopt, nullptr, "", std::nullopt};
+      for (const Reference& reference : model.references) {
+        n += static_cast<uint32_t>(
+            resolve_name(context, reference.name.view(), reference.start, reference.is_macro).kind);
+      }
+    }
+    sink = n;
+  });
   ModelMemory memory;
   for (const SemanticModel& model : models) memory.add(model);
   std::printf("parse %.1f MB/s\n", bytes / parse / 1e6);
@@ -130,6 +150,8 @@ void measure(const std::vector<std::string>& sources) {
   std::printf("cfg %.1f MB/s\n", bytes / cfg / 1e6);
   std::printf("script-file %.1f MB/s\n", bytes / script_file / 1e6);
   std::printf("summary %.1f MB/s\n", bytes / summary / 1e6);
+  std::printf("resolve %.1f MB/s\n", bytes / resolve / 1e6);
+  std::printf("resolve-vs-parse %.2fx\n", resolve / parse);
   std::printf("model-memory %.1fx\n", static_cast<double>(memory.bytes()) / bytes);
 }
 
