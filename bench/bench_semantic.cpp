@@ -4,9 +4,11 @@
 // inputs. Speeds are MB/s (10^6 bytes per second) of the best round;
 // semantic-vs-parse is the model time over the parse time; script-file is the
 // file model built from each parsed tree and its finished model; summary is
-// the module summary of each parsed tree; resolve resolves every reference of
-// every model without a library, and resolve-vs-parse is its time over the
-// parse time. Model memory
+// the module summary of each parsed tree; harvest is every package of the
+// shared corpus (a folder `NAME.jl` with `src/NAME.jl`) harvested from disk,
+// reading and parsing included, over the bytes of the files it walked;
+// resolve resolves every reference of every model without a library, and
+// resolve-vs-parse is its time over the parse time. Model memory
 // is the heap the finished models hold per
 // source byte: the capacity of every table and list, and each long name's
 // shared buffer once.
@@ -14,6 +16,7 @@
 //   build/bench_semantic [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "bench_inputs.hpp"
 #include "common/system.hpp"
 #include "common/thread.hpp"
+#include "env/package_harvest.hpp"
 #include "semantic/control_flow.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/script_file.hpp"
@@ -96,6 +100,39 @@ class ModelMemory {
   std::unordered_set<const char*> long_names_;
 };
 
+struct CorpusPackage {
+  std::filesystem::path dir;
+  std::string name;
+};
+
+std::vector<CorpusPackage> corpus_packages() {
+  std::vector<CorpusPackage> packages;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(QUELM_SHARED_DIR "/corpus", error)) {
+    std::string name = entry.path().stem().string();
+    if (entry.path().extension() == ".jl" && std::filesystem::is_regular_file(entry.path() / "src" / (name + ".jl")))
+      packages.push_back({entry.path(), name});
+  }
+  return packages;
+}
+
+// Prints nothing without corpus packages.
+void measure_harvest() {
+  std::vector<CorpusPackage> packages = corpus_packages();
+  double bytes = 0;
+  for (const CorpusPackage& package : packages)
+    for (const auto& file : quelm::env::harvest_package(package.dir, package.name).files)
+      bytes += static_cast<double>(std::filesystem::file_size(package.dir / file));
+  if (bytes == 0) return;
+  double harvest = best_round([&] {
+    size_t n = 0;
+    for (const CorpusPackage& package : packages)
+      n += quelm::env::harvest_package(package.dir, package.name).files.size();
+    sink = n;
+  });
+  std::printf("harvest %.1f MB/s\n", bytes / harvest / 1e6);
+}
+
 void measure(const std::vector<std::string>& sources) {
   double bytes = static_cast<double>(total_bytes(sources));
   std::vector<quelm::syntax::SyntaxNode> roots;
@@ -153,6 +190,7 @@ void measure(const std::vector<std::string>& sources) {
   std::printf("resolve %.1f MB/s\n", bytes / resolve / 1e6);
   std::printf("resolve-vs-parse %.2fx\n", resolve / parse);
   std::printf("model-memory %.1fx\n", static_cast<double>(memory.bytes()) / bytes);
+  measure_harvest();
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
   return read_text_fd(fd.get());
 }
 
+Result<std::string> read_regular_text_file(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return failure(os_error(errno));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return failure(os_error(errno));
+  if (!S_ISREG(info.st_mode)) return failure("not a regular file");
+  return read_text_fd(fd.get());
+}
+
 Result<std::string> read_stdin_text() { return read_text_fd(STDIN_FILENO); }
 
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text) {

@@ -21,6 +21,11 @@ std::string text_problem(std::string_view bytes);
 
 Result<std::string> read_text_file(const std::filesystem::path& path);
 Result<std::string> read_text_fd(int fd);
+// Like read_text_file, but refuses anything that is not a regular file with
+// "not a regular file". The file is opened without blocking and its kind
+// tested on the open descriptor: opening a FIFO blocks until a writer comes,
+// and a test by path before opening races with a change of the file.
+Result<std::string> read_regular_text_file(const std::filesystem::path& path);
 Result<std::string> read_stdin_text();
 
 // Writes `text` to `path` through a temporary file in the same folder that is

@@ -7,11 +7,13 @@
 //   build/semantic_dump --check FILES or FOLDERS...
 //   build/semantic_dump --script FILE
 //   build/semantic_dump --summary FILE
+//   build/semantic_dump --harvest DIR NAME
 //
 // --cfg prints the file's control flow (the format of dump_control_flow in
 // semantic/control_flow.hpp); --script prints the file model (the format of
 // semantic/script_file_dump.hpp); --summary prints the file's module
-// summary as JSON (semantic/summary_json.hpp). --check also checks each file's control
+// summary as JSON (semantic/summary_json.hpp); --harvest prints the package NAME
+// harvested from DIR (entered at DIR/src/NAME.jl) as JSON. --check also checks each file's control
 // flow and file model, and prints `FILE: MESSAGE` for each broken invariant (a file that
 // cannot be read counts as one), then
 // `semantic check: N files, B bindings, R references, F failures`, and exits
@@ -27,6 +29,7 @@
 #include "common/file_io.hpp"
 #include "common/invariant.hpp"
 #include "common/thread.hpp"
+#include "env/package_harvest.hpp"
 #include "semantic/control_flow.hpp"
 #include "semantic/model_check.hpp"
 #include "semantic/model_dump.hpp"
@@ -128,24 +131,36 @@ int run_dump(const char* path, DumpMode mode) {
   return 0;
 }
 
+int run_harvest(const char* dir, const char* name) {
+  std::string dump = quelm::semantic::package_summary_json(quelm::env::harvest_package(dir, name)) + "\n";
+  std::fwrite(dump.data(), 1, dump.size(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool check = argc >= 2 && std::string_view(argv[1]) == "--check";
   std::string_view option = argc >= 2 ? std::string_view(argv[1]) : std::string_view();
+  bool check = option == "--check";
+  bool harvest = option == "--harvest";
   DumpMode mode = option == "--cfg"       ? DumpMode::ControlFlow
                   : option == "--script"  ? DumpMode::Script
                   : option == "--summary" ? DumpMode::Summary
                                           : DumpMode::Model;
-  if (check ? argc < 3 : argc != (mode == DumpMode::Model ? 2 : 3)) {
+  bool bad_arguments = check ? argc < 3 : harvest ? argc != 4 : argc != (mode == DumpMode::Model ? 2 : 3);
+  if (bad_arguments) {
     std::fprintf(stderr,
                  "usage: semantic_dump FILE\n       semantic_dump --cfg FILE\n       semantic_dump --check FILES...\n"
-                 "       semantic_dump --script FILE\n       semantic_dump --summary FILE\n");
+                 "       semantic_dump --script FILE\n       semantic_dump --summary FILE\n"
+                 "       semantic_dump --harvest DIR NAME\n");
     return 2;
   }
   int status = 0;
   // Deep trees are built recursively: run where the program runs, on a large stack.
-  quelm::run_with_large_stack(
-      [&] { status = check ? run_check(argv + 2, argv + argc) : run_dump(argv[argc - 1], mode); });
+  quelm::run_with_large_stack([&] {
+    status = check     ? run_check(argv + 2, argv + argc)
+             : harvest ? run_harvest(argv[2], argv[3])
+                       : run_dump(argv[argc - 1], mode);
+  });
   return status;
 }

@@ -76,6 +76,17 @@ struct IncludeWalk {
   bool root_adopted = false;  // a top-level `module` named as the summary filled it
 };
 
+// One harvested package: its root module named as the package, and what the
+// walk of its files met. Plain data, built once and shared read-only.
+struct PackageSummary {
+  std::string package;
+  ModuleSummary root;
+  std::vector<std::filesystem::path> files;
+  std::map<std::filesystem::path, std::vector<std::string>> includes;
+  std::vector<HarvestIssue> issues;
+  friend bool operator==(const PackageSummary&, const PackageSummary&) = default;
+};
+
 // Walks the entry file's text into `summary`, following its includes. The
 // first top-level `module` (in the entry file or at the top level of a file
 // it includes) named as `summary` is the summary itself; every other module

@@ -155,11 +155,50 @@ json module_json(const ModuleSummary& summary) {
           {"imported_names", summary.imported_names}};
 }
 
+json issue_json(const HarvestIssue& issue) {
+  struct Visitor {
+    json operator()(const MissingEntry& missing) const {
+      return {{"kind", "MissingEntry"}, {"path", missing.path.generic_string()}};
+    }
+    json operator()(const ReadFailed& failed) const {
+      return {{"kind", "ReadFailed"}, {"path", failed.path.generic_string()}, {"message", failed.message}};
+    }
+    json operator()(const AlreadyIncluded& repeated) const {
+      return {{"kind", "AlreadyIncluded"}, {"path", repeated.path.generic_string()}};
+    }
+    json operator()(const UnresolvedInclude& unresolved) const {
+      return {{"kind", "UnresolvedInclude"},
+              {"text", unresolved.text},
+              {"including_file", unresolved.including_file.generic_string()}};
+    }
+    json operator()(const ParseErrors& errors) const {
+      return {{"kind", "ParseErrors"}, {"path", errors.path.generic_string()}, {"count", errors.count}};
+    }
+  };
+  return std::visit(Visitor{}, issue);
+}
+
+json package_json(const PackageSummary& package) {
+  json includes = json::object();
+  for (const auto& [path, modules] : package.includes) includes[path.generic_string()] = modules;
+  return {{"package", package.package},
+          {"root", module_json(package.root)},
+          {"files", list_json(package.files, [](const std::filesystem::path& path) { return path.generic_string(); })},
+          {"includes", std::move(includes)},
+          {"issues", list_json(package.issues, issue_json)}};
+}
+
+// A name read from a file that is no valid UTF-8 is printed with U+FFFD.
+std::string dump_json(const json& value, int indent) {
+  return value.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace
 
-std::string summary_json(const ModuleSummary& summary, int indent) {
-  // A name read from a file that is no valid UTF-8 is printed with U+FFFD.
-  return module_json(summary).dump(indent, ' ', false, json::error_handler_t::replace);
+std::string package_summary_json(const PackageSummary& package, int indent) {
+  return dump_json(package_json(package), indent);
 }
+
+std::string summary_json(const ModuleSummary& summary, int indent) { return dump_json(module_json(summary), indent); }
 
 }  // namespace quelm::semantic

@@ -1,6 +1,7 @@
 #include "semantic/test_macro.hpp"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -16,14 +17,33 @@ using syntax::SyntaxNode;
 
 namespace {
 
-// The macro name's identifiers: one for `@testset` or `@ts`, two for
-// `@Test.testset` and `Test.@testset`.
-std::vector<std::string_view> macro_name_identifiers(const SyntaxNode& call) {
-  std::vector<std::string_view> identifiers;
-  std::optional<SyntaxNode> macro_name = syntax::child_macro_name(call);
-  if (!macro_name) return identifiers;
-  for (const syntax::SyntaxToken& token : macro_name->tokens()) {
-    if (token.kind() == SyntaxKind::IDENT) identifiers.push_back(token.text());
+// The macro name's identifiers, up to three: one for `@testset` or `@ts`,
+// two for `@Test.testset` and `Test.@testset`. Read on the green tree, as
+// this is asked of every macro call a block declares.
+struct MacroNameIdentifiers {
+  std::array<std::string_view, 3> texts;
+  uint32_t count = 0;
+};
+
+void add_identifiers(const tree::GreenNode& node, MacroNameIdentifiers& identifiers) {
+  for (uint32_t i = 0; i < node.child_count() && identifiers.count < identifiers.texts.size(); ++i) {
+    tree::GreenElementRef child = node.child(i);
+    if (!child->is_token)
+      add_identifiers(*child->as_node(), identifiers);
+    else if (child->kind == syntax::raw_kind(SyntaxKind::IDENT))
+      identifiers.texts[identifiers.count++] = child->as_token()->text();
+  }
+}
+
+MacroNameIdentifiers macro_name_identifiers(const SyntaxNode& call) {
+  MacroNameIdentifiers identifiers;
+  const tree::GreenNode& green = call.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    tree::GreenElementRef child = green.child(i);
+    if (!child->is_token && child->kind == syntax::raw_kind(SyntaxKind::MACRO_NAME)) {
+      add_identifiers(*child->as_node(), identifiers);
+      break;
+    }
   }
   return identifiers;
 }
@@ -105,10 +125,10 @@ bool matches(const ImportDecl& record, const TestMacroQuery& query) {
 }  // namespace
 
 bool is_test_macro(const SemanticModel& model, const SyntaxNode& call, ScopeId scope, std::string_view name) {
-  std::vector<std::string_view> identifiers = macro_name_identifiers(call);
-  bool qualified = identifiers.size() == 2 && identifiers[1] == name;
-  if (identifiers.size() != 1 && !qualified) return false;
-  std::string_view first = identifiers[0];
+  MacroNameIdentifiers identifiers = macro_name_identifiers(call);
+  bool qualified = identifiers.count == 2 && identifiers.texts[1] == name;
+  if (identifiers.count != 1 && !qualified) return false;
+  std::string_view first = identifiers.texts[0];
   std::optional<BindingId> found = lookup_visible(model, first, scope, !qualified);
   // A local `macro testset` or a variable `Test` is something else.
   if (found && model.bindings[*found].kind != BindingKind::Import) return false;

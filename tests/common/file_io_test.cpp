@@ -53,6 +53,32 @@ TEST(ReadTextFile, ReportsTheBareReason) {
   }
 }
 
+// Opening a FIFO for reading would wait for a writer: it must be refused at once.
+TEST(ReadRegularTextFile, RefusesAllButRegularFiles) {
+  TempDir dir;
+  write_raw(dir.path / "a.jl", "x = 1\n");
+  write_raw(dir.path / "bad.jl", "\xFF");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo.jl").c_str(), 0644), 0);
+  fs::create_symlink(dir.path / "a.jl", dir.path / "link.jl");
+  struct Case {
+    fs::path path;
+    std::string text_or_message;
+    bool read;
+  } cases[] = {
+      {dir.path / "a.jl", "x = 1\n", true},
+      {dir.path / "link.jl", "x = 1\n", true},
+      {dir.path / "fifo.jl", "not a regular file", false},
+      {dir.path, "not a regular file", false},
+      {dir.path / "missing.jl", "No such file or directory", false},
+      {dir.path / "bad.jl", "invalid UTF-8 at byte 0", false},
+  };
+  for (const Case& c : cases) {
+    auto text = read_regular_text_file(c.path);
+    ASSERT_EQ(bool(text), c.read) << c.path;
+    EXPECT_EQ(c.read ? *text : text.error(), c.text_or_message) << c.path;
+  }
+}
+
 TEST(TextProblem, RefusesInvalidUtf8) {
   EXPECT_EQ(text_problem("plain"), "");
   EXPECT_EQ(text_problem("\xC0\x80"), "invalid UTF-8 at byte 0");          // overlong

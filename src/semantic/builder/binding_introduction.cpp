@@ -1,5 +1,6 @@
 #include "semantic/builder/binding_introduction.hpp"
 
+#include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit.hpp"
 #include "semantic/syntax_readers.hpp"
 
@@ -73,19 +74,29 @@ void declare_comparison_parameter(SemanticBuilder& builder, const SyntaxNode& co
 }  // namespace
 
 void bind_assignment_target(SemanticBuilder& builder, const SyntaxNode& target, ScopeId scope, ReferenceAccess access) {
+  bind_assignment_target(builder, WalkedNode(target), scope, access);
+}
+
+// Targets are taken apart on the green tree: most are a plain name or a
+// tuple of names and need no handle.
+void bind_assignment_target(SemanticBuilder& builder, const WalkedNode& target, ScopeId scope, ReferenceAccess access) {
+  const tree::GreenNode& green = target.green();
   switch (target.kind()) {
     case SyntaxKind::PAREN_EXPR:
     case SyntaxKind::TUPLE_EXPR:
     case SyntaxKind::BARE_TUPLE_EXPR:
     case SyntaxKind::ARG:
     case SyntaxKind::SPLAT_EXPR:
-      for (const SyntaxNode& child : target.children()) bind_assignment_target(builder, child, scope, access);
+      for (uint32_t i = 0; i < green.child_count(); ++i)
+        if (!green.child(i)->is_token) bind_assignment_target(builder, WalkedNode(target, i), scope, access);
       break;
     case SyntaxKind::NAME:
-      if (std::optional<SyntaxToken> identifier = name_token(target)) assign_name(builder, *identifier, scope, access);
+      if (std::optional<IdentifierAt> identifier = name_identifier(green, target.offset()))
+        assign_name(builder, identifier->text, identifier->range, scope, access);
       break;
     case SyntaxKind::TYPE_ANNOTATION:
-      if (SyntaxNode annotated = target.first_child()) bind_assignment_target(builder, annotated, scope, access);
+      if (std::optional<uint32_t> annotated = node_index(green))
+        bind_assignment_target(builder, WalkedNode(target, *annotated), scope, access);
       visit_children_after_first(builder, target, scope);
       break;
     default: visit_node(builder, target, scope); break;

@@ -8,6 +8,7 @@
 // declaration pass; they are found again through owning_scope.
 
 #include "semantic/builder/semantic_builder.hpp"
+#include "semantic/builder/walk_below.hpp"
 
 namespace quelm::semantic {
 
@@ -15,6 +16,7 @@ namespace quelm::semantic {
 // `const`: names are bound where owning_scope says and recorded with
 // `access`; an indexed or dotted target (`a[i]`, `a.b`) is only read.
 void bind_assignment_target(SemanticBuilder& builder, const SyntaxNode& target, ScopeId scope, ReferenceAccess access);
+void bind_assignment_target(SemanticBuilder& builder, const WalkedNode& target, ScopeId scope, ReferenceAccess access);
 
 // A parameter list: a signature's argument list, an anonymous function's
 // tuple, a `do` block's parameters. Names after `;` are Keyword bindings

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/semantic_builder.hpp"
 #include "semantic/builder/walk_below.hpp"
 #include "semantic/syntax_readers.hpp"
@@ -38,14 +39,18 @@ bool is_handled_target(SyntaxKind kind) {
   return is_target_group(kind) || kind == SyntaxKind::NAME || kind == SyntaxKind::TYPE_ANNOTATION;
 }
 
-void declare_assignment_targets(SemanticBuilder& builder, const SyntaxNode& target, ScopeId scope) {
+void declare_assignment_targets(SemanticBuilder& builder, const WalkedNode& target, ScopeId scope) {
   SyntaxKind kind = target.kind();
+  const tree::GreenNode& green = target.green();
   if (is_target_group(kind)) {
-    for (const SyntaxNode& child : target.children()) declare_assignment_targets(builder, child, scope);
+    for (uint32_t i = 0; i < green.child_count(); ++i)
+      if (!green.child(i)->is_token) declare_assignment_targets(builder, WalkedNode(target, i), scope);
   } else if (kind == SyntaxKind::NAME) {
-    if (std::optional<SyntaxToken> ident = name_token(target)) declare_name(builder, *ident, scope);
+    if (std::optional<IdentifierAt> ident = name_identifier(green, target.offset()))
+      declare_name(builder, ident->text, ident->range, scope);
   } else if (kind == SyntaxKind::TYPE_ANNOTATION) {
-    if (SyntaxNode annotated = target.first_child()) declare_assignment_targets(builder, annotated, scope);
+    if (std::optional<uint32_t> annotated = node_index(green))
+      declare_assignment_targets(builder, WalkedNode(target, *annotated), scope);
   }
 }
 
@@ -63,11 +68,21 @@ void declare_definition(SemanticBuilder& builder, const SyntaxNode& signature, S
   if (plain) declare_name(builder, *callee, scope, kind);
 }
 
-void declare_assignment(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  SyntaxNode target = node.first_child();
-  if (!target) return;
-  AssignmentOperatorClass operator_class = assignment_operator_class(node);
-  if (operator_class == AssignmentOperatorClass::Plain) {
+bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
+
+void declare_walked(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  if (declare_own_part(builder, node, scope))
+    walk_below(node, [&](const WalkedNode& child) { return declare_own_part(builder, child, scope); });
+}
+
+// Only a target that can be a method head needs the handle-based readers;
+// `x = 1`, `a, b = t` and `a.b = c` are taken on the green tree.
+void declare_assignment(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  std::optional<uint32_t> target_index = node_index(node.green());
+  if (!target_index) return;
+  WalkedNode target(node, *target_index);
+  AssignmentOperatorClass operator_class = assignment_operator_class(node.green());
+  if (operator_class == AssignmentOperatorClass::Plain && may_be_definition_head(target.green())) {
     // `f(x) = ...`: the right side is the body of the method's own scope.
     if (is_call_signature(target)) return declare_definition(builder, target, scope, BindingKind::Function);
     // `a ⊕ b = ...` defines a method of the operator and binds nothing.
@@ -78,10 +93,10 @@ void declare_assignment(SemanticBuilder& builder, const SyntaxNode& node, ScopeI
   // `x .= y` writes into an existing array and declares nothing.
   if (operator_class != AssignmentOperatorClass::DottedUpdating) declare_assignment_targets(builder, target, scope);
   // Definitions inside `a[i]`, `a.b` or the right side (`a = b = 1`) are declared too.
-  if (!is_handled_target(target.kind())) declare_node(builder, target, scope);
-  for (SyntaxNode child = target.next_sibling(); child; child = child.next_sibling()) {
-    declare_node(builder, child, scope);
-  }
+  if (!is_handled_target(target.kind())) declare_walked(builder, target, scope);
+  const tree::GreenNode& green = node.green();
+  for (uint32_t i = *target_index + 1; i < green.child_count(); ++i)
+    if (!green.child(i)->is_token) declare_walked(builder, WalkedNode(node, i), scope);
 }
 
 void declare_named_item(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope, ItemMode mode) {
@@ -202,12 +217,14 @@ void declare_interpolations(SemanticBuilder& builder, const SyntaxNode& node, Sc
 
 // A Test `@testset` waits in the queue: whether it is one can change with
 // bindings declared later in the block.
-void declare_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {
+void declare_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope) {
   if (is_test_macro(builder.model, call, scope, "testset") && split_macro_body(call)) {
     builder.deferred.push_back({.call = call, .scope = scope});
     return;
   }
-  for (const SyntaxNode& child : call.children()) declare_macro_child(builder, child, scope);
+  const tree::GreenNode& green = call.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i)
+    if (!green.child(i)->is_token) declare_macro_child(builder, WalkedNode(call, i), scope);
 }
 
 void declare_type(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
@@ -226,15 +243,32 @@ void declare_module(SemanticBuilder& builder, const SyntaxNode& node, ScopeId sc
   if (std::optional<SyntaxToken> ident = name_token(*name)) declare_name(builder, *ident, scope, BindingKind::Module);
 }
 
-void declare_function_like(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope, BindingKind kind) {
-  std::optional<SyntaxNode> signature = syntax::child_signature(node);
-  if (!signature || !signature->first_child()) return;
-  declare_definition(builder, signature->first_child(), scope, kind);
+// The identifier of a head `f` or `f(x)`, whose callee is a plain name; absent
+// for every other head.
+std::optional<IdentifierAt> plain_callee(const tree::GreenNode& head, uint32_t offset) {
+  if (head.kind == syntax::raw_kind(SyntaxKind::NAME)) return name_identifier(head, offset);
+  if (head.kind != syntax::raw_kind(SyntaxKind::CALL_EXPR)) return std::nullopt;
+  std::optional<uint32_t> callee = node_index(head);
+  if (!callee) return std::nullopt;
+  return name_identifier(*head.child(*callee)->as_node(), offset + head.child_offset(*callee));
 }
 
-}  // namespace
-
-namespace {
+// `function f(x) ... end`, the usual head, is read on the green tree; a head
+// with `where`, a return type or another callee goes to declare_definition.
+void declare_function_like(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope, BindingKind kind) {
+  std::optional<uint32_t> signature_index = node_index_of_kind(node.green(), SyntaxKind::SIGNATURE);
+  if (!signature_index) return;
+  WalkedNode signature(node, *signature_index);
+  std::optional<uint32_t> head_index = node_index(signature.green());
+  if (!head_index) return;
+  WalkedNode head(signature, *head_index);
+  if (std::optional<IdentifierAt> callee = plain_callee(head.green(), head.offset())) {
+    use_import(builder, callee->text, scope);
+    declare_name(builder, callee->text, callee->range, scope, kind);
+    return;
+  }
+  declare_definition(builder, head, scope, kind);
+}
 
 // The declaration step of one node: tells whether what remains is to declare
 // its children in the same scope.
@@ -250,6 +284,9 @@ bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId 
     case SyntaxKind::LET_EXPR:
     case SyntaxKind::TRY_EXPR:
     case SyntaxKind::DO_EXPR: return false;
+    // A NAME holds its identifier and declares nothing; the visiting pass
+    // does not enter it either.
+    case SyntaxKind::NAME: return false;
     case SyntaxKind::ASSIGNMENT_EXPR: declare_assignment(builder, node, scope); return false;
     case SyntaxKind::FUNCTION_DEF: declare_function_like(builder, node, scope, BindingKind::Function); return false;
     case SyntaxKind::MACRO_DEF: declare_function_like(builder, node, scope, BindingKind::Macro); return false;
@@ -272,20 +309,27 @@ bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId 
 }  // namespace
 
 void declare_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  walk_below(WalkedNode(node), [&](const WalkedNode& child) { return declare_own_part(builder, child, scope); });
+  declare_children(builder, WalkedNode(node), scope);
+}
+
+void declare_children(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  walk_below(node, [&](const WalkedNode& child) { return declare_own_part(builder, child, scope); });
 }
 
 void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  WalkedNode walked(node);
-  if (declare_own_part(builder, walked, scope))
-    walk_below(walked, [&](const WalkedNode& child) { return declare_own_part(builder, child, scope); });
+  declare_walked(builder, WalkedNode(node), scope);
 }
 
 void declare_macro_child(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  if (!is_macro_keyword_arg(node)) return declare_node(builder, node, scope);
-  for (SyntaxNode child = node.first_child().next_sibling(); child; child = child.next_sibling()) {
-    declare_node(builder, child, scope);
-  }
+  declare_macro_child(builder, WalkedNode(node), scope);
+}
+
+void declare_macro_child(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  if (!is_plain_name_assignment(node.green())) return declare_walked(builder, node, scope);
+  const tree::GreenNode& green = node.green();
+  bool first = true;
+  for (uint32_t i = 0; i < green.child_count(); ++i)
+    if (!green.child(i)->is_token && !std::exchange(first, false)) declare_walked(builder, WalkedNode(node, i), scope);
 }
 
 }  // namespace quelm::semantic

@@ -1,6 +1,7 @@
 // Definition heads taken apart: annotations, signatures, the defined
 // operator or function name, type heads and the fields of a type body.
 
+#include "semantic/builder/green_reads.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
 
@@ -70,6 +71,16 @@ SplitSignature split_signature(const SyntaxNode& head) {
     break;
   }
   return signature;
+}
+
+bool may_be_definition_head(const tree::GreenNode& target) {
+  switch (syntax::syntax_kind_from_raw(target.kind)) {
+    case SyntaxKind::TYPE_ANNOTATION:
+    case SyntaxKind::WHERE_EXPR:
+    case SyntaxKind::CALL_EXPR: return true;
+    case SyntaxKind::BINARY_EXPR: return !is_dot_access(target);
+    default: return false;
+  }
 }
 
 std::optional<OperatorToken> operator_definition_token(const SyntaxNode& head) {

@@ -12,6 +12,7 @@
 #include "semantic/builder/name_table.hpp"
 #include "semantic/builder/walk_below.hpp"
 #include "semantic/name.hpp"
+#include "semantic/syntax_readers.hpp"
 #include "syntax/syntax_tree.hpp"
 
 namespace quelm::semantic {
@@ -26,8 +27,25 @@ struct IdentifierAt {
 // other kind, as name_token.
 std::optional<IdentifierAt> name_identifier(const tree::GreenNode& name, uint32_t offset);
 
+// The index of the node's first child node at or after `from`.
+std::optional<uint32_t> node_index(const tree::GreenNode& node, uint32_t from = 0);
+
+// The index of the node's first child node of this kind.
+std::optional<uint32_t> node_index_of_kind(const tree::GreenNode& node, syntax::SyntaxKind kind);
+
+// Whether the node is `name = value` with a plain `=`, as is_plain_name_assignment.
+bool is_plain_name_assignment(const tree::GreenNode& node);
+
 // Whether the node has a direct token of this kind.
 bool has_token_child(const tree::GreenNode& node, syntax::SyntaxKind kind);
+
+// The class of an assignment's operator, as assignment_operator_class of a handle.
+AssignmentOperatorClass assignment_operator_class(const tree::GreenNode& assignment);
+
+// Whether the left side of a plain assignment can make it a method
+// definition: `f(x) = ...`, `(a ⊕ b)::T = ...`. Other targets (a name, a
+// tuple, `a[i]`, `a.b`) only bind or read.
+bool may_be_definition_head(const tree::GreenNode& target);
 
 // Whether the node is a member access `a.b`, as is_dot_access.
 bool is_dot_access(const tree::GreenNode& node);

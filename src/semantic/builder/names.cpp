@@ -46,18 +46,12 @@ bool is_green_of_kind(tree::GreenElementRef element, SyntaxKind kind) {
   return element->kind == syntax::raw_kind(kind);
 }
 
-// The index of the first direct token of this kind, or of the first child
-// node at or after `from`.
+// The index of the first direct token of this kind.
 std::optional<uint32_t> token_index(const tree::GreenNode& green, SyntaxKind kind) {
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     tree::GreenElementRef child = green.child(i);
     if (child->is_token && is_green_of_kind(child, kind)) return i;
   }
-  return std::nullopt;
-}
-std::optional<uint32_t> node_index(const tree::GreenNode& green, uint32_t from) {
-  for (uint32_t i = from; i < green.child_count(); ++i)
-    if (!green.child(i)->is_token) return i;
   return std::nullopt;
 }
 
@@ -78,6 +72,12 @@ std::optional<AccessSides> access_sides(const tree::GreenNode& access, uint32_t 
 }
 
 }  // namespace
+
+std::optional<uint32_t> node_index(const tree::GreenNode& green, uint32_t from) {
+  for (uint32_t i = from; i < green.child_count(); ++i)
+    if (!green.child(i)->is_token) return i;
+  return std::nullopt;
+}
 
 std::optional<IdentifierAt> name_identifier(const tree::GreenNode& name, uint32_t offset) {
   if (!is_green_of_kind(&name, SyntaxKind::NAME)) return std::nullopt;
@@ -155,7 +155,10 @@ std::optional<AssignmentOperatorClass> operator_class(SyntaxKind kind) {
 }  // namespace
 
 AssignmentOperatorClass assignment_operator_class(const SyntaxNode& node) {
-  const tree::GreenNode& green = node.green();
+  return assignment_operator_class(node.green());
+}
+
+AssignmentOperatorClass assignment_operator_class(const tree::GreenNode& green) {
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     tree::GreenElementRef child = green.child(i);
     if (!child->is_token) continue;
@@ -164,11 +167,21 @@ AssignmentOperatorClass assignment_operator_class(const SyntaxNode& node) {
   return AssignmentOperatorClass::Plain;
 }
 
-bool is_plain_name_assignment(const SyntaxNode& node) {
-  if (node.kind() != SyntaxKind::ASSIGNMENT_EXPR) return false;
+bool is_plain_name_assignment(const SyntaxNode& node) { return is_plain_name_assignment(node.green()); }
+
+bool is_plain_name_assignment(const tree::GreenNode& node) {
+  if (!is_green_of_kind(&node, SyntaxKind::ASSIGNMENT_EXPR)) return false;
   if (assignment_operator_class(node) != AssignmentOperatorClass::Plain) return false;
-  SyntaxNode target = node.first_child();
-  return target && target.kind() == SyntaxKind::NAME;
+  std::optional<uint32_t> target = node_index(node);
+  return target && is_green_of_kind(node.child(*target), SyntaxKind::NAME);
+}
+
+std::optional<uint32_t> node_index_of_kind(const tree::GreenNode& node, SyntaxKind kind) {
+  for (uint32_t i = 0; i < node.child_count(); ++i) {
+    tree::GreenElementRef child = node.child(i);
+    if (!child->is_token && is_green_of_kind(child, kind)) return i;
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -24,23 +24,17 @@ namespace {
 // probe of the index; larger ones are indexed once they grow past it.
 constexpr size_t SMALL_SCOPE = 8;
 
-// A name to look up, hashed when a first large scope asks for it. A short
-// one is compared as a name, which is one comparison of words.
+// A name to look up, hashed once for the bound-name filter and the index. A
+// short one is compared as a name, which is one comparison of words.
 struct LookupName {
-  explicit LookupName(std::string_view name) : text(name) {
+  explicit LookupName(std::string_view name) : text(name), hash(hash_name(name)) {
     if (name.size() <= Name::INLINE_CAPACITY) short_name = Name(name);
   }
   bool names(const Binding& binding) const { return short_name ? binding.name == *short_name : binding.name == text; }
 
   std::string_view text;
+  uint32_t hash;
   std::optional<Name> short_name;
-  uint32_t hash = 0;
-  bool hashed = false;
-
-  uint32_t hash_once() {
-    if (!std::exchange(hashed, true)) hash = hash_name(text);
-    return hash;
-  }
 };
 
 // The newest binding of `scope` that `matches` takes, from its list.
@@ -52,10 +46,10 @@ std::optional<BindingId> scan_scope(const SemanticBuilder& builder, ScopeId scop
   return std::nullopt;
 }
 
-std::optional<BindingId> newest_named(const SemanticBuilder& builder, ScopeId scope, LookupName& name) {
+std::optional<BindingId> newest_named(const SemanticBuilder& builder, ScopeId scope, const LookupName& name) {
   if (builder.model.scopes[scope].bindings.size() <= SMALL_SCOPE)
     return scan_scope(builder, scope, [&](const Binding& binding) { return name.names(binding); });
-  return builder.index.newest(builder.model.bindings, scope, name.text, name.hash_once());
+  return builder.index.newest(builder.model.bindings, scope, name.text, name.hash);
 }
 
 // The newest binding on the chain from `scope`, which ends after its first
@@ -78,6 +72,7 @@ BindingId add_binding(SemanticBuilder& builder, std::string_view name, BindingKi
   BindingId id = BindingId(builder.model.bindings.size());
   builder.model.bindings.push_back(Binding{
       .start = start, .end = end, .name = builder.names.name(name), .scope = scope, .kind = kind, .used = false});
+  builder.index.note_bound(hash_name(name));
   std::vector<BindingId>& ids = builder.model.scopes[scope].bindings;
   ids.push_back(id);
   if (ids.size() == SMALL_SCOPE + 1) {
@@ -90,6 +85,7 @@ BindingId add_binding(SemanticBuilder& builder, std::string_view name, BindingKi
 
 std::optional<BindingId> lookup_in_scope(const SemanticBuilder& builder, ScopeId scope, std::string_view name) {
   LookupName key(name);
+  if (!builder.index.may_be_bound(key.hash)) return std::nullopt;
   return newest_named(builder, scope, key);
 }
 
@@ -98,6 +94,7 @@ std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::str
   // Macro names are looked up seldom, and under two spellings: the scan.
   if (macro_only) return lookup_visible(builder.model, name, scope, true);
   LookupName key(name);
+  if (!builder.index.may_be_bound(key.hash)) return std::nullopt;
   return newest_on_chain(builder, scope, [&](ScopeId current) { return newest_named(builder, current, key); });
 }
 
@@ -106,6 +103,7 @@ std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::str
 std::optional<BindingId> lookup_import(const SemanticBuilder& builder, std::string_view name, ScopeId scope) {
   auto is_import = [&](const Binding& binding) { return binding.kind == BindingKind::Import && binding.name == name; };
   LookupName key(name);
+  if (!builder.index.may_be_bound(key.hash)) return std::nullopt;
   return newest_on_chain(builder, scope, [&](ScopeId current) -> std::optional<BindingId> {
     std::optional<BindingId> newest = newest_named(builder, current, key);
     if (!newest || builder.model.bindings[*newest].kind == BindingKind::Import) return newest;
@@ -149,18 +147,24 @@ OwningScope owning_scope(const SemanticBuilder& builder, std::string_view name, 
 }
 
 void declare_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope, std::optional<BindingKind> kind) {
-  std::string_view text = token.text();
+  declare_name(builder, token.text(), token.range(), scope, kind);
+}
+
+void declare_name(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope,
+                  std::optional<BindingKind> kind) {
   if (text == "_") return;
   OwningScope owner = owning_scope(builder, text, scope);
   if (owner.existing) return;
-  TextRange range = token.range();
   add_binding(builder, text, kind.value_or(owner.kind), owner.scope, range.start, range.end);
 }
 
 void assign_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope, ReferenceAccess access) {
-  std::string_view text = token.text();
+  assign_name(builder, token.text(), token.range(), scope, access);
+}
+
+void assign_name(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope,
+                 ReferenceAccess access) {
   if (text == "_") return;
-  TextRange range = token.range();
   OwningScope owner = owning_scope(builder, text, scope);
   BindingId id =
       owner.existing ? *owner.existing : add_binding(builder, text, owner.kind, owner.scope, range.start, range.end);

@@ -24,6 +24,8 @@
 
 namespace quelm::semantic {
 
+class WalkedNode;
+
 using syntax::SyntaxNode;
 using syntax::SyntaxToken;
 using syntax::TextRange;
@@ -90,10 +92,15 @@ OwningScope owning_scope(const SemanticBuilder& builder, std::string_view name, 
 // already bound there. Without a kind the binding takes owning_scope's.
 void declare_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope,
                   std::optional<BindingKind> kind = std::nullopt);
+// The same for an identifier given as its text and range.
+void declare_name(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope,
+                  std::optional<BindingKind> kind = std::nullopt);
 
 // Binds an assignment target like declare_name and records the write, unless
 // the occurrence is the binding's own declaration. ReadWrite marks it used.
 void assign_name(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope, ReferenceAccess access);
+void assign_name(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope,
+                 ReferenceAccess access);
 
 // Records one name of an `export` or `public` statement, resolved and marked
 // used. A name with "@" is looked up as a macro.
@@ -104,12 +111,14 @@ void record_export(SemanticBuilder& builder, std::string_view name, uint32_t sta
 
 // declare_node on each child node.
 void declare_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
+void declare_children(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 // The bindings and imports one node declares into `scope`; constructs with a
 // scope of their own are left for the visiting pass.
 void declare_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
 // One child of a macro call: a keyword-style argument `name = value` declares
 // only what its value declares.
 void declare_macro_child(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
+void declare_macro_child(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 // Settles the deferred `@testset` calls: each becomes a test set or an
 // ordinary macro call once nothing changes what its name refers to.
 void drain_deferred(SemanticBuilder& builder);
@@ -118,5 +127,6 @@ void drain_deferred(SemanticBuilder& builder);
 
 // Visits each child element of `node` in `scope`.
 void visit_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope);
+void visit_children(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 
 }  // namespace quelm::semantic

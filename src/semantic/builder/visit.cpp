@@ -136,7 +136,7 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
 bool visit_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   // A documented item is taken whole, whatever its kind: `@doc "s" f` is no
   // ordinary macro call.
-  if (may_document(node.kind()))
+  if (may_document(node.green()))
     if (std::optional<DocumentedItem> item = documented_item(node)) {
       visit_documented(builder, *item, scope);
       return false;
@@ -209,7 +209,11 @@ void visit_node(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope)
 }
 
 void visit_children(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
-  walk_below(WalkedNode(node), [&](const WalkedNode& child) { return visit_own_part(builder, child, scope); });
+  visit_children(builder, WalkedNode(node), scope);
+}
+
+void visit_children(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  walk_below(node, [&](const WalkedNode& child) { return visit_own_part(builder, child, scope); });
 }
 
 void visit_children_after_first(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
@@ -270,6 +274,10 @@ void visit_quoted(SemanticBuilder& builder, const SyntaxNode& quote, ScopeId sco
 }
 
 void visit_body(SemanticBuilder& builder, const SyntaxNode& body, ScopeId scope) {
+  visit_body(builder, WalkedNode(body), scope);
+}
+
+void visit_body(SemanticBuilder& builder, const WalkedNode& body, ScopeId scope) {
   declare_children(builder, body, scope);
   drain_deferred(builder);
   visit_children(builder, body, scope);

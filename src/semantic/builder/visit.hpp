@@ -46,6 +46,7 @@ void visit_quoted(SemanticBuilder& builder, const SyntaxNode& quote, ScopeId sco
 // scope: declare the body's statements, settle the deferred test sets, then
 // visit the statements.
 void visit_body(SemanticBuilder& builder, const SyntaxNode& body, ScopeId scope);
+void visit_body(SemanticBuilder& builder, const WalkedNode& body, ScopeId scope);
 
 // The same for each child node of `node` after the first, one by one: the
 // right side of a short-form definition, the body of an anonymous function.

@@ -4,6 +4,7 @@
 #include "semantic/builder/visit_definitions.hpp"
 
 #include "semantic/builder/binding_introduction.hpp"
+#include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
@@ -45,22 +46,31 @@ void visit_infix_definition(SemanticBuilder& builder, const SyntaxNode& assignme
 }  // namespace
 
 void visit_assignment(SemanticBuilder& builder, const SyntaxNode& assignment, ScopeId scope) {
-  SyntaxNode target = assignment.first_child();
-  if (!target) return;
-  switch (assignment_operator_class(assignment)) {
+  visit_assignment(builder, WalkedNode(assignment), scope);
+}
+
+// Only a target that can be a method head needs the handle-based readers;
+// `x = 1`, `a, b = t` and `a.b = c` are taken on the green tree.
+void visit_assignment(SemanticBuilder& builder, const WalkedNode& assignment, ScopeId scope) {
+  std::optional<uint32_t> target_index = node_index(assignment.green());
+  if (!target_index) return;
+  WalkedNode target(assignment, *target_index);
+  switch (assignment_operator_class(assignment.green())) {
     // `x .= y` and `x .&= y` write into `x` in place: a read, no binding.
     case AssignmentOperatorClass::DottedUpdating: visit_node(builder, target, scope); break;
     case AssignmentOperatorClass::Updating:
       bind_assignment_target(builder, target, scope, ReferenceAccess::ReadWrite);
       break;
     case AssignmentOperatorClass::Plain:
-      if (is_call_signature(target)) {
-        visit_short_definition(builder, assignment, target, scope);
-        return;
-      }
-      if (operator_definition_token(target)) {
-        visit_infix_definition(builder, assignment, target, scope);
-        return;
+      if (may_be_definition_head(target.green())) {
+        if (is_call_signature(target)) {
+          visit_short_definition(builder, assignment, target, scope);
+          return;
+        }
+        if (operator_definition_token(target)) {
+          visit_infix_definition(builder, assignment, target, scope);
+          return;
+        }
       }
       bind_assignment_target(builder, target, scope, ReferenceAccess::Write);
       break;
@@ -69,13 +79,19 @@ void visit_assignment(SemanticBuilder& builder, const SyntaxNode& assignment, Sc
   visit_children_after_first(builder, assignment, scope);
 }
 
-void visit_definition(SemanticBuilder& builder, const SyntaxNode& definition, ScopeId scope) {
-  std::optional<SyntaxNode> signature = syntax::child_signature(definition);
-  SyntaxNode head = signature ? signature->first_child() : SyntaxNode();
-  std::optional<SyntaxNode> body = syntax::child_block(definition);
+// The body is walked on the green tree; the head goes to the handle-based
+// signature readers.
+void visit_definition(SemanticBuilder& builder, const WalkedNode& definition, ScopeId scope) {
+  const tree::GreenNode& green = definition.green();
+  std::optional<uint32_t> signature = node_index_of_kind(green, SyntaxKind::SIGNATURE);
+  std::optional<uint32_t> body = node_index_of_kind(green, SyntaxKind::BLOCK);
   ScopeId function = push_function_scope(builder, scope, definition.range());
-  if (head) declare_signature(builder, head, scope, function);
-  if (body) visit_body(builder, *body, function);
+  if (signature) {
+    WalkedNode walked_signature(definition, *signature);
+    if (std::optional<uint32_t> head = node_index(walked_signature.green()))
+      declare_signature(builder, WalkedNode(walked_signature, *head), scope, function);
+  }
+  if (body) visit_body(builder, WalkedNode(definition, *body), function);
 }
 
 void visit_arrow(SemanticBuilder& builder, const SyntaxNode& arrow, ScopeId scope) {

@@ -7,11 +7,13 @@
 // it and visit the body there.
 
 #include "semantic/builder/semantic_builder.hpp"
+#include "semantic/builder/walk_below.hpp"
 
 namespace quelm::semantic {
 
 void visit_assignment(SemanticBuilder& builder, const SyntaxNode& assignment, ScopeId scope);
-void visit_definition(SemanticBuilder& builder, const SyntaxNode& definition, ScopeId scope);
+void visit_assignment(SemanticBuilder& builder, const WalkedNode& assignment, ScopeId scope);
+void visit_definition(SemanticBuilder& builder, const WalkedNode& definition, ScopeId scope);
 void visit_arrow(SemanticBuilder& builder, const SyntaxNode& arrow, ScopeId scope);
 void visit_do_block(SemanticBuilder& builder, const SyntaxNode& do_block, ScopeId scope);
 

@@ -3,8 +3,10 @@
 
 #include "semantic/builder/visit_docstrings.hpp"
 
+#include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit.hpp"
 #include "semantic/builder/visit_macros.hpp"
+#include "semantic/summarize.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/docstring.hpp"
@@ -14,15 +16,6 @@ namespace quelm::semantic {
 using syntax::SyntaxKind;
 
 namespace {
-
-// The first child node of a definition's SIGNATURE.
-std::optional<SyntaxNode> signature_head(const SyntaxNode& definition) {
-  std::optional<SyntaxNode> signature = syntax::child_signature(definition);
-  if (!signature) return std::nullopt;
-  SyntaxNode head = signature->first_child();
-  if (!head) return std::nullopt;
-  return head;
-}
 
 // The function a method head defines: `f` of `f(x)::T where T`.
 std::optional<SyntaxToken> defined_callee(const SyntaxNode& head) {
@@ -75,8 +68,25 @@ std::optional<SyntaxToken> documented_identifier(const SyntaxNode& expression) {
 
 }  // namespace
 
+// The last identifier or dot of the name decides, as for `@doc`, `Base.@doc`
+// and `@Base.doc`.
+bool may_document(const tree::GreenNode& node) {
+  if (node.kind == syntax::raw_kind(SyntaxKind::DOC)) return true;
+  if (node.kind != syntax::raw_kind(SyntaxKind::MACRO_CALL)) return false;
+  std::optional<uint32_t> name = node_index_of_kind(node, SyntaxKind::MACRO_NAME);
+  if (!name) return false;
+  const tree::GreenNode& macro_name = *node.child(*name)->as_node();
+  for (uint32_t i = macro_name.child_count(); i-- > 0;) {
+    const tree::GreenToken* token = macro_name.child(i)->as_token();
+    if (!token) continue;
+    if (token->kind == syntax::raw_kind(SyntaxKind::IDENT) || token->kind == syntax::raw_kind(SyntaxKind::DOT))
+      return token->text() == "doc";
+  }
+  return false;
+}
+
 std::optional<DocumentedItem> documented_item(const SyntaxNode& node) {
-  if (!may_document(node.kind())) return std::nullopt;
+  if (!may_document(node.green())) return std::nullopt;
   syntax::DocstringParts parts = syntax::docstring_parts(node);
   if (const auto* doc = std::get_if<syntax::DocNode>(&parts))
     return DocumentedItem{doc->doc, doc->literal, doc->documented, 0};

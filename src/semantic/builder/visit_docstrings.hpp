@@ -28,11 +28,10 @@ struct DocumentedItem {
 // with exactly two arguments; absent for anything else.
 std::optional<DocumentedItem> documented_item(const SyntaxNode& node);
 
-// Whether a node of this kind may document an item; asked of every node
-// before the longer test.
-inline bool may_document(syntax::SyntaxKind kind) {
-  return kind == syntax::SyntaxKind::DOC || kind == syntax::SyntaxKind::MACRO_CALL;
-}
+// Whether the node may document an item: a DOC node, or a macro call whose
+// name ends in `doc`. Asked of every node, on the green tree, before the
+// longer test.
+bool may_document(const tree::GreenNode& node);
 
 // Records the docstring with the binding the item defines (looked up before
 // the item is visited, so it finds what the declaration pass bound), then

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/invariant.hpp"
+#include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit.hpp"
 #include "semantic/builder/visit_scopes.hpp"
 #include "semantic/syntax_readers.hpp"
@@ -24,34 +25,38 @@ namespace {
 // identifier token, the one that becomes a reference; the texts are gathered
 // only for a qualified name, so the plain `@m` allocates nothing.
 struct MacroNameSegments {
-  std::optional<SyntaxToken> first;
+  IdentifierAt first;
   std::vector<Name> qualified;
   uint32_t count = 0;
 
   void add(std::string_view text) {
-    if (count++ == 1) qualified.emplace_back(first->text());
+    if (count++ == 1) qualified.emplace_back(first.text);
     if (count > 1) qualified.emplace_back(text);
   }
-  void add(const SyntaxToken& token) {
-    if (count == 0) first = token;
-    add(token.text());
+  void add(const IdentifierAt& identifier) {
+    if (count == 0) first = identifier;
+    add(identifier.text);
   }
 };
 
-MacroNameSegments macro_name_segments(const SyntaxNode& macro_name) {
+// Read on the green tree: a macro name is met at every macro call.
+MacroNameSegments macro_name_segments(const WalkedNode& macro_name) {
   MacroNameSegments segments;
-  for (const SyntaxElement& child : macro_name.children_with_tokens()) {
-    if (child.is_token()) {
-      if (child.kind() == SyntaxKind::IDENT) segments.add(child.as_token());
+  const tree::GreenNode& green = macro_name.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    tree::GreenElementRef child = green.child(i);
+    uint32_t offset = macro_name.offset() + green.child_offset(i);
+    if (child->is_token) {
+      if (child->kind == syntax::raw_kind(SyntaxKind::IDENT))
+        segments.add(IdentifierAt{child->as_token()->text(), {offset, offset + child->text_len}});
       continue;
     }
-    const SyntaxNode& node = child.as_node();
-    if (node.kind() == SyntaxKind::NAME) {
-      if (std::optional<SyntaxToken> identifier = name_token(node)) segments.add(*identifier);
-    } else if (std::optional<DottedNamePath> path = dotted_name_path(node)) {
+    const tree::GreenNode& node = *child->as_node();
+    if (node.kind == syntax::raw_kind(SyntaxKind::NAME)) {
+      if (std::optional<IdentifierAt> identifier = name_identifier(node, offset)) segments.add(*identifier);
+    } else if (std::optional<GreenDottedPath> path = green_dotted_path(node, offset, nullptr)) {
       // `A.B.@m`: the module path before the `@` is a dotted name.
-      std::optional<SyntaxToken> head = name_token(path->head);
-      segments.add(*head);
+      segments.add(path->head);
       for (size_t i = 1; i < path->segments.size(); ++i) segments.add(path->segments[i].view());
     }
   }
@@ -61,12 +66,12 @@ MacroNameSegments macro_name_segments(const SyntaxNode& macro_name) {
 // `@m`: a macro reference, recorded also when nothing resolves it. The
 // macro `@_` exists, and its import counts as used, but the model keeps no
 // reference named `_`.
-void record_macro_reference(SemanticBuilder& builder, const SyntaxToken& token, ScopeId scope) {
-  std::string_view text = token.text();
+void record_macro_reference(SemanticBuilder& builder, const IdentifierAt& identifier, ScopeId scope) {
+  std::string_view text = identifier.text;
   std::optional<BindingId> binding = lookup_visible(builder, text, scope, true);
   if (binding) builder.model.bindings[*binding].used = true;
   if (text == "_") return;
-  TextRange range = token.range();
+  TextRange range = identifier.range;
   builder.model.references.push_back(
       {binding, builder.names.name(text), range.start, range.end, scope, true, ReferenceAccess::Read});
 }
@@ -109,8 +114,15 @@ void visit_testset(SemanticBuilder& builder, const SyntaxNode& call, ScopeId sco
 }  // namespace
 
 void visit_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {
+  visit_macro_call(builder, WalkedNode(call), scope);
+}
+
+void visit_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope) {
   if (is_testset_call(builder, call.range())) return visit_testset(builder, call, scope);
-  for (const SyntaxNode& child : call.children()) {
+  const tree::GreenNode& green = call.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    if (green.child(i)->is_token) continue;
+    WalkedNode child(call, i);
     if (child.kind() == SyntaxKind::MACRO_NAME)
       visit_macro_name(builder, child, scope);
     else
@@ -119,21 +131,29 @@ void visit_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId 
 }
 
 void visit_macro_argument(SemanticBuilder& builder, const SyntaxNode& argument, ScopeId scope) {
-  if (is_macro_keyword_arg(argument))
+  visit_macro_argument(builder, WalkedNode(argument), scope);
+}
+
+void visit_macro_argument(SemanticBuilder& builder, const WalkedNode& argument, ScopeId scope) {
+  if (is_plain_name_assignment(argument.green()))
     visit_children_after_first(builder, argument, scope);
   else
     visit_node(builder, argument, scope);
 }
 
 void visit_macro_name(SemanticBuilder& builder, const SyntaxNode& macro_name, ScopeId scope) {
+  visit_macro_name(builder, WalkedNode(macro_name), scope);
+}
+
+void visit_macro_name(SemanticBuilder& builder, const WalkedNode& macro_name, ScopeId scope) {
   MacroNameSegments segments = macro_name_segments(macro_name);
   if (segments.count == 0) return;
   if (segments.count == 1) {
-    record_macro_reference(builder, *segments.first, scope);
+    record_macro_reference(builder, segments.first, scope);
     return;
   }
   // `@Base.show` reads the module `Base` and records the path `Base.@show`.
-  record_read(builder, *segments.first, scope);
+  record_read(builder, segments.first.text, segments.first.range, scope);
   std::string last = "@";
   last += segments.qualified.back().view();
   segments.qualified.back() = Name(last);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "semantic/builder/semantic_builder.hpp"
+#include "semantic/builder/walk_below.hpp"
 
 namespace quelm::semantic {
 
@@ -14,17 +15,20 @@ namespace quelm::semantic {
 // resolved or not; `@A.B.m` and `A.@m` are a read of `A` and a qualified
 // macro read.
 void visit_macro_name(SemanticBuilder& builder, const SyntaxNode& macro_name, ScopeId scope);
+void visit_macro_name(SemanticBuilder& builder, const WalkedNode& macro_name, ScopeId scope);
 
 // A MACRO_CALL: its name, then its arguments. A call that the declaration
 // pass confirmed as a test set reads its setup arguments and gives its body a
 // Let scope of its own; with a `for` body the loop's scopes come first, so
 // `@testset "n = $n" for n in 1:3` reads the loop's `n` in the description.
 void visit_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope);
+void visit_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope);
 
 // One argument of a macro call. In `@test f(x) atol = 0.1` and
 // `@kwdef x = 1` the name before `=` is a keyword, neither bound nor read;
 // only its value is visited. Any other argument is ordinary code.
 void visit_macro_argument(SemanticBuilder& builder, const SyntaxNode& argument, ScopeId scope);
+void visit_macro_argument(SemanticBuilder& builder, const WalkedNode& argument, ScopeId scope);
 
 // The macro that a prefixed STRING_LITERAL or CMD_LITERAL calls: the prefix
 // followed by `suffix` ("_str" or "_cmd"), so `r"a+"` calls `r_str`. Only a

@@ -1,0 +1,55 @@
+#include "env/package_harvest.hpp"
+
+#include <string>
+
+#include "common/result.hpp"
+#include "env/disk_include_files.hpp"
+#include "semantic/summarize.hpp"
+
+namespace quelm::env {
+namespace fs = std::filesystem;
+using semantic::PackageSummary;
+
+namespace {
+
+// `path` relative to the root when it lies under it, else as it is.
+fs::path relative_to_root(const fs::path& path, const fs::path& root) {
+  fs::path relative = path.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return path;
+  return relative;
+}
+
+void walk_entry(PackageSummary& package, const fs::path& root, const fs::path& entry) {
+  DiskIncludeFiles files;
+  Result<std::string> text = files.read(entry);
+  if (!text) {
+    std::error_code error;
+    if (!fs::exists(entry, error))
+      package.issues.emplace_back(semantic::MissingEntry{entry});
+    else
+      package.issues.emplace_back(semantic::ReadFailed{entry, text.error()});
+    return;
+  }
+  semantic::IncludeWalk walk = semantic::summarize_with_includes(package.root, root, entry, *text, files);
+  package.files = std::move(walk.files);
+  package.includes = std::move(walk.includes);
+  package.issues = std::move(walk.issues);
+}
+
+}  // namespace
+
+PackageSummary harvest_source_tree(const fs::path& root, const fs::path& entry, std::string_view name) {
+  PackageSummary package;
+  package.package = name;
+  package.root.name = name;
+  package.root.location.path = relative_to_root(entry, root).generic_string();
+  walk_entry(package, root, entry);
+  semantic::add_module_self_names(package.root);
+  return package;
+}
+
+PackageSummary harvest_package(const fs::path& dir, std::string_view name) {
+  return harvest_source_tree(dir, dir / "src" / (std::string(name) + ".jl"), name);
+}
+
+}  // namespace quelm::env

@@ -1,0 +1,22 @@
+#pragma once
+// The harvest of one package: its entry file walked with every static
+// include it reaches, into one PackageSummary. Harvesting never fails: a
+// missing or unreadable entry, unreadable or computed includes, repeated
+// includes and syntax errors become issues, and the rest is harvested.
+
+#include <filesystem>
+#include <string_view>
+
+#include "semantic/summary_includes.hpp"
+
+namespace quelm::env {
+
+// The package `name` from the entry file, with paths relative to `root`.
+// Without a readable entry the root module holds only its own name.
+semantic::PackageSummary harvest_source_tree(const std::filesystem::path& root, const std::filesystem::path& entry,
+                                             std::string_view name);
+
+// The package in `dir`, entered at `src/NAME.jl`.
+semantic::PackageSummary harvest_package(const std::filesystem::path& dir, std::string_view name);
+
+}  // namespace quelm::env

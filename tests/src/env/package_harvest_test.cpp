@@ -1,0 +1,174 @@
+#include "env/package_harvest.hpp"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "semantic/summary_json.hpp"
+#include "semantic/summary_lookups.hpp"
+#include "support/corpus_files.hpp"
+#include "support/temp_tree.hpp"
+
+namespace quelm::env {
+namespace {
+
+namespace fs = std::filesystem;
+using semantic::AlreadyIncluded;
+using semantic::HarvestIssue;
+using semantic::MissingEntry;
+using semantic::PackageSummary;
+using semantic::ParseErrors;
+using semantic::ReadFailed;
+using semantic::UnresolvedInclude;
+using testing::TempTree;
+
+std::vector<std::string> names_of(const semantic::ModuleSummary& summary) {
+  std::vector<std::string> names;
+  for (const semantic::NameEntry& entry : summary.names) names.push_back(entry.name);
+  return names;
+}
+
+void make_fifo(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+TEST(PackageHarvest, FollowsIncludesAndRecordsWhatItMet) {
+  TempTree tree;
+  fs::path entry = tree.file("src/Foo.jl",
+                             "module Foo\n"
+                             "export f\n"
+                             "include(\"a.jl\")\n"
+                             "include(\"a.jl\")\n"
+                             "include(\"Foo.jl\")\n"
+                             "include(joinpath(@__DIR__, \"gen.jl\"))\n"
+                             "module Inner\ninclude(\"inner/sub.jl\")\nend\n"
+                             "end\n");
+  tree.file("src/a.jl", "f(x) = 1\n");
+  tree.file("src/inner/sub.jl", "g() = (\n");
+  PackageSummary package = harvest_package(tree.root(), "Foo");
+
+  EXPECT_EQ(package.package, "Foo");
+  EXPECT_EQ(package.root.name, "Foo");
+  EXPECT_EQ(package.root.location, (semantic::SourceLocation{"src/Foo.jl", 7, 10}));
+  EXPECT_EQ(package.files, (std::vector<fs::path>{"src/Foo.jl", "src/a.jl", "src/inner/sub.jl"}));
+  using Includes = std::map<fs::path, std::vector<std::string>>;
+  EXPECT_EQ(package.includes, (Includes{{"src/Foo.jl", {}}, {"src/a.jl", {}}, {"src/inner/sub.jl", {"Inner"}}}));
+  std::vector<HarvestIssue> issues = {
+      AlreadyIncluded{tree / "src/a.jl"},
+      AlreadyIncluded{tree / "src/Foo.jl"},
+      UnresolvedInclude{"(joinpath(@__DIR__, \"gen.jl\"))", entry},
+      ParseErrors{tree / "src/inner/sub.jl", 1},
+  };
+  EXPECT_EQ(package.issues, issues);
+  ASSERT_EQ(package.root.functions.size(), 1u);
+  EXPECT_EQ(package.root.functions[0].name, "f");
+  EXPECT_EQ(package.root.functions[0].signatures.at(0).location.path, "src/a.jl");
+  EXPECT_EQ(names_of(package.root), (std::vector<std::string>{"f", "Foo"}));
+  const std::string inner[] = {"Inner"};
+  const semantic::ModuleSummary* inner_module = semantic::find_module_summary(package.root, inner);
+  ASSERT_NE(inner_module, nullptr);
+  EXPECT_EQ(names_of(*inner_module), std::vector<std::string>{"Inner"});
+}
+
+// Only a top-level module named as the package is its root; anything else
+// at the top of the entry is recorded in the root directly.
+TEST(PackageHarvest, RootAdoption) {
+  struct Case {
+    const char* entry;
+    uint32_t start;
+    uint32_t end;
+    std::vector<std::string> submodules;
+  } cases[] = {
+      {"module Foo\nend\n", 7, 10, {}},
+      {"baremodule Foo\nend\n", 11, 14, {}},
+      {"h() = 1\n", 0, 0, {}},
+      {"module Bar\nend\n", 0, 0, {"Bar"}},
+  };
+  for (const Case& c : cases) {
+    TempTree tree;
+    tree.file("src/Foo.jl", c.entry);
+    PackageSummary package = harvest_package(tree.root(), "Foo");
+    EXPECT_EQ(package.root.location, (semantic::SourceLocation{"src/Foo.jl", c.start, c.end})) << c.entry;
+    std::vector<std::string> submodules;
+    for (const semantic::ModuleSummary& sub : package.root.submodules) submodules.push_back(sub.name);
+    EXPECT_EQ(submodules, c.submodules) << c.entry;
+    EXPECT_TRUE(package.issues.empty()) << c.entry;
+  }
+}
+
+// A FIFO would block a reader that opens it; it is refused, never opened for waiting.
+TEST(PackageHarvest, EntriesThatAreNoReadableFile) {
+  TempTree tree;
+  tree.file("Bad/src/Bad.jl", "x = \"\xFF\"\n");
+  make_fifo(tree / "Fifo/src/Fifo.jl");
+  tree.folder("Folder/src/Folder.jl");
+  struct Case {
+    const char* name;
+    HarvestIssue issue;
+  } cases[] = {
+      {"Missing", MissingEntry{tree / "Missing/src/Missing.jl"}},
+      {"Bad", ReadFailed{tree / "Bad/src/Bad.jl", "invalid UTF-8 at byte 5"}},
+      {"Fifo", ReadFailed{tree / "Fifo/src/Fifo.jl", "not a regular file"}},
+      {"Folder", ReadFailed{tree / "Folder/src/Folder.jl", "not a regular file"}},
+  };
+  for (const Case& c : cases) {
+    PackageSummary package = harvest_package(tree / c.name, c.name);
+    EXPECT_EQ(package.issues, (std::vector<HarvestIssue>{c.issue})) << c.name;
+    EXPECT_TRUE(package.files.empty()) << c.name;
+    EXPECT_EQ(names_of(package.root), std::vector<std::string>{c.name}) << c.name;
+  }
+}
+
+TEST(PackageHarvest, IncludedFifoIsNotFollowed) {
+  TempTree tree;
+  fs::path entry = tree.file("src/Foo.jl", "module Foo\ninclude(\"pipe.jl\")\ng() = 1\nend\n");
+  make_fifo(tree / "src/pipe.jl");
+  PackageSummary package = harvest_package(tree.root(), "Foo");
+  EXPECT_EQ(package.issues, (std::vector<HarvestIssue>{UnresolvedInclude{"pipe.jl", entry}}));
+  ASSERT_EQ(package.root.functions.size(), 1u);
+  EXPECT_EQ(package.root.functions[0].name, "g");
+}
+
+TEST(PackageHarvest, JsonNamesEveryIssueKind) {
+  TempTree tree;
+  tree.file("src/Foo.jl", "include(\"a.jl\")\ninclude(\"a.jl\")\n");
+  tree.file("src/a.jl", "(\n");
+  std::string json = semantic::package_summary_json(harvest_package(tree.root(), "Foo"), -1);
+  EXPECT_NE(json.find("{\"package\":\"Foo\",\"root\":{\"name\":\"Foo\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"files\":[\"src/Foo.jl\",\"src/a.jl\"],\"includes\":{\"src/Foo.jl\":[],\"src/a.jl\":[]}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(
+      json.find("{\"kind\":\"ParseErrors\",\"path\":\"" + (tree / "src/a.jl").generic_string() + "\",\"count\":1}"),
+      std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"kind\":\"AlreadyIncluded\",\"path\":"), std::string::npos) << json;
+}
+
+// The corpus packages: the root is the entry's `module NAME`, every walked
+// file exists, nothing fails to parse, and what is left unresolved is a
+// computed include.
+TEST(PackageHarvest, CorpusPackages) {
+  for (const char* name : {"Pkg", "Flux"}) {
+    fs::path dir = fs::path(corpus_location()) / (std::string(name) + ".jl");
+    if (!fs::exists(dir / "src")) GTEST_SKIP() << dir;
+    PackageSummary package = harvest_package(dir, name);
+    EXPECT_EQ(package.root.location.path, "src/" + std::string(name) + ".jl") << name;
+    EXPECT_GT(package.root.location.end, 0u) << name;
+    EXPECT_GT(package.files.size(), 1u) << name;
+    for (const fs::path& file : package.files) EXPECT_TRUE(fs::is_regular_file(dir / file)) << file;
+    for (const HarvestIssue& issue : package.issues) {
+      const auto* unresolved = std::get_if<UnresolvedInclude>(&issue);
+      ASSERT_NE(unresolved, nullptr) << name << ": issue of kind " << issue.index();
+      EXPECT_EQ(unresolved->text.front(), '(') << name << ": " << unresolved->text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quelm::env
