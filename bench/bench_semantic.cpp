@@ -6,7 +6,9 @@
 // file model built from each parsed tree and its finished model; summary is
 // the module summary of each parsed tree; harvest is every package of the
 // shared corpus (a folder `NAME.jl` with `src/NAME.jl`) harvested from disk,
-// reading and parsing included, over the bytes of the files it walked. Model memory
+// reading and parsing included, over the bytes of the files it walked;
+// resolve resolves every reference of every model without a library, and
+// resolve-vs-parse is its time over the parse time. Model memory
 // is the heap the finished models hold per
 // source byte: the capacity of every table and list, and each long name's
 // shared buffer once.
@@ -24,6 +26,7 @@
 #include "common/thread.hpp"
 #include "env/package_harvest.hpp"
 #include "semantic/control_flow.hpp"
+#include "semantic/resolution.hpp"
 #include "semantic/script_file.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "semantic/summarize.hpp"
@@ -36,6 +39,11 @@ using quelm::bench::total_bytes;
 using namespace quelm::semantic;
 
 volatile size_t sink;  // keeps the measured work from being optimised away
+
+class NoLibrary : public LibraryLookup {
+ public:
+  const ModuleSummary* find_package(std::string_view) const override { return nullptr; }
+};
 
 class ModelMemory {
  public:
@@ -159,6 +167,18 @@ void measure(const std::vector<std::string>& sources) {
     for (const auto& root : roots) n += summarize_file(root).functions.size();
     sink = n;
   });
+  NoLibrary library;
+  double resolve = best_round([&] {
+    size_t n = 0;
+    for (const SemanticModel& model : models) {
+      ResolveContext context{model, library, std::nullopt, nullptr, "", std::nullopt};
+      for (const Reference& reference : model.references) {
+        n += static_cast<uint32_t>(
+            resolve_name(context, reference.name.view(), reference.start, reference.is_macro).kind);
+      }
+    }
+    sink = n;
+  });
   ModelMemory memory;
   for (const SemanticModel& model : models) memory.add(model);
   std::printf("parse %.1f MB/s\n", bytes / parse / 1e6);
@@ -167,6 +187,8 @@ void measure(const std::vector<std::string>& sources) {
   std::printf("cfg %.1f MB/s\n", bytes / cfg / 1e6);
   std::printf("script-file %.1f MB/s\n", bytes / script_file / 1e6);
   std::printf("summary %.1f MB/s\n", bytes / summary / 1e6);
+  std::printf("resolve %.1f MB/s\n", bytes / resolve / 1e6);
+  std::printf("resolve-vs-parse %.2fx\n", resolve / parse);
   std::printf("model-memory %.1fx\n", static_cast<double>(memory.bytes()) / bytes);
   measure_harvest();
 }

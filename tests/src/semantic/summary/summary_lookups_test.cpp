@@ -1,6 +1,5 @@
 #include "semantic/summary_lookups.hpp"
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,33 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "semantic/semantic_model_builder.hpp"
-#include "semantic/summarize.hpp"
+#include "src/semantic/test_library.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::semantic {
 namespace {
-
-ModuleSummary summary_of(std::string_view text) { return summarize_file(syntax::parse_source(text).root); }
-
-// A package `P` as a harvest would give it: the root carries P's own name.
-ModuleSummary package(std::string_view name, std::string_view body) {
-  ModuleSummary root = summary_of(body);
-  root.name = name;
-  add_module_self_names(root);
-  return root;
-}
-
-class Library : public LibraryLookup {
- public:
-  void add(ModuleSummary root) { packages_.emplace(root.name, std::move(root)); }
-  const ModuleSummary* find_package(std::string_view name) const override {
-    auto found = packages_.find(std::string(name));
-    return found == packages_.end() ? nullptr : &found->second;
-  }
-
- private:
-  std::map<std::string, ModuleSummary> packages_;
-};
 
 const std::string_view MODULE_TEXT = R"(
 export f, @m, T

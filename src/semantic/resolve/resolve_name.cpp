@@ -1,0 +1,136 @@
+// Name resolution in the own and the host form.
+
+#include <algorithm>
+
+#include "semantic/resolution.hpp"
+#include "semantic/resolve/scope_walk.hpp"
+#include "semantic/summary_lookups.hpp"
+
+namespace quelm::semantic {
+namespace {
+
+Resolution named(ResolutionKind kind, std::string_view name = {}, std::string module = {}) {
+  Resolution resolution;
+  resolution.kind = kind;
+  resolution.name = name;
+  resolution.module = std::move(module);
+  return resolution;
+}
+
+std::optional<Resolution> resolve_binding(const SemanticModel& model, ScopeId scope, std::string_view key,
+                                          bool is_macro) {
+  std::optional<Resolution> found;
+  walk_visible_bindings(model, scope, [&](BindingId id) {
+    std::optional<std::string> answer = binding_lookup_name(model.bindings[id], is_macro);
+    if (!answer || *answer != key) return false;
+    found = named(ResolutionKind::Binding);
+    found->binding = id;
+    return true;
+  });
+  return found;
+}
+
+// The module of the package at the position, with its path.
+struct PackageModule {
+  const ModuleSummary* module = nullptr;
+  ModulePath path;
+};
+
+PackageModule package_module(const ResolveContext& context, ScopeId scope) {
+  if (!context.module_path || !context.package_root) return {};
+  ModulePath path = module_path_with_scope(context.model, *context.module_path, scope);
+  return {find_module_summary(*context.package_root, path_texts(path)), std::move(path)};
+}
+
+std::optional<Resolution> resolve_in_module(const PackageModule& found, std::string_view key, bool is_macro) {
+  const ModuleSummary& module = *found.module;
+  if (module_declares(module, key, is_macro) || (!is_macro && module.name == key)) {
+    Resolution resolution = named(ResolutionKind::ModuleGlobal, key);
+    resolution.module_path = found.path;
+    return resolution;
+  }
+  if (module_imports_name(module, key)) return named(ResolutionKind::ModuleImportedName, key);
+  return std::nullopt;
+}
+
+std::string joined(const std::vector<std::string>& path) {
+  std::string text;
+  for (const std::string& segment : path) {
+    if (!text.empty()) text += '.';
+    text += segment;
+  }
+  return text;
+}
+
+// The first of `usings` whose target exports the key; `whole_path` names
+// the module by its joined path instead of its last segment.
+std::optional<Resolution> resolve_in_usings(const LibraryLookup& library, const std::vector<UsingSummary>& usings,
+                                            std::string_view key, bool whole_path) {
+  for (const UsingSummary& entry : usings) {
+    std::optional<UsingModule> target = resolve_using_entry(library, entry);
+    if (!target || !module_exports_name(*target->module, key)) continue;
+    return named(ResolutionKind::UsingExport, key, whole_path ? joined(entry.path) : entry.path.back());
+  }
+  return std::nullopt;
+}
+
+std::optional<Resolution> resolve_in_file_usings(const ResolveContext& context, ScopeId scope, std::string_view key) {
+  for (const ImportDecl& decl : context.model.imports) {
+    std::optional<UsingModule> target = resolve_import_path(context.model, context.library, decl, scope);
+    if (!target || !module_exports_name(*target->module, key)) continue;
+    return named(ResolutionKind::UsingExport, key, std::string(decl.module_path.back().view()));
+  }
+  return std::nullopt;
+}
+
+std::optional<Resolution> resolve_own_form(const ResolveContext& context, ScopeId scope, std::string_view key,
+                                           bool is_macro) {
+  PackageModule found = package_module(context, scope);
+  if (found.module) {
+    if (auto resolution = resolve_in_module(found, key, is_macro)) return resolution;
+  }
+  if (auto resolution = resolve_in_file_usings(context, scope, key)) return resolution;
+  if (found.module) return resolve_in_usings(context.library, found.module->usings, key, false);
+  return std::nullopt;
+}
+
+std::optional<Resolution> resolve_host_form(const ResolveContext& context, const ScriptHost& host, ScopeId scope,
+                                            std::string_view key, bool is_macro) {
+  HostPath path = host.module_path;
+  for (const Name& segment : scope_module_path(context.model, scope)) path.emplace_back(segment.view());
+  std::string_view own_name = path.empty() ? std::string_view("Main") : std::string_view(path.back());
+  if (!is_macro && own_name == key) return named(ResolutionKind::HostModuleGlobal, key);
+  auto module = host.program->modules.find(path);
+  if (module == host.program->modules.end()) return std::nullopt;
+  if (module->second.names.contains(key)) return named(ResolutionKind::HostModuleGlobal, key);
+  return resolve_in_usings(context.library, module->second.usings, key, true);
+}
+
+}  // namespace
+
+Resolution resolve_name(const ResolveContext& context, std::string_view name, uint32_t offset, bool is_macro,
+                        const ScriptHost* host) {
+  std::string key = lookup_key(name, is_macro);
+  ScopeId scope = innermost_scope(context.model, offset);
+  if (auto resolution = resolve_binding(context.model, scope, key, is_macro)) return *resolution;
+  std::optional<Resolution> found =
+      host ? resolve_host_form(context, *host, scope, key, is_macro) : resolve_own_form(context, scope, key, is_macro);
+  if (found) return *found;
+  if (auto builtin = resolve_in_base_or_core(context.library, key)) {
+    return named(ResolutionKind::BuiltinExport, builtin->second, builtin->first);
+  }
+  return Resolution{};
+}
+
+Resolution resolve_name_in_hosts(const ResolveContext& context, std::string_view name, uint32_t offset, bool is_macro) {
+  if (!context.hosts) return resolve_name(context, name, offset, is_macro);
+  const std::vector<ScriptHost>& hosts = *context.hosts;
+  if (hosts.empty()) return named(ResolutionKind::Undetermined);
+  Resolution first = resolve_name(context, name, offset, is_macro, &hosts.front());
+  bool agree = std::all_of(hosts.begin() + 1, hosts.end(), [&](const ScriptHost& host) {
+    return resolve_name(context, name, offset, is_macro, &host) == first;
+  });
+  return agree ? first : named(ResolutionKind::Undetermined);
+}
+
+}  // namespace quelm::semantic

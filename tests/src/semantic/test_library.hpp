@@ -1,0 +1,37 @@
+#pragma once
+// Libraries for tests: packages summarized from snippets, looked up by name.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "semantic/library_lookup.hpp"
+#include "semantic/summarize.hpp"
+#include "syntax/parse.hpp"
+
+namespace quelm::semantic {
+
+inline ModuleSummary summary_of(std::string_view text) { return summarize_file(syntax::parse_source(text).root); }
+
+// A package `P` as a harvest would give it: the root carries P's own name.
+inline ModuleSummary package(std::string_view name, std::string_view body) {
+  ModuleSummary root = summary_of(body);
+  root.name = name;
+  add_module_self_names(root);
+  return root;
+}
+
+class Library : public LibraryLookup {
+ public:
+  void add(ModuleSummary root) { packages_.emplace(root.name, std::move(root)); }
+  void add(std::string_view name, std::string_view body) { add(package(name, body)); }
+  const ModuleSummary* find_package(std::string_view name) const override {
+    auto found = packages_.find(std::string(name));
+    return found == packages_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  std::map<std::string, ModuleSummary> packages_;
+};
+
+}  // namespace quelm::semantic
