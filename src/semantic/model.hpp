@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "semantic/name.hpp"
+#include "semantic/scope_index.hpp"
 #include "syntax/doc_source_map.hpp"
 
 namespace quelm::semantic {
@@ -177,6 +178,7 @@ struct SemanticModel {
   std::vector<ExportDecl> exports;             // in visiting order
   std::vector<QualifiedRead> qualified_reads;  // in visiting order
   std::vector<DocstringEntry> docstrings;      // by start (document order); stable
+  ScopeIndex scope_index;                      // over `scopes`, built with them
 };
 
 }  // namespace quelm::semantic

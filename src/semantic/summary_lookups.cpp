@@ -85,6 +85,16 @@ std::optional<std::string> binding_lookup_name(const Binding& binding, bool macr
   return std::string(binding.name.view());
 }
 
+bool binding_answers_to(const Binding& binding, std::string_view key, bool macro_lookup) {
+  std::string_view name = binding.name.view();
+  bool imported_macro = binding.kind == BindingKind::Import && is_macro_name(name);
+  if (macro_lookup && binding.kind == BindingKind::Macro) {
+    return key.size() == name.size() + 1 && key.front() == '@' && key.substr(1) == name;
+  }
+  if (macro_lookup != imported_macro || binding.kind == BindingKind::Macro) return false;
+  return key == name;
+}
+
 const ModuleSummary* find_module_summary(const ModuleSummary& root, std::span<const std::string> path) {
   return module_at(root, path);
 }

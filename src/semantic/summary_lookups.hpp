@@ -25,6 +25,8 @@ std::string lookup_key(std::string_view name, bool macro_lookup);
 // "@m" and an Import of "@m" only to macro lookups; every other binding
 // under its own name only to plain ones.
 std::optional<std::string> binding_lookup_name(const Binding& binding, bool macro_lookup);
+// Whether `binding_lookup_name` of the binding is `key`, without building it.
+bool binding_answers_to(const Binding& binding, std::string_view key, bool macro_lookup);
 
 // The module at `path` below `root` (the root itself for an empty path); of
 // two sub-modules of one name the first wins.

@@ -5,19 +5,9 @@
 namespace quelm::semantic {
 
 ScopeId innermost_scope(const SemanticModel& model, uint32_t offset) {
-  ScopeId best = 0;
-  uint32_t best_length = model.scopes[0].end - model.scopes[0].start;
-  for (ScopeId id = 0; id < model.scopes.size(); ++id) {
-    const Scope& scope = model.scopes[id];
-    if (offset < scope.start || offset > scope.end) continue;
-    uint32_t length = scope.end - scope.start;
-    // Equal lengths go to the later scope: it was pushed inside the earlier.
-    if (length <= best_length) {
-      best = id;
-      best_length = length;
-    }
-  }
-  return best;
+  // Models built by hand in tests carry no index.
+  if (model.scope_index.scope_count() == model.scopes.size()) return model.scope_index.innermost(offset);
+  return innermost_scope_by_scan(model.scopes, offset);
 }
 
 bool import_visible_from(const SemanticModel& model, ScopeId declared, ScopeId from) {

@@ -21,8 +21,7 @@ std::optional<Resolution> resolve_binding(const SemanticModel& model, ScopeId sc
                                           bool is_macro) {
   std::optional<Resolution> found;
   walk_visible_bindings(model, scope, [&](BindingId id) {
-    std::optional<std::string> answer = binding_lookup_name(model.bindings[id], is_macro);
-    if (!answer || *answer != key) return false;
+    if (!binding_answers_to(model.bindings[id], key, is_macro)) return false;
     found = named(ResolutionKind::Binding);
     found->binding = id;
     return true;

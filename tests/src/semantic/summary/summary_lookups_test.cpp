@@ -136,6 +136,12 @@ TEST(SummaryLookups, BindingLookupName) {
     Binding binding{.name = Name(c.name), .kind = c.kind};
     EXPECT_EQ(binding_lookup_name(binding, false), c.plain) << c.name;
     EXPECT_EQ(binding_lookup_name(binding, true), c.macro) << c.name;
+    // The non-building test answers to exactly those keys.
+    for (std::string_view key : {std::string_view("m"), std::string_view("@m"), std::string_view("@foo"),
+                                 std::string_view("foo"), std::string_view("x"), std::string_view("@x")}) {
+      EXPECT_EQ(binding_answers_to(binding, key, false), c.plain == key) << c.name << " " << key;
+      EXPECT_EQ(binding_answers_to(binding, key, true), c.macro == key) << c.name << " " << key;
+    }
   }
 }
 
