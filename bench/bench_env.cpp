@@ -5,6 +5,9 @@
 //                          project record (10^6 bytes per second, best round;
 //                          files that are no valid project fail early, as
 //                          they would in use)
+//   builtin-snapshot X us  the Base and Core summaries built from the
+//                          built-in lists, as every lint run pays for them
+//                          once (best round)
 //
 //   build/bench_env [NAME...]   (default: every measurement)
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "env/base_exports.hpp"
 #include "env/project_toml.hpp"
 
 namespace {
@@ -51,6 +55,11 @@ void project_toml() {
               total_bytes(texts));
 }
 
+void builtin_snapshot() {
+  double seconds = best_round([] { sink = sink + quelm::env::base_exports_snapshot().size(); });
+  std::printf("builtin-snapshot %.1f us\n", seconds * 1e6);
+}
+
 struct Measurement {
   std::string_view name;
   void (*run)();
@@ -58,6 +67,7 @@ struct Measurement {
 
 constexpr Measurement MEASUREMENTS[] = {
     {"project-toml", project_toml},
+    {"builtin-snapshot", builtin_snapshot},
 };
 
 }  // namespace

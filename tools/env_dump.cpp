@@ -5,18 +5,23 @@
 //   build/env_dump project-toml FILE     the project record as JSON, or
 //                                        `error: MESSAGE at S..E` (status 1)
 //   build/env_dump julia-version PATH    `LOWER UPPER|-`, or `none`
+//   build/env_dump builtin               per built-in module `M exports E public P bare yes|no`:
+//                                        exported and public-only names
 //
 // Each subcommand is one function over its arguments, listed in SUBCOMMANDS.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "env/base_exports.hpp"
 #include "env/environment_files.hpp"
 #include "env/project_julia_version.hpp"
 #include "env/project_toml.hpp"
@@ -108,6 +113,16 @@ int julia_version_command(Args args) {
                                 range->upper ? jv::format_version(*range->upper, 3) : "-"));
 }
 
+int builtin_command(Args) {
+  for (const auto& [name, package] : env::init_base_exports()) {
+    const std::vector<quelm::semantic::NameEntry>& names = package->root.names;
+    auto public_only = std::ranges::count_if(names, &quelm::semantic::NameEntry::public_only);
+    print_line(fmt::format("{} exports {} public {} bare {}", name, names.size() - public_only, public_only,
+                           package->root.is_bare ? "yes" : "no"));
+  }
+  return 0;
+}
+
 struct Subcommand {
   std::string_view name;
   std::string_view usage;
@@ -121,6 +136,7 @@ constexpr Subcommand SUBCOMMANDS[] = {
     {"version",       "TEXT", 1, version_command},
     {"project-toml",  "FILE", 1, project_toml_command},
     {"julia-version", "PATH", 1, julia_version_command},
+    {"builtin",       "",     0, builtin_command},
 };
 // clang-format on
 
