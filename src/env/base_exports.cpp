@@ -1,5 +1,6 @@
 #include "env/base_exports.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/unicode_text.hpp"
@@ -31,6 +32,7 @@ semantic::PackageSummary snapshot_summary(std::string_view name, std::string_vie
   summary.package = name;
   summary.root.name = name;
   summary.root.is_bare = name == "Core";
+  summary.root.names.reserve(std::ranges::count(list, '\n') + 1);
   while (!list.empty()) {
     size_t end = list.find('\n');
     std::string_view line = list.substr(0, end);
