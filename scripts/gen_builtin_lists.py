@@ -27,7 +27,7 @@ OUTPUT = ROOT / "src" / "env" / "builtin" / "builtin_lists.cpp"
 
 def comment_lines(module):
     return [
-        f"# {module} exports snapshot for the no-install fallback (see src/env/builtin).",
+        f"# {module} exports snapshot for the no-install fallback (see src/index/base).",
         "# Regenerate from a real Julia install; one exported name per line.",
         "# Generated from Julia 1.13.0.",
     ]

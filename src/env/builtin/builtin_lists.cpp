@@ -8,7 +8,7 @@ namespace quelm::env::builtin {
 
 std::string_view base_list() {
   return
-      "# Base exports snapshot for the no-install fallback (see src/env/builtin).\n"
+      "# Base exports snapshot for the no-install fallback (see src/index/base).\n"
       "# Regenerate from a real Julia install; one exported name per line.\n"
       "# Generated from Julia 1.13.0.\n"
       "!\n"
@@ -1220,7 +1220,7 @@ std::string_view base_list() {
 
 std::string_view core_list() {
   return
-      "# Core exports snapshot for the no-install fallback (see src/env/builtin).\n"
+      "# Core exports snapshot for the no-install fallback (see src/index/base).\n"
       "# Regenerate from a real Julia install; one exported name per line.\n"
       "# Generated from Julia 1.13.0.\n"
       "<:\n"
