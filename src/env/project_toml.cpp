@@ -1,7 +1,7 @@
 #include "env/project_toml.hpp"
 
 #include <algorithm>
-#include <array>
+#include <initializer_list>
 #include <utility>
 
 #include <fmt/format.h>
@@ -33,30 +33,30 @@ std::string describe(const Document& document, ValueId id) {
   }
 }
 
+// The key path is built only here, so that reading a valid file makes none.
 std::unexpected<toml::Error> invalid_type(const Document& document, ValueId id, std::string_view expected,
-                                          std::vector<std::string> key_path) {
+                                          std::initializer_list<std::string_view> key_path) {
   return std::unexpected(toml::Error{fmt::format("invalid type: {}, expected {}", describe(document, id), expected),
-                                     document.span(id), std::move(key_path)});
+                                     document.span(id), std::vector<std::string>(key_path.begin(), key_path.end())});
 }
 
 SpannedText spanned(std::string_view text, toml::Span span) { return {std::string(text), span.start, span.end}; }
 
 Expected<SpannedText, toml::Error> read_string(const Document& document, const toml::Entry& entry,
-                                               std::vector<std::string> key_path) {
+                                               std::initializer_list<std::string_view> key_path) {
   if (document.kind(entry.value) != ValueKind::String)
-    return invalid_type(document, entry.value, EXPECTED_STRING, std::move(key_path));
+    return invalid_type(document, entry.value, EXPECTED_STRING, key_path);
   return spanned(document.string(entry.value), document.span(entry.value));
 }
 
 // A table of strings, such as `[deps]`.
 Expected<std::vector<ProjectEntry>, toml::Error> read_string_table(const Document& document, const toml::Entry& table) {
   if (document.kind(table.value) != ValueKind::Table)
-    return invalid_type(document, table.value, EXPECTED_MAP, {std::string(table.key)});
+    return invalid_type(document, table.value, EXPECTED_MAP, {table.key});
   std::vector<ProjectEntry> entries;
   entries.reserve(document.entries(table.value).size());
   for (const toml::Entry& entry : document.entries(table.value)) {
-    Expected<SpannedText, toml::Error> value =
-        read_string(document, entry, {std::string(table.key), std::string(entry.key)});
+    Expected<SpannedText, toml::Error> value = read_string(document, entry, {table.key, entry.key});
     if (!value) return std::unexpected(std::move(value.error()));
     entries.push_back({spanned(entry.key, entry.key_span), std::move(*value)});
   }
@@ -66,7 +66,7 @@ Expected<std::vector<ProjectEntry>, toml::Error> read_string_table(const Documen
 Expected<std::vector<ProjectSourceEntry>, toml::Error> read_sources(const Document& document,
                                                                     const toml::Entry& table) {
   if (document.kind(table.value) != ValueKind::Table)
-    return invalid_type(document, table.value, EXPECTED_MAP, {std::string(table.key)});
+    return invalid_type(document, table.value, EXPECTED_MAP, {table.key});
   std::vector<ProjectSourceEntry> entries;
   entries.reserve(document.entries(table.value).size());
   for (const toml::Entry& entry : document.entries(table.value))
@@ -83,7 +83,7 @@ std::optional<toml::Error> read_entry(const Document& document, const toml::Entr
   };
   const std::string_view key = entry.key;
   if (key == "name" || key == "uuid")
-    return store(key == "name" ? project.name : project.uuid, read_string(document, entry, {std::string(key)}));
+    return store(key == "name" ? project.name : project.uuid, read_string(document, entry, {key}));
   if (key == "deps") return store(project.deps, read_string_table(document, entry));
   if (key == "compat") return store(project.compat, read_string_table(document, entry));
   if (key == "extras") return store(project.extras, read_string_table(document, entry));

@@ -139,6 +139,10 @@ TEST(ProjectToml, AValueOfTheWrongTypeFailsTheWholeReading) {
     EXPECT_EQ(text.substr(span.start, span.length()), spanned) << c.text;
     EXPECT_EQ(span.start, text.rfind(spanned)) << c.text;
   }
+  // The key path leads to the value, for messages without a span.
+  Expected<ProjectToml, toml::Error> nested = deserialize_project_toml("[deps]\nA = 1\n");
+  ASSERT_FALSE(nested);
+  EXPECT_EQ(nested.error().key_path, (std::vector<std::string>{"deps", "A"}));
 }
 
 TEST(ProjectToml, SyntaxErrorsAreTheTomlReaders) {
