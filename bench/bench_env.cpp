@@ -9,6 +9,12 @@
 //                          built-in lists, as every lint run pays for them
 //                          once (best round)
 //
+//   script-programs X ms   the script program of the Pkg tests' runtests.jl:
+//                          its files found, read, modelled and walked (best
+//                          round), beside the time to parse and model the
+//                          same texts, which the walk should stay within
+//                          1.5 times of
+//
 //   build/bench_env [NAME...]   (default: every measurement)
 
 #include <algorithm>
@@ -19,8 +25,12 @@
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "common/thread.hpp"
 #include "env/base_exports.hpp"
+#include "env/project_scope.hpp"
 #include "env/project_toml.hpp"
+#include "semantic/semantic_model_builder.hpp"
+#include "syntax/parse.hpp"
 
 namespace {
 
@@ -60,6 +70,28 @@ void builtin_snapshot() {
   std::printf("builtin-snapshot %.1f us\n", seconds * 1e6);
 }
 
+void script_programs() {
+  std::vector<fs::path> entries{CORPUS / "Pkg.jl/test/runtests.jl"};
+  quelm::run_with_large_stack([&] {
+    double seconds = best_round([&] {
+      auto scope = quelm::env::check_script_entry_points(entries);
+      sink = sink + (scope ? scope->programs.front()->file_module_paths.size() : 0);
+    });
+    std::vector<std::string> texts;
+    for (const auto& [path, read] : quelm::env::discover_script_includes(entries).files) {
+      if (read.text) texts.push_back(*read.text);
+    }
+    double parse_seconds = best_round([&] {
+      for (const std::string& text : texts) {
+        quelm::syntax::ParseResult parsed = quelm::syntax::parse_source(text);
+        sink = sink + quelm::semantic::build_semantic_model(parsed.root).bindings.size();
+      }
+    });
+    std::printf("script-programs %.2f ms (%zu files, %zu bytes; parse and model %.2f ms, ratio %.2f)\n", seconds * 1e3,
+                texts.size(), total_bytes(texts), parse_seconds * 1e3, seconds / parse_seconds);
+  });
+}
+
 struct Measurement {
   std::string_view name;
   void (*run)();
@@ -68,6 +100,7 @@ struct Measurement {
 constexpr Measurement MEASUREMENTS[] = {
     {"project-toml", project_toml},
     {"builtin-snapshot", builtin_snapshot},
+    {"script-programs", script_programs},
 };
 
 }  // namespace

@@ -7,6 +7,11 @@
 //   build/env_dump julia-version PATH    `LOWER UPPER|-`, or `none`
 //   build/env_dump builtin               per built-in module `M exports E public P bare yes|no`:
 //                                        exported and public-only names
+//   build/env_dump scripts ENTRY...      per program `program ENTRY incomplete
+//                                        yes|no` and `file PATH in MOD.PATH|-`
+//                                        per file and module path, then
+//                                        `unreadable PATH: MESSAGE` per read
+//                                        error; or `error: MESSAGE` (status 1)
 //
 // Each subcommand is one function over its arguments, listed in SUBCOMMANDS.
 
@@ -19,13 +24,17 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include "common/thread.hpp"
 #include "env/base_exports.hpp"
 #include "env/environment_files.hpp"
 #include "env/project_julia_version.hpp"
+#include "env/project_scope.hpp"
 #include "env/project_toml.hpp"
 #include "julia_version/julia_version.hpp"
+#include "text/path.hpp"
 
 namespace {
 
@@ -123,6 +132,40 @@ int builtin_command(Args) {
   return 0;
 }
 
+std::string script_programs_text(const env::ProjectScope& scope, const env::ScriptDiscovery& discovery) {
+  using quelm::text::display_path;
+  std::string out;
+  for (const auto& program : scope.programs) {
+    out += fmt::format("program {} incomplete {}\n", display_path(program->entry), program->incomplete ? "yes" : "no");
+    for (const auto& [path, module_paths] : program->file_module_paths) {
+      for (const quelm::semantic::HostPath& module_path : module_paths) {
+        out += fmt::format("file {} in {}\n", display_path(path),
+                           module_path.empty() ? "-" : fmt::format("{}", fmt::join(module_path, ".")));
+      }
+    }
+  }
+  for (const auto& [path, read] : discovery.files) {
+    if (!read.file) out += fmt::format("unreadable {}: {}\n", display_path(path), read.error);
+  }
+  return out;
+}
+
+// Discovery parses deep files recursively, so it runs on a large stack.
+int scripts_command(Args args) {
+  std::vector<std::filesystem::path> entries(args.begin(), args.end());
+  int status = 0;
+  quelm::run_with_large_stack([&] {
+    env::ScriptDiscovery discovery = env::discover_script_includes(entries);
+    quelm::Result<env::ProjectScope> scope = env::check_script_entry_points(entries, discovery);
+    if (!scope) {
+      status = print_line("error: " + scope.error(), 1);
+      return;
+    }
+    std::fputs(script_programs_text(*scope, discovery).c_str(), stdout);
+  });
+  return status;
+}
+
 struct Subcommand {
   std::string_view name;
   std::string_view usage;
@@ -137,6 +180,7 @@ constexpr Subcommand SUBCOMMANDS[] = {
     {"project-toml",  "FILE", 1, project_toml_command},
     {"julia-version", "PATH", 1, julia_version_command},
     {"builtin",       "",     0, builtin_command},
+    {"scripts",       "ENTRY...", -1, scripts_command},
 };
 // clang-format on
 

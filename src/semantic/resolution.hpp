@@ -8,6 +8,7 @@
 // and the summaries it is given.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,14 +31,26 @@ using HostPath = std::vector<std::string>;
 // One module of a script program, gathered from all the files that
 // contribute to it.
 struct HostModule {
-  std::vector<UsingSummary> usings;
+  std::vector<UsingSummary> usings;          // in the order the program runs them
   std::set<std::string, std::less<>> names;  // its module-level names
+
+  friend bool operator==(const HostModule&, const HostModule&) = default;
 };
 
-// A program that starts at a script whose top level is Main.
+// A program that starts at a script whose top level is Main. Paths are
+// normalised and compare component by component.
 struct ScriptProgram {
+  std::filesystem::path entry;
   std::map<HostPath, HostModule> modules;
-  bool incomplete = false;  // some files of the program could not be followed
+  // Every file reached, with each module path it was included at: a file
+  // included inside `module A` and again at the top has {[], [A]}.
+  std::map<std::filesystem::path, std::set<HostPath>> file_module_paths;
+  // Some files of the program could not be followed: an include cycle, an
+  // include of a computed path, a file that could not be read, or a file
+  // whose own model may miss names.
+  bool incomplete = false;
+
+  friend bool operator==(const ScriptProgram&, const ScriptProgram&) = default;
 };
 
 // One script program that includes the file, at `module_path` below its top.
