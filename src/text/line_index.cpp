@@ -69,6 +69,20 @@ LineIndex& LineIndex::operator=(const LineIndex& other) {
   return *this;
 }
 
+LineIndex::LineIndex(LineIndex&& other) noexcept
+    : text_(other.text_),
+      own_(std::move(other.own_)),
+      starts_(other.starts_ == &other.own_ ? &own_ : other.starts_) {}
+
+LineIndex& LineIndex::operator=(LineIndex&& other) noexcept {
+  if (this != &other) {
+    text_ = other.text_;
+    own_ = std::move(other.own_);
+    starts_ = other.starts_ == &other.own_ ? &own_ : other.starts_;
+  }
+  return *this;
+}
+
 size_t LineIndex::line_of(size_t offset) const {
   offset = std::min(offset, text_.size());
   const std::vector<size_t>& starts = *starts_;

@@ -44,8 +44,9 @@ class LineIndex {
 
   LineIndex(const LineIndex& other);
   LineIndex& operator=(const LineIndex& other);
-  LineIndex(LineIndex&&) noexcept = default;
-  LineIndex& operator=(LineIndex&&) noexcept = default;
+  // An index over its own starts points at them, so moves re-point it.
+  LineIndex(LineIndex&& other) noexcept;
+  LineIndex& operator=(LineIndex&& other) noexcept;
 
   std::string_view text() const { return text_; }
   std::span<const size_t> line_starts() const { return *starts_; }

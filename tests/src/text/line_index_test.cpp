@@ -126,6 +126,18 @@ TEST(LineIndex, SharesLineStartsAndSurvivesCopies) {
   EXPECT_NE(copy.line_starts().data(), own.line_starts().data());
   EXPECT_EQ(offset_to_position(copy, 3, U8), (LinePosition{1, 1}));
 
+  // A moved index keeps its own starts; a moved view still shares the caller's.
+  std::vector<LineIndex> moved;
+  moved.push_back(std::move(copy));
+  moved.push_back(LineIndex(text, starts));
+  moved.reserve(16);
+  EXPECT_EQ(moved[0].line_count(), 3u);
+  EXPECT_EQ(offset_to_position(moved[0], 3, U8), (LinePosition{1, 1}));
+  EXPECT_EQ(moved[1].line_starts().data(), starts.data());
+  LineIndex assigned(std::string_view("a"));
+  assigned = std::move(moved[0]);
+  EXPECT_EQ(offset_to_line_col(assigned, 2).line, 2u);
+
   std::vector<size_t> wrong = {1};
   EXPECT_THROW(LineIndex(text, wrong), InvariantError);
 }
