@@ -1,0 +1,36 @@
+#include "env/library_index.hpp"
+
+#include <fmt/format.h>
+
+namespace quelm::env {
+
+const semantic::PackageSummary* library_package(const PackageMap& packages, std::string_view name) {
+  auto found = packages.find(name);
+  return found == packages.end() ? nullptr : found->second.get();
+}
+
+const semantic::ModuleSummary* PackageMapLookup::find_package(std::string_view name) const {
+  const semantic::PackageSummary* package = library_package(packages_, name);
+  return package ? &package->root : nullptr;
+}
+
+LibraryIndex index_from_base_summaries(std::vector<PackageJobResult> results) {
+  LibraryIndex index;
+  for (PackageJobResult& result : results) {
+    index.packages.insert_or_assign(result.name, std::move(result.summary));
+    index.roots.insert_or_assign(std::move(result.name), std::move(result.dir));
+  }
+  return index;
+}
+
+LibraryIndex build_base_index() {
+  LibraryIndex index;
+  index.packages = init_base_exports();
+  return index;
+}
+
+std::string format_julia_version(const julia_version::JuliaVersion& version) {
+  return fmt::format("{}.{}.{}", version.major, version.minor, version.patch);
+}
+
+}  // namespace quelm::env

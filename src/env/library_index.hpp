@@ -1,0 +1,77 @@
+#pragma once
+// The library index: what Base, Core and the packages around the analysed
+// code define and export, as harvested package summaries by name. It is
+// built whole, never changed afterwards, and read by any number of threads
+// without locks; summaries are shared, never copied.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "env/base_exports.hpp"
+#include "env/package_source.hpp"
+#include "julia_version/julia_version.hpp"
+#include "semantic/library_lookup.hpp"
+#include "semantic/summary_includes.hpp"
+
+namespace quelm::env {
+
+// A manifest dependency as the index lists it, with or without a directory.
+struct LibraryDep {
+  std::optional<std::string> version;
+  PackageSource source = PackageSource::TreeHash;
+  friend bool operator==(const LibraryDep&, const LibraryDep&) = default;
+};
+
+using NameSet = std::set<std::string, std::less<>>;
+
+struct LibraryIndex {
+  PackageMap packages;
+  // The directory each package was harvested in; none for the built-in
+  // Base and Core.
+  std::map<std::string, std::filesystem::path, std::less<>> roots;
+  std::vector<std::string> workspaces;  // in byte order
+  std::map<std::string, LibraryDep, std::less<>> deps;
+  std::map<std::string, std::shared_ptr<const NameSet>, std::less<>> declared_deps;
+  std::map<std::string, std::filesystem::path, std::less<>> project_files;
+};
+
+// One harvested package: its name, its summary and the directory its
+// harvest ran in.
+struct PackageJobResult {
+  std::string name;
+  std::shared_ptr<const semantic::PackageSummary> summary;
+  std::filesystem::path dir;
+};
+
+// The package of exactly that name (byte for byte), or null.
+const semantic::PackageSummary* library_package(const PackageMap& packages, std::string_view name);
+
+// Name resolution's view of a package map; the map must outlive it.
+class PackageMapLookup final : public semantic::LibraryLookup {
+ public:
+  explicit PackageMapLookup(const PackageMap& packages) : packages_(packages) {}
+  const semantic::ModuleSummary* find_package(std::string_view name) const override;
+
+ private:
+  const PackageMap& packages_;
+};
+
+// Each result into `packages` and `roots` in list order, a later one
+// replacing an earlier one of the same name; every other field empty.
+LibraryIndex index_from_base_summaries(std::vector<PackageJobResult> results);
+
+// The index of Base and Core when no Julia installation is known: the
+// built-in summaries of `init_base_exports` (shared, not copied), no roots,
+// nothing else.
+LibraryIndex build_base_index();
+
+// Major, minor and patch joined by ".": 1.10.0.
+std::string format_julia_version(const julia_version::JuliaVersion& version);
+
+}  // namespace quelm::env
