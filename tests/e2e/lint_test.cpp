@@ -131,4 +131,47 @@ TEST_F(Lint, FixModeLeavesAFileWithSyntaxErrorsAsRead) {
   EXPECT_EQ(read(broken), "f(\n");
 }
 
+// A stale directive (safe fix: deleted) and an assignment as a condition
+// (unsafe fix: `==`, since `while (ok = check())` may be meant).
+constexpr const char* FIXABLE =
+    "function f()\n    # quelm-ignore unused-binding: old\n    y = 2\n    return y\nend\n\n"
+    "function g(c)\n    if (ok = c())\n        return ok\n    end\nend\n";
+
+TEST_F(Lint, FixAppliesSafeFixesAndUnsafeOnesOnlyWhenAsked) {
+  fs::path file = tree_.file("a.jl", FIXABLE);
+  CliRun safe = run({"--no-config", "lint", "--fix", "--output", "concise", "a.jl"});
+  EXPECT_EQ(safe.status, 1);
+  EXPECT_EQ(safe.err,
+            "a.jl:7:9: warning[assignment-in-condition] assignment used as a condition; did you mean `==`?\n"
+            "fixed 1 issue(s) in 1 file(s)\n");
+  std::string after_safe = read(file);
+  EXPECT_EQ(after_safe.find("quelm-ignore"), std::string::npos) << after_safe;
+  EXPECT_NE(after_safe.find("(ok = c())"), std::string::npos) << after_safe;
+
+  // Nothing left for a second safe run: no "fixed" line, the file untouched.
+  CliRun again = run({"--no-config", "lint", "--fix", "--output", "concise", "a.jl"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err.find("fixed"), std::string::npos) << again.err;
+  EXPECT_EQ(read(file), after_safe);
+
+  // `--unsafe-fixes` alone implies `--fix`.
+  CliRun unsafe = run({"--no-config", "lint", "--unsafe-fixes", "--output", "json", "a.jl"});
+  EXPECT_EQ(unsafe.status, 0) << unsafe.err << unsafe.out;
+  EXPECT_EQ(unsafe.out, "[]");
+  EXPECT_EQ(unsafe.err, "fixed 1 issue(s) in 1 file(s)\n");
+  EXPECT_NE(read(file).find("(ok == c())"), std::string::npos) << read(file);
+}
+
+// The fix passes see the run's Julia version: what `lint` reports, `--fix`
+// reports too.
+TEST_F(Lint, FixModeKeepsTheJuliaVersion) {
+  tree_.file("m.jl", "module M\npublic foo\nfoo() = 1\nend\n");
+  CliRun plain = run({"--no-config", "lint", "--output", "concise", "--julia-version", "1.0", "m.jl"});
+  CliRun fix = run({"--no-config", "lint", "--fix", "--output", "concise", "--julia-version", "1.0", "m.jl"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_NE(plain.err.find("error[julia-version-compat]"), std::string::npos) << plain.err;
+  EXPECT_EQ(fix.status, 1);
+  EXPECT_EQ(fix.err, plain.err);
+}
+
 }  // namespace
