@@ -27,18 +27,18 @@ struct OptionalPathLess {
   }
 };
 
-// A file's text with its line index, loaded once per rendering. The text
-// lives on the heap, so the index's view of it survives moves.
+// A file's text with its line index, loaded once per rendering. Both live on
+// the heap: the index views the text, and its own line starts.
 struct LoadedSource {
   std::unique_ptr<const std::string> text;
-  text::LineIndex index;
+  std::unique_ptr<const text::LineIndex> index;
 };
 
 std::optional<LoadedSource> load(const SourceLoader& load_source, const OptionalPath& path) {
   std::optional<std::string> text = load_source(path);
   if (!text) return std::nullopt;
   auto owned = std::make_unique<const std::string>(std::move(*text));
-  text::LineIndex index(*owned);
+  auto index = std::make_unique<const text::LineIndex>(*owned);
   return LoadedSource{std::move(owned), std::move(index)};
 }
 
@@ -49,7 +49,7 @@ std::string render_concise(std::span<const Diagnostic> diagnostics, const Source
     auto it = sources.find(diagnostic.path);
     if (it == sources.end()) it = sources.emplace(diagnostic.path, load(load_source, diagnostic.path)).first;
     text::LineColumn position{0, 0};
-    if (it->second) position = text::offset_to_line_col(it->second->index, diagnostic.range.start);
+    if (it->second) position = text::offset_to_line_col(*it->second->index, diagnostic.range.start);
     out += fmt::format("{}:{}:{}: {}[{}] {}\n", shown_path(diagnostic.path), position.line, position.column,
                        severity_word(diagnostic.severity), diagnostic.rule, diagnostic.message.body);
   }
@@ -69,7 +69,7 @@ SnippetLevel snippet_level(Severity severity) {
 // The lines of the range with one line of context on each side.
 std::string render_report(const Diagnostic& diagnostic, const LoadedSource& source, std::string_view origin,
                           bool colour) {
-  const text::LineIndex& index = source.index;
+  const text::LineIndex& index = *source.index;
   std::string_view text = *source.text;
   size_t size = text.size();
   size_t start = std::min<size_t>(diagnostic.range.start, size);

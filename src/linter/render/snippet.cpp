@@ -77,8 +77,7 @@ size_t digit_count(size_t number) {
 
 class SnippetWriter {
  public:
-  SnippetWriter(const SnippetReport& report, bool styled)
-      : report_(report), styled_(styled), index_(report.source) {
+  SnippetWriter(const SnippetReport& report, bool styled) : report_(report), styled_(styled), index_(report.source) {
     size_t size = report.source.size();
     start_ = std::min(report.start, size);
     size_t end = std::clamp(report.end, start_, size);

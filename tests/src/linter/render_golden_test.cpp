@@ -2,11 +2,10 @@
 // reported range with ⟦ and ⟧ (taken out before rendering); a first line
 // `#level hint` sets the severity, warning otherwise.
 
-#include "support/golden.hpp"
-
 #include <gtest/gtest.h>
 
 #include "linter/render.hpp"
+#include "support/golden.hpp"
 
 namespace quelm::linter {
 namespace {

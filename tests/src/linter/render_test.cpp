@@ -134,27 +134,33 @@ TEST(LintRender, PrettyGroupsByPathWithHelpLines) {
             "  | ^ first in a\n"
             "  |\n"
             "\n"
-            "  = help: for further information visit " + link + "\n"
-            "warning: unused-binding\n"
-            " --> a.jl:1:5\n"
-            "  |\n"
-            "1 | x = y\n"
-            "  |     ^ second in a\n"
-            "  |\n"
-            "\n"
-            "  = help: remove it\n"
-            "  = help: Remove `y` (safe fix)\n"
-            "  = help: Rename `y` (unsafe fix, requires `--unsafe-fixes`)\n"
-            "  = help: for further information visit " + link + "\n"
-            "warning: unused-binding\n"
-            " --> b.jl:1:1\n"
-            "  |\n"
-            "1 | z\n"
-            "  | ^ in b\n"
-            "  |\n"
-            "\n"
-            "  = help: for further information visit " + link + "\n"
-            "gone.jl: warning[parse-error] unreadable\n");
+            "  = help: for further information visit " +
+                link +
+                "\n"
+                "warning: unused-binding\n"
+                " --> a.jl:1:5\n"
+                "  |\n"
+                "1 | x = y\n"
+                "  |     ^ second in a\n"
+                "  |\n"
+                "\n"
+                "  = help: remove it\n"
+                "  = help: Remove `y` (safe fix)\n"
+                "  = help: Rename `y` (unsafe fix, requires `--unsafe-fixes`)\n"
+                "  = help: for further information visit " +
+                link +
+                "\n"
+                "warning: unused-binding\n"
+                " --> b.jl:1:1\n"
+                "  |\n"
+                "1 | z\n"
+                "  | ^ in b\n"
+                "  |\n"
+                "\n"
+                "  = help: for further information visit " +
+                link +
+                "\n"
+                "gone.jl: warning[parse-error] unreadable\n");
   EXPECT_TRUE(link.ends_with("#unused-binding")) << link;
 }
 
