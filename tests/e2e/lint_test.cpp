@@ -2,24 +2,18 @@
 // output forms on their streams, the warnings, and the fix mode's messages.
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "cli_runner.hpp"
+#include "common/file_io.hpp"
 #include "support/temp_tree.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string read(const fs::path& path) { return quelm::read_text_file(path).value_or("<unreadable>"); }
 
 class Lint : public ::testing::Test {
  protected:
