@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_rule.hpp"
-#include "semantic/semantic_model_builder.hpp"
-#include "syntax/parse.hpp"
+#include "parsed_source.hpp"
 
 namespace quelm::linter {
 namespace {
@@ -16,13 +15,7 @@ namespace {
 using testing::fake_registry;
 using testing::FakeRuleSpec;
 
-struct Parsed {
-  explicit Parsed(std::string text)
-      : source(std::move(text)), root(syntax::parse_source(source).root), model(semantic::build_semantic_model(root)) {}
-  std::string source;
-  syntax::SyntaxNode root;
-  semantic::SemanticModel model;
-};
+using Parsed = testing::ParsedSource;
 
 // One context over a parsed file, with its inputs kept alive beside it.
 struct Context {

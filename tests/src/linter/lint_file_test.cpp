@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_rule.hpp"
-#include "semantic/semantic_model_builder.hpp"
-#include "syntax/parse.hpp"
+#include "parsed_source.hpp"
 
 namespace quelm::linter {
 namespace {
@@ -16,12 +15,8 @@ using syntax::SyntaxKind;
 using testing::fake_registry;
 using testing::FakeRuleSpec;
 
-struct Parsed {
-  explicit Parsed(std::string text)
-      : source(std::move(text)), root(syntax::parse_source(source).root), model(semantic::build_semantic_model(root)) {}
-  std::string source;
-  syntax::SyntaxNode root;
-  semantic::SemanticModel model;
+struct Parsed : testing::ParsedSource {
+  using ParsedSource::ParsedSource;
 
   std::vector<Diagnostic> lint(const RuleSet& rules, const std::optional<std::filesystem::path>& path = {}) const {
     return lint_file(path, root, model, rules, builtin_library_context(), std::nullopt);
