@@ -1,6 +1,7 @@
 #include "linter/rules/core/include_rule_support.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "semantic/include_calls.hpp"
 
@@ -21,21 +22,25 @@ bool include_graph_available(const LintContext& context) {
   return context.path().has_value() && context.include_problems().has_value();
 }
 
-void report_include_problem(const syntax::SyntaxElement& element, const LintContext& context, IncludeProblemKind kind,
-                            std::string_view rule, std::string_view body_before, std::string_view body_after,
-                            Diagnostics& out) {
+std::span<const syntax::SyntaxKind> IncludeCallRule::node_kinds() const {
+  static constexpr std::array KINDS = {syntax::SyntaxKind::CALL_EXPR};
+  return KINDS;
+}
+
+void IncludeCallRule::check_node(const syntax::SyntaxElement& element, const LintContext& context,
+                                 Diagnostics& out) const {
   if (!element.is_node() || !context.include_problems()) return;
   std::optional<IncludeCallPath> path = include_call_path(element.as_node());
   if (!path) return;
   // Every call that spells a problem's path is reported, whatever its index.
   bool named = std::ranges::any_of(*context.include_problems(), [&](const IncludeProblem& problem) {
-    return problem.kind == kind && problem.literal == path->text;
+    return problem.kind == texts_.kind && problem.literal == path->text;
   });
   if (!named) return;
   std::string body;
-  body.reserve(body_before.size() + path->text.size() + body_after.size() + 2);
-  body.append(body_before).append("\"").append(path->text).append("\"").append(body_after);
-  out.push_back(Diagnostic::make(rule, path->start, path->end, std::move(body)));
+  body.reserve(texts_.body_before.size() + path->text.size() + texts_.body_after.size() + 2);
+  body.append(texts_.body_before).append("\"").append(path->text).append("\"").append(texts_.body_after);
+  out.push_back(Diagnostic::make(texts_.id, path->start, path->end, std::move(body)));
 }
 
 }  // namespace quelm::linter::rules

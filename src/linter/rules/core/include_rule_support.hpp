@@ -27,11 +27,36 @@ std::optional<IncludeCallPath> include_call_path(const syntax::SyntaxNode& call)
 // include problems; elsewhere (the language server) the rules are dormant.
 bool include_graph_available(const LintContext& context);
 
-// For a static include call whose literal names a problem of `kind`: one
-// diagnostic over the literal whose body is `body_before`, the quoted path,
-// then `body_after`.
-void report_include_problem(const syntax::SyntaxElement& element, const LintContext& context, IncludeProblemKind kind,
-                            std::string_view rule, std::string_view body_before, std::string_view body_after,
-                            Diagnostics& out);
+// What tells the per-call include rules apart: missing-include-file and
+// include-cycle differ only in these.
+struct IncludeCallRuleTexts {
+  std::string_view id;
+  Severity severity = Severity::Warning;
+  std::string_view description;
+  RuleExample example;
+  IncludeProblemKind kind = IncludeProblemKind::Missing;
+  // The body is `body_before`, the quoted path, then `body_after`.
+  std::string_view body_before;
+  std::string_view body_after;
+};
+
+// A rule that reports, on every static include call whose literal names a
+// problem of its kind, one diagnostic over the literal. It holds only a
+// reference to its static texts.
+class IncludeCallRule final : public Rule {
+ public:
+  explicit IncludeCallRule(const IncludeCallRuleTexts& texts) : texts_(texts) {}
+
+  std::string_view id() const override { return texts_.id; }
+  Severity default_severity() const override { return texts_.severity; }
+  std::string_view description() const override { return texts_.description; }
+  std::span<const RuleExample> examples() const override { return {&texts_.example, 1}; }
+  std::span<const syntax::SyntaxKind> node_kinds() const override;
+  bool can_report(const LintContext& context) const override { return include_graph_available(context); }
+  void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override;
+
+ private:
+  const IncludeCallRuleTexts& texts_;
+};
 
 }  // namespace quelm::linter::rules
