@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "cli/output.hpp"
+#include "env/project_julia_version.hpp"
 #include "julia_version/compat.hpp"
 
 namespace quelm::cli {
@@ -41,6 +42,13 @@ LintJuliaVersion choose_lint_julia_version(const std::optional<std::string>& opt
   }
   if (settings.julia_version) return {true, settings.julia_version, std::nullopt};
   return {};
+}
+
+LintJuliaVersion lint_julia_version(const std::optional<std::string>& option, const config::Settings& settings,
+                                    const std::filesystem::path& working_directory) {
+  LintJuliaVersion chosen = choose_lint_julia_version(option, settings);
+  if (!chosen.decided) chosen.range = env::project_julia_version(working_directory);
+  return chosen;
 }
 
 }  // namespace quelm::cli

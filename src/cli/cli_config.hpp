@@ -3,6 +3,7 @@
 // format`: loaded once, first, before any input is looked at; then each road
 // changes its own copy with its options. The file is never changed.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -38,5 +39,11 @@ struct LintJuliaVersion {
 };
 
 LintJuliaVersion choose_lint_julia_version(const std::optional<std::string>& option, const config::Settings& settings);
+
+// The same, and when neither decides, the range that the project holding
+// `working_directory` declares (its `julia` compat entry, else its
+// manifest's Julia version), if it declares one.
+LintJuliaVersion lint_julia_version(const std::optional<std::string>& option, const config::Settings& settings,
+                                    const std::filesystem::path& working_directory);
 
 }  // namespace quelm::cli

@@ -134,9 +134,9 @@ RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {
   if (!setup) return std::unexpected(std::move(setup.error()));
   std::error_code ec;
   // The lint driver works from the working directory: it must be known.
-  [[maybe_unused]] fs::path cwd = fs::current_path(ec);
+  fs::path cwd = fs::current_path(ec);
   if (ec) return failure(ec.message());
-  LintJuliaVersion version = choose_lint_julia_version(args.julia_version, setup->loaded.settings);
+  LintJuliaVersion version = lint_julia_version(args.julia_version, setup->loaded.settings, cwd);
   if (version.warning)
     if (Result<void> written = write_stderr(fmt::format("warning: {}\n", *version.warning)); !written)
       return std::unexpected(std::move(written.error()));

@@ -10,18 +10,6 @@
 namespace quelm::julia_version {
 namespace {
 
-// A non-empty run of ASCII digits that fits 32 bits.
-std::optional<uint32_t> parse_number(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-  }
-  return static_cast<uint32_t>(value);
-}
-
 // Where `part` (a view into `whole`) starts in it.
 uint32_t offset_in(std::string_view whole, std::string_view part) {
   return static_cast<uint32_t>(part.data() - whole.data());
@@ -117,7 +105,7 @@ std::optional<VersionToken> parse_version_token(std::string_view text, uint32_t 
   for (;;) {
     if (parts == 3) return std::nullopt;
     size_t dot = rest.find('.');
-    std::optional<uint32_t> number = parse_number(rest.substr(0, dot));
+    std::optional<uint32_t> number = parse_version_number(rest.substr(0, dot));
     if (!number) return std::nullopt;
     numbers[parts++] = *number;
     if (dot == std::string_view::npos) break;

@@ -9,7 +9,6 @@
 #include "common/parallel.hpp"
 #include "common/utf8.hpp"
 #include "syntax/parse.hpp"
-#include "text/path.hpp"
 
 namespace quelm::linter {
 namespace {
@@ -33,12 +32,12 @@ void require_fix_range(std::string_view text, const Fix& fix) {
 Result<FileFixResult> fix_file(const fs::path& path, const RuleSet& rules, const ProjectContext& project,
                                bool allow_unsafe) {
   Result<std::string> text = read_text_file(path);
-  if (!text) return failure(fmt::format("failed to read {}: {}", text::display_path(path), text.error()));
+  if (!text) return failure(fmt_lint_input_error(LintReadError{path, std::move(text.error())}));
   FixOutcome outcome = fix_until_stable(path, *text, rules, project, allow_unsafe);
   FileFixResult result{outcome.applied, outcome.text != *text, std::move(outcome.remaining)};
   if (result.changed)
     if (Result<void> written = write_file_atomic(path, outcome.text); !written)
-      return failure(fmt::format("failed to write {}: {}", text::display_path(path), written.error()));
+      return failure(fmt::format("failed to write {}: {}", utf8::lossy(path.native()), written.error()));
   return result;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_tree.hpp"
+
 using namespace quelm;
 using namespace quelm::config;
 using format::FormatOptions;
@@ -44,4 +46,21 @@ TEST(CliOverrides, TheJuliaVersionOfLint) {
   EXPECT_TRUE(choice.decided);
   EXPECT_FALSE(choice.range);
   EXPECT_EQ(choice.warning, "--julia-version `newest` is not a valid Julia version");
+}
+
+TEST(CliOverrides, TheProjectOfTheWorkingDirectoryIsTheLastFallback) {
+  quelm::testing::TempTree tree;
+  tree.file("Project.toml", "[compat]\njulia = \"1.9\"\n");
+  std::filesystem::create_directories(tree / "src");
+  Settings settings = built_in_settings();
+  cli::LintJuliaVersion choice = cli::lint_julia_version(std::nullopt, settings, tree / "src");
+  EXPECT_FALSE(choice.decided);
+  EXPECT_EQ(choice.range, (VersionRange{{1, 9, 0}, JuliaVersion{2, 0, 0}}));
+
+  // The option and the settings come first; a bad option means no range.
+  EXPECT_EQ(cli::lint_julia_version("1.6", settings, tree.root()).range,
+            (VersionRange{{1, 6, 0}, JuliaVersion{2, 0, 0}}));
+  EXPECT_FALSE(cli::lint_julia_version("newest", settings, tree.root()).range);
+  settings.julia_version = VersionRange{{1, 10, 0}, std::nullopt};
+  EXPECT_EQ(cli::lint_julia_version(std::nullopt, settings, tree.root()).range, settings.julia_version);
 }
