@@ -90,11 +90,10 @@ void for_each_match(const SuppressionSet& set, std::string_view rule, uint32_t s
   auto consider = [&](uint32_t index) { return !outside_comment(set.directives[index], start, end) || match(index); };
   for (uint32_t index : set.blanket)
     if (!consider(index)) return;
-  std::string key(rule);
-  if (auto found = set.file_rules.find(key); found != set.file_rules.end())
+  if (auto found = set.file_rules.find(rule); found != set.file_rules.end())
     for (uint32_t index : found->second)
       if (!consider(index)) return;
-  if (auto found = set.line_rules.find(key); found != set.line_rules.end())
+  if (auto found = set.line_rules.find(rule); found != set.line_rules.end())
     for (const LineSuppression& line : found->second)
       if (line.covered.start <= start && end <= line.covered.end && !consider(line.index)) return;
 }

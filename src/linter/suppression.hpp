@@ -11,6 +11,7 @@
 // lies within its own comment.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,12 +57,21 @@ struct LineSuppression {
   uint32_t index = 0;
 };
 
+// Lookups by a rule id's view, without making a string.
+struct RuleIdHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+};
+
+template <class V>
+using RuleIdMap = std::unordered_map<std::string, V, RuleIdHash, std::equal_to<>>;
+
 struct SuppressionSet {
   std::vector<Suppression> directives;  // in document order; the position is the index
   std::vector<uint32_t> blanket;
-  std::unordered_map<std::string, std::vector<uint32_t>> file_rules;
+  RuleIdMap<std::vector<uint32_t>> file_rules;
   // Only Line directives with both a rule and a covered range.
-  std::unordered_map<std::string, std::vector<LineSuppression>> line_rules;
+  RuleIdMap<std::vector<LineSuppression>> line_rules;
 };
 
 SuppressionSet scan_suppressions(const syntax::SyntaxNode& root);
