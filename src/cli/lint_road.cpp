@@ -92,8 +92,7 @@ RoadOutcome lint_plain(const LintRun& run, const linter::ProjectContext& project
 }
 
 RoadOutcome lint_fix(const LintRun& run, const linter::ProjectContext& project) {
-  linter::RuleSet rules = linter::select_rules(run.settings->lint);
-  rules.julia_version = run.julia_version;
+  linter::RuleSet rules = linter::rules_for_run(*run.settings, run.julia_version);
   if (Result<void> warned = warn_unknown_rules(rules.unknown_rule_ids); !warned)
     return std::unexpected(std::move(warned.error()));
   auto files = discovery::collect_input_files(run.paths, *run.filter);

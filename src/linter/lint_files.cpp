@@ -62,11 +62,16 @@ FileLintResult lint_source(const std::optional<fs::path>& path, const syntax::Sy
   return result;
 }
 
+RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_version::VersionRange> julia_version) {
+  RuleSet rules = select_rules(settings.lint);
+  rules.julia_version = julia_version;
+  return rules;
+}
+
 Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& request) {
   auto files = discovery::collect_input_files(request.paths, *request.filter);
   if (!files) return std::unexpected(LintInputError(std::move(files.error())));
-  RuleSet rules = select_rules(request.settings->lint);
-  rules.julia_version = request.julia_version;
+  RuleSet rules = rules_for_run(*request.settings, request.julia_version);
 
   FirstError<LintReadError> first_error;
   std::vector<std::optional<LoadedFile>> loaded = parallel_map(

@@ -64,6 +64,9 @@ FileLintResult lint_source(const std::optional<std::filesystem::path>& path, con
                            std::optional<std::span<const IncludeProblem>> include_problems,
                            const ProjectContext& project);
 
+// The rules the settings select, checking against the run's Julia version.
+RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_version::VersionRange> julia_version);
+
 struct LintFilesRequest {
   std::span<const std::filesystem::path> paths;
   const config::Settings* settings = nullptr;

@@ -83,6 +83,26 @@ TEST_F(Lint, SyntaxErrorsFailTheRunAsErrors) {
   EXPECT_EQ(pretty.err.find("further information"), std::string::npos) << pretty.err;
 }
 
+// Only the pretty form is coloured, and only when asked (standard error is
+// no terminal here, so `auto` means plain).
+TEST_F(Lint, ColourFollowsTheOption) {
+  tree_.file("b.jl", "f(\n");
+  struct Case {
+    std::vector<std::string> args;
+    bool coloured;
+  };
+  for (const Case& c : std::vector<Case>{{{"--color", "always", "lint", "b.jl"}, true},
+                                         {{"--color", "never", "lint", "b.jl"}, false},
+                                         {{"lint", "b.jl"}, false},
+                                         {{"--color", "always", "lint", "--output", "concise", "b.jl"}, false}}) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--no-config");
+    CliRun run = this->run(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find('\x1b') != std::string::npos, c.coloured) << run.err;
+  }
+}
+
 TEST_F(Lint, InputFailuresNameTheirFile) {
   tree_.file("good.jl", "x = 1\n");
   tree_.file("bad.jl", "x = \"\xff\"\n");
