@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/temp_tree.hpp"
@@ -99,7 +100,7 @@ TEST(IncludeGraph, LongChainBackToTheStart) {
   constexpr int LENGTH = 2000;
   std::vector<Source> files;
   for (int i = 0; i < LENGTH; ++i)
-    files.push_back({"f" + std::to_string(i) + ".jl", "include(\"f" + std::to_string((i + 1) % LENGTH) + ".jl\")\n"});
+    files.push_back({fmt::format("f{}.jl", i), fmt::format("include(\"f{}.jl\")\n", (i + 1) % LENGTH)});
   IncludeGraph graph = graph_of(tree, files);
   EXPECT_EQ(graph.file_count(), static_cast<size_t>(LENGTH));
   EXPECT_EQ(problems(graph, tree / "f1999.jl"), (std::vector<IncludeProblem>{{"f0.jl", 0, K::Cycle}}));
