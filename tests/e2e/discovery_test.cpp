@@ -48,9 +48,9 @@ TEST(Discovery, RoadsReportDiscoveryErrors) {
        "error: `lint` cannot read from stdin; pass files or directories\n\n"
        "Usage: quelm lint [OPTIONS] [PATH]...\n\nFor more information, try '--help'.\n"},
       {{"lint", "--julia-version", "newest", "a.jl"},
-       1,
+       0,
        "warning: --julia-version `newest` is not a valid Julia version\n"
-       "error: `lint` is not available in this build\n"},
+       "checked 1 file(s): clean\n"},
       {{"debug", "format", "--exclude", "a.jl", "--force-exclude", "a.jl"}, 0, ""},
   };
   for (const Case& c : cases) {

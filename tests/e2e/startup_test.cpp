@@ -49,10 +49,9 @@ TEST(Startup, RoadsOfLaterBuildsFailHonestly) {
     std::string err;
   };
   const Case cases[] = {
-      {{"lint", "--output", "json", "a.jl"}, "error: `lint` is not available in this build\n"},
       {{"lsp"}, "error: `lsp` is not available in this build\n"},
   };
-  // The roads discover their inputs before they stop: give them one.
+  // A road may discover its inputs before it stops: give it one.
   std::string folder_pattern = (fs::temp_directory_path() / "quelm-roads-XXXXXX").string();
   ASSERT_NE(::mkdtemp(folder_pattern.data()), nullptr);
   fs::path folder = folder_pattern;

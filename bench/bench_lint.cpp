@@ -1,0 +1,109 @@
+// Lint throughput. Every input is read and parsed first; then, on one thread
+// and over several rounds, parsing alone, the lint of each parsed tree without
+// syntax errors (semantic model and every default rule) and one fix pass
+// (parse, lint and the safe fixes applied) are timed. Speeds are MB/s
+// (10^6 bytes per second) of the best round; lint-vs-parse is the lint time
+// over the parse time. names-complete counts the files whose names can all
+// be judged. lint-all-cores is the wall time of the command-line lint of the
+// inputs (discovery, reading, parsing, include graph, lint) on every core.
+//
+//   build/bench_lint [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_inputs.hpp"
+#include "config/settings.hpp"
+#include "linter/fix.hpp"
+#include "linter/lint_context.hpp"
+#include "linter/lint_file.hpp"
+#include "linter/lint_files.hpp"
+#include "linter/rule_set.hpp"
+#include "linter/suppression.hpp"
+#include "semantic/semantic_model_builder.hpp"
+#include "syntax/parse.hpp"
+
+namespace {
+
+using quelm::bench::best_round;
+using quelm::bench::total_bytes;
+using namespace quelm;
+
+volatile size_t sink;  // keeps the measured work from being optimised away
+
+std::vector<std::filesystem::path> input_paths(int argc, char** argv) {
+  std::vector<std::filesystem::path> paths;
+  for (int i = 1; i < argc; ++i) paths.emplace_back(argv[i]);
+  if (paths.empty()) paths.emplace_back(QUELM_SHARED_DIR "/corpus");
+  return paths;
+}
+
+double all_cores_ms(std::span<const std::filesystem::path> paths, const config::Settings& settings) {
+  discovery::ExcludeFilter filter;
+  linter::ProjectContext project;
+  linter::LintFilesRequest request{paths, &settings, &filter, std::nullopt, &project};
+  double seconds = best_round([&] {
+    auto outcome = linter::lint_files(request);
+    sink = outcome ? outcome->results.size() : 0;
+  });
+  return seconds * 1e3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::vector<std::string>> sources = bench::load_inputs(argc, argv, "bench_lint");
+  if (!sources) return 1;
+  double bytes = static_cast<double>(total_bytes(*sources));
+  config::Settings settings;
+  linter::RuleSet rules = linter::select_rules(settings.lint);
+  linter::LibraryContext library = linter::library_context(linter::ProjectContext{}, std::nullopt);
+  linter::ProjectContext project;
+
+  std::vector<syntax::ParseResult> parsed;
+  for (const std::string& source : *sources) parsed.push_back(syntax::parse_source(source));
+
+  double parse = best_round([&] {
+    for (const std::string& source : *sources) sink = syntax::parse_source(source).errors.size();
+  });
+  std::optional<std::filesystem::path> no_path;
+  std::vector<linter::IncludeProblem> no_problems;
+  double lint = best_round([&] {
+    for (const syntax::ParseResult& file : parsed) {
+      if (!file.errors.empty()) continue;
+      semantic::SemanticModel model = semantic::build_semantic_model(file.root);
+      sink = linter::lint_file(no_path, file.root, model, rules, library, no_problems).size();
+    }
+  });
+  double fix_pass = best_round([&] {
+    for (const std::string& source : *sources) {
+      linter::FileLintResult result = linter::lint_text(no_path, source, rules, project);
+      sink = linter::apply_fixes(source, result.diagnostics, false).applied;
+    }
+  });
+
+  size_t complete = 0;
+  size_t judged = 0;
+  for (const syntax::ParseResult& file : parsed) {
+    if (!file.errors.empty()) continue;
+    semantic::SemanticModel model = semantic::build_semantic_model(file.root);
+    linter::LintInputs inputs{no_path, file.root, model, rules, library, no_problems};
+    linter::LintContext context(inputs, linter::scan_suppressions(file.root));
+    complete += context.names_complete() ? 1 : 0;
+    ++judged;
+  }
+
+  std::vector<std::filesystem::path> paths = input_paths(argc, argv);
+  double cores = all_cores_ms(paths, settings);
+
+  std::printf("parse %.1f MB/s\n", bytes / parse / 1e6);
+  std::printf("lint %.1f MB/s\n", bytes / lint / 1e6);
+  std::printf("lint-vs-parse %.2fx\n", lint / parse);
+  std::printf("fix-pass %.1f MB/s\n", bytes / fix_pass / 1e6);
+  std::printf("names-complete %zu/%zu\n", complete, judged);
+  std::printf("lint-all-cores %.0f ms\n", cores);
+  return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A problem of one static include call of a linted file, as the include graph
+// of a lint run finds it. The include rules look the problems up by call
+// index and report them on the call; they never touch the file system.
+
+#include <cstdint>
+#include <string>
+
+namespace quelm::linter {
+
+enum class IncludeProblemKind : uint8_t {
+  Missing,    // the target is no linted file and no existing regular file
+  Cycle,      // the target leads back to the including file
+  Duplicate,  // an earlier call of the file includes the same target into the same module
+};
+
+struct IncludeProblem {
+  // The call's path text as written: "sub/a.jl".
+  std::string literal;
+  // The call's position among the file's calls with a plain string-literal
+  // path, in preorder, 0 first; calls whose target cannot be resolved count.
+  uint64_t call_index = 0;
+  IncludeProblemKind kind = IncludeProblemKind::Missing;
+
+  friend bool operator==(const IncludeProblem&, const IncludeProblem&) = default;
+};
+
+}  // namespace quelm::linter

@@ -1,0 +1,61 @@
+#include "linter/lint_file.hpp"
+
+#include <utility>
+
+namespace quelm::linter {
+
+namespace {
+
+void stamp_from(Diagnostics& list, size_t first, Severity severity) {
+  for (size_t i = first; i < list.size(); ++i) list[i].severity = severity;
+}
+
+// One walk for every per-node rule; per element only the rules of its kind.
+void run_node_checks(const RuleSet& rules, const LintContext& context, Diagnostics& out) {
+  for (const auto& event : context.root().preorder_with_tokens()) {
+    if (event.kind != tree::WalkKind::Enter) continue;
+    const syntax::SyntaxElement& element = event.item;
+    for (uint32_t position : rules.rules_by_kind[static_cast<size_t>(element.kind())]) {
+      const EnabledRule& enabled = rules.enabled[position];
+      size_t before = out.size();
+      enabled.rule->check_node(element, context, out);
+      stamp_from(out, before, enabled.severity);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Diagnostic> run_rules(const RuleSet& rules, const LintContext& context) {
+  Diagnostics out;
+  if (rules.has_node_rules) run_node_checks(rules, context, out);
+  for (const EnabledRule& enabled : rules.enabled) {
+    size_t before = out.size();
+    enabled.rule->check_file(context, out);
+    stamp_from(out, before, enabled.severity);
+  }
+  SuppressionUse used = filter_suppressed(context.suppressions(), out);
+  Diagnostics late;
+  for (const EnabledRule& enabled : rules.enabled) {
+    size_t before = late.size();
+    enabled.rule->check_late(context, used, late);
+    stamp_from(late, before, enabled.severity);
+  }
+  for (Diagnostic& diagnostic : late)
+    if (!is_suppressed(context.suppressions(), diagnostic.rule, diagnostic.range.start, diagnostic.range.end))
+      out.push_back(std::move(diagnostic));
+  if (context.path())
+    for (Diagnostic& diagnostic : out) diagnostic.path = *context.path();
+  sort_diagnostics(out);
+  return out;
+}
+
+std::vector<Diagnostic> lint_file(const std::optional<std::filesystem::path>& path, const syntax::SyntaxNode& root,
+                                  const semantic::SemanticModel& model, const RuleSet& rules,
+                                  const LibraryContext& library,
+                                  std::optional<std::span<const IncludeProblem>> include_problems) {
+  LintContext context({path, root, model, rules, library, include_problems}, scan_suppressions(root));
+  return run_rules(rules, context);
+}
+
+}  // namespace quelm::linter

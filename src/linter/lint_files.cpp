@@ -1,0 +1,112 @@
+#include "linter/lint_files.hpp"
+
+#include <numeric>
+
+#include <fmt/format.h>
+
+#include "common/file_io.hpp"
+#include "common/parallel.hpp"
+#include "common/utf8.hpp"
+#include "discovery/input_files.hpp"
+#include "linter/lint_file.hpp"
+#include "semantic/semantic_model_builder.hpp"
+
+namespace quelm::linter {
+namespace {
+namespace fs = std::filesystem;
+
+// A read and parsed input file; the tree reproduces its text.
+struct LoadedFile {
+  fs::path path;
+  syntax::ParseResult parsed;
+};
+
+std::vector<Diagnostic> parse_error_diagnostics(const std::optional<fs::path>& path,
+                                                std::span<const syntax::ParseError> errors) {
+  std::vector<Diagnostic> diagnostics;
+  diagnostics.reserve(errors.size());
+  for (const syntax::ParseError& error : errors) {
+    Diagnostic diagnostic = Diagnostic::make(PARSE_ERROR_RULE, error.start, error.end, error.message);
+    diagnostic.severity = Severity::Error;
+    diagnostic.path = path;
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  return diagnostics;
+}
+
+}  // namespace
+
+std::string fmt_lint_input_error(const LintInputError& error) {
+  if (const auto* read = std::get_if<LintReadError>(&error))
+    return fmt::format("failed to read {}: {}", utf8::lossy(read->path.native()), read->reason);
+  return discovery::fmt_discovery_error(std::get<discovery::DiscoveryError>(error));
+}
+
+FileLintResult lint_source(const std::optional<fs::path>& path, const syntax::SyntaxNode& root,
+                           std::span<const syntax::ParseError> errors, const RuleSet& rules,
+                           std::optional<std::span<const IncludeProblem>> include_problems,
+                           const ProjectContext& project) {
+  FileLintResult result;
+  result.path = path;
+  if (!errors.empty()) {
+    result.kind = FileLintKind::SyntaxErrors;
+    result.count = errors.size();
+    result.diagnostics = parse_error_diagnostics(path, errors);
+    return result;
+  }
+  semantic::SemanticModel model = semantic::build_semantic_model(root);
+  LibraryContext library = library_context(project, path);
+  result.diagnostics = lint_file(path, root, model, rules, library, include_problems);
+  result.count = result.diagnostics.size();
+  result.kind = result.count == 0 ? FileLintKind::Clean : FileLintKind::RuleDiagnostics;
+  return result;
+}
+
+RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_version::VersionRange> julia_version) {
+  RuleSet rules = select_rules(settings.lint);
+  rules.julia_version = julia_version;
+  return rules;
+}
+
+Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& request) {
+  auto files = discovery::collect_input_files(request.paths, *request.filter);
+  if (!files) return std::unexpected(LintInputError(std::move(files.error())));
+  RuleSet rules = rules_for_run(*request.settings, request.julia_version);
+
+  FirstError<LintReadError> first_error;
+  std::vector<std::optional<LoadedFile>> loaded = parallel_map(
+      files->size(),
+      [&](size_t i) -> std::optional<LoadedFile> {
+        const fs::path& path = (*files)[i].path;
+        Result<std::string> text = read_text_file(path);
+        if (!text) {
+          first_error.record({path, std::move(text.error())});
+          return std::nullopt;
+        }
+        if (first_error.stop_flag().raised()) return std::nullopt;
+        return LoadedFile{path, syntax::parse_source(*text)};
+      },
+      &first_error.stop_flag());
+  if (std::optional<LintReadError> error = first_error.take())
+    return std::unexpected(LintInputError(std::move(*error)));
+
+  std::vector<IncludeGraphEntry> entries;
+  entries.reserve(loaded.size());
+  for (const std::optional<LoadedFile>& file : loaded) entries.push_back({file->path, file->parsed.root});
+  IncludeGraph graph = build_include_graph(entries);
+
+  LintFilesOutcome outcome;
+  outcome.results = parallel_map(loaded.size(), [&](size_t i) {
+    const LoadedFile& file = *loaded[i];
+    // A fresh root per job: cursors are not shared between threads.
+    syntax::SyntaxNode root = file.parsed.root;
+    return lint_source(file.path, root, file.parsed.errors, rules, graph.problems_of(file.path), *request.project);
+  });
+  outcome.unknown_rule_ids = std::move(rules.unknown_rule_ids);
+  outcome.files_checked = files->size();
+  for (const FileLintResult& result : outcome.results)
+    if (result.kind == FileLintKind::RuleDiagnostics) outcome.rule_diagnostic_count += result.count;
+  return outcome;
+}
+
+}  // namespace quelm::linter

@@ -1,0 +1,60 @@
+// Flags an explicitly imported name that is never used.
+//
+//   using Base: sortperm, sum   # `sortperm` reported
+//   println(sum([1, 2, 3]))
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "linter/lint_context.hpp"
+#include "linter/rule.hpp"
+
+namespace quelm::linter::rules {
+namespace {
+
+using semantic::BindingKind;
+
+constexpr std::string_view ID = "unused-import";
+
+constexpr std::array EXAMPLES = {
+    RuleExample{"`sortperm` is imported but never referenced:",
+                "using Base: sortperm, sum\n\nprintln(sum([1, 2, 3]))\n"},
+};
+
+// The module name that a whole-module `using X` brings in: its exports
+// resolve elsewhere, so the name itself need not be read.
+bool from_whole_module_using(const semantic::SemanticModel& model, const semantic::Binding& binding) {
+  return std::ranges::any_of(model.imports, [&](const semantic::ImportDecl& decl) {
+    return !decl.is_import && !decl.names && decl.start <= binding.start && binding.end <= decl.end;
+  });
+}
+
+class UnusedImport final : public Rule {
+ public:
+  std::string_view id() const override { return ID; }
+  std::string_view description() const override {
+    return "Flag an explicitly imported name that is never used: `import X`, `import X as Y`, and the colon-item "
+           "forms `using X: a` / `import X: a`. The whole-module `using X` form is exempt, since it attaches "
+           "exports that resolve elsewhere. A qualified use (`X.f`) or a re-`export` counts as a use.";
+  }
+  std::span<const RuleExample> examples() const override { return EXAMPLES; }
+
+  void check_file(const LintContext& context, Diagnostics& out) const override {
+    const semantic::SemanticModel& model = context.model();
+    for (const semantic::Binding& binding : model.bindings) {
+      if (binding.used || binding.kind != BindingKind::Import) continue;
+      if (from_whole_module_using(model, binding)) continue;
+      out.push_back(Diagnostic::make(ID, binding.start, binding.end,
+                                     fmt::format("`{}` is imported but never used", binding.name.view())));
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<const Rule> unused_import_rule() { return std::make_unique<UnusedImport>(); }
+
+}  // namespace quelm::linter::rules

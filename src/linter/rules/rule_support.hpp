@@ -1,0 +1,22 @@
+#pragma once
+// Small tree reads that several rules share.
+
+#include <cstdint>
+#include <string_view>
+
+#include "syntax/syntax_tree.hpp"
+
+namespace quelm::linter::rules {
+
+// The smallest node whose range holds start..end; a covering token stands
+// for its parent node.
+syntax::SyntaxNode node_covering(const syntax::SyntaxNode& root, uint32_t start, uint32_t end);
+
+// Julia's throwaway names: `_`, `__`, and the empty name.
+bool is_all_underscores(std::string_view name);
+
+// The last IDENT token anywhere inside a macro call's MACRO_NAME: `recipe` of
+// `@recipe` and of `RecipesBase.@recipe`; empty when there is none.
+std::string_view macro_last_ident(const syntax::SyntaxNode& macro_call);
+
+}  // namespace quelm::linter::rules

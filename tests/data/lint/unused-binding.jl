@@ -1,0 +1,43 @@
+function f(x)
+    tmp = x + 1
+#   ^^^ unused-binding: local variable `tmp` is assigned but never used
+    return x
+end
+
+function g(x)
+    _tmp = x + 1
+    return x
+end
+
+tmp = 1
+
+let a = 1
+#   ^ unused-binding: local variable `a` is assigned but never used
+end
+
+# Assignments inside attribute-declaring macros are declarations.
+@recipe function plot(x)
+    markersize = 3
+    x
+end
+RecipesBase.@recipe function plot2(x)
+    linewidth = 2
+    x
+end
+@DocumentedAttributes begin
+    color = :red
+end
+@gen_defaults! begin
+    width = 1
+end
+
+# An assignment written straight among a macro's arguments belongs to it;
+# one inside a block of the arguments is a variable.
+function h()
+    @something y = 2
+    @something begin
+        z = 3
+#       ^ unused-binding: local variable `z` is assigned but never used
+    end
+    nothing
+end

@@ -1,0 +1,17 @@
+using Base: sortperm, sum
+#           ^^^^^^^^ unused-import: `sortperm` is imported but never used
+
+println(sum([1, 2, 3]))
+
+using LinearAlgebra
+import Statistics
+#      ^^^^^^^^^^ unused-import: `Statistics` is imported but never used
+import Random as R
+#                ^ unused-import: `R` is imported but never used
+import Printf: @printf, @sprintf
+#              ^^^^^^^ unused-import: `@printf` is imported but never used
+@sprintf("%d", 1)
+import Dates
+Dates.now()
+using Base: maximum
+export maximum

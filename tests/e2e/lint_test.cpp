@@ -1,0 +1,191 @@
+// `lint` end to end: the path checks, the summary and statuses, the three
+// output forms on their streams, the warnings, and the fix mode's messages.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "cli_runner.hpp"
+#include "common/file_io.hpp"
+#include "support/temp_tree.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read(const fs::path& path) { return quelm::read_text_file(path).value_or("<unreadable>"); }
+
+class Lint : public ::testing::Test {
+ protected:
+  CliRun run(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    return run_quelm(args, "", tree_.root().string(), env);
+  }
+
+  quelm::testing::TempTree tree_;
+};
+
+TEST_F(Lint, PathChecksComeFirst) {
+  CliRun none = run({"--no-config", "lint"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "error: lint requires at least one path\n");
+  tree_.file("a.jl", "x = 1\n");
+  CliRun dash = run({"--no-config", "lint", "a.jl", "-"}, {});
+  EXPECT_EQ(dash.status, 2);
+  EXPECT_NE(dash.err.find("`lint` cannot read from stdin; pass files or directories"), std::string::npos) << dash.err;
+  EXPECT_EQ(dash.out, "");
+}
+
+TEST_F(Lint, CleanRunInEachForm) {
+  tree_.file("a.jl", "x = 1\n");
+  tree_.file("sub/b.jl", "f(x) = x\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  for (const Case& c : std::vector<Case>{{{"lint", "."}, ""},
+                                         {{"lint", "--output", "concise", "."}, ""},
+                                         {{"lint", "--output", "json", "."}, "[]"}}) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--no-config");
+    CliRun clean = run(args);
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out, c.out);
+    EXPECT_EQ(clean.err, "checked 2 file(s): clean\n");
+  }
+  // A folder without Julia files is a clean run of no files.
+  tree_.folder("empty");
+  CliRun empty = run({"--no-config", "lint", "empty"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.err, "checked 0 file(s): clean\n");
+}
+
+TEST_F(Lint, SyntaxErrorsFailTheRunAsErrors) {
+  tree_.file("a.jl", "x = 1\n");
+  tree_.file("b.jl", "f(\n");
+  CliRun concise = run({"--no-config", "lint", "--output", "concise", "."});
+  EXPECT_EQ(concise.status, 1);
+  EXPECT_TRUE(concise.err.starts_with("./b.jl:")) << concise.err;
+  EXPECT_NE(concise.err.find(": error[parse-error] "), std::string::npos) << concise.err;
+  EXPECT_EQ(concise.err.find("checked"), std::string::npos);
+
+  CliRun json = run({"--no-config", "lint", "--output", "json", "b.jl"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_TRUE(
+      json.out.starts_with("[\n  {\n    \"rule\": \"parse-error\",\n    \"severity\": \"error\",\n"
+                           "    \"path\": \"b.jl\",\n"))
+      << json.out;
+  EXPECT_FALSE(json.out.ends_with("\n"));
+
+  // The pretty form shows the snippet and no documentation line.
+  CliRun pretty = run({"--no-config", "lint", "b.jl"});
+  EXPECT_EQ(pretty.status, 1);
+  EXPECT_TRUE(pretty.err.starts_with("error: parse-error\n --> b.jl:")) << pretty.err;
+  EXPECT_EQ(pretty.err.find("further information"), std::string::npos) << pretty.err;
+}
+
+// Only the pretty form is coloured, and only when asked (standard error is
+// no terminal here, so `auto` means plain).
+TEST_F(Lint, ColourFollowsTheOption) {
+  tree_.file("b.jl", "f(\n");
+  struct Case {
+    std::vector<std::string> args;
+    bool coloured;
+  };
+  for (const Case& c : std::vector<Case>{{{"--color", "always", "lint", "b.jl"}, true},
+                                         {{"--color", "never", "lint", "b.jl"}, false},
+                                         {{"lint", "b.jl"}, false},
+                                         {{"--color", "always", "lint", "--output", "concise", "b.jl"}, false}}) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--no-config");
+    CliRun run = this->run(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find('\x1b') != std::string::npos, c.coloured) << run.err;
+  }
+}
+
+TEST_F(Lint, InputFailuresNameTheirFile) {
+  tree_.file("good.jl", "x = 1\n");
+  tree_.file("bad.jl", "x = \"\xff\"\n");
+  for (std::vector<std::string> args : {std::vector<std::string>{"lint", "good.jl", "bad.jl"},
+                                        std::vector<std::string>{"lint", "--fix", "good.jl", "bad.jl"}}) {
+    args.insert(args.begin(), "--no-config");
+    CliRun failed = run(args);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.starts_with("error: failed to read bad.jl: ")) << failed.err;
+  }
+  CliRun missing = run({"--no-config", "lint", "gone.jl"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.err.starts_with("error: failed to walk gone.jl: ")) << missing.err;
+}
+
+TEST_F(Lint, WarningsOfSettingsAndVersion) {
+  tree_.file("quelm.toml", "[lint]\nselect = [\"no-such-rule\"]\nignore = [\"other-missing\"]\n");
+  tree_.file("a.jl", "x = 1\n");
+  const std::string unknown =
+      "warning: unknown rule `no-such-rule` in select/extend-select/ignore/severity\n"
+      "warning: unknown rule `other-missing` in select/extend-select/ignore/severity\n";
+  CliRun plain = run({"lint", "a.jl"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, unknown + "checked 1 file(s): clean\n");
+  // Once per run in fix mode too, and no summary line when nothing was fixed.
+  CliRun fix = run({"lint", "--fix", "a.jl"});
+  EXPECT_EQ(fix.status, 0);
+  EXPECT_EQ(fix.err, unknown);
+  CliRun version = run({"--no-config", "lint", "--julia-version", "one", "a.jl"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "warning: --julia-version `one` is not a valid Julia version\nchecked 1 file(s): clean\n");
+}
+
+TEST_F(Lint, FixModeLeavesAFileWithSyntaxErrorsAsRead) {
+  fs::path broken = tree_.file("b.jl", "f(\n");
+  CliRun fix = run({"--no-config", "lint", "--unsafe-fixes", "b.jl"});
+  EXPECT_EQ(fix.status, 1);
+  EXPECT_NE(fix.err.find("parse-error"), std::string::npos) << fix.err;
+  EXPECT_EQ(fix.err.find("fixed"), std::string::npos) << fix.err;
+  EXPECT_EQ(read(broken), "f(\n");
+}
+
+// A stale directive (safe fix: deleted) and an assignment as a condition
+// (unsafe fix: `==`, since `while (ok = check())` may be meant).
+constexpr const char* FIXABLE =
+    "function f()\n    # quelm-ignore unused-binding: old\n    y = 2\n    return y\nend\n\n"
+    "function g(c)\n    if (ok = c())\n        return ok\n    end\nend\n";
+
+TEST_F(Lint, FixAppliesSafeFixesAndUnsafeOnesOnlyWhenAsked) {
+  fs::path file = tree_.file("a.jl", FIXABLE);
+  CliRun safe = run({"--no-config", "lint", "--fix", "--output", "concise", "a.jl"});
+  EXPECT_EQ(safe.status, 1);
+  EXPECT_EQ(safe.err,
+            "a.jl:7:9: warning[assignment-in-condition] assignment used as a condition; did you mean `==`?\n"
+            "fixed 1 issue(s) in 1 file(s)\n");
+  std::string after_safe = read(file);
+  EXPECT_EQ(after_safe.find("quelm-ignore"), std::string::npos) << after_safe;
+  EXPECT_NE(after_safe.find("(ok = c())"), std::string::npos) << after_safe;
+
+  // Nothing left for a second safe run: no "fixed" line, the file untouched.
+  CliRun again = run({"--no-config", "lint", "--fix", "--output", "concise", "a.jl"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err.find("fixed"), std::string::npos) << again.err;
+  EXPECT_EQ(read(file), after_safe);
+
+  // `--unsafe-fixes` alone implies `--fix`.
+  CliRun unsafe = run({"--no-config", "lint", "--unsafe-fixes", "--output", "json", "a.jl"});
+  EXPECT_EQ(unsafe.status, 0) << unsafe.err << unsafe.out;
+  EXPECT_EQ(unsafe.out, "[]");
+  EXPECT_EQ(unsafe.err, "fixed 1 issue(s) in 1 file(s)\n");
+  EXPECT_NE(read(file).find("(ok == c())"), std::string::npos) << read(file);
+}
+
+// The fix passes see the run's Julia version: what `lint` reports, `--fix`
+// reports too.
+TEST_F(Lint, FixModeKeepsTheJuliaVersion) {
+  tree_.file("m.jl", "module M\npublic foo\nfoo() = 1\nend\n");
+  CliRun plain = run({"--no-config", "lint", "--output", "concise", "--julia-version", "1.0", "m.jl"});
+  CliRun fix = run({"--no-config", "lint", "--fix", "--output", "concise", "--julia-version", "1.0", "m.jl"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_NE(plain.err.find("error[julia-version-compat]"), std::string::npos) << plain.err;
+  EXPECT_EQ(fix.status, 1);
+  EXPECT_EQ(fix.err, plain.err);
+}
+
+}  // namespace

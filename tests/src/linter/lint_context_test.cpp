@@ -1,0 +1,144 @@
+#include "linter/lint_context.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_rule.hpp"
+#include "parsed_source.hpp"
+
+namespace quelm::linter {
+namespace {
+
+using testing::fake_registry;
+using testing::FakeRuleSpec;
+
+using Parsed = testing::ParsedSource;
+
+// One context over a parsed file, with its inputs kept alive beside it.
+struct Context {
+  Context(const Parsed& parsed, LibraryContext library_context, RuleSet rule_set = {},
+          std::optional<std::filesystem::path> file = std::nullopt)
+      : rules(std::move(rule_set)),
+        library(std::move(library_context)),
+        path(std::move(file)),
+        context({path, parsed.root, parsed.model, rules, library, std::nullopt}, scan_suppressions(parsed.root)) {}
+  RuleSet rules;
+  LibraryContext library;
+  std::optional<std::filesystem::path> path;
+  LintContext context;
+};
+
+LibraryContext unavailable() {
+  LibraryContext library = builtin_library_context();
+  library.host = HostKind::Unavailable;
+  return library;
+}
+
+LibraryContext package_host() {
+  auto package = std::make_shared<semantic::PackageSummary>();
+  package->package = "Pkg1";
+  package->root.name = "Pkg1";
+  LibraryContext library = builtin_library_context();
+  library.host = HostKind::Package;
+  library.package = PackageHost{package, {}};
+  return library;
+}
+
+struct CompletenessCase {
+  const char* source;
+  HostKind host;
+  bool unknown_imports;
+  bool names_complete;
+};
+
+TEST(LintContext, NamesCompleteAndUnknownImports) {
+  const CompletenessCase cases[] = {
+      {"x = 1\n", HostKind::Standalone, false, true},
+      {"include(\"a.jl\")\n", HostKind::Standalone, false, false},
+      {"include(\"a.jl\")\n", HostKind::Package, false, true},
+      {"eval(:(x = 1))\n", HostKind::Package, false, false},
+      {"include(joinpath(d, f))\n", HostKind::Package, false, false},
+      {"using NotHarvested\n", HostKind::Standalone, true, false},
+      {"using NotHarvested\n", HostKind::Unavailable, false, false},
+      {"x = 1\n", HostKind::Unavailable, false, false},
+  };
+  for (const CompletenessCase& c : cases) {
+    Parsed parsed(c.source);
+    LibraryContext library = c.host == HostKind::Package       ? package_host()
+                             : c.host == HostKind::Unavailable ? unavailable()
+                                                               : builtin_library_context();
+    Context made(parsed, library);
+    EXPECT_EQ(made.context.unknown_imports(), c.unknown_imports) << c.source;
+    EXPECT_EQ(made.context.names_complete(), c.names_complete) << c.source;
+  }
+}
+
+// Without an index Base names resolve through the built-in Base and Core.
+TEST(LintContext, ResolvesBaseNamesWithoutAnIndex) {
+  Parsed parsed("println(x)\n");
+  Context made(parsed, builtin_library_context());
+  const semantic::ResolveContext* resolve = made.context.resolve_context();
+  ASSERT_NE(resolve, nullptr);
+  EXPECT_EQ(made.context.resolve_context(), resolve);  // computed once
+  semantic::Resolution println = semantic::resolve_name_in_hosts(*resolve, "println", 0, false);
+  EXPECT_EQ(println.kind, semantic::ResolutionKind::BuiltinExport);
+  EXPECT_EQ(println.module, "Base");
+  EXPECT_EQ(semantic::resolve_name_in_hosts(*resolve, "no_such_name", 0, false).kind,
+            semantic::ResolutionKind::Unresolved);
+
+  Context none(parsed, unavailable());
+  EXPECT_EQ(none.context.resolve_context(), nullptr);
+}
+
+TEST(LintContext, PackageHostResolvesInItsPackage) {
+  Parsed parsed("f(x) = x\n");
+  Context made(parsed, package_host());
+  const semantic::ResolveContext* resolve = made.context.resolve_context();
+  ASSERT_NE(resolve, nullptr);
+  EXPECT_EQ(resolve->package_name, "Pkg1");
+  EXPECT_TRUE(resolve->module_path.has_value());
+}
+
+TEST(LintContext, DynamicCodeFacts) {
+  Parsed parsed("@show x\nq = :(a + b)\ns = :sym\ninclude(\"a.jl\")\n");
+  Context made(parsed, builtin_library_context());
+  const DynamicCodeFacts& facts = made.context.dynamic_code();
+  ASSERT_EQ(facts.macro_calls.size(), 1u);
+  EXPECT_EQ(facts.macro_calls[0].start, 0u);
+  EXPECT_EQ(facts.quoted.size(), 2u);
+  EXPECT_TRUE(facts.flags.has_include);
+  EXPECT_FALSE(facts.flags.uses_eval);
+}
+
+TEST(LintContext, ReferenceAtRangeAndText) {
+  Parsed parsed("x = 1\ny = x + x\n");
+  Context made(parsed, builtin_library_context());
+  auto second_x = static_cast<uint32_t>(parsed.source.find("x +"));
+  std::optional<uint32_t> found = made.context.reference_at(second_x, second_x + 1);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(parsed.model.references[*found].start, second_x);
+  EXPECT_FALSE(made.context.reference_at(second_x, second_x + 2).has_value());
+  EXPECT_EQ(made.context.text(), parsed.source);
+}
+
+// A rule that cannot report in the context, or is not enabled, is not
+// counted as able to report: its suppressions are dormant.
+TEST(LintContext, RuleCanReport) {
+  Parsed parsed("x\n");
+  config::RawLint settings = config::default_settings();
+  settings.select = std::vector<std::string>{"able", "unable"};
+  RuleSet rules =
+      select_rules(settings, fake_registry({{.id = "able"}, {.id = "unable", .can_report = false}, {.id = "off"}}));
+  Context made(parsed, builtin_library_context(), std::move(rules));
+  EXPECT_TRUE(made.context.rule_can_report("able"));
+  EXPECT_FALSE(made.context.rule_can_report("unable"));
+  EXPECT_TRUE(made.context.rule_enabled("unable"));
+  EXPECT_FALSE(made.context.rule_can_report("off"));
+  EXPECT_FALSE(made.context.rule_enabled("off"));
+}
+
+}  // namespace
+}  // namespace quelm::linter

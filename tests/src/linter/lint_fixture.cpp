@@ -1,0 +1,226 @@
+#include "lint_fixture.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <ranges>
+
+#include <fmt/format.h>
+
+#include "linter/lint_context.hpp"
+#include "linter/lint_file.hpp"
+#include "linter/rule_set.hpp"
+#include "semantic/semantic_model_builder.hpp"
+#include "syntax/parse.hpp"
+
+namespace quelm::linter::testing {
+namespace {
+
+constexpr std::string_view HEADER = "# fixture:";
+
+struct Line {
+  std::string_view text;
+  uint32_t start = 0;
+};
+
+std::vector<Line> split_lines(std::string_view text) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back({text.substr(start, end - start), static_cast<uint32_t>(start)});
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (auto word : std::views::split(text, ' ')) {
+    if (!word.empty()) out.emplace_back(word.begin(), word.end());
+  }
+  return out;
+}
+
+std::optional<uint32_t> number(std::string_view text) {
+  uint32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<julia_version::JuliaVersion> version(std::string_view text) {
+  std::vector<uint32_t> parts;
+  for (auto part : std::views::split(text, '.')) {
+    std::optional<uint32_t> value = number(std::string_view(part.begin(), part.end()));
+    if (!value) return std::nullopt;
+    parts.push_back(*value);
+  }
+  if (parts.size() != 3) return std::nullopt;
+  return julia_version::JuliaVersion{parts[0], parts[1], parts[2]};
+}
+
+std::optional<IncludeProblemKind> problem_kind(std::string_view word) {
+  if (word == "missing") return IncludeProblemKind::Missing;
+  if (word == "cycle") return IncludeProblemKind::Cycle;
+  if (word == "duplicate") return IncludeProblemKind::Duplicate;
+  return std::nullopt;
+}
+
+Result<void> read_header(std::string_view rest, FixtureSetup& setup) {
+  std::vector<std::string_view> items = words(rest);
+  if (items.empty()) return failure("an empty fixture header");
+  std::string_view key = items[0];
+  if (key == "select" && items.size() > 1) {
+    setup.select.assign(items.begin() + 1, items.end());
+  } else if (key == "julia-version" && items.size() == 2 && version(items[1])) {
+    setup.julia_version = julia_version::VersionRange{*version(items[1]), std::nullopt};
+  } else if (key == "include-problem" && items.size() == 4 && problem_kind(items[1]) && number(items[2])) {
+    if (!setup.include_problems) setup.include_problems.emplace();
+    setup.include_problems->push_back({std::string(items[3]), *number(items[2]), *problem_kind(items[1])});
+  } else if (key == "include-graph" && items.size() == 1) {
+    if (!setup.include_problems) setup.include_problems.emplace();
+  } else if (key == "no-path" && items.size() == 1) {
+    setup.with_path = false;
+  } else {
+    return failure(fmt::format("unknown fixture header `{}`", rest));
+  }
+  return {};
+}
+
+// The carets of an expectation line: the marked columns and what follows.
+struct Carets {
+  uint32_t first = 0;
+  uint32_t end = 0;
+  std::string_view rest;
+};
+
+std::optional<Carets> read_carets(std::string_view line) {
+  size_t hash = line.find_first_not_of(' ');
+  if (hash == std::string_view::npos || line[hash] != '#') return std::nullopt;
+  size_t caret = line.find_first_not_of(' ', hash + 1);
+  if (caret == std::string_view::npos || line[caret] != '^') return std::nullopt;
+  size_t after = line.find_first_not_of('^', caret);
+  if (after == std::string_view::npos) after = line.size();
+  uint32_t first = static_cast<uint32_t>(caret == hash + 1 ? hash : caret);
+  return Carets{first, static_cast<uint32_t>(after), line.substr(after)};
+}
+
+std::optional<std::string_view> read_help(std::string_view line) {
+  size_t hash = line.find_first_not_of(' ');
+  if (hash == std::string_view::npos || line[hash] != '#') return std::nullopt;
+  std::string_view rest = line.substr(hash + 1);
+  rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+  if (!rest.starts_with("help: ")) return std::nullopt;
+  return rest.substr(6);
+}
+
+Result<Expectation> read_expectation(const Carets& carets, const Line& target) {
+  if (carets.end > target.text.size()) return failure("the carets reach past the end of the line above");
+  std::string_view rest = carets.rest;
+  rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+  size_t colon = rest.find(": ");
+  if (colon == std::string_view::npos || colon == 0) return failure("expected `rule: message` after the carets");
+  return Expectation{{target.start + carets.first, target.start + carets.end},
+                     std::string(rest.substr(0, colon)),
+                     std::string(rest.substr(colon + 2)),
+                     std::nullopt};
+}
+
+std::string position(std::string_view text, DiagnosticRange range) {
+  std::string_view before = text.substr(0, range.start);
+  size_t line = std::ranges::count(before, '\n') + 1;
+  size_t line_start = before.rfind('\n');
+  line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+  return fmt::format("{}:{}-{}", line, range.start - line_start + 1, range.end - line_start + 1);
+}
+
+std::string describe(std::string_view text, DiagnosticRange range, std::string_view rule, std::string_view message,
+                     const std::optional<std::string>& help) {
+  std::string out = fmt::format("{} {}: {}", position(text, range), rule, message);
+  if (help) out += fmt::format(" | help: {}", *help);
+  return out;
+}
+
+}  // namespace
+
+Result<Fixture> read_fixture(std::string_view text, std::string_view rule) {
+  Fixture fixture;
+  std::vector<Line> lines = split_lines(text);
+  std::optional<size_t> target;
+  bool last_was_expectation = false;
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const Line& line = lines[index];
+    auto fail = [&](const std::string& message) { return failure(fmt::format("line {}: {}", index + 1, message)); };
+    if (line.text.starts_with(HEADER)) {
+      if (Result<void> read = read_header(line.text.substr(HEADER.size()), fixture.setup); !read)
+        return fail(read.error());
+      continue;
+    }
+    if (std::optional<Carets> carets = read_carets(line.text)) {
+      if (!target) return fail("an expectation with no line above it");
+      Result<Expectation> expectation = read_expectation(*carets, lines[*target]);
+      if (!expectation) return fail(expectation.error());
+      fixture.expectations.push_back(std::move(*expectation));
+      last_was_expectation = true;
+      continue;
+    }
+    if (std::optional<std::string_view> help = read_help(line.text); help && last_was_expectation) {
+      if (fixture.expectations.back().help) return fail("a second help line");
+      fixture.expectations.back().help = std::string(*help);
+      continue;
+    }
+    target = index;
+    last_was_expectation = false;
+  }
+  if (fixture.setup.select.empty()) fixture.setup.select.emplace_back(rule);
+  return fixture;
+}
+
+std::vector<std::string> describe_findings(std::string_view text, const std::vector<Diagnostic>& diagnostics) {
+  std::vector<std::string> out;
+  for (const Diagnostic& d : diagnostics) {
+    out.push_back(describe(text, d.range, d.rule, d.message.body, d.message.suggestion));
+  }
+  return out;
+}
+
+std::vector<std::string> describe_expectations(std::string_view text, const std::vector<Expectation>& expected) {
+  std::vector<std::string> out;
+  for (const Expectation& e : expected) out.push_back(describe(text, e.range, e.rule, e.message, e.help));
+  return out;
+}
+
+std::string apply_all_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics) {
+  std::vector<const Fix*> fixes;
+  for (const Diagnostic& d : diagnostics) {
+    for (const Fix& fix : d.fixes) fixes.push_back(&fix);
+  }
+  std::ranges::stable_sort(fixes, {}, [](const Fix* fix) { return fix->start; });
+  std::string out;
+  uint64_t done = 0;
+  for (const Fix* fix : fixes) {
+    if (fix->start < done) continue;
+    out.append(text.substr(done, fix->start - done)).append(fix->content);
+    done = fix->end;
+  }
+  out.append(text.substr(done));
+  return out;
+}
+
+std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,
+                                     const FixtureSetup& setup) {
+  syntax::ParseResult parsed = syntax::parse_source(text);
+  semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
+  config::RawLint settings = config::default_settings();
+  settings.select = setup.select;
+  RuleSet rules = select_rules(settings);
+  rules.julia_version = setup.julia_version;
+  std::optional<std::filesystem::path> lint_path;
+  if (setup.with_path) lint_path = path;
+  std::optional<std::span<const IncludeProblem>> problems;
+  if (setup.include_problems) problems = std::span<const IncludeProblem>(*setup.include_problems);
+  return lint_file(lint_path, parsed.root, model, rules, builtin_library_context(), problems);
+}
+
+}  // namespace quelm::linter::testing

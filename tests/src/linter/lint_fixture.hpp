@@ -1,0 +1,68 @@
+#pragma once
+// Lint fixtures: a Julia file whose comments state what linting it gives.
+//
+//   # fixture: select unused-binding outdated-suppression   the rules run (default: the file's rule)
+//   # fixture: julia-version 1.0.0                           the lowest version targeted
+//   # fixture: include-problem missing 0 gone.jl             an include graph holding this problem
+//   # fixture: include-graph                                 an include graph without problems
+//   # fixture: no-path                                       linted as text without a path
+//   tmp = x + 1
+//   # ^^^ unused-binding: local variable `tmp` is assigned but never used
+//   # help: the expected suggestion, when the finding has one
+//
+// The carets mark the span on the nearest line above that is no expectation;
+// a "#" directly followed by a caret counts as the first marked column, so
+// `#^^^` marks a span that starts where the "#" stands. Every finding must
+// be expected, and every expectation found. The fixes of all findings,
+// applied together, must give `<rule>.fixed.jl` beside the fixture.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.hpp"
+#include "julia_version/julia_version.hpp"
+#include "linter/diagnostic.hpp"
+#include "linter/include_problem.hpp"
+
+namespace quelm::linter::testing {
+
+struct Expectation {
+  DiagnosticRange range;
+  std::string rule;
+  std::string message;
+  std::optional<std::string> help;
+};
+
+struct FixtureSetup {
+  std::vector<std::string> select;
+  std::optional<julia_version::VersionRange> julia_version;
+  std::optional<std::vector<IncludeProblem>> include_problems;
+  bool with_path = true;
+};
+
+struct Fixture {
+  FixtureSetup setup;
+  std::vector<Expectation> expectations;
+};
+
+// Fails with "line N: ..." on a malformed header or expectation.
+Result<Fixture> read_fixture(std::string_view text, std::string_view rule);
+
+// One line per finding, `3:5-8 rule: message | help: ...`, line and columns
+// counted from 1, in the order given.
+std::vector<std::string> describe_findings(std::string_view text, const std::vector<Diagnostic>& diagnostics);
+std::vector<std::string> describe_expectations(std::string_view text, const std::vector<Expectation>& expected);
+
+// The text with every fix of the diagnostics applied; a fix that overlaps
+// one applied before it is left out.
+std::string apply_all_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics);
+
+// Lints the text as the fixture's setup says.
+std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,
+                                     const FixtureSetup& setup);
+
+}  // namespace quelm::linter::testing
