@@ -117,7 +117,7 @@ std::optional<EditCase> decode_fuzz_input(std::string_view input) {
   if (utf8::first_invalid(edit_case.old_text)) return std::nullopt;
   std::string_view script = input.substr(std::min(split + 1, input.size()));
   std::string text = edit_case.old_text;
-  while (script.size() >= 5) {
+  while (script.size() >= 5 && edit_case.log.size() < 16) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(script[i]); };
     bool fragment = byte(0) & 1;
     uint64_t fraction = byte(1) | (uint64_t{byte(2)} << 8);
@@ -149,7 +149,8 @@ CaseOutcome check_edit_case(const EditCase& edit_case, const syntax::ParseResult
   }
   syntax::DocumentParse document =
       syntax::reparse_document(edit_case.old_text, *old_parse, edit_case.log, edit_case.new_text);
-  CaseOutcome outcome{document.path, parse_difference(document.parse, syntax::parse_source(edit_case.new_text))};
+  std::optional<std::string> difference = parse_difference(document.parse, syntax::parse_source(edit_case.new_text));
+  CaseOutcome outcome{std::move(document.parse), document.path, std::move(difference)};
   if (!outcome.difference && old_parse->root.text() != edit_case.old_text)
     outcome.difference = "the reparse changed the old tree";
   return outcome;

@@ -48,10 +48,11 @@ Result<EditCase> parse_edit_case(std::string_view saved);
 //   byte 4     the payload's length, or the fragment number
 // Offsets move back to character boundaries; the log is the records applied in
 // order and the new text their result. None when the old text or a payload is
-// not UTF-8.
+// not UTF-8. Records after the sixteenth are ignored.
 std::optional<EditCase> decode_fuzz_input(std::string_view input);
 
 struct CaseOutcome {
+  syntax::ParseResult parse;
   syntax::ParsePath path = syntax::ParsePath::Full;
   // How the document parse differs from a full parse of the new text, or how
   // the reparse changed the old tree.
