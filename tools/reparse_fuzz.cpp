@@ -132,7 +132,7 @@ class Fuzzer {
     quelm::syntax::DocumentParse document = quelm::syntax::reparse_document(text_, parse_, log, next);
     if (document.path == ParsePath::Token) ++counts_.token;
     if (document.path == ParsePath::Subtree) ++counts_.subtree;
-    if (document.path == ParsePath::Full || document.path == ParsePath::Unchanged) ++counts_.full;
+    if (document.path == ParsePath::Full) ++counts_.full;
     ParseResult expected = quelm::syntax::parse_source(next);
     std::optional<std::string> difference = quelm::tools::parse_difference(document.parse, expected);
     if (!difference && parse_.root.text() != text_) difference = "the reparse changed the old tree";
@@ -165,27 +165,34 @@ class Fuzzer {
     step(next, log);
   }
 
-  // Types a piece one character per keystroke, each keystroke a reparse, and
-  // often takes it back again with backspaces.
+  // Types a piece one character per keystroke, each keystroke a didChange
+  // of the buffer and a reparse, and often takes it back with backspaces.
   void typing_session() {
     std::string_view piece = TYPED[pick(std::size(TYPED))];
+    text::TextBuffer buffer(text_);
+    std::string model = text_;
     size_t at = position(text_);
     std::vector<size_t> typed;
+    // Gives where the keystroke went, once moved to a place a client can name.
+    auto keystroke = [&](SourceEdit edit) {
+      std::vector<SourceEdit> log;
+      notify(buffer, model, log, 1, [&](const std::string& s) {
+        make_nameable(s, edit);
+        return edit;
+      });
+      step(model, log);
+      return edit.start;
+    };
     for (size_t i = 0; i < piece.size();) {
       size_t length = quelm::utf8::char_length_or_one(piece, i);
-      SourceEdit edit{at, at, std::string(piece.substr(i, length))};
-      at += length;
+      at = keystroke({at, at, std::string(piece.substr(i, length))}) + length;
       i += length;
       typed.push_back(length);
-      ++counts_.edits;
-      step(quelm::syntax::apply_source_edit(edit, text_), std::span(&edit, 1));
     }
     if (chance(50)) return;
     for (; !typed.empty(); typed.pop_back()) {
-      SourceEdit edit{at - typed.back(), at, ""};
-      at -= typed.back();
-      ++counts_.edits;
-      step(quelm::syntax::apply_source_edit(edit, text_), std::span(&edit, 1));
+      size_t start = boundary_before(model, at >= typed.back() ? at - typed.back() : 0);
+      at = keystroke({start, std::max(start, boundary_before(model, at)), ""});
     }
     near_ = at;
   }
@@ -198,10 +205,15 @@ class Fuzzer {
     return std::min(offset, content_end);
   }
 
-  text::ContentChange to_change(const std::string& s, SourceEdit& edit) {
+  static void make_nameable(const std::string& s, SourceEdit& edit) {
     text::LineIndex index(s);
     edit.start = nameable(index, edit.start);
     edit.end = std::max<uint64_t>(edit.start, nameable(index, edit.end));
+  }
+
+  text::ContentChange to_change(const std::string& s, SourceEdit& edit) {
+    make_nameable(s, edit);
+    text::LineIndex index(s);
     auto from = text::offset_to_position(index, edit.start, text::PositionEncoding::Utf16);
     auto to = text::offset_to_position(index, edit.end, text::PositionEncoding::Utf16);
     text::ChangeRange range{static_cast<uint32_t>(from.line), static_cast<uint32_t>(from.character),
@@ -209,14 +221,18 @@ class Fuzzer {
     return {edit.text, range, chance(20) ? std::optional<uint32_t>(pick(9)) : std::nullopt};
   }
 
-  // One didChange notification of 1 to 4 changes; the buffer must end up with
-  // `model`'s text and the byte edits that were chosen.
-  bool notify(text::TextBuffer& buffer, std::string& model, std::vector<SourceEdit>& log, uint64_t changes) {
+  // One didChange notification of `changes` changes made by `next_edit`
+  // (sometimes followed by a whole text); the buffer must end up with
+  // `model`'s text, its line starts and the byte edits of the changes, which
+  // join the log. Gives whether no whole text was sent.
+  template <class NextEdit>
+  bool notify(text::TextBuffer& buffer, std::string& model, std::vector<SourceEdit>& log, uint64_t changes,
+              NextEdit next_edit) {
     std::vector<text::ContentChange> list;
     std::vector<SourceEdit> chosen;
     bool whole = false;
     for (uint64_t i = 0; i < changes; ++i) {
-      SourceEdit edit = random_edit(model);
+      SourceEdit edit = next_edit(model);
       list.push_back(to_change(model, edit));
       model = quelm::syntax::apply_source_edit(edit, model);
       chosen.push_back(std::move(edit));
@@ -231,13 +247,10 @@ class Fuzzer {
       buffer_mismatch(result.error().c_str());
     } else if (*result) {
       if (whole) buffer_mismatch("a whole-text change gave byte edits");
-      for (size_t i = 0; i < (*result)->size(); ++i) {
-        const text::ByteEdit& got = (**result)[i];
-        if (i >= chosen.size() || got.start != chosen[i].start || got.end != chosen[i].end ||
-            got.text != chosen[i].text)
-          buffer_mismatch("the byte edits differ from the changes");
-      }
-      log.insert(log.end(), chosen.begin(), chosen.end());
+      std::vector<SourceEdit> got;
+      for (text::ByteEdit& edit : **result) got.push_back({edit.start, edit.end, std::move(edit.text)});
+      if (got != chosen) buffer_mismatch("the byte edits differ from the changes");
+      log.insert(log.end(), got.begin(), got.end());
     } else if (!whole) {
       buffer_mismatch("ranged changes gave no byte edits");
     }
@@ -282,7 +295,8 @@ class Fuzzer {
     for (uint64_t left = 2 + pick(15); left > 0;) {
       uint64_t changes = std::min<uint64_t>(left, 1 + pick(4));
       if (chance(10) && buffer.text().find('\n') != std::string_view::npos) refused_notification(buffer);
-      log_whole = notify(buffer, model, log, changes) && log_whole;
+      log_whole =
+          notify(buffer, model, log, changes, [&](const std::string& s) { return random_edit(s); }) && log_whole;
       left -= changes;
     }
     // After a whole-text change the recorded edits no longer add up.
