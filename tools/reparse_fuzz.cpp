@@ -19,11 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench_inputs.hpp"
 #include "common/utf8.hpp"
 #include "edit_case.hpp"
 #include "parse_difference.hpp"
@@ -333,22 +333,6 @@ bool read_options(int argc, char** argv, Options& options) {
   return true;
 }
 
-std::vector<std::filesystem::path> julia_files(const std::vector<std::filesystem::path>& paths) {
-  std::vector<std::filesystem::path> out;
-  for (const auto& path : paths) {
-    if (!std::filesystem::is_directory(path)) {
-      out.push_back(path);
-      continue;
-    }
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-      if (entry.is_regular_file() && entry.path().extension() == ".jl") found.push_back(entry.path());
-    std::sort(found.begin(), found.end());
-    out.insert(out.end(), found.begin(), found.end());
-  }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,13 +342,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   Counts counts;
-  std::vector<std::filesystem::path> files = julia_files(options.files);
+  std::vector<std::filesystem::path> files;
+  for (const auto& path : options.files) quelm::bench::collect_paths(path, files);
   for (size_t i = 0; i < files.size(); ++i) {
-    std::ifstream in(files[i], std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    std::string source = std::move(content).str();
-    if (!in || quelm::utf8::first_invalid(source)) {
+    std::string source;
+    if (!quelm::bench::read_file(files[i], source) || quelm::utf8::first_invalid(source)) {
       std::fprintf(stderr, "reparse_fuzz: cannot read %s as UTF-8 text\n", files[i].c_str());
       return 2;
     }

@@ -1,7 +1,6 @@
 #include "text/text_buffer.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "common/invariant.hpp"
@@ -38,16 +37,10 @@ void update_line_starts(std::vector<size_t>& starts, size_t start, size_t end, s
     for (auto at = first_after_end; at != starts.end(); ++at) *at += delta;
   // A start equal to `end` follows a removed "\n".
   auto at = starts.erase(first_after_start, first_after_end);
-  std::vector<size_t> added;
-  const char* begin = inserted.data();
-  const char* stop = begin + inserted.size();
-  for (const char* scan = begin; scan < stop;) {
-    const void* found = std::memchr(scan, '\n', static_cast<size_t>(stop - scan));
-    if (!found) break;
-    scan = static_cast<const char*>(found) + 1;
-    added.push_back(start + static_cast<size_t>(scan - begin));
-  }
-  starts.insert(at, added.begin(), added.end());
+  // The inserted text's own line starts, but its first, moved to `start`.
+  std::vector<size_t> added = compute_line_starts(inserted);
+  for (size_t& offset : added) offset += start;
+  starts.insert(at, added.begin() + 1, added.end());
 }
 
 }  // namespace quelm::text
