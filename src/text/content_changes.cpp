@@ -30,8 +30,12 @@ Result<std::optional<std::vector<ByteEdit>>> apply_content_changes(TextBuffer& b
                                                                    PositionEncoding encoding) {
   auto whole = std::find_if(changes.rbegin(), changes.rend(), [](const ContentChange& c) { return !c.range; });
   size_t first = whole == changes.rend() ? 0 : static_cast<size_t>(changes.rend() - whole) - 1;
-  // The copy shares the text; only its line starts are copied.
-  TextBuffer work = buffer;
+  // Several changes go to a copy, so that a refused one leaves the buffer as
+  // it was; the copy shares the text and copies only the line starts. A
+  // single change is refused before it touches anything.
+  std::optional<TextBuffer> copy;
+  if (changes.size() - first > 1) copy.emplace(buffer);
+  TextBuffer& work = copy ? *copy : buffer;
   std::vector<ByteEdit> edits;
   for (size_t i = first; i < changes.size(); ++i) {
     ContentChange& change = changes[i];
@@ -45,7 +49,7 @@ Result<std::optional<std::vector<ByteEdit>>> apply_content_changes(TextBuffer& b
     if (!edit) return std::unexpected(std::move(edit.error()));
     edits.push_back(std::move(*edit));
   }
-  buffer = std::move(work);
+  if (copy) buffer = std::move(*copy);
   if (whole != changes.rend()) return std::optional<std::vector<ByteEdit>>();
   return std::optional<std::vector<ByteEdit>>(std::move(edits));
 }
