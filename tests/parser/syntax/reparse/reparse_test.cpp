@@ -74,6 +74,14 @@ TEST(Reparse, PathTakenByEachEdit) {
       {"statements deleted to blank lines", "a\nb\nc\n\nd\n", {4, 5, "\n"}, ParsePath::Subtree},
       {"region too large for its file", LONG_STATEMENT, {8, 8, "+"}, ParsePath::Full},
       {"region large in a large file", LONG_STATEMENT_IN_LARGE_FILE, {8, 8, "+"}, ParsePath::Subtree},
+      // What an earlier statement leaves open reaches into the run: a
+      // literal the lexer is still inside, a bracket whose closer the
+      // grammar looks for to the end of the text.
+      {"literal left open before the run", "\"\"\"$(s\n()\n(", {10, 10, ")"}, ParsePath::Full},
+      {"bracket left open in the run", "\"\"begin !(gpu)(())end\n()y,", {10, 14, ""}, ParsePath::Full},
+      {"stray token after the run", "\"\"0]", {0, 0, "abc"}, ParsePath::Full},
+      {"stray comma with its error", ",\r\nc", {1, 2, ""}, ParsePath::Full},
+      {"unclosed block comment closed", "a\n#=", {4, 4, "=#"}, ParsePath::Subtree},
       // A grammar error in the run, a const error and a lexical error after
       // it: the merged list keeps the full parse's order.
       {"errors of several groups", "a\nb\nc = 0x\nconst d\n", {3, 3, " e"}, ParsePath::Subtree},
