@@ -85,6 +85,12 @@ std::optional<std::vector<ParseError>> merge_region_errors(std::span<const Parse
 // A token other than whitespace, newline or comment, or a non-empty node.
 bool is_significant(const tree::GreenHeader& element);
 
+// Whether the root's children up to `limit` are closed in themselves: every
+// literal they open is closed, and (for the children before index `loose`)
+// their brackets pair up. A parse without errors closes all it opens, so
+// only the children near an error before `limit` are looked at.
+bool closed_before(const tree::GreenNode& root, std::span<const ParseError> errors, uint32_t limit, uint32_t loose);
+
 // Whether no child of the root has start < offset < end.
 bool is_top_level_boundary(const SyntaxNode& root, uint32_t offset);
 

@@ -131,88 +131,6 @@ struct RegionContext {
   std::string_view node_text(uint32_t i) const { return old_slice(old.start(i), old.end(i)); }
 };
 
-bool is_bracket(K kind) {
-  return kind == K::LPAREN || kind == K::RPAREN || kind == K::LBRACKET || kind == K::RBRACKET ||
-         kind == K::LBRACE || kind == K::RBRACE;
-}
-
-// Whether a top-level child is closed in itself: every literal it opens is
-// closed, so that the lexer leaves it in the mode it came in with, and (when
-// asked) its brackets pair up, so that no scan of the grammar for a closer or a comma
-// runs past it. A literal the parser gave up on may leave the lexer inside
-// it, and an unclosed bracket makes the parse look to the end of the text:
-//
-//   x = "$(a           the next lines are lexed inside the interpolation
-//   !((a)end           a "," anywhere after this makes `!(` a call
-bool is_closed_in_itself(GreenElementRef element, bool with_brackets) {
-  const GreenNode* top = element->as_node();
-  if (!top) return true;
-  struct Level {
-    const GreenNode* node;
-    uint32_t next;
-    bool open;  // a literal delimiter of this node is open
-  };
-  std::vector<Level> levels{{top, 0, false}};
-  std::vector<K> brackets;
-  while (!levels.empty()) {
-    Level& level = levels.back();
-    K kind = syntax_kind_from_raw(level.node->kind);
-    if (level.next == level.node->child_count()) {
-      if (level.open) return false;
-      levels.pop_back();
-      continue;
-    }
-    GreenElementRef child = level.node->child(level.next++);
-    if (const GreenNode* inner = child->as_node()) {
-      levels.push_back({inner, 0, false});
-      continue;
-    }
-    K token = syntax_kind_from_raw(child->kind);
-    if (!with_brackets && is_bracket(token)) continue;
-    switch (token) {
-      case K::STRING_DELIM_OPEN:
-      case K::CMD_DELIM_OPEN:
-        if (level.open || (kind != K::STRING_LITERAL && kind != K::CMD_LITERAL && kind != K::NONSTANDARD_IDENTIFIER))
-          return false;
-        level.open = true;
-        break;
-      case K::STRING_DELIM_CLOSE:
-      case K::CMD_DELIM_CLOSE: level.open = false; break;
-      case K::LPAREN: brackets.push_back(K::RPAREN); break;
-      case K::LBRACKET: brackets.push_back(K::RBRACKET); break;
-      case K::LBRACE: brackets.push_back(K::RBRACE); break;
-      case K::RPAREN:
-      case K::RBRACKET:
-      case K::RBRACE:
-        if (brackets.empty() || brackets.back() != token) return false;
-        brackets.pop_back();
-        break;
-      default: break;
-    }
-  }
-  return brackets.empty();
-}
-
-// Whether the children up to `limit` are closed in themselves; from index
-// `loose` on only their literals count (the old run's brackets reach
-// nothing that stays). A parse without errors closes every literal and
-// bracket it opens, so only the children with an error before `limit` are
-// looked at (and the one before an error at a child's start).
-bool closed_before(const Children& children, std::span<const ParseError> errors, uint32_t limit, uint32_t loose) {
-  uint32_t checked_to = 0;  // children below this index are known closed
-  for (const ParseError& e : errors) {
-    if (e.start >= limit) continue;
-    uint32_t from = children.green.child_index_at(e.start);
-    if (from == children.count()) continue;
-    if (from > 0 && children.start(from) == e.start) --from;
-    uint32_t to = children.green.child_index_at(std::min(e.end, limit));
-    for (uint32_t i = std::max(from, checked_to); i <= to && i < children.count(); ++i)
-      if (!is_closed_in_itself(children.at(i), i < loose)) return false;
-    checked_to = std::max(checked_to, to + 1);
-  }
-  return true;
-}
-
 // Only trivia stands between the run and its neighbouring nodes: the checks
 // below vouch for the neighbours, not for a stray token beside the run
 // ("]" after a statement may join an ERROR once the statement changes).
@@ -363,10 +281,10 @@ std::optional<ParseResult> reparse_subtree(std::string_view old_text, const Pars
       old_text, new_text, old, region, delta, new_region, region_parse, fresh, find_neighbours(old, region)};
   // Nothing up to the old run's end and nothing in the new run may reach
   // beyond itself.
-  if (!closed_before(old, old_parse.errors, region.end, region.first) ||
-      !closed_before(fresh, region_parse.errors, UINT32_MAX, UINT32_MAX) ||
-      !only_trivia_around(context) || !lines_hold(context) || !empty_run_holds(context) ||
-      !left_context_holds(context) || !right_context_holds(context))
+  if (!closed_before(old.green, old_parse.errors, region.end, region.first) ||
+      !closed_before(fresh.green, region_parse.errors, UINT32_MAX, UINT32_MAX) || !only_trivia_around(context) ||
+      !lines_hold(context) || !empty_run_holds(context) || !left_context_holds(context) ||
+      !right_context_holds(context))
     return std::nullopt;
 
   std::optional<std::vector<ParseError>> errors =
