@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -28,6 +27,7 @@
 
 #include "common/invariant.hpp"
 #include "common/utf8.hpp"
+#include "syntax/checks/error_groups.hpp"
 #include "syntax/grammar/core.hpp"
 #include "syntax/literal_content.hpp"
 #include "syntax/parse_errors.hpp"
@@ -37,8 +37,29 @@ namespace {
 
 using K = SyntaxKind;
 
-enum Check : uint8_t { Const, Signature, Catch, Export, Float, Lexical, Content, CHECK_COUNT };
-using Findings = std::array<std::vector<ParseError>, CHECK_COUNT>;
+// Each check files its errors under its group, so the lists are appended in
+// the order error_groups.hpp gives (the grammar's slot stays empty here).
+enum Check : uint8_t {
+  Const = uint8_t(ErrorGroup::Const),
+  Signature = uint8_t(ErrorGroup::Signature),
+  Catch = uint8_t(ErrorGroup::Catch),
+  Export = uint8_t(ErrorGroup::Export),
+  Float = uint8_t(ErrorGroup::Float),
+  Lexical = uint8_t(ErrorGroup::Lexical),
+  Content = uint8_t(ErrorGroup::Content),
+};
+using Findings = std::array<std::vector<ParseError>, ERROR_GROUP_COUNT>;
+
+// Appends the checks' errors in group order; an error filed under a group
+// other than its kind's would break the order a reparse merges by.
+void append_findings(Findings& found, std::vector<ParseError>& errors) {
+  for (size_t group = 0; group < found.size(); ++group) {
+    for (ParseError& error : found[group]) {
+      require(size_t(error_group(error.kind)) == group, "check error filed under another group");
+      errors.push_back(std::move(error));
+    }
+  }
+}
 
 ParseError make_error(ParseErrorKind kind, std::string_view message, uint32_t start, uint32_t end) {
   return ParseError{std::string(message), start, end, raw_error_kind(kind)};
@@ -432,16 +453,14 @@ void run_post_parse_checks(const SyntaxNode& root, const CheckNotes& notes, std:
     else
       check_node(element.as_node(), found);
   }
-  for (std::vector<ParseError>& list : found)
-    errors.insert(errors.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+  append_findings(found, errors);
 }
 
 void run_post_parse_checks(const SyntaxNode& root, std::vector<ParseError>& errors) {
   Findings found;
   check_node(root, found);
   CheckWalk(root).run(found);
-  for (std::vector<ParseError>& list : found)
-    errors.insert(errors.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+  append_findings(found, errors);
 }
 
 }  // namespace quelm::syntax

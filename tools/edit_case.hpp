@@ -1,0 +1,66 @@
+#pragma once
+// One incremental-reparse case: an old text, the edit log a caller recorded and
+// the new text. The reparse fuzzer saves its first mismatch as one, the edit
+// fuzz target decodes its inputs into one, and the regression tests replay
+// both kinds.
+//
+// The saved form is byte-exact: each block is a header line, its bytes and a
+// line feed.
+//
+//   old 5
+//   x = 1
+//   edit 4 5 2
+//   10
+//   new 6
+//   x = 10
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.hpp"
+#include "syntax/reparse.hpp"
+
+namespace quelm::tools {
+
+struct EditCase {
+  std::string old_text;
+  std::vector<syntax::SourceEdit> log;
+  std::string new_text;
+};
+
+// What fuzzers insert: characters, words and the openers and closers that
+// change how the text around them lexes ("#=", "$(", "\"\"\"", "2e", CRLF, characters of
+// two to four bytes).
+std::span<const std::string_view> edit_fragments();
+
+std::string format_edit_case(const EditCase& edit_case);
+Result<EditCase> parse_edit_case(std::string_view saved);
+
+// An input of the edit fuzz target: the old text, then optionally a 0xFF byte
+// (never part of UTF-8) and an edit script of records of five bytes and a
+// payload:
+//   byte 0     bit 0: the payload is a fragment number rather than bytes
+//   bytes 1-2  where the edit starts, as a fraction of the text (little endian)
+//   byte 3     how many bytes it removes
+//   byte 4     the payload's length, or the fragment number
+// Offsets move back to character boundaries; the log is the records applied in
+// order and the new text their result. None when the old text or a payload is
+// not UTF-8. Records after the sixteenth are ignored.
+std::optional<EditCase> decode_fuzz_input(std::string_view input);
+
+struct CaseOutcome {
+  syntax::ParseResult parse;
+  syntax::ParsePath path = syntax::ParsePath::Full;
+  // How the document parse differs from a full parse of the new text, or how
+  // the reparse changed the old tree.
+  std::optional<std::string> difference;
+};
+
+// Runs the calling protocol from a full parse of the old text, or from
+// `old_parse` when given, and compares its result with a full parse.
+CaseOutcome check_edit_case(const EditCase& edit_case, const syntax::ParseResult* old_parse = nullptr);
+
+}  // namespace quelm::tools
