@@ -7,7 +7,8 @@
 #include <fmt/format.h>
 
 #include "common/utf8.hpp"
-#include "parse_difference.hpp"
+#include "syntax/parse.hpp"
+#include "syntax/parse_difference.hpp"
 
 namespace quelm::tools {
 namespace {
@@ -149,7 +150,7 @@ CaseOutcome check_edit_case(const EditCase& edit_case, const syntax::ParseResult
   }
   syntax::DocumentParse document =
       syntax::reparse_document(edit_case.old_text, *old_parse, edit_case.log, edit_case.new_text);
-  std::optional<std::string> difference = parse_difference(document.parse, syntax::parse_source(edit_case.new_text));
+  std::optional<std::string> difference = syntax::parse_difference(document.parse, syntax::parse_source(edit_case.new_text));
   CaseOutcome outcome{std::move(document.parse), document.path, std::move(difference)};
   if (!outcome.difference && old_parse->root.text() != edit_case.old_text)
     outcome.difference = "the reparse changed the old tree";

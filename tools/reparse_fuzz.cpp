@@ -26,7 +26,7 @@
 #include "bench_inputs.hpp"
 #include "common/utf8.hpp"
 #include "edit_case.hpp"
-#include "parse_difference.hpp"
+#include "syntax/parse_difference.hpp"
 #include "syntax/reparse.hpp"
 #include "text/content_changes.hpp"
 #include "text/line_index.hpp"
@@ -134,7 +134,7 @@ class Fuzzer {
     if (document.path == ParsePath::Subtree) ++counts_.subtree;
     if (document.path == ParsePath::Full) ++counts_.full;
     ParseResult expected = quelm::syntax::parse_source(next);
-    std::optional<std::string> difference = quelm::tools::parse_difference(document.parse, expected);
+    std::optional<std::string> difference = quelm::syntax::parse_difference(document.parse, expected);
     if (!difference && parse_.root.text() != text_) difference = "the reparse changed the old tree";
     if (difference) {
       report_mismatch(*difference, next, log);

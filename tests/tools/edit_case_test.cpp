@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "parse_difference.hpp"
 
 using namespace quelm;
 using namespace quelm::syntax;
@@ -85,39 +84,6 @@ TEST(DecodeFuzzInput, ScriptsBecomeLogsOnCharacterBoundaries) {
   }
   EXPECT_FALSE(decode_fuzz_input("\xC3(")) << "an old text that is not UTF-8";
   EXPECT_FALSE(decode_fuzz_input(std::string("a\xFF\x00\x00\x00\x00\x01\xC3", 8))) << "a payload that is not UTF-8";
-}
-
-TEST(ParseDifference, NamesTheFirstDifference) {
-  struct Case {
-    const char* got;
-    const char* expected;
-    const char* difference;  // null: the same
-  };
-  const Case cases[] = {
-      {"f(x) + 1", "f(x) + 1", nullptr},
-      {"f(x) + 1", "f(y) + 1", "tree differs at offset 2: got IDENT \"x\", expected IDENT \"y\""},
-      {"[a b]", "[a, b]", "tree differs at offset 0: got MATRIX_EXPR of 5 children, expected VECT_EXPR of 6 children"},
-      {"x = (", "x = [", "tree differs at offset 4:"},
-      {"x = )", "x = )", nullptr},
-  };
-  for (const Case& c : cases) {
-    std::optional<std::string> difference = parse_difference(parse_source(c.got), parse_source(c.expected));
-    if (!c.difference) {
-      EXPECT_FALSE(difference) << c.got << ": " << *difference;
-    } else {
-      ASSERT_TRUE(difference) << c.got;
-      EXPECT_TRUE(difference->starts_with(c.difference)) << *difference;
-    }
-  }
-  // Errors count in order, and every one counts.
-  ParseResult parse = parse_source("x = )\ny = (");
-  ASSERT_GE(parse.errors.size(), 2u);
-  ParseResult swapped = parse_source("x = )\ny = (");
-  std::swap(swapped.errors.front(), swapped.errors.back());
-  EXPECT_TRUE(parse_difference(swapped, parse)->starts_with("error 0 differs"));
-  ParseResult fewer = parse_source("x = )\ny = (");
-  fewer.errors.pop_back();
-  EXPECT_TRUE(parse_difference(fewer, parse)->starts_with("missing error"));
 }
 
 std::string read_file(const std::filesystem::path& path) {
