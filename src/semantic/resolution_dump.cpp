@@ -1,19 +1,8 @@
 #include "semantic/resolution_dump.hpp"
 
+#include "semantic/model_dump.hpp"
+
 namespace quelm::semantic {
-namespace {
-
-std::string joined_path(const ModulePath& path) {
-  if (path.empty()) return "-";
-  std::string text;
-  for (const Name& segment : path) {
-    if (!text.empty()) text += '.';
-    text += segment.view();
-  }
-  return text;
-}
-
-}  // namespace
 
 std::string resolution_text(const Resolution& resolution) {
   switch (resolution.kind) {
