@@ -20,6 +20,8 @@ const env::ProjectScope* scripts_hosting(const ProjectContext& project,
 
 LibraryContext library_context(const ProjectContext& project, const std::optional<std::filesystem::path>& path) {
   LibraryContext context = builtin_library_context();
+  // Without a library index no package owns a file; with one, a file of the
+  // script programs is still read as a part of its scripts.
   if (scripts_hosting(project, path)) {
     context.host = HostKind::Standalone;
     context.package.reset();

@@ -69,12 +69,12 @@ RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_vers
   return rules;
 }
 
-// The script rule set is built where `with_undefined_name` will make it;
-// until that rule ships it is the selected one.
+// Script files are to be linted with `undefined-name` on unless the
+// settings say otherwise; until that rule ships their rules are the
+// selected ones.
 RuleSet script_rules_for_run(const config::Settings& settings,
                              std::optional<julia_version::VersionRange> julia_version) {
   RuleSet rules = rules_for_run(settings, julia_version);
-  // Each unknown id is reported once, from the general rule set.
   rules.unknown_rule_ids.clear();
   return rules;
 }

@@ -67,9 +67,8 @@ FileLintResult lint_source(const std::optional<std::filesystem::path>& path, con
 // The rules the settings select, checking against the run's Julia version.
 RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_version::VersionRange> julia_version);
 
-// The rules for the files of script programs. Until `undefined-name` ships
-// (on for script files unless the settings say otherwise) they are those of
-// rules_for_run.
+// The rules for the files of script programs, without the unknown ids:
+// those are reported once, from rules_for_run.
 RuleSet script_rules_for_run(const config::Settings& settings,
                              std::optional<julia_version::VersionRange> julia_version);
 
