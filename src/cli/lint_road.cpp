@@ -13,9 +13,12 @@
 #include "common/file_io.hpp"
 #include "common/system.hpp"
 #include "discovery/input_files.hpp"
+#include "env/project_scope.hpp"
+#include "env/script_discovery.hpp"
 #include "linter/fix.hpp"
 #include "linter/lint_files.hpp"
 #include "linter/render.hpp"
+#include "text/entry_points.hpp"
 
 namespace quelm::cli {
 namespace {
@@ -50,6 +53,28 @@ std::optional<std::string> load_source_for_render(const std::optional<fs::path>&
   return std::move(*text);
 }
 
+// The script programs of the configured entry points and the files they
+// were built from, as read before anything was fixed.
+struct ScriptSetup {
+  env::ScriptDiscovery files;
+  env::ProjectScope programs;
+};
+
+// Reads every file the entry points reach; one that cannot be read ends the
+// road. None without entry points.
+Result<std::optional<ScriptSetup>> set_up_scripts(std::span<const fs::path> entry_points) {
+  if (entry_points.empty()) return std::optional<ScriptSetup>();
+  env::ScriptDiscovery files = env::discover_script_includes(entry_points);
+  Result<env::ProjectScope> programs = env::check_script_entry_points(entry_points, files);
+  if (!programs) return std::unexpected(std::move(programs.error()));
+  return std::optional<ScriptSetup>(ScriptSetup{std::move(files), std::move(*programs)});
+}
+
+linter::ProjectContext project_context(const std::optional<ScriptSetup>& scripts) {
+  if (!scripts) return {};
+  return {linter::ProjectContextKind::Scripts, &scripts->programs};
+}
+
 std::vector<linter::Diagnostic> flatten_diagnostics(std::vector<linter::FileLintResult>& results) {
   std::vector<linter::Diagnostic> all;
   for (linter::FileLintResult& result : results)
@@ -72,9 +97,13 @@ Result<void> write_diagnostics(const LintRun& run, std::span<const linter::Diagn
   return run.output == OutputFormat::Json ? write_stdout(text) : write_stderr(text);
 }
 
-RoadOutcome lint_plain(const LintRun& run, const linter::ProjectContext& project) {
-  linter::LintFilesRequest request{run.paths, run.settings, run.filter, run.julia_version, &project};
-  Expected<linter::LintFilesOutcome, linter::LintInputError> outcome = linter::lint_files(request);
+Expected<linter::LintFilesOutcome, linter::LintInputError> lint_all(const LintRun& run,
+                                                                    const linter::ProjectContext& project) {
+  return linter::lint_files({run.paths, run.settings, run.filter, run.julia_version, &project});
+}
+
+RoadOutcome lint_plain(const LintRun& run, const std::optional<ScriptSetup>& scripts) {
+  Expected<linter::LintFilesOutcome, linter::LintInputError> outcome = lint_all(run, project_context(scripts));
   if (!outcome) return failure(linter::fmt_lint_input_error(outcome.error()));
   if (Result<void> warned = warn_unknown_rules(outcome->unknown_rule_ids); !warned)
     return std::unexpected(std::move(warned.error()));
@@ -91,13 +120,32 @@ RoadOutcome lint_plain(const LintRun& run, const linter::ProjectContext& project
   return 0u;
 }
 
-RoadOutcome lint_fix(const LintRun& run, const linter::ProjectContext& project) {
+// After the fixes of a run with entry points, the programs are read again
+// from the rewritten files and every file is linted once more in them.
+Expected<std::vector<linter::Diagnostic>, RoadFailure> lint_after_fixes(const LintRun& run) {
+  Result<env::ProjectScope> programs = env::check_script_entry_points(run.entry_points);
+  if (!programs) return std::unexpected(std::move(programs.error()));
+  Expected<linter::LintFilesOutcome, linter::LintInputError> outcome =
+      lint_all(run, {linter::ProjectContextKind::Scripts, &*programs});
+  if (!outcome) return failure(linter::fmt_lint_input_error(outcome.error()));
+  return flatten_diagnostics(outcome->results);
+}
+
+RoadOutcome lint_fix(const LintRun& run, const std::optional<ScriptSetup>& scripts) {
   linter::RuleSet rules = linter::rules_for_run(*run.settings, run.julia_version);
   if (Result<void> warned = warn_unknown_rules(rules.unknown_rule_ids); !warned)
     return std::unexpected(std::move(warned.error()));
   auto files = discovery::collect_input_files(run.paths, *run.filter);
   if (!files) return failure(discovery::fmt_discovery_error(files.error()));
-  Result<std::vector<linter::FileFixResult>> fixed = linter::fix_files(*files, rules, project, run.unsafe_fixes);
+  std::optional<linter::RuleSet> script_rules;
+  std::optional<linter::ScriptFixInputs> script_inputs;
+  if (scripts) {
+    script_rules.emplace(linter::script_rules_for_run(*run.settings, run.julia_version));
+    script_inputs = linter::ScriptFixInputs{run.entry_points, &scripts->files, &scripts->programs, &*script_rules};
+  }
+  linter::ProjectContext project = project_context(scripts);
+  Result<std::vector<linter::FileFixResult>> fixed =
+      linter::fix_files(*files, {&rules, &project, run.unsafe_fixes, script_inputs ? &*script_inputs : nullptr});
   if (!fixed) return std::unexpected(std::move(fixed.error()));
   uint64_t applied = 0;
   size_t changed = 0;
@@ -106,6 +154,11 @@ RoadOutcome lint_fix(const LintRun& run, const linter::ProjectContext& project) 
     applied += file.applied;
     changed += file.changed ? 1 : 0;
     std::move(file.remaining.begin(), file.remaining.end(), std::back_inserter(remaining));
+  }
+  if (scripts) {
+    Expected<std::vector<linter::Diagnostic>, RoadFailure> final_lint = lint_after_fixes(run);
+    if (!final_lint) return std::unexpected(std::move(final_lint.error()));
+    remaining = std::move(*final_lint);
   }
   if (Result<void> written = write_diagnostics(run, remaining); !written)
     return std::unexpected(std::move(written.error()));
@@ -123,9 +176,10 @@ RoadOutcome run_lint_command(const LintRun& run) {
   if (std::any_of(run.paths.begin(), run.paths.end(), names_stdin))
     return usage_failure("lint", args::ErrorKind::ArgumentConflict,
                          "`lint` cannot read from stdin; pass files or directories");
-  linter::ProjectContext project;
-  if (run.fix || run.unsafe_fixes) return lint_fix(run, project);
-  return lint_plain(run, project);
+  Result<std::optional<ScriptSetup>> scripts = set_up_scripts(run.entry_points);
+  if (!scripts) return std::unexpected(std::move(scripts.error()));
+  if (run.fix || run.unsafe_fixes) return lint_fix(run, *scripts);
+  return lint_plain(run, *scripts);
 }
 
 RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {
@@ -139,8 +193,12 @@ RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {
   if (version.warning)
     if (Result<void> written = write_stderr(fmt::format("warning: {}\n", *version.warning)); !written)
       return std::unexpected(std::move(written.error()));
-  LintRun run{args.paths,     args.output,  args.fix, args.unsafe_fixes, cli.color, &setup->loaded.settings,
-              &setup->filter, version.range};
+  const config::DiscoveredConfig& loaded = setup->loaded;
+  std::optional<fs::path> config_file;
+  if (loaded.source.kind != config::ConfigSourceKind::Default) config_file = loaded.source.path;
+  std::vector<fs::path> entry_points = text::resolve_entry_points(loaded.settings.entry_points, config_file);
+  LintRun run{args.paths,       args.output,  args.fix,       args.unsafe_fixes, cli.color,
+              &loaded.settings, entry_points, &setup->filter, version.range};
   return run_lint_command(run);
 }
 

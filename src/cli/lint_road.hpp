@@ -4,7 +4,9 @@
 // lints the discovered files (or runs the fix passes over them with `--fix`
 // or `--unsafe-fixes`), and prints the warnings, the rendered diagnostics and
 // a summary on standard error (the JSON form on standard output). Status 1
-// when a diagnostic remains or a file has syntax errors.
+// when a diagnostic remains or a file has syntax errors. With `[project]`
+// `entry-points`, the files their includes reach are linted as parts of
+// those scripts.
 
 #include <filesystem>
 #include <optional>
@@ -27,6 +29,8 @@ struct LintRun {
   bool unsafe_fixes = false;
   ColorMode color = ColorMode::Auto;
   const config::Settings* settings = nullptr;
+  // Absolute, as the configuration's folder resolves them; empty when none.
+  std::span<const std::filesystem::path> entry_points;
   const discovery::ExcludeFilter* filter = nullptr;
   std::optional<julia_version::VersionRange> julia_version;
 };

@@ -5,11 +5,11 @@
 namespace quelm::env {
 namespace fs = std::filesystem;
 
-ProjectScope build_script_programs(std::span<const fs::path> entry_points, const ScriptDiscovery& discovery) {
+ProjectScope build_script_programs(std::span<const fs::path> entry_points, const ScriptFileSource& files) {
   ProjectScope scope;
   scope.programs.reserve(entry_points.size());
   for (const fs::path& entry : entry_points) {
-    scope.programs.push_back(std::make_shared<const semantic::ScriptProgram>(build_script_program(entry, discovery)));
+    scope.programs.push_back(std::make_shared<const semantic::ScriptProgram>(build_script_program(entry, files)));
   }
   return scope;
 }

@@ -20,9 +20,9 @@ struct ProjectScope {
   bool unrestricted = false;                                             // every file is in scope
 };
 
-// One program per entry point over the discovered files.
-ProjectScope build_script_programs(std::span<const std::filesystem::path> entry_points,
-                                   const ScriptDiscovery& discovery);
+// One program per entry point over the given files: those discovered on
+// disk, or those with a text that stands in for one of them.
+ProjectScope build_script_programs(std::span<const std::filesystem::path> entry_points, const ScriptFileSource& files);
 
 // Discovers the files of the entry points and builds their programs. Fails
 // with "cannot read script entry point ENTRY: REASON" for the first entry

@@ -8,7 +8,9 @@
 #include "common/invariant.hpp"
 #include "common/parallel.hpp"
 #include "common/utf8.hpp"
+#include "semantic/script_file.hpp"
 #include "syntax/parse.hpp"
+#include "text/path.hpp"
 
 namespace quelm::linter {
 namespace {
@@ -22,6 +24,60 @@ FileLintResult lint_parsed(const std::optional<fs::path>& path, const syntax::Pa
   return lint_source(path, parsed.root, parsed.errors, rules, graph.problems_of(*path), project);
 }
 
+// The script files as read, with one file's current text in place of its
+// read.
+class CurrentTextFiles final : public env::ScriptFileSource {
+ public:
+  CurrentTextFiles(const env::ScriptDiscovery& read, const fs::path& path,
+                   std::shared_ptr<const semantic::ScriptFile> current)
+      : read_(read), path_(path), current_(std::move(current)) {}
+
+  std::shared_ptr<const semantic::ScriptFile> script_file(const fs::path& path) const override {
+    return path == path_ ? current_ : read_.script_file(path);
+  }
+
+ private:
+  const env::ScriptDiscovery& read_;
+  const fs::path& path_;
+  std::shared_ptr<const semantic::ScriptFile> current_;
+};
+
+FileLintResult lint_parsed_in_scripts(const fs::path& path, const syntax::ParseResult& parsed, std::string_view text,
+                                      const RuleSet& general, const ScriptFixInputs& scripts) {
+  fs::path key = text::normalize_path(path);
+  auto found = scripts.files->files.find(key);
+  // Only a file that the programs reach can change them with its text.
+  std::optional<env::ProjectScope> rebuilt;
+  if (found != scripts.files->files.end() && !(found->second.text && *found->second.text == text)) {
+    auto current = std::make_shared<const semantic::ScriptFile>(semantic::script_file_from_text(key, text));
+    rebuilt = env::build_script_programs(scripts.entry_points, CurrentTextFiles(*scripts.files, key, current));
+  }
+  const env::ProjectScope& programs = rebuilt ? *rebuilt : *scripts.programs;
+  const RuleSet& rules = env::path_in_project_scope(programs, path) ? *scripts.rules : general;
+  return lint_parsed(path, parsed, rules, ProjectContext{ProjectContextKind::Scripts, &programs});
+}
+
+// Passes of lint and fix over a text; `lint` judges one parsed text.
+template <class Lint>
+FixOutcome run_passes(std::string text, bool allow_unsafe, Lint&& lint) {
+  syntax::ParseResult parsed = syntax::parse_source(text);
+  FileLintResult result = lint(parsed, text);
+  FixOutcome outcome{std::move(text), {}, 0};
+  for (size_t pass = 0; pass < MAX_FIX_PASSES; ++pass) {
+    AppliedFixes fixed = apply_fixes(outcome.text, result.diagnostics, allow_unsafe);
+    if (fixed.applied == 0) break;
+    syntax::ParseResult reparsed = syntax::parse_source(fixed.text);
+    // Edits that break the syntax are dropped with the rest of their pass.
+    if (reparsed.errors.size() > parsed.errors.size()) break;
+    outcome.applied += fixed.applied;
+    outcome.text = std::move(fixed.text);
+    parsed = std::move(reparsed);
+    result = lint(parsed, outcome.text);
+  }
+  outcome.remaining = std::move(result.diagnostics);
+  return outcome;
+}
+
 void require_fix_range(std::string_view text, const Fix& fix) {
   require(fix.start <= fix.end && fix.end <= text.size() && utf8::is_char_boundary(text, fix.start) &&
               utf8::is_char_boundary(text, fix.end),
@@ -29,11 +85,15 @@ void require_fix_range(std::string_view text, const Fix& fix) {
 }
 
 // Fixes one file; a failure is the message of the whole run.
-Result<FileFixResult> fix_file(const fs::path& path, const RuleSet& rules, const ProjectContext& project,
-                               bool allow_unsafe) {
+Result<FileFixResult> fix_file(const fs::path& path, const FixRun& run) {
   Result<std::string> text = read_text_file(path);
   if (!text) return failure(fmt_lint_input_error(LintReadError{path, std::move(text.error())}));
-  FixOutcome outcome = fix_until_stable(path, *text, rules, project, allow_unsafe);
+  FixOutcome outcome =
+      run.scripts ? run_passes(*text, run.allow_unsafe,
+                               [&](const syntax::ParseResult& parsed, std::string_view current) {
+                                 return lint_parsed_in_scripts(path, parsed, current, *run.rules, *run.scripts);
+                               })
+                  : fix_until_stable(path, *text, *run.rules, *run.project, run.allow_unsafe);
   FileFixResult result{outcome.applied, outcome.text != *text, std::move(outcome.remaining)};
   if (result.changed)
     if (Result<void> written = write_file_atomic(path, outcome.text); !written)
@@ -72,33 +132,24 @@ FileLintResult lint_text(const std::optional<fs::path>& path, std::string_view t
   return lint_parsed(path, syntax::parse_source(text), rules, project);
 }
 
-FixOutcome fix_until_stable(const std::optional<fs::path>& path, std::string text, const RuleSet& rules,
-                            const ProjectContext& project, bool allow_unsafe) {
-  syntax::ParseResult parsed = syntax::parse_source(text);
-  FileLintResult lint = lint_parsed(path, parsed, rules, project);
-  FixOutcome outcome{std::move(text), {}, 0};
-  for (size_t pass = 0; pass < MAX_FIX_PASSES; ++pass) {
-    AppliedFixes fixed = apply_fixes(outcome.text, lint.diagnostics, allow_unsafe);
-    if (fixed.applied == 0) break;
-    syntax::ParseResult reparsed = syntax::parse_source(fixed.text);
-    // Edits that break the syntax are dropped with the rest of their pass.
-    if (reparsed.errors.size() > parsed.errors.size()) break;
-    outcome.applied += fixed.applied;
-    outcome.text = std::move(fixed.text);
-    parsed = std::move(reparsed);
-    lint = lint_parsed(path, parsed, rules, project);
-  }
-  outcome.remaining = std::move(lint.diagnostics);
-  return outcome;
+FileLintResult lint_in_scripts(const fs::path& path, std::string_view text, const RuleSet& general,
+                               const ScriptFixInputs& scripts) {
+  return lint_parsed_in_scripts(path, syntax::parse_source(text), text, general, scripts);
 }
 
-Result<std::vector<FileFixResult>> fix_files(std::span<const discovery::InputFile> files, const RuleSet& rules,
-                                             const ProjectContext& project, bool allow_unsafe) {
+FixOutcome fix_until_stable(const std::optional<fs::path>& path, std::string text, const RuleSet& rules,
+                            const ProjectContext& project, bool allow_unsafe) {
+  return run_passes(std::move(text), allow_unsafe, [&](const syntax::ParseResult& parsed, std::string_view) {
+    return lint_parsed(path, parsed, rules, project);
+  });
+}
+
+Result<std::vector<FileFixResult>> fix_files(std::span<const discovery::InputFile> files, const FixRun& run) {
   FirstError<std::string> first_error;
   std::vector<std::optional<FileFixResult>> results = parallel_map(
       files.size(),
       [&](size_t i) -> std::optional<FileFixResult> {
-        Result<FileFixResult> result = fix_file(files[i].path, rules, project, allow_unsafe);
+        Result<FileFixResult> result = fix_file(files[i].path, run);
         if (!result) {
           first_error.record(std::move(result.error()));
           return std::nullopt;

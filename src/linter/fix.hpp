@@ -16,6 +16,8 @@
 
 #include "common/result.hpp"
 #include "discovery/input_files.hpp"
+#include "env/project_scope.hpp"
+#include "env/script_discovery.hpp"
 #include "linter/diagnostic.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/lint_files.hpp"
@@ -51,10 +53,36 @@ struct FixOutcome {
 FixOutcome fix_until_stable(const std::optional<std::filesystem::path>& path, std::string text, const RuleSet& rules,
                             const ProjectContext& project, bool allow_unsafe);
 
+// What the passes of a run with entry points lint against: the files of the
+// script programs as read before any file was fixed, the programs built
+// from them, and the rules for the files within them.
+struct ScriptFixInputs {
+  std::span<const std::filesystem::path> entry_points;
+  const env::ScriptDiscovery* files = nullptr;
+  const env::ProjectScope* programs = nullptr;
+  const RuleSet* rules = nullptr;
+};
+
+// One lint of a pass with entry points. The programs are rebuilt with the
+// file's current text in place of the one read, so a fix that drops an
+// include is seen by the next pass; the file gets the script rules when it
+// lies within them, and a scripts context of those programs.
+FileLintResult lint_in_scripts(const std::filesystem::path& path, std::string_view text, const RuleSet& general,
+                               const ScriptFixInputs& scripts);
+
 struct FileFixResult {
   uint64_t applied = 0;
   bool changed = false;  // the file was rewritten
   std::vector<Diagnostic> remaining;
+};
+
+struct FixRun {
+  const RuleSet* rules = nullptr;  // the general rules
+  // The context of a run without entry points.
+  const ProjectContext* project = nullptr;
+  bool allow_unsafe = false;
+  // Present with entry points: then every pass lints with lint_in_scripts.
+  const ScriptFixInputs* scripts = nullptr;
 };
 
 // Every file through the fix passes, on the shared pool; a file is written
@@ -62,7 +90,6 @@ struct FileFixResult {
 // changed. The first read or write failure ("failed to read {}: {}",
 // "failed to write {}: {}") ends the run: files not yet started are left
 // alone, files already written stay written.
-Result<std::vector<FileFixResult>> fix_files(std::span<const discovery::InputFile> files, const RuleSet& rules,
-                                             const ProjectContext& project, bool allow_unsafe);
+Result<std::vector<FileFixResult>> fix_files(std::span<const discovery::InputFile> files, const FixRun& run);
 
 }  // namespace quelm::linter

@@ -12,10 +12,22 @@ LibraryContext builtin_library_context() {
   return {HostKind::Standalone, std::nullopt, lookup, nullptr};
 }
 
-// The empty project context is the only one so far: every file is standalone.
-LibraryContext library_context(const ProjectContext& /*project*/,
-                               const std::optional<std::filesystem::path>& /*path*/) {
-  return builtin_library_context();
+const env::ProjectScope* scripts_hosting(const ProjectContext& project,
+                                         const std::optional<std::filesystem::path>& path) {
+  if (project.kind != ProjectContextKind::Scripts || !project.scripts || !path) return nullptr;
+  return env::path_in_project_scope(*project.scripts, *path) ? project.scripts : nullptr;
+}
+
+LibraryContext library_context(const ProjectContext& project, const std::optional<std::filesystem::path>& path) {
+  LibraryContext context = builtin_library_context();
+  // Without a library index no package owns a file; with one, a file of the
+  // script programs is still read as a part of its scripts.
+  if (scripts_hosting(project, path)) {
+    context.host = HostKind::Standalone;
+    context.package.reset();
+    context.declared_dependencies = nullptr;
+  }
+  return context;
 }
 
 }  // namespace quelm::linter

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "env/project_scope.hpp"
 #include "semantic/library_lookup.hpp"
 #include "semantic/summary_includes.hpp"
 
@@ -40,16 +41,26 @@ struct LibraryContext {
   std::shared_ptr<const DependencySet> declared_dependencies;
 };
 
-// What the files of one run are linted against. So far only None: the
-// library index and the script projects come with the rules that need them.
-enum class ProjectContextKind : uint8_t { None };
+// What the files of one run are linted against: nothing beyond the built-in
+// Base and Core, or the script programs of the configured entry points. The
+// library index joins them with the rules that need it.
+enum class ProjectContextKind : uint8_t { None, Scripts };
 
 struct ProjectContext {
   ProjectContextKind kind = ProjectContextKind::None;
+  // Of Scripts: the programs of the entry points, borrowed for the run.
+  const env::ProjectScope* scripts = nullptr;
 };
 
-// The file's LibraryContext for the command line: with no project context a
-// standalone file over the built-in Base and Core, without dependencies.
+// The script programs a file is linted in: those of a scripts context when
+// the path lies within them, else null (also without a path).
+const env::ProjectScope* scripts_hosting(const ProjectContext& project,
+                                         const std::optional<std::filesystem::path>& path);
+
+// The file's LibraryContext for the command line: a standalone file over the
+// built-in Base and Core, without dependencies. A file of the script
+// programs stays standalone whatever else would own it: it is read as a part
+// of its scripts, not as a package file.
 LibraryContext library_context(const ProjectContext& project, const std::optional<std::filesystem::path>& path);
 
 // A standalone context over the built-in Base and Core, shared by all callers.

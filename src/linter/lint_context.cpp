@@ -1,10 +1,13 @@
 #include "linter/lint_context.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "semantic/module_path.hpp"
 #include "semantic/summary_lookups.hpp"
+#include "semantic/visible_names.hpp"
 #include "syntax/kinds.hpp"
+#include "text/path.hpp"
 
 namespace quelm::linter {
 
@@ -61,6 +64,7 @@ LintContext::LintContext(const LintInputs& inputs, SuppressionSet suppressions)
       path_(inputs.path),
       rules_(inputs.rules),
       include_problems_(inputs.include_problems),
+      scripts_(inputs.path ? inputs.scripts : nullptr),
       suppressions_(std::move(suppressions)) {}
 
 bool LintContext::rule_enabled(std::string_view id) const { return rules_.find_enabled(id) != nullptr; }
@@ -74,8 +78,27 @@ std::string_view LintContext::text() const {
   return once(text_, [&] { return root_.text(); });
 }
 
+const std::vector<semantic::ScriptHost>& LintContext::script_hosts() const {
+  return once(script_hosts_, [&] {
+    std::vector<semantic::ScriptHost> hosts;
+    if (!scripts_) return hosts;
+    std::filesystem::path file = text::normalize_path(*path_);
+    for (const auto& program : scripts_->programs) {
+      auto found = program->file_module_paths.find(file);
+      if (found == program->file_module_paths.end()) continue;
+      for (const semantic::HostPath& module_path : found->second) hosts.push_back({module_path, program.get()});
+    }
+    return hosts;
+  });
+}
+
 const semantic::ResolveContext* LintContext::resolve_context() const {
-  const auto& context = once(resolve_context_, [&] { return make_resolve_context(library_, model_); });
+  const auto& context = once(resolve_context_, [&] {
+    std::optional<semantic::ResolveContext> made = make_resolve_context(library_, model_);
+    // A file of script programs resolves in the host form.
+    if (made && scripts_) made->hosts = script_hosts();
+    return made;
+  });
   return context ? &*context : nullptr;
 }
 
@@ -97,12 +120,26 @@ bool LintContext::unknown_imports() const {
   });
 }
 
-// A package file's names are judged through its package; a standalone file
+// A program that could not be followed may include the file at places that
+// no host records, so one such program leaves every file's names unjudged.
+bool LintContext::script_names_complete() const {
+  if (scripts_->unrestricted) return false;
+  if (std::ranges::any_of(scripts_->programs, [](const auto& program) { return program->incomplete; })) return false;
+  const std::vector<semantic::ScriptHost>& hosts = script_hosts();
+  return !hosts.empty() && std::ranges::all_of(hosts, [&](const semantic::ScriptHost& host) {
+    return semantic::imports_all_known(*host.program, *library_.lookup);
+  });
+}
+
+// A file of script programs is judged in the programs that include it. A
+// package file's names are judged through its package; a standalone file
 // that includes others may see names they define, so its own tree does not
 // tell.
 bool LintContext::names_complete() const {
   return once(names_complete_, [&] {
-    if (library_.host == HostKind::Unavailable || unknown_imports()) return false;
+    if (library_.host == HostKind::Unavailable) return false;
+    if (scripts_) return script_names_complete();
+    if (unknown_imports()) return false;
     const semantic::DynamicCodeFlags& flags = dynamic_code().flags;
     if (flags.uses_eval || flags.has_dynamic_include) return false;
     return library_.host == HostKind::Package || !flags.has_include;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/raw_lint.hpp"
+#include "env/project_scope.hpp"
 #include "julia_version/julia_version.hpp"
 #include "linter/include_problem.hpp"
 #include "linter/library_context.hpp"
@@ -45,6 +46,8 @@ struct LintInputs {
   // Absent when no include graph was built (the language server); the
   // include rules are silent then.
   std::optional<std::span<const IncludeProblem>> include_problems;
+  // The script programs the file is a part of; null when it is none's.
+  const env::ProjectScope* scripts = nullptr;
 };
 
 class LintContext {
@@ -63,6 +66,8 @@ class LintContext {
   const config::FunctionTable& extended_discouraged_functions() const { return rules_.extended_discouraged_functions; }
   std::span<const std::string_view> enabled_ids() const { return rules_.enabled_ids; }
   const SuppressionSet& suppressions() const { return suppressions_; }
+  // Null unless the file has a path within the script programs of the run.
+  const env::ProjectScope* script_projects() const { return scripts_; }
 
   bool rule_enabled(std::string_view id) const;
   // Enabled in this run and able to report in this context (Rule::can_report).
@@ -80,20 +85,27 @@ class LintContext {
   bool unknown_imports() const;
   // Whether every name the file uses can be judged. Rules that report
   // undefined or unresolved names, and stale suppressions, stay silent when not.
+  // A file of script programs is judged in each program that includes it.
   bool names_complete() const;
   // The index of the first reference of the model with exactly this range.
   std::optional<uint32_t> reference_at(uint32_t start, uint32_t end) const;
 
  private:
+  // Each place a script program includes the file at, in program order.
+  const std::vector<semantic::ScriptHost>& script_hosts() const;
+  bool script_names_complete() const;
+
   const LibraryContext& library_;
   const syntax::SyntaxNode& root_;
   const semantic::SemanticModel& model_;
   const std::optional<std::filesystem::path>& path_;
   const RuleSet& rules_;
   std::optional<std::span<const IncludeProblem>> include_problems_;
+  const env::ProjectScope* scripts_;
   SuppressionSet suppressions_;
 
   mutable std::optional<std::string> text_;
+  mutable std::optional<std::vector<semantic::ScriptHost>> script_hosts_;
   mutable std::optional<std::optional<semantic::ResolveContext>> resolve_context_;
   mutable std::optional<semantic::FileControlFlow> control_flow_;
   mutable std::optional<DynamicCodeFacts> dynamic_code_;

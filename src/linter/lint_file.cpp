@@ -53,8 +53,11 @@ std::vector<Diagnostic> run_rules(const RuleSet& rules, const LintContext& conte
 std::vector<Diagnostic> lint_file(const std::optional<std::filesystem::path>& path, const syntax::SyntaxNode& root,
                                   const semantic::SemanticModel& model, const RuleSet& rules,
                                   const LibraryContext& library,
-                                  std::optional<std::span<const IncludeProblem>> include_problems) {
-  LintContext context({path, root, model, rules, library, include_problems}, scan_suppressions(root));
+                                  std::optional<std::span<const IncludeProblem>> include_problems,
+                                  const env::ProjectScope* scripts) {
+  bool hosted = scripts && path && env::path_in_project_scope(*scripts, *path);
+  LintContext context({path, root, model, rules, library, include_problems, hosted ? scripts : nullptr},
+                      scan_suppressions(root));
   return run_rules(rules, context);
 }
 

@@ -19,10 +19,13 @@
 namespace quelm::linter {
 
 // `include_problems` absent: no include graph was built for this lint.
+// `scripts`, the script programs of the run, count only when the path lies
+// within them: the file is then judged in the programs that include it.
 std::vector<Diagnostic> lint_file(const std::optional<std::filesystem::path>& path, const syntax::SyntaxNode& root,
                                   const semantic::SemanticModel& model, const RuleSet& rules,
                                   const LibraryContext& library,
-                                  std::optional<std::span<const IncludeProblem>> include_problems);
+                                  std::optional<std::span<const IncludeProblem>> include_problems,
+                                  const env::ProjectScope* scripts = nullptr);
 
 // The runner over a built context: per-node checks in one preorder walk (only
 // when some enabled rule lists a kind), per-file checks, the suppression

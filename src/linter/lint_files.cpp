@@ -56,7 +56,8 @@ FileLintResult lint_source(const std::optional<fs::path>& path, const syntax::Sy
   }
   semantic::SemanticModel model = semantic::build_semantic_model(root);
   LibraryContext library = library_context(project, path);
-  result.diagnostics = lint_file(path, root, model, rules, library, include_problems);
+  const env::ProjectScope* scripts = project.kind == ProjectContextKind::Scripts ? project.scripts : nullptr;
+  result.diagnostics = lint_file(path, root, model, rules, library, include_problems, scripts);
   result.count = result.diagnostics.size();
   result.kind = result.count == 0 ? FileLintKind::Clean : FileLintKind::RuleDiagnostics;
   return result;
@@ -68,10 +69,24 @@ RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_vers
   return rules;
 }
 
+// Script files are to be linted with `undefined-name` on unless the
+// settings say otherwise; until that rule ships their rules are the
+// selected ones.
+RuleSet script_rules_for_run(const config::Settings& settings,
+                             std::optional<julia_version::VersionRange> julia_version) {
+  RuleSet rules = rules_for_run(settings, julia_version);
+  rules.unknown_rule_ids.clear();
+  return rules;
+}
+
 Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& request) {
   auto files = discovery::collect_input_files(request.paths, *request.filter);
   if (!files) return std::unexpected(LintInputError(std::move(files.error())));
+  const ProjectContext& project = *request.project;
   RuleSet rules = rules_for_run(*request.settings, request.julia_version);
+  std::optional<RuleSet> script_rules;
+  if (project.kind == ProjectContextKind::Scripts)
+    script_rules.emplace(script_rules_for_run(*request.settings, request.julia_version));
 
   FirstError<LintReadError> first_error;
   std::vector<std::optional<LoadedFile>> loaded = parallel_map(
@@ -100,7 +115,8 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
     const LoadedFile& file = *loaded[i];
     // A fresh root per job: cursors are not shared between threads.
     syntax::SyntaxNode root = file.parsed.root;
-    return lint_source(file.path, root, file.parsed.errors, rules, graph.problems_of(file.path), *request.project);
+    const RuleSet& file_rules = script_rules && scripts_hosting(project, file.path) ? *script_rules : rules;
+    return lint_source(file.path, root, file.parsed.errors, file_rules, graph.problems_of(file.path), project);
   });
   outcome.unknown_rule_ids = std::move(rules.unknown_rule_ids);
   outcome.files_checked = files->size();

@@ -67,6 +67,11 @@ FileLintResult lint_source(const std::optional<std::filesystem::path>& path, con
 // The rules the settings select, checking against the run's Julia version.
 RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_version::VersionRange> julia_version);
 
+// The rules for the files of script programs, without the unknown ids:
+// those are reported once, from rules_for_run.
+RuleSet script_rules_for_run(const config::Settings& settings,
+                             std::optional<julia_version::VersionRange> julia_version);
+
 struct LintFilesRequest {
   std::span<const std::filesystem::path> paths;
   const config::Settings* settings = nullptr;
@@ -76,7 +81,8 @@ struct LintFilesRequest {
 };
 
 // A file that cannot be read fails the whole call (of several, the first
-// recorded wins), and no file not yet started is read then.
+// recorded wins), and no file not yet started is read then. With a scripts
+// context the files of the script programs get the script rules.
 Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& request);
 
 }  // namespace quelm::linter

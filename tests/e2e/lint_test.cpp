@@ -1,5 +1,6 @@
 // `lint` end to end: the path checks, the summary and statuses, the three
-// output forms on their streams, the warnings, and the fix mode's messages.
+// output forms on their streams, the warnings, the fix mode's messages, and
+// script entry points.
 
 #include <filesystem>
 
@@ -186,6 +187,71 @@ TEST_F(Lint, FixModeKeepsTheJuliaVersion) {
   EXPECT_NE(plain.err.find("error[julia-version-compat]"), std::string::npos) << plain.err;
   EXPECT_EQ(fix.status, 1);
   EXPECT_EQ(fix.err, plain.err);
+}
+
+// An entry point that cannot be read ends the run before any file is linted,
+// in fix mode too.
+TEST_F(Lint, UnreadableEntryPointEndsTheRun) {
+  tree_.file("quelm.toml", "[project]\nentry-points = [\"scripts/../gone.jl\"]\n");
+  fs::path file = tree_.file("a.jl", FIXABLE);
+  for (const char* mode : {"--output=concise", "--fix"}) {
+    CliRun run = this->run({"lint", mode, "a.jl"});
+    EXPECT_EQ(run.status, 1) << mode;
+    EXPECT_EQ(run.err,
+              "error: cannot read script entry point " + (tree_ / "gone.jl").string() + ": No such file or directory\n")
+        << mode;
+  }
+  EXPECT_EQ(read(file), FIXABLE);
+}
+
+// The same stale directive in each file of two script programs and of a copy
+// outside them. A file that includes others cannot be judged on its own, so
+// its directives are dormant; in the program that runs it every name is
+// known (main.jl defines what a.jl calls). A program with a `using` no one
+// harvested leaves its files unjudged, also b.jl, which looks complete by
+// itself.
+constexpr const char* STALE = "# quelm-ignore unused-binding: stale\n";
+
+void write_scripts(const quelm::testing::TempTree& tree, const std::string& folder) {
+  tree.file(folder + "/main.jl", std::string("helper() = 1\ninclude(\"a.jl\")\n") + STALE + "helper()\n");
+  tree.file(folder + "/a.jl", std::string(STALE) + "helper()\n");
+  tree.file(folder + "/other.jl", std::string("using Unharvested\ninclude(\"b.jl\")\n") + STALE + "f()\n");
+  tree.file(folder + "/b.jl", std::string(STALE) + "g()\n");
+}
+
+std::string stale_line(const std::string& file, int line) {
+  return file + ":" + std::to_string(line) +
+         ":1: warning[outdated-suppression] `unused-binding` reports nothing here; this suppression is no longer "
+         "needed\n";
+}
+
+TEST_F(Lint, ScriptFilesAreJudgedInTheirPrograms) {
+  tree_.file("quelm.toml", "[project]\nentry-points = [\"host/main.jl\", \"host/other.jl\"]\n");
+  write_scripts(tree_, "host");
+  write_scripts(tree_, "own");
+  CliRun run = this->run({"lint", "--output", "concise", "host", "own"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, stale_line("host/a.jl", 1) + stale_line("host/main.jl", 3) + stale_line("own/a.jl", 1) +
+                         stale_line("own/b.jl", 1));
+}
+
+// The fix passes lint in the same programs, and so does the final lint.
+TEST_F(Lint, FixWithEntryPointsJudgesScriptFilesInTheirPrograms) {
+  tree_.file("quelm.toml", "[project]\nentry-points = [\"host/main.jl\", \"host/other.jl\"]\n");
+  write_scripts(tree_, "host");
+  write_scripts(tree_, "own");
+  CliRun run = this->run({"lint", "--fix", "--output", "concise", "host", "own"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "fixed 4 issue(s) in 4 file(s)\n");
+  struct Case {
+    const char* file;
+    bool kept;
+  };
+  for (const Case& c :
+       {Case{"host/main.jl", false}, Case{"host/a.jl", false}, Case{"host/other.jl", true}, Case{"host/b.jl", true},
+        Case{"own/main.jl", true}, Case{"own/a.jl", false}, Case{"own/other.jl", true}, Case{"own/b.jl", false}}) {
+    EXPECT_EQ(read(tree_ / c.file).find(STALE) != std::string::npos, c.kept) << c.file;
+  }
 }
 
 }  // namespace

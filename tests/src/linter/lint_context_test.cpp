@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/file_io.hpp"
+#include "env/project_scope.hpp"
 #include "fake_rule.hpp"
 #include "parsed_source.hpp"
+#include "support/temp_tree.hpp"
 
 namespace quelm::linter {
 namespace {
@@ -20,11 +23,12 @@ using Parsed = testing::ParsedSource;
 // One context over a parsed file, with its inputs kept alive beside it.
 struct Context {
   Context(const Parsed& parsed, LibraryContext library_context, RuleSet rule_set = {},
-          std::optional<std::filesystem::path> file = std::nullopt)
+          std::optional<std::filesystem::path> file = std::nullopt, const env::ProjectScope* scripts = nullptr)
       : rules(std::move(rule_set)),
         library(std::move(library_context)),
         path(std::move(file)),
-        context({path, parsed.root, parsed.model, rules, library, std::nullopt}, scan_suppressions(parsed.root)) {}
+        context({path, parsed.root, parsed.model, rules, library, std::nullopt, scripts},
+                scan_suppressions(parsed.root)) {}
   RuleSet rules;
   LibraryContext library;
   std::optional<std::filesystem::path> path;
@@ -100,6 +104,65 @@ TEST(LintContext, PackageHostResolvesInItsPackage) {
   ASSERT_NE(resolve, nullptr);
   EXPECT_EQ(resolve->package_name, "Pkg1");
   EXPECT_TRUE(resolve->module_path.has_value());
+}
+
+// A file of script programs is judged in the programs that include it: an
+// entry point's own includes do not hide its names, a `using` no library
+// knows or a program that cannot be followed does.
+TEST(LintContext, ScriptFilesAreJudgedInTheirHosts) {
+  quelm::testing::TempTree tree;
+  tree.file("main.jl", "helper() = 1\ninclude(\"a.jl\")\n");
+  tree.file("a.jl", "helper()\n");
+  tree.file("other.jl", "using Unharvested\ninclude(\"b.jl\")\n");
+  tree.file("b.jl", "g()\n");
+  tree.file("dynamic.jl", "include(joinpath(@__DIR__, \"b.jl\"))\n");
+  tree.file("lone.jl", "x = 1\n");
+  struct Case {
+    std::vector<const char*> entries;
+    const char* file;
+    bool names_complete;
+  };
+  const Case cases[] = {
+      {{"main.jl"}, "main.jl", true},
+      {{"main.jl"}, "a.jl", true},
+      {{"other.jl"}, "b.jl", false},
+      {{"main.jl", "other.jl"}, "a.jl", true},
+      // A program that cannot be followed may include the file anywhere.
+      {{"main.jl", "dynamic.jl"}, "a.jl", false},
+      {{"main.jl"}, "lone.jl", false},  // given the programs, yet none includes it
+  };
+  for (const Case& c : cases) {
+    std::vector<std::filesystem::path> entries;
+    for (const char* entry : c.entries) entries.push_back(tree / entry);
+    Result<env::ProjectScope> scope = env::check_script_entry_points(entries);
+    ASSERT_TRUE(scope) << scope.error();
+    Parsed parsed(quelm::read_text_file(tree / c.file).value());
+    Context made(parsed, builtin_library_context(), {}, tree / c.file, &*scope);
+    EXPECT_EQ(made.context.names_complete(), c.names_complete) << c.file << " in " << c.entries.size();
+  }
+}
+
+// Names resolve in the host form: what the entry point defines is a name of
+// the module the included file runs in. Without a path the programs do not
+// apply.
+TEST(LintContext, ScriptFilesResolveInTheHostForm) {
+  quelm::testing::TempTree tree;
+  std::vector<std::filesystem::path> entries = {tree.file("main.jl", "helper() = 1\ninclude(\"a.jl\")\n")};
+  tree.file("a.jl", "helper()\n");
+  Result<env::ProjectScope> scope = env::check_script_entry_points(entries);
+  ASSERT_TRUE(scope) << scope.error();
+  Parsed parsed("helper()\n");
+  Context hosted(parsed, builtin_library_context(), {}, tree / "a.jl", &*scope);
+  EXPECT_EQ(hosted.context.script_projects(), &*scope);
+  const semantic::ResolveContext* resolve = hosted.context.resolve_context();
+  ASSERT_NE(resolve, nullptr);
+  EXPECT_EQ(semantic::resolve_name_in_hosts(*resolve, "helper", 0, false).kind,
+            semantic::ResolutionKind::HostModuleGlobal);
+
+  Context pathless(parsed, builtin_library_context(), {}, std::nullopt, &*scope);
+  EXPECT_EQ(pathless.context.script_projects(), nullptr);
+  EXPECT_EQ(semantic::resolve_name_in_hosts(*pathless.context.resolve_context(), "helper", 0, false).kind,
+            semantic::ResolutionKind::Unresolved);
 }
 
 TEST(LintContext, DynamicCodeFacts) {
