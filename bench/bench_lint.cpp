@@ -6,6 +6,8 @@
 // over the parse time. names-complete counts the files whose names can all
 // be judged. lint-all-cores is the wall time of the command-line lint of the
 // inputs (discovery, reading, parsing, include graph, lint) on every core.
+// docstrings is the docstring analysis of the docstring rules over the
+// semantic models of the inputs, in MB/s of the inputs.
 //
 //   build/bench_lint [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
@@ -17,6 +19,7 @@
 
 #include "bench_inputs.hpp"
 #include "config/settings.hpp"
+#include "linter/docstring_analysis.hpp"
 #include "linter/fix.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/lint_file.hpp"
@@ -85,6 +88,12 @@ int main(int argc, char** argv) {
     }
   });
 
+  std::vector<semantic::SemanticModel> models;
+  for (const syntax::ParseResult& file : parsed) models.push_back(semantic::build_semantic_model(file.root));
+  double docstrings = best_round([&] {
+    for (const semantic::SemanticModel& model : models) sink = linter::analyze_docstrings(model).code_errors.size();
+  });
+
   size_t complete = 0;
   size_t judged = 0;
   for (const syntax::ParseResult& file : parsed) {
@@ -103,6 +112,7 @@ int main(int argc, char** argv) {
   std::printf("lint %.1f MB/s\n", bytes / lint / 1e6);
   std::printf("lint-vs-parse %.2fx\n", lint / parse);
   std::printf("fix-pass %.1f MB/s\n", bytes / fix_pass / 1e6);
+  std::printf("docstrings %.1f MB/s\n", bytes / docstrings / 1e6);
   std::printf("names-complete %zu/%zu\n", complete, judged);
   std::printf("lint-all-cores %.0f ms\n", cores);
   return 0;

@@ -106,6 +106,10 @@ const semantic::FileControlFlow& LintContext::control_flow() const {
   return once(control_flow_, [&] { return semantic::control_flow(root_); });
 }
 
+const DocstringAnalysis& LintContext::docstrings() const {
+  return once(docstrings_, [&] { return analyze_docstrings(model_); });
+}
+
 const DynamicCodeFacts& LintContext::dynamic_code() const {
   return once(dynamic_code_, [&] { return scan_dynamic_facts(root_); });
 }

@@ -17,6 +17,7 @@
 #include "config/raw_lint.hpp"
 #include "env/project_scope.hpp"
 #include "julia_version/julia_version.hpp"
+#include "linter/docstring_analysis.hpp"
 #include "linter/include_problem.hpp"
 #include "linter/library_context.hpp"
 #include "linter/rule_set.hpp"
@@ -79,6 +80,7 @@ class LintContext {
   // Null when the library host is unavailable.
   const semantic::ResolveContext* resolve_context() const;
   const semantic::FileControlFlow& control_flow() const;
+  const DocstringAnalysis& docstrings() const;
   const DynamicCodeFacts& dynamic_code() const;
   // Whether some whole-module `using` cannot be followed; false when the host
   // is unavailable.
@@ -108,6 +110,7 @@ class LintContext {
   mutable std::optional<std::vector<semantic::ScriptHost>> script_hosts_;
   mutable std::optional<std::optional<semantic::ResolveContext>> resolve_context_;
   mutable std::optional<semantic::FileControlFlow> control_flow_;
+  mutable std::optional<DocstringAnalysis> docstrings_;
   mutable std::optional<DynamicCodeFacts> dynamic_code_;
   mutable std::optional<bool> unknown_imports_;
   mutable std::optional<bool> names_complete_;

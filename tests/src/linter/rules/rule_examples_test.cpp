@@ -55,6 +55,10 @@ std::vector<ExampleCase> example_cases() {
         "and up",
         "3:8-14 julia-version-compat: renaming with `as` in `import`/`using` requires Julia 1.6.0, but the project "
         "supports 1.0.0 and up"}},
+      {"invalid-docstring-code", 0, false,
+       {"3:2-2 invalid-docstring-code: invalid Julia in documentation fence: unterminated argument list"}},
+      {"docstring-argument-mismatch", 0, false,
+       {"3:4-10 docstring-argument-mismatch: documented argument `raduis` is not in the attached signature"}},
       {"assignment-in-condition", 0, false,
        {"1:4-9 assignment-in-condition: assignment used as a condition; did you mean `==`?"}},
       {"constant-condition", 0, false, {"1:4-8 constant-condition: this condition is always `true`"}},

@@ -35,6 +35,8 @@ TEST(RuleFacts, MatchTheRegistryTable) {
       {"include-cycle",           Severity::Warning, true,  {CALL_EXPR}},
       {"duplicate-include",       Severity::Warning, true,  {}},
       {"julia-version-compat",    Severity::Error,   true,  {PUBLIC_STMT, IMPORT_ALIAS}},
+      {"invalid-docstring-code",  Severity::Warning, true,  {}},
+      {"docstring-argument-mismatch", Severity::Warning, true, {}},
       {"assignment-in-condition", Severity::Warning, true,  {CONDITION}},
       {"constant-condition",      Severity::Warning, true,  {CONDITION, BINARY_EXPR}},
       {"misnamed-suppression",    Severity::Warning, true,  {}},

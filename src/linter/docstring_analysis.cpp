@@ -1,0 +1,129 @@
+#include "linter/docstring_analysis.hpp"
+
+#include <optional>
+#include <string_view>
+
+#include "common/unicode_text.hpp"
+#include "linter/rules/documentation/arguments_section.hpp"
+#include "linter/rules/documentation/doc_fragment.hpp"
+#include "linter/rules/documentation/transcript.hpp"
+#include "syntax/doc_accessors.hpp"
+#include "syntax/doc_markup.hpp"
+#include "syntax/doc_views.hpp"
+
+namespace quelm::linter {
+
+using syntax::DocKind;
+using syntax::DocSyntaxNode;
+using syntax::DocSyntaxToken;
+
+namespace {
+
+// A link destination of the given `@` form: `@ref f`, `@id intro`.
+std::optional<DocSyntaxToken> destination_of_kind(const DocSyntaxNode& link, syntax::LinkDestinationKind kind) {
+  std::optional<DocSyntaxToken> destination = syntax::doc_child_token(link, DocKind::LINK_DESTINATION);
+  if (!destination || !destination->text().starts_with('@')) return std::nullopt;
+  if (syntax::link_destination_kind(*destination).kind != kind) return std::nullopt;
+  return destination;
+}
+
+std::string_view destination_rest(const DocSyntaxToken& destination) {
+  return syntax::split_first_word(unicode::trim_white_space(destination.text())).rest;
+}
+
+class Analyzer {
+ public:
+  explicit Analyzer(const semantic::SemanticModel& model) : model_(model) {}
+
+  void add(const semantic::DocstringEntry& entry) {
+    if (!entry.text) return;
+    const semantic::DocstringText& doc = *entry.text;
+    syntax::DocParseResult parsed = syntax::parse_documentation(doc.text);
+    collect_anchors(parsed.root);
+    // Markdown that did not parse cleanly says nothing reliable about where
+    // its code and lists are.
+    if (!parsed.unclosed_fences.empty()) return;
+    check_fences(parsed.root, doc);
+    if (std::optional<std::set<std::string, std::less<>>> parameters = rules::documented_parameters(model_, entry))
+      rules::check_arguments_section(parsed.root, doc, *parameters, result_.argument_mismatches);
+    collect_references(parsed.root, doc, entry.target_start);
+  }
+
+  DocstringAnalysis finish() { return std::move(result_); }
+
+ private:
+  void insert_anchor(std::string_view name) {
+    if (!name.empty()) result_.anchors.emplace(name);
+  }
+
+  void collect_anchors(const DocSyntaxNode& root) {
+    for (const DocSyntaxNode& node : root.descendants()) {
+      DocKind kind = node.kind();
+      if (kind == DocKind::ATX_HEADING || kind == DocKind::SETEXT_HEADING) {
+        insert_anchor(syntax::doc_plain_text(node));
+        insert_anchor(syntax::doc_heading_anchor(node));
+      } else if (kind == DocKind::LINK) {
+        if (std::optional<DocSyntaxToken> id = destination_of_kind(node, syntax::LinkDestinationKind::Id))
+          insert_anchor(destination_rest(*id));
+      }
+    }
+  }
+
+  void check_fences(const DocSyntaxNode& root, const semantic::DocstringText& doc) {
+    rules::ParseBudget budget(TRANSCRIPT_BUDGET_BASE + TRANSCRIPT_BUDGET_FACTOR * doc.text.size());
+    for (const DocSyntaxNode& node : root.descendants()) {
+      if (node.kind() != DocKind::FENCED_CODE_BLOCK) continue;
+      std::optional<syntax::TextRange> code = syntax::doc_code_text_range(node);
+      if (!code) continue;
+      syntax::CodeBlockLanguage language = syntax::code_block_language(node);
+      switch (language.kind) {
+        case syntax::CodeLanguageKind::DocumenterBlock:
+          if (language.block == syntax::DocumenterBlockKind::Raw) break;
+          [[fallthrough]];
+        case syntax::CodeLanguageKind::Julia: {
+          rules::DocFragment fragment;
+          rules::push_fragment(fragment, doc.text, code->start, code->end);
+          rules::check_julia_fragment(fragment, doc, result_.code_errors);
+          break;
+        }
+        case syntax::CodeLanguageKind::JuliaRepl:
+        case syntax::CodeLanguageKind::JlDoctest:
+          rules::check_transcript(doc, code->start, code->end, budget, result_.code_errors);
+          break;
+        default: break;
+      }
+    }
+    result_.transcript_bytes_parsed += budget.spent();
+  }
+
+  // Explicit targets of code-labeled `@ref` links: [`f`](@ref Base.f).
+  void collect_references(const DocSyntaxNode& root, const semantic::DocstringText& doc, uint32_t position) {
+    for (const DocSyntaxNode& node : root.descendants()) {
+      if (node.kind() != DocKind::LINK) continue;
+      std::optional<DocSyntaxToken> ref = destination_of_kind(node, syntax::LinkDestinationKind::Ref);
+      if (!ref) continue;
+      auto children = node.children_with_tokens();
+      std::optional<syntax::DocInline> label = syntax::DocInline::find_next(children);
+      if (!label || label->tag != syntax::DocInlineTag::CodeSpan) continue;
+      std::string_view target = destination_rest(*ref);
+      if (target.empty()) continue;
+      std::optional<syntax::TextRange> range = syntax::ref_target_range(*ref);
+      if (!range) continue;
+      std::optional<syntax::TextRange> file = doc.map.doc_range_to_file(range->start, range->end);
+      if (file) result_.references.push_back({std::string(target), *file, position});
+    }
+  }
+
+  const semantic::SemanticModel& model_;
+  DocstringAnalysis result_;
+};
+
+}  // namespace
+
+DocstringAnalysis analyze_docstrings(const semantic::SemanticModel& model) {
+  Analyzer analyzer(model);
+  for (const semantic::DocstringEntry& entry : model.docstrings) analyzer.add(entry);
+  return analyzer.finish();
+}
+
+}  // namespace quelm::linter
