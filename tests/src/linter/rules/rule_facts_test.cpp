@@ -40,6 +40,10 @@ TEST(RuleFacts, MatchTheRegistryTable) {
       {"julia-version-compat",    Severity::Error,   true,  {PUBLIC_STMT, IMPORT_ALIAS}},
       {"assignment-in-condition", Severity::Warning, true,  {CONDITION}},
       {"constant-condition",      Severity::Warning, true,  {CONDITION, BINARY_EXPR}},
+      {"eager-broadcast",         Severity::Warning, true,  {CALL_EXPR}},
+      {"sorted-extremum",         Severity::Warning, true,  {INDEX_EXPR}},
+      {"length-findall",          Severity::Warning, true,  {CALL_EXPR}},
+      {"fixed-regex",             Severity::Warning, true,  {CALL_EXPR}},
       {"misnamed-suppression",    Severity::Warning, true,  {}},
       {"blanket-suppression",     Severity::Warning, true,  {}},
       {"unexplained-suppression", Severity::Warning, false, {}},
@@ -86,6 +90,19 @@ struct FixCase {
 TEST(RuleFacts, FixesCarryTheirSafety) {
   const std::vector<FixCase> cases = {
       {"assignment-in-condition", "while (ok = check())\nend\n", Applicability::Unsafe, "Replace `=` with `==`"},
+      {"eager-broadcast", "sum(abs.(xs))\n", Applicability::Unsafe, "Pass the function as `sum`'s first argument"},
+      {"sorted-extremum", "sort(xs)[end]\n", Applicability::Unsafe, "Replace the sorted indexing with `maximum`"},
+      {"length-findall", "length(findall(isodd, xs))\n", Applicability::Unsafe,
+       "Count the matches directly with `count`"},
+      {"fixed-regex", "occursin(r\"a\", s)\n", Applicability::Safe, "Drop the `r` prefix and match the substring"},
+      // Against a regex, `replace` expands a substitution string; against a
+      // plain string it inserts `<\0>` as written.
+      {"fixed-regex", "replace(s, r\"a\" => \"b\")\n", Applicability::Safe,
+       "Drop the `r` prefix and match the substring"},
+      {"fixed-regex", "replace(s, r\"a\" => s\"<\\0>\")\n", Applicability::Unsafe,
+       "Drop the `r` prefix and match the substring"},
+      {"fixed-regex", "replace(s, r\"a\" => sub)\n", Applicability::Unsafe,
+       "Drop the `r` prefix and match the substring"},
       {"misnamed-suppression", "# quelm-ignore unused-bindng\nx = 1\n", Applicability::Safe,
        "Replace with `unused-binding`"},
       {"outdated-suppression", "x = 1\n# quelm-ignore unused-binding\n", Applicability::Safe, "Delete the suppression"},

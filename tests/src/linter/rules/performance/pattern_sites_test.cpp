@@ -19,7 +19,7 @@ using syntax::SyntaxNode;
 
 // The first node of the kind in preorder.
 SyntaxNode first_of_kind(const SyntaxNode& root, SyntaxKind kind) {
-  for (const SyntaxNode& node : root.preorder()) {
+  for (const SyntaxNode& node : root.descendants()) {
     if (node.kind() == kind) return node;
   }
   return {};
@@ -99,7 +99,7 @@ TEST(PatternSites, ReadEachCallAtItsPatternPosition) {
 TEST(PatternSites, TheFirstSearchSiteSkipsOtherUses) {
   syntax::SyntaxNode root = syntax::parse_source(R"(contains(s, r"x"); split(s, r"y"))").root;
   std::vector<SyntaxNode> calls;
-  for (const SyntaxNode& node : root.preorder()) {
+  for (const SyntaxNode& node : root.descendants()) {
     if (node.kind() == SyntaxKind::CALL_EXPR) calls.push_back(node);
   }
   ASSERT_EQ(calls.size(), 2u);
@@ -120,7 +120,7 @@ TEST(PatternSites, RegexContentIsTheRawTextOfAPlainRegex) {
       {R"(r"")", ""},
       {"r\"\"\"\nab\n  c\"\"\"", "\nab\n  c"},
       {R"(r"a"i)", std::nullopt},
-      {R"(r"a$(b)")", std::nullopt},
+      {R"x(r"a$(b)")x", "a$(b)"},  // a regex literal does not interpolate,
       {R"(raw"a")", std::nullopt},
       {R"(R"a")", std::nullopt},
       {R"("a")", std::nullopt},
