@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "syntax/accessors.hpp"
+#include "syntax/typed_tree.hpp"
 
 namespace quelm::linter::rules {
 
@@ -26,6 +27,20 @@ std::string_view macro_last_ident(const SyntaxNode& macro_call) {
     if (token.kind() == SyntaxKind::IDENT) last = token.text();
   }
   return last;
+}
+
+std::string_view callee_name(const SyntaxNode& call) {
+  for (const tree::GreenElementRef child : call.green().children()) {
+    const tree::GreenNode* node = child->as_node();
+    if (node == nullptr || syntax::Expr::expr_tag_of(node->kind) == syntax::typed_detail::NO_EXPR) continue;
+    if (syntax::syntax_kind_from_raw(node->kind) != SyntaxKind::NAME) return {};
+    for (const tree::GreenElementRef part : node->children()) {
+      const tree::GreenToken* token = part->as_token();
+      if (token != nullptr && syntax::syntax_kind_from_raw(token->kind) == SyntaxKind::IDENT) return token->text();
+    }
+    return {};
+  }
+  return {};
 }
 
 }  // namespace quelm::linter::rules

@@ -19,4 +19,10 @@ bool is_all_underscores(std::string_view name);
 // `@recipe` and of `RecipesBase.@recipe`; empty when there is none.
 std::string_view macro_last_ident(const syntax::SyntaxNode& macro_call);
 
+// The IDENT text of the callee when it is a plain name, as child_name_ident
+// gives it; empty otherwise. It reads the immutable tree only and makes no
+// node handle, so that rules visiting every call reject most of them on
+// the name at the cost of a few pointer steps.
+std::string_view callee_name(const syntax::SyntaxNode& call);
+
 }  // namespace quelm::linter::rules

@@ -40,10 +40,15 @@ std::vector<ExampleCase> example_cases() {
   return {
       {"unused-binding", 0, false, {"2:5-8 unused-binding: local variable `tmp` is assigned but never used"}},
       {"unused-import", 0, false, {"1:13-21 unused-import: `sortperm` is imported but never used"}},
+      {"duplicate-argument", 0, false, {"1:21-22 duplicate-argument: argument name `x` is used more than once"}},
+      {"duplicate-keyword-argument", 0, false,
+       {"1:32-37 duplicate-keyword-argument: keyword argument `label` is passed more than once"}},
       {"unused-argument", 0, false, {"1:19-25 unused-argument: function argument `factor` is never used"}},
       {"unused-type-parameter", 0, false, {"1:22-23 unused-type-parameter: type parameter `T` is never used"}},
       {"break-outside-loop", 0, false, {"3:9-14 break-outside-loop: `break` outside of a `for` or `while` loop"}},
       {"break-outside-loop", 1, false, {"3:9-17 break-outside-loop: `continue` outside of a `for` or `while` loop"}},
+      {"noteq-definition", 0, false,
+       {"1:1-3 noteq-definition: `!=` is defined as `!(==)` and should not be overloaded; define `==` instead"}},
       {"missing-include-file", 0, true,
        {"1:9-21 missing-include-file: included file \"missing.jl\" does not exist"}},
       {"include-cycle", 0, true,
@@ -63,6 +68,33 @@ std::vector<ExampleCase> example_cases() {
        {"1:4-9 assignment-in-condition: assignment used as a condition; did you mean `==`?"}},
       {"constant-condition", 0, false, {"1:4-8 constant-condition: this condition is always `true`"}},
       {"constant-condition", 1, false, {"1:6-11 constant-condition: `&&` has a constant `false` operand"}},
+      {"eager-broadcast", 0, false,
+       {"1:9-29 eager-broadcast: call `sum(abs, residuals)` instead of `sum(abs.(residuals))`, which materializes "
+        "the broadcast result"}},
+      {"eager-broadcast", 1, false,
+       {"1:4-19 eager-broadcast: call `any(isnan, xs)` instead of `any(isnan.(xs))`, which materializes the "
+        "broadcast result"}},
+      {"sorted-extremum", 0, false,
+       {"1:10-25 sorted-extremum: call `minimum(scores)` instead of `sort(scores)[1]`, which sorts the whole "
+        "collection"}},
+      {"sorted-extremum", 1, false,
+       {"1:11-28 sorted-extremum: call `maximum(scores)` instead of `sort(scores)[end]`, which sorts the whole "
+        "collection"}},
+      {"length-findall", 0, false,
+       {"1:5-31 length-findall: call `count(isodd, xs)` instead of `length(findall(isodd, xs))`, which builds an "
+        "index vector just to count it"}},
+      {"length-findall", 1, false,
+       {"1:8-29 length-findall: call `count(mask)` instead of `length(findall(mask))`, which builds an index vector "
+        "just to count it"}},
+      {"fixed-regex", 0, false,
+       {"1:13-21 fixed-regex: use the plain string `\"error\"` instead of the regex `r\"error\"`, whose pattern has "
+        "no metacharacter"}},
+      {"fixed-regex", 1, false,
+       {"1:28-36 fixed-regex: use the plain string `\"error\"` instead of the regex `r\"error\"`, whose pattern has "
+        "no metacharacter"}},
+      {"fixed-regex", 2, false,
+       {"1:22-27 fixed-regex: use the plain string `\"::\"` instead of the regex `r\"::\"`, whose pattern has no "
+        "metacharacter"}},
       {"misnamed-suppression", 0, false,
        {"1:16-31 misnamed-suppression: `unused-bindings` is not a quelm rule; this suppresses nothing"}},
       {"blanket-suppression", 0, false,

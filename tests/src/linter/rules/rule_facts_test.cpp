@@ -28,8 +28,11 @@ TEST(RuleFacts, MatchTheRegistryTable) {
   const std::vector<RuleFacts> facts = {
       {"unused-binding",          Severity::Warning, true,  {}},
       {"unused-import",           Severity::Warning, true,  {}},
+      {"duplicate-argument",      Severity::Error,   true,  {}},
+      {"duplicate-keyword-argument", Severity::Error, true, {CALL_EXPR}},
       {"unused-argument",         Severity::Warning, false, {}},
       {"break-outside-loop",      Severity::Error,   true,  {BREAK_EXPR, CONTINUE_EXPR}},
+      {"noteq-definition",        Severity::Warning, true,  {FUNCTION_DEF, ASSIGNMENT_EXPR}},
       {"unused-type-parameter",   Severity::Warning, true,  {}},
       {"missing-include-file",    Severity::Error,   true,  {CALL_EXPR}},
       {"include-cycle",           Severity::Warning, true,  {CALL_EXPR}},
@@ -39,6 +42,10 @@ TEST(RuleFacts, MatchTheRegistryTable) {
       {"docstring-argument-mismatch", Severity::Warning, true, {}},
       {"assignment-in-condition", Severity::Warning, true,  {CONDITION}},
       {"constant-condition",      Severity::Warning, true,  {CONDITION, BINARY_EXPR}},
+      {"eager-broadcast",         Severity::Warning, true,  {CALL_EXPR}},
+      {"sorted-extremum",         Severity::Warning, true,  {INDEX_EXPR}},
+      {"length-findall",          Severity::Warning, true,  {CALL_EXPR}},
+      {"fixed-regex",             Severity::Warning, true,  {CALL_EXPR}},
       {"misnamed-suppression",    Severity::Warning, true,  {}},
       {"blanket-suppression",     Severity::Warning, true,  {}},
       {"unexplained-suppression", Severity::Warning, false, {}},
@@ -85,6 +92,19 @@ struct FixCase {
 TEST(RuleFacts, FixesCarryTheirSafety) {
   const std::vector<FixCase> cases = {
       {"assignment-in-condition", "while (ok = check())\nend\n", Applicability::Unsafe, "Replace `=` with `==`"},
+      {"eager-broadcast", "sum(abs.(xs))\n", Applicability::Unsafe, "Pass the function as `sum`'s first argument"},
+      {"sorted-extremum", "sort(xs)[end]\n", Applicability::Unsafe, "Replace the sorted indexing with `maximum`"},
+      {"length-findall", "length(findall(isodd, xs))\n", Applicability::Unsafe,
+       "Count the matches directly with `count`"},
+      {"fixed-regex", "occursin(r\"a\", s)\n", Applicability::Safe, "Drop the `r` prefix and match the substring"},
+      // Against a regex, `replace` expands a substitution string; against a
+      // plain string it inserts `<\0>` as written.
+      {"fixed-regex", "replace(s, r\"a\" => \"b\")\n", Applicability::Safe,
+       "Drop the `r` prefix and match the substring"},
+      {"fixed-regex", "replace(s, r\"a\" => s\"<\\0>\")\n", Applicability::Unsafe,
+       "Drop the `r` prefix and match the substring"},
+      {"fixed-regex", "replace(s, r\"a\" => sub)\n", Applicability::Unsafe,
+       "Drop the `r` prefix and match the substring"},
       {"misnamed-suppression", "# quelm-ignore unused-bindng\nx = 1\n", Applicability::Safe,
        "Replace with `unused-binding`"},
       {"outdated-suppression", "x = 1\n# quelm-ignore unused-binding\n", Applicability::Safe, "Delete the suppression"},
