@@ -48,7 +48,7 @@ std::optional<PatternSite> first_search_site(const syntax::SyntaxNode& node);
 std::optional<std::string> regex_literal_content(const syntax::SyntaxNode& literal);
 
 // Whether the node is a LITERAL whose number is an INTEGER written `1`
-// (not `0x1`, `1.0` or `01`).
+// (not `0x1`, `1.0`, `01` or `-1`).
 bool is_literal_one(const syntax::SyntaxNode& node);
 
 }  // namespace quelm::linter::rules

@@ -64,6 +64,33 @@ std::vector<ExampleCase> example_cases() {
        {"1:4-9 assignment-in-condition: assignment used as a condition; did you mean `==`?"}},
       {"constant-condition", 0, false, {"1:4-8 constant-condition: this condition is always `true`"}},
       {"constant-condition", 1, false, {"1:6-11 constant-condition: `&&` has a constant `false` operand"}},
+      {"eager-broadcast", 0, false,
+       {"1:9-29 eager-broadcast: call `sum(abs, residuals)` instead of `sum(abs.(residuals))`, which materializes "
+        "the broadcast result"}},
+      {"eager-broadcast", 1, false,
+       {"1:4-19 eager-broadcast: call `any(isnan, xs)` instead of `any(isnan.(xs))`, which materializes the "
+        "broadcast result"}},
+      {"sorted-extremum", 0, false,
+       {"1:10-25 sorted-extremum: call `minimum(scores)` instead of `sort(scores)[1]`, which sorts the whole "
+        "collection"}},
+      {"sorted-extremum", 1, false,
+       {"1:11-28 sorted-extremum: call `maximum(scores)` instead of `sort(scores)[end]`, which sorts the whole "
+        "collection"}},
+      {"length-findall", 0, false,
+       {"1:5-31 length-findall: call `count(isodd, xs)` instead of `length(findall(isodd, xs))`, which builds an "
+        "index vector just to count it"}},
+      {"length-findall", 1, false,
+       {"1:8-29 length-findall: call `count(mask)` instead of `length(findall(mask))`, which builds an index vector "
+        "just to count it"}},
+      {"fixed-regex", 0, false,
+       {"1:13-21 fixed-regex: use the plain string `\"error\"` instead of the regex `r\"error\"`, whose pattern has "
+        "no metacharacter"}},
+      {"fixed-regex", 1, false,
+       {"1:28-36 fixed-regex: use the plain string `\"error\"` instead of the regex `r\"error\"`, whose pattern has "
+        "no metacharacter"}},
+      {"fixed-regex", 2, false,
+       {"1:22-27 fixed-regex: use the plain string `\"::\"` instead of the regex `r\"::\"`, whose pattern has no "
+        "metacharacter"}},
       {"comparison-negation", 0, false,
        {"1:4-20 comparison-negation: write the comparison directly: `!(a == b)` is `a != b`"}},
       {"comparison-negation", 1, false,

@@ -40,6 +40,10 @@ TEST(RuleFacts, MatchTheRegistryTable) {
       {"julia-version-compat",    Severity::Error,   true,  {PUBLIC_STMT, IMPORT_ALIAS}},
       {"assignment-in-condition", Severity::Warning, true,  {CONDITION}},
       {"constant-condition",      Severity::Warning, true,  {CONDITION, BINARY_EXPR}},
+      {"eager-broadcast",         Severity::Warning, true,  {CALL_EXPR}},
+      {"sorted-extremum",         Severity::Warning, true,  {INDEX_EXPR}},
+      {"length-findall",          Severity::Warning, true,  {CALL_EXPR}},
+      {"fixed-regex",             Severity::Warning, true,  {CALL_EXPR}},
       {"comparison-negation",     Severity::Warning, true,  {UNARY_EXPR}},
       {"length-zero",             Severity::Warning, true,  {BINARY_EXPR}},
       {"redundant-boolean",       Severity::Warning, true,  {BINARY_EXPR, TERNARY_EXPR}},
@@ -92,6 +96,19 @@ struct FixCase {
 TEST(RuleFacts, FixesCarryTheirSafety) {
   const std::vector<FixCase> cases = {
       {"assignment-in-condition", "while (ok = check())\nend\n", Applicability::Unsafe, "Replace `=` with `==`"},
+      {"eager-broadcast", "sum(abs.(xs))\n", Applicability::Unsafe, "Pass the function as `sum`'s first argument"},
+      {"sorted-extremum", "sort(xs)[end]\n", Applicability::Unsafe, "Replace the sorted indexing with `maximum`"},
+      {"length-findall", "length(findall(isodd, xs))\n", Applicability::Unsafe,
+       "Count the matches directly with `count`"},
+      {"fixed-regex", "occursin(r\"a\", s)\n", Applicability::Safe, "Drop the `r` prefix and match the substring"},
+      // Against a regex, `replace` expands a substitution string; against a
+      // plain string it inserts `<\0>` as written.
+      {"fixed-regex", "replace(s, r\"a\" => \"b\")\n", Applicability::Safe,
+       "Drop the `r` prefix and match the substring"},
+      {"fixed-regex", "replace(s, r\"a\" => s\"<\\0>\")\n", Applicability::Unsafe,
+       "Drop the `r` prefix and match the substring"},
+      {"fixed-regex", "replace(s, r\"a\" => sub)\n", Applicability::Unsafe,
+       "Drop the `r` prefix and match the substring"},
       {"comparison-negation", "y = !(a == b)\n", Applicability::Safe, "Rewrite as `!=`"},
       {"length-zero", "y = length(xs) > 0\n", Applicability::Safe, "Rewrite as an `isempty` test"},
       {"redundant-boolean", "y = x == false\n", Applicability::Unsafe, "Drop the comparison to `false`"},
