@@ -16,6 +16,7 @@
 #include "linter/rule.hpp"
 #include "linter/rules/readability/operand_text.hpp"
 #include "linter/rules/rewrite.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -34,14 +35,6 @@ constexpr std::array EXAMPLES = {
     RuleExample{"A conditional over the two literals is its own test:", "ready = queue_started(q) ? true : false\n"},
     RuleExample{"Comparing a test to a boolean literal restates it:", "if x.valid == false\n    reject(x)\nend\n"},
 };
-
-// The `true` or `false` token of a boolean literal operand.
-std::optional<syntax::SyntaxToken> boolean_literal(const std::optional<Expr>& expr) {
-  if (!expr) return std::nullopt;
-  std::optional<syntax::Literal> literal = expr->as<syntax::Literal>();
-  if (!literal) return std::nullopt;
-  return syntax::bool_token(*literal);
-}
 
 // What replaces the node: the surviving operand, negated or not.
 struct Survivor {
@@ -64,9 +57,9 @@ bool keeps_comments(const SyntaxNode& node, const Survivor& survivor) {
 }
 
 void check_conditional(const SyntaxNode& node, const LintContext& context, Diagnostics& out) {
-  std::optional<syntax::SyntaxToken> taken = boolean_literal(syntax::second_child_expr(node));
+  std::optional<syntax::SyntaxToken> taken = boolean_literal_token(syntax::second_child_expr(node));
   if (!taken) return;
-  std::optional<syntax::SyntaxToken> other = boolean_literal(syntax::third_child_expr(node));
+  std::optional<syntax::SyntaxToken> other = boolean_literal_token(syntax::third_child_expr(node));
   if (!other || other->kind() == taken->kind()) return;
   std::optional<Expr> test = syntax::child_expr(node);
   if (!test) return;
@@ -93,8 +86,8 @@ void check_comparison(const SyntaxNode& node, const LintContext& context, Diagno
   std::optional<Expr> left = syntax::child_expr(node);
   std::optional<Expr> right = syntax::second_child_expr(node);
   if (!left || !right) return;
-  std::optional<syntax::SyntaxToken> left_literal = boolean_literal(left);
-  std::optional<syntax::SyntaxToken> right_literal = boolean_literal(right);
+  std::optional<syntax::SyntaxToken> left_literal = boolean_literal_token(left);
+  std::optional<syntax::SyntaxToken> right_literal = boolean_literal_token(right);
   // Exactly one literal: `true == true` leaves no operand.
   if (left_literal.has_value() == right_literal.has_value()) return;
   const syntax::SyntaxToken& literal = left_literal ? *left_literal : *right_literal;
