@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "syntax/accessors.hpp"
+#include "syntax/typed_tree.hpp"
 
 namespace quelm::linter::rules {
 
@@ -33,6 +34,20 @@ std::optional<syntax::SyntaxToken> boolean_literal_token(const std::optional<syn
   std::optional<syntax::Literal> literal = expr->as<syntax::Literal>();
   if (!literal) return std::nullopt;
   return syntax::bool_token(*literal);
+}
+
+std::string_view callee_name(const SyntaxNode& call) {
+  for (const tree::GreenElementRef child : call.green().children()) {
+    const tree::GreenNode* node = child->as_node();
+    if (node == nullptr || syntax::Expr::expr_tag_of(node->kind) == syntax::typed_detail::NO_EXPR) continue;
+    if (syntax::syntax_kind_from_raw(node->kind) != SyntaxKind::NAME) return {};
+    for (const tree::GreenElementRef part : node->children()) {
+      const tree::GreenToken* token = part->as_token();
+      if (token != nullptr && syntax::syntax_kind_from_raw(token->kind) == SyntaxKind::IDENT) return token->text();
+    }
+    return {};
+  }
+  return {};
 }
 
 }  // namespace quelm::linter::rules

@@ -24,4 +24,10 @@ std::string_view macro_last_ident(const syntax::SyntaxNode& macro_call);
 // The `true` or `false` token of an operand that is a boolean literal.
 std::optional<syntax::SyntaxToken> boolean_literal_token(const std::optional<syntax::Expr>& expr);
 
+// The IDENT text of the callee when it is a plain name, as child_name_ident
+// gives it; empty otherwise. It reads the immutable tree only and makes no
+// node handle, so that rules visiting every call reject most of them on
+// the name at the cost of a few pointer steps.
+std::string_view callee_name(const syntax::SyntaxNode& call);
+
 }  // namespace quelm::linter::rules

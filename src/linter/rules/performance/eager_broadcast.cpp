@@ -19,6 +19,7 @@
 #include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/rewrite.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 
 namespace quelm::linter::rules {
@@ -40,10 +41,9 @@ constexpr std::array EXAMPLES = {
 };
 
 std::optional<std::string_view> reducer_name(const SyntaxNode& call) {
-  std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
-  if (!callee) return std::nullopt;
+  std::string_view callee = callee_name(call);
   for (std::string_view reducer : REDUCERS) {
-    if (callee->text() == reducer) return reducer;
+    if (callee == reducer) return reducer;
   }
   return std::nullopt;
 }

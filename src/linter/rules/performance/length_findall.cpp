@@ -18,6 +18,7 @@
 #include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/rewrite.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 
 namespace quelm::linter::rules {
@@ -91,8 +92,7 @@ class LengthFindall final : public Rule {
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
     if (!element.is_node()) return;
     const SyntaxNode& node = element.as_node();
-    std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(node);
-    if (!callee || callee->text() != "length") return;
+    if (callee_name(node) != "length") return;
     std::optional<MatchedCall> length = match_call(node, "length", 1);
     if (!length) return;
     std::optional<syntax::CallExpr> findall = as_call_to(length->positional[0].syntax(), "findall");

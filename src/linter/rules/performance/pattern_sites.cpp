@@ -6,6 +6,7 @@
 
 #include "linter/rules/call_arguments.hpp"
 #include "linter/rules/call_patterns.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 
 namespace quelm::linter::rules {
@@ -85,10 +86,10 @@ std::vector<PatternSite> collect_pattern_sites(const SyntaxNode& node) {
   // Most calls are rejected here, on the callee's name, before any argument
   // is collected.
   if (node.kind() != SyntaxKind::CALL_EXPR) return sites;
-  std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(node);
-  if (!callee || !has_pattern_callee(callee->text())) return sites;
+  std::string_view callee = callee_name(node);
+  if (!has_pattern_callee(callee)) return sites;
   for (const PatternCall& row : PATTERN_CALLS) {
-    if (row.callee != callee->text()) continue;
+    if (row.callee != callee) continue;
     std::optional<MatchedCall> match = match_call(node, row.callee, row.count);
     if (!match) continue;
     std::optional<syntax::Expr> haystack;

@@ -18,6 +18,7 @@
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/performance/pattern_sites.hpp"
 #include "linter/rules/rewrite.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 
 namespace quelm::linter::rules {
@@ -85,8 +86,7 @@ class SortedExtremum final : public Rule {
     const SyntaxNode& node = element.as_node();
     std::optional<syntax::Expr> indexed = syntax::child_expr(node);
     if (!indexed || !indexed->is<syntax::CallExpr>()) return;
-    std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(indexed->syntax());
-    if (!callee || callee->text() != "sort") return;
+    if (callee_name(indexed->syntax()) != "sort") return;
     std::optional<MatchedCall> sort = match_call(indexed->syntax(), "sort", 1);
     if (!sort) return;
     std::optional<std::string_view> extremum = extremum_of_index(node);

@@ -53,6 +53,25 @@ TEST(CorpusRules, FindingsAndFixesStayInsideTheirFiles) {
   EXPECT_GT(findings, 0u);
 }
 
+// A fix is offered on its own too: each one, applied alone, must leave text
+// that parses with no more errors than the file had.
+TEST(CorpusRules, EachFixAloneParsesNoWorse) {
+  if (corpus_files().empty()) GTEST_SKIP() << corpus_location();
+  FixtureSetup setup = every_rule();
+  for (const CorpusFile& file : corpus_files()) {
+    SCOPED_TRACE(file.path.string());
+    size_t errors_before = syntax::parse_source(file.text).errors.size();
+    for (const Diagnostic& d : lint_fixture(file.path, file.text, setup)) {
+      for (const Fix& fix : d.fixes) {
+        Diagnostic alone = d;
+        alone.fixes = {fix};
+        std::string fixed = apply_all_fixes(file.text, {alone});
+        EXPECT_LE(syntax::parse_source(fixed).errors.size(), errors_before) << d.rule << " at " << d.range.start;
+      }
+    }
+  }
+}
+
 TEST(CorpusRules, FilesCutShortTripNoRule) {
   if (corpus_files().empty()) GTEST_SKIP() << corpus_location();
   FixtureSetup setup = every_rule();
