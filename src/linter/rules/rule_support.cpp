@@ -29,6 +29,13 @@ std::string_view macro_last_ident(const SyntaxNode& macro_call) {
   return last;
 }
 
+std::optional<syntax::SyntaxToken> boolean_literal_token(const std::optional<syntax::Expr>& expr) {
+  if (!expr) return std::nullopt;
+  std::optional<syntax::Literal> literal = expr->as<syntax::Literal>();
+  if (!literal) return std::nullopt;
+  return syntax::bool_token(*literal);
+}
+
 std::string_view callee_name(const SyntaxNode& call) {
   for (const tree::GreenElementRef child : call.green().children()) {
     const tree::GreenNode* node = child->as_node();

@@ -2,9 +2,11 @@
 // Small tree reads that several rules share.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "syntax/syntax_tree.hpp"
+#include "syntax/typed_tree.hpp"
 
 namespace quelm::linter::rules {
 
@@ -18,6 +20,9 @@ bool is_all_underscores(std::string_view name);
 // The last IDENT token anywhere inside a macro call's MACRO_NAME: `recipe` of
 // `@recipe` and of `RecipesBase.@recipe`; empty when there is none.
 std::string_view macro_last_ident(const syntax::SyntaxNode& macro_call);
+
+// The `true` or `false` token of an operand that is a boolean literal.
+std::optional<syntax::SyntaxToken> boolean_literal_token(const std::optional<syntax::Expr>& expr);
 
 // The IDENT text of the callee when it is a plain name, as child_name_ident
 // gives it; empty otherwise. It reads the immutable tree only and makes no

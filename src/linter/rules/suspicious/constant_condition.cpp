@@ -44,17 +44,9 @@ bool is_exempt(const SyntaxNode& node) {
   return false;
 }
 
-// The `true` or `false` token of a literal operand.
-std::optional<SyntaxToken> constant_token(const std::optional<syntax::Expr>& expr) {
-  if (!expr) return std::nullopt;
-  std::optional<syntax::Literal> literal = expr->as<syntax::Literal>();
-  if (!literal) return std::nullopt;
-  return syntax::bool_token(*literal);
-}
-
 void check_condition(const SyntaxNode& condition, Diagnostics& out) {
   std::optional<syntax::Expr> test = syntax::child_expr_unparenthesized(condition);
-  std::optional<SyntaxToken> constant = constant_token(test);
+  std::optional<SyntaxToken> constant = boolean_literal_token(test);
   if (!constant) return;
   bool in_while = condition.parent() && condition.parent().kind() == SyntaxKind::WHILE_EXPR;
   if (in_while && constant->kind() == SyntaxKind::TRUE_KW) return;
@@ -72,7 +64,7 @@ void check_short_circuit(const SyntaxNode& binary, Diagnostics& out) {
   // Parentheses are not looked through here: `(true) && x` is left alone.
   bool exempt_known = false;
   for (const std::optional<syntax::Expr>& operand : {syntax::child_expr(binary), syntax::second_child_expr(binary)}) {
-    std::optional<SyntaxToken> constant = constant_token(operand);
+    std::optional<SyntaxToken> constant = boolean_literal_token(operand);
     if (!constant) continue;
     // The ancestor walk runs only for the few nodes that have a finding.
     if (!exempt_known && is_exempt(binary)) return;

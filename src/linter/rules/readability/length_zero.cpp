@@ -1,0 +1,171 @@
+// Flags a comparison of `length(x)` against `0` or `1` that asks whether `x`
+// is empty:
+//
+//   length(xs) == 0    # reported, fixed to `isempty(xs)`
+//   0 < length(xs)     # reported, fixed to `!isempty(xs)`
+//   length(xs) == 1    # not reported: another question
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "linter/lint_context.hpp"
+#include "linter/rule.hpp"
+#include "linter/rules/call_patterns.hpp"
+#include "linter/rules/name_tests.hpp"
+#include "linter/rules/readability/operand_text.hpp"
+#include "linter/rules/rewrite.hpp"
+#include "syntax/accessors.hpp"
+#include "syntax/typed_tree.hpp"
+
+namespace quelm::linter::rules {
+namespace {
+
+using syntax::Expr;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+constexpr std::string_view ID = "length-zero";
+
+constexpr std::array KINDS = {SyntaxKind::BINARY_EXPR};
+
+constexpr std::array EXAMPLES = {
+    RuleExample{"Comparing a length against zero is an emptiness test:",
+                "if length(xs) == 0\n    println(\"nothing to do\")\nend\n"},
+    RuleExample{"The non-emptiness spellings, including the mirrored ones:",
+                "while 0 < length(queue)\n    pop!(queue)\nend\n"},
+};
+
+// The operator as it reads with `length` on the left: `0 < length(x)` is
+// `length(x) > 0`.
+SyntaxKind mirrored(SyntaxKind op) {
+  switch (op) {
+    case SyntaxKind::LT: return SyntaxKind::GT;
+    case SyntaxKind::LE: return SyntaxKind::GE;
+    case SyntaxKind::GT: return SyntaxKind::LT;
+    case SyntaxKind::GE: return SyntaxKind::LE;
+    default: return op;
+  }
+}
+
+bool is_length_comparison(SyntaxKind op) {
+  switch (op) {
+    case SyntaxKind::EQ_EQ:
+    case SyntaxKind::NOT_EQ:
+    case SyntaxKind::LT:
+    case SyntaxKind::LE:
+    case SyntaxKind::GT:
+    case SyntaxKind::GE: return true;
+    default: return false;
+  }
+}
+
+// The digit of a one-character integer literal: `0` and `1`, not `00` or `0x0`.
+std::optional<char> single_digit(const std::optional<Expr>& expr) {
+  if (!expr) return std::nullopt;
+  std::optional<syntax::Literal> literal = expr->as<syntax::Literal>();
+  if (!literal) return std::nullopt;
+  std::optional<syntax::SyntaxToken> number = syntax::number_token(*literal);
+  if (!number || number->kind() != SyntaxKind::INTEGER || number->text().size() != 1) return std::nullopt;
+  return number->text()[0];
+}
+
+// Whether `length(x) op bound` asks for emptiness (false) or non-emptiness
+// (true); none when it asks something else.
+std::optional<bool> emptiness_test(SyntaxKind op, char bound) {
+  if (bound == '0') {
+    if (op == SyntaxKind::EQ_EQ || op == SyntaxKind::LE) return false;
+    if (op == SyntaxKind::NOT_EQ || op == SyntaxKind::GT) return true;
+  } else if (bound == '1') {
+    if (op == SyntaxKind::LT) return false;
+    if (op == SyntaxKind::GE) return true;
+  }
+  return std::nullopt;
+}
+
+std::optional<MatchedCall> as_length_call(const Expr& expr) {
+  if (!expr.is<syntax::CallExpr>()) return std::nullopt;
+  return match_call(expr.syntax(), "length", 1);
+}
+
+std::optional<Fix> length_zero_fix(const LintContext& context, const SyntaxNode& comparison, const SyntaxNode& argument,
+                                   bool negated) {
+  if (!fix_name_is_base(context, "isempty", comparison)) return std::nullopt;
+  const std::array kept = {rewrite::KeptRange{argument.range().start, argument.range().end}};
+  if (rewrite::has_comment_outside(comparison, kept)) return std::nullopt;
+  std::string content = fmt::format("{}isempty({})", negated ? "!" : "", source_text(context.text(), argument));
+  return Fix{"Rewrite as an `isempty` test", std::move(content), comparison.range().start, comparison.range().end,
+             Applicability::Safe};
+}
+
+class LengthZero final : public Rule {
+ public:
+  std::string_view id() const override { return ID; }
+  std::string_view description() const override {
+    return "Flag a comparison of `length(x)` against `0` or `1` that asks whether `x` is empty. A length is a "
+           "non-negative integer, so `length(x) == 0`, `length(x) <= 0`, and `length(x) < 1` all spell "
+           "`isempty(x)`, while `length(x) != 0`, `length(x) > 0`, and `length(x) >= 1` spell `!isempty(x)`; each "
+           "mirrored spelling with the literal first (`0 < length(x)`) collapses the same way. `isempty` is the "
+           "test collections actually implement, and it need not count what it throws away.\n"
+           "\n"
+           "The already-deliberate `===`, the broadcast `.==` / `.<`, and a comparison chain are left alone, as "
+           "are the bounds that ask a different question (`length(x) == 1`) or none at all (`length(x) >= 0`, "
+           "which is always true). The callee must be confirmed to be Base's `length`, so a local shadow, a "
+           "qualified `Base.length`, or a file whose imports cannot be resolved reports nothing.\n"
+           "\n"
+           "The rule reports a safe fix replacing the comparison with `isempty(x)` or `!isempty(x)`, reusing the "
+           "argument's own source text. The fix is withheld — the finding still stands — when the file's "
+           "`isempty` is not Base's, or when a comment sits in the rewritten span outside the argument.";
+  }
+  std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
+
+  void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
+    if (!element.is_node()) return;
+    const SyntaxNode& comparison = element.as_node();
+    std::optional<syntax::OperatorToken> op = syntax::operator_token(comparison);
+    if (!op || !is_length_comparison(op->syntax().kind())) return;
+    std::optional<Expr> left = syntax::child_expr(comparison);
+    std::optional<Expr> right = syntax::second_child_expr(comparison);
+    if (!left || !right) return;
+    // The literal is looked at first: it is the cheaper test. A literal on
+    // the right leaves `length` only the left side, and the other way round.
+    SyntaxKind written = op->syntax().kind();
+    std::optional<char> bound = single_digit(right);
+    std::optional<MatchedCall> length;
+    const Expr* bound_expr = &*right;
+    if (bound) {
+      length = as_length_call(*left);
+    } else if ((bound = single_digit(left))) {
+      length = as_length_call(*right);
+      written = mirrored(written);
+      bound_expr = &*left;
+    }
+    if (!bound || !length) return;
+    std::optional<bool> negated = emptiness_test(written, *bound);
+    if (!negated) return;
+    if (!calls_base_function(context, length->call.syntax())) return;
+    const SyntaxNode& argument = length->positional[0].syntax();
+    std::optional<std::string> argument_text = rewrite::node_text(argument);
+    std::string_view bound_text = source_text(context.text(), bound_expr->syntax());
+    std::string_view bang = *negated ? "!" : "";
+    std::string body =
+        argument_text ? fmt::format("test `{0}isempty({1})` instead of comparing `length({1})` to `{2}`", bang,
+                                    *argument_text, bound_text)
+                      : fmt::format("test `{0}isempty` instead of comparing a `length` to `{1}`", bang, bound_text);
+    Diagnostic diagnostic = Diagnostic::make(ID, comparison.range().start, comparison.range().end, std::move(body));
+    if (std::optional<Fix> fix = length_zero_fix(context, comparison, argument, *negated)) {
+      diagnostic.fixes.push_back(std::move(*fix));
+    }
+    out.push_back(std::move(diagnostic));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<const Rule> length_zero_rule() { return std::make_unique<LengthZero>(); }
+
+}  // namespace quelm::linter::rules
