@@ -19,4 +19,9 @@ bool is_all_underscores(std::string_view name);
 // `@recipe` and of `RecipesBase.@recipe`; empty when there is none.
 std::string_view macro_last_ident(const syntax::SyntaxNode& macro_call);
 
+// Whether the element covering start..end is part of a macro call's
+// arguments, at any depth: `f` of `@inline f(x) = x`, but not the macro's own
+// name.
+bool macro_call_encloses(const syntax::SyntaxNode& root, uint32_t start, uint32_t end);
+
 }  // namespace quelm::linter::rules
