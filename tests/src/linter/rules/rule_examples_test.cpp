@@ -40,6 +40,9 @@ std::vector<ExampleCase> example_cases() {
   return {
       {"unused-binding", 0, false, {"2:5-8 unused-binding: local variable `tmp` is assigned but never used"}},
       {"unused-import", 0, false, {"1:13-21 unused-import: `sortperm` is imported but never used"}},
+      {"duplicate-argument", 0, false, {"1:21-22 duplicate-argument: argument name `x` is used more than once"}},
+      {"duplicate-keyword-argument", 0, false,
+       {"1:32-37 duplicate-keyword-argument: keyword argument `label` is passed more than once"}},
       {"unused-argument", 0, false, {"1:19-25 unused-argument: function argument `factor` is never used"}},
       {"unused-type-parameter", 0, false, {"1:22-23 unused-type-parameter: type parameter `T` is never used"}},
       {"break-outside-loop", 0, false, {"3:9-14 break-outside-loop: `break` outside of a `for` or `while` loop"}},
@@ -52,6 +55,8 @@ std::vector<ExampleCase> example_cases() {
        {"3:9-31 global-const-in-function: `global const` declaration inside a function"}},
       {"local-const", 0, false, {"1:1-23 local-const: `local const` declaration is not supported"}},
       {"local-const", 1, false, {"2:5-27 local-const: `local const` declaration is not supported"}},
+      {"noteq-definition", 0, false,
+       {"1:1-3 noteq-definition: `!=` is defined as `!(==)` and should not be overloaded; define `==` instead"}},
       {"missing-include-file", 0, true,
        {"1:9-21 missing-include-file: included file \"missing.jl\" does not exist"}},
       {"include-cycle", 0, true,

@@ -1,0 +1,20 @@
+#pragma once
+// The expression that a `@test` asserts, for the rules that judge code in a
+// test assertion differently.
+
+#include <optional>
+
+#include "linter/lint_context.hpp"
+#include "syntax/syntax_tree.hpp"
+#include "syntax/typed_tree.hpp"
+
+namespace quelm::linter::rules {
+
+// The one expression that the macro call asserts, when it is Test's `@test`
+// (written `@test` or `Test.@test`, after a visible load of Test, not bound
+// in the file). `@test(x == 1, broken = true)` passes over the keyword
+// argument and `@test isapprox(a, b) atol = 1e-8` over the trailing
+// assignment; `@test a b`, `@test(a, b)` and a bare `@test` give none.
+std::optional<syntax::Expr> asserted_test_expression(const syntax::SyntaxNode& macro_call, const LintContext& context);
+
+}  // namespace quelm::linter::rules
