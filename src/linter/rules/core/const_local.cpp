@@ -11,8 +11,8 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/call_patterns.hpp"
 #include "linter/rules/core/const_declaration.hpp"
-#include "semantic/summarize.hpp"
 
 namespace quelm::linter::rules {
 namespace {
@@ -39,8 +39,7 @@ Verdict scope_verdict(const SyntaxNode& node, const SyntaxNode& from) {
     case SyntaxKind::MACRO_DEF:
     case SyntaxKind::ARROW_EXPR:
     case SyntaxKind::TRY_EXPR: return Verdict::Local;
-    case SyntaxKind::ASSIGNMENT_EXPR:
-      return semantic::is_short_function_def(node) ? Verdict::Local : Verdict::Undecided;
+    case SyntaxKind::ASSIGNMENT_EXPR: return is_short_function_def(node) ? Verdict::Local : Verdict::Undecided;
     case SyntaxKind::WHILE_EXPR:
     case SyntaxKind::FOR_EXPR:
     case SyntaxKind::LET_EXPR:

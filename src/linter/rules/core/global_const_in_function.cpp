@@ -13,8 +13,8 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/call_patterns.hpp"
 #include "linter/rules/core/const_declaration.hpp"
-#include "semantic/summarize.hpp"
 
 namespace quelm::linter::rules {
 namespace {
@@ -38,7 +38,7 @@ bool is_function_around(const SyntaxNode& node, const SyntaxNode& from) {
     case SyntaxKind::FUNCTION_DEF:
     case SyntaxKind::MACRO_DEF:
     case SyntaxKind::ARROW_EXPR: return true;
-    case SyntaxKind::ASSIGNMENT_EXPR: return semantic::is_short_function_def(node);
+    case SyntaxKind::ASSIGNMENT_EXPR: return is_short_function_def(node);
     case SyntaxKind::DO_EXPR: return from.kind() == SyntaxKind::BLOCK;
     case SyntaxKind::COMPREHENSION:
     case SyntaxKind::BRACES_COMPREHENSION:
