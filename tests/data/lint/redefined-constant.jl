@@ -13,6 +13,17 @@ bb += 1
 const bb = 2
 #     ^^ redefined-constant: reassignment of constant `bb`
 
+# The site is found from the name through the target's shape.
+const tup = 1
+tup, other = 2, 3
+#^^ redefined-constant: reassignment of constant `tup`
+const typed = 1
+typed(x::T)::T where {T} = x
+#^^^^ redefined-constant: cannot define function `typed`: it already has a value
+function typed(x::T, y) where {T}
+#        ^^^^^ redefined-constant: cannot define function `typed`: it already has a value
+end
+
 # A constant that may hold a function or a type can be extended.
 const f = g
 f(x::Int) = 1
