@@ -1,7 +1,8 @@
 // Lint throughput. Every input is read and parsed first; then, on one thread
 // and over several rounds, parsing alone, the lint of each parsed tree without
 // syntax errors (semantic model and every default rule) and one fix pass
-// (parse, lint and the safe fixes applied) are timed. Speeds are MB/s
+// (parse, lint and the safe fixes applied) are timed, and the file summary
+// that duplicate-method builds of every file. Speeds are MB/s
 // (10^6 bytes per second) of the best round; lint-vs-parse is the lint time
 // over the parse time. names-complete counts the files whose names can all
 // be judged. lint-all-cores is the wall time of the command-line lint of the
@@ -27,6 +28,7 @@
 #include "linter/rule_set.hpp"
 #include "linter/suppression.hpp"
 #include "semantic/semantic_model_builder.hpp"
+#include "semantic/summarize.hpp"
 #include "syntax/parse.hpp"
 
 namespace {
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
       sink = linter::lint_file(no_path, file.root, model, rules, library, no_problems).size();
     }
   });
+  double summary = best_round([&] {
+    for (const syntax::ParseResult& file : parsed) sink = semantic::summarize_file(file.root).functions.size();
+  });
   double fix_pass = best_round([&] {
     for (const std::string& source : *sources) {
       linter::FileLintResult result = linter::lint_text(no_path, source, rules, project);
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
   std::printf("lint-vs-parse %.2fx\n", lint / parse);
   std::printf("fix-pass %.1f MB/s\n", bytes / fix_pass / 1e6);
   std::printf("docstrings %.1f MB/s\n", bytes / docstrings / 1e6);
+  std::printf("summary %.1f MB/s\n", bytes / summary / 1e6);
   std::printf("names-complete %zu/%zu\n", complete, judged);
   std::printf("lint-all-cores %.0f ms\n", cores);
   return 0;

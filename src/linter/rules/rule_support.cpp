@@ -50,4 +50,12 @@ std::string_view callee_name(const SyntaxNode& call) {
   return {};
 }
 
+bool macro_call_encloses(const SyntaxNode& root, uint32_t start, uint32_t end) {
+  SyntaxNode node = node_covering(root, start, end);
+  for (SyntaxNode parent = node.parent(); parent; node = parent, parent = parent.parent()) {
+    if (parent.kind() == SyntaxKind::MACRO_CALL && node.kind() != SyntaxKind::MACRO_NAME) return true;
+  }
+  return false;
+}
+
 }  // namespace quelm::linter::rules

@@ -29,5 +29,9 @@ std::optional<syntax::SyntaxToken> boolean_literal_token(const std::optional<syn
 // node handle, so that rules visiting every call reject most of them on
 // the name at the cost of a few pointer steps.
 std::string_view callee_name(const syntax::SyntaxNode& call);
+// Whether the element covering start..end is part of a macro call's
+// arguments, at any depth: `f` of `@inline f(x) = x`, but not the macro's own
+// name.
+bool macro_call_encloses(const syntax::SyntaxNode& root, uint32_t start, uint32_t end);
 
 }  // namespace quelm::linter::rules

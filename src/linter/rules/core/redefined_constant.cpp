@@ -1,0 +1,241 @@
+// Flags a write that redefines a name which already holds a constant or a
+// value. Both sites error at run time when both execute:
+//
+//   const threshold = 1.0
+//   threshold = 2.0          # reported: reassignment of constant
+//   count = 0
+//   count(xs) = length(xs)   # reported: `count` already has a value
+//
+// Adding methods to a function and outer constructors stay silent.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "linter/lint_context.hpp"
+#include "linter/rule.hpp"
+#include "linter/rules/rule_support.hpp"
+#include "syntax/accessors.hpp"
+
+namespace quelm::linter::rules {
+namespace {
+
+using semantic::Binding;
+using semantic::BindingKind;
+using semantic::Reference;
+using semantic::ReferenceAccess;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+constexpr std::string_view ID = "redefined-constant";
+
+constexpr std::array EXAMPLES = {
+    RuleExample{"Reassigning a `const` binding errors at runtime:", "const threshold = 1.0\nthreshold = 2.0\n"},
+    RuleExample{"`count` already holds a value, so the method definition fails:",
+                "count = 0\ncount(xs) = length(xs)\n"},
+};
+
+// What a name occurrence is part of.
+enum class SiteKind : uint8_t {
+  FunctionDefinition,  // `function f(x)`, `f(x) = ...`
+  MacroDefinition,
+  OtherSignature,    // a SIGNATURE of neither a function nor a macro
+  ConstDeclaration,  // `const x = ...`
+  ScopeDeclaration,  // `global x`, `local x`
+  OtherSite,         // plain assignments (`global x = 1` too), loop variables, type names
+};
+
+bool is_first_child(const SyntaxNode& parent, const SyntaxNode& child) { return parent.first_child() == child; }
+
+// Climbs from the NAME of the occurrence through the shapes a definition
+// head or an assignment target takes: `f(x)::T where T`, `(a, b)`, `x::Int`.
+SiteKind site_kind(const SyntaxNode& root, uint32_t start, uint32_t end) {
+  syntax::SyntaxElement element = tree::covering_element(root, syntax::TextRange{start, end});
+  if (element.is_node()) return SiteKind::OtherSite;
+  SyntaxNode current = element.parent();
+  if (!current || current.kind() != SyntaxKind::NAME) return SiteKind::OtherSite;
+  bool callee = false;
+  for (SyntaxNode parent = current.parent(); parent; current = parent, parent = parent.parent()) {
+    switch (parent.kind()) {
+      case SyntaxKind::CALL_EXPR:
+      case SyntaxKind::BINARY_EXPR:
+      case SyntaxKind::COMPARISON_EXPR:
+      case SyntaxKind::CURLY_EXPR:
+        if (!is_first_child(parent, current)) return SiteKind::OtherSite;
+        callee = callee || parent.kind() == SyntaxKind::CALL_EXPR;
+        break;
+      case SyntaxKind::PAREN_EXPR:
+      case SyntaxKind::TUPLE_EXPR:
+      case SyntaxKind::BARE_TUPLE_EXPR:
+      case SyntaxKind::ARG:
+      case SyntaxKind::TYPE_ANNOTATION:
+      case SyntaxKind::WHERE_EXPR:
+      case SyntaxKind::SPLAT_EXPR: break;
+      case SyntaxKind::ASSIGNMENT_EXPR: {
+        if (!is_first_child(parent, current)) return SiteKind::OtherSite;
+        if (callee) return SiteKind::FunctionDefinition;
+        SyntaxNode above = parent.parent();
+        return above && above.kind() == SyntaxKind::CONST_STMT ? SiteKind::ConstDeclaration : SiteKind::OtherSite;
+      }
+      case SyntaxKind::SIGNATURE: {
+        SyntaxNode definition = parent.parent();
+        if (definition && definition.kind() == SyntaxKind::FUNCTION_DEF) return SiteKind::FunctionDefinition;
+        if (definition && definition.kind() == SyntaxKind::MACRO_DEF) return SiteKind::MacroDefinition;
+        return SiteKind::OtherSignature;
+      }
+      case SyntaxKind::CONST_STMT: return SiteKind::ConstDeclaration;
+      case SyntaxKind::GLOBAL_STMT:
+      case SyntaxKind::LOCAL_STMT: return SiteKind::ScopeDeclaration;
+      default: return SiteKind::OtherSite;
+    }
+  }
+  return SiteKind::OtherSite;
+}
+
+// Whether the constant's value may be a function or a type, which a method
+// definition extends: `const f = g`, `const V = Vector{Int}`, `const s =
+// Base.sin`, `const h = make()`.
+bool const_may_alias_callable(const SyntaxNode& root, const Binding& binding) {
+  for (SyntaxNode node = node_covering(root, binding.start, binding.end); node; node = node.parent()) {
+    SyntaxNode parent = node.parent();
+    if (node.kind() != SyntaxKind::ASSIGNMENT_EXPR || !parent || parent.kind() != SyntaxKind::CONST_STMT) continue;
+    std::optional<SyntaxNode> value = syntax::second_child_node(node);
+    if (!value) return false;
+    switch (value->kind()) {
+      case SyntaxKind::NAME:
+      case SyntaxKind::CALL_EXPR:
+      case SyntaxKind::CURLY_EXPR: return true;
+      case SyntaxKind::BINARY_EXPR: return syntax::child_token(*value, SyntaxKind::DOT).has_value();
+      default: return false;
+    }
+  }
+  return false;
+}
+
+bool is_global_scope_binding(const LintContext& context, const Binding& binding) {
+  return semantic::is_global_scope(context.model().scopes[binding.scope].kind);
+}
+
+constexpr std::string_view FUNCTION_OVER_VALUE = "cannot define function `{}`: it already has a value";
+constexpr std::string_view CONST_AFTER_VALUE = "cannot declare `{}` constant: it already has a value";
+constexpr std::string_view CONSTANT_REASSIGNED = "reassignment of constant `{}`";
+
+// The message a write of this kind over this binding earns, if any.
+std::optional<std::string_view> redefinition_message(const LintContext& context, const Binding& binding,
+                                                     SiteKind write) {
+  switch (binding.kind) {
+    case BindingKind::Global:
+    case BindingKind::Local:
+    case BindingKind::Parameter:
+    case BindingKind::Keyword:
+    case BindingKind::LoopVariable:
+    case BindingKind::LetBinding:
+    case BindingKind::CatchVariable:
+      if (write == SiteKind::FunctionDefinition) return FUNCTION_OVER_VALUE;
+      if (write == SiteKind::ConstDeclaration && binding.kind == BindingKind::Global) return CONST_AFTER_VALUE;
+      return std::nullopt;
+    case BindingKind::Const:
+      switch (write) {
+        case SiteKind::ConstDeclaration:
+        case SiteKind::OtherSite: return CONSTANT_REASSIGNED;
+        case SiteKind::FunctionDefinition:
+          if (const_may_alias_callable(context.root(), binding)) return std::nullopt;
+          return FUNCTION_OVER_VALUE;
+        default: return std::nullopt;
+      }
+    case BindingKind::Function:
+    case BindingKind::Type:
+    case BindingKind::Module:
+      if (!is_global_scope_binding(context, binding)) return std::nullopt;
+      if (write == SiteKind::ConstDeclaration || write == SiteKind::OtherSite) return CONSTANT_REASSIGNED;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+// The branches of `if` expressions a site lies in: pairs of the IF_EXPR and
+// its BLOCK, ELSEIF_CLAUSE or ELSE_CLAUSE on the way. The condition of an
+// `if` is in none of its branches.
+using BranchPath = std::vector<std::pair<SyntaxNode, SyntaxNode>>;
+
+BranchPath branch_path(const SyntaxNode& root, uint32_t start, uint32_t end) {
+  BranchPath path;
+  SyntaxNode node = node_covering(root, start, end);
+  for (SyntaxNode parent = node.parent(); parent; node = parent, parent = parent.parent()) {
+    if (parent.kind() != SyntaxKind::IF_EXPR) continue;
+    SyntaxKind kind = node.kind();
+    if (kind == SyntaxKind::BLOCK || kind == SyntaxKind::ELSEIF_CLAUSE || kind == SyntaxKind::ELSE_CLAUSE) {
+      path.emplace_back(parent, node);
+    }
+  }
+  return path;
+}
+
+// Only one branch of an `if` runs: `if c; const a = 1; else; a = 2; end`.
+bool in_disjoint_branches(const SyntaxNode& root, const Binding& binding, const Reference& write) {
+  BranchPath first = branch_path(root, binding.start, binding.end);
+  if (first.empty()) return false;
+  BranchPath second = branch_path(root, write.start, write.end);
+  for (const auto& [if_expr, branch] : first) {
+    for (const auto& [other_if, other_branch] : second) {
+      if (if_expr == other_if && branch != other_branch) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string_view> finding(const LintContext& context, const Binding& binding, const Reference& write) {
+  const SyntaxNode& root = context.root();
+  if (write.start == binding.start && write.end == binding.end) return std::nullopt;
+  if (macro_call_encloses(root, binding.start, binding.end) || macro_call_encloses(root, write.start, write.end)) {
+    return std::nullopt;
+  }
+  SiteKind kind = site_kind(root, write.start, write.end);
+  if (kind == SiteKind::ScopeDeclaration) return std::nullopt;
+  // `global f` and then `f(x) = ...` defines the global function.
+  if (kind == SiteKind::FunctionDefinition &&
+      site_kind(root, binding.start, binding.end) == SiteKind::ScopeDeclaration) {
+    return std::nullopt;
+  }
+  std::optional<std::string_view> message = redefinition_message(context, binding, kind);
+  if (!message || in_disjoint_branches(root, binding, write)) return std::nullopt;
+  return message;
+}
+
+class RedefinedConstant final : public Rule {
+ public:
+  std::string_view id() const override { return ID; }
+  std::string_view description() const override {
+    return "Flag a write that redefines a constant name, or defines over a name that already holds a value: "
+           "reassigning a `const` binding, assigning to a global function, type, or module name (those bind "
+           "implicit constants), defining a function over a plain value, or declaring a value `const` after the "
+           "fact. All of these error at runtime when both sites execute. A definition and a write in disjoint "
+           "branches of the same `if` are exempt — only one branch runs. Adding a method to a function and "
+           "defining an outer constructor on a type are legal and stay silent. No fix: the rule cannot know which "
+           "of the two definitions the author meant to keep.";
+  }
+  std::span<const RuleExample> examples() const override { return EXAMPLES; }
+
+  void check_file(const LintContext& context, Diagnostics& out) const override {
+    const semantic::SemanticModel& model = context.model();
+    for (const Reference& reference : model.references) {
+      if (reference.access == ReferenceAccess::Read || !reference.binding) continue;
+      const Binding& binding = model.bindings[*reference.binding];
+      std::optional<std::string_view> message = finding(context, binding, reference);
+      if (!message) continue;
+      out.push_back(Diagnostic::make(ID, reference.start, reference.end,
+                                     fmt::format(fmt::runtime(*message), binding.name.view())));
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<const Rule> redefined_constant_rule() { return std::make_unique<RedefinedConstant>(); }
+
+}  // namespace quelm::linter::rules
