@@ -55,10 +55,32 @@ std::vector<ExampleCase> example_cases() {
         "and up",
         "3:8-14 julia-version-compat: renaming with `as` in `import`/`using` requires Julia 1.6.0, but the project "
         "supports 1.0.0 and up"}},
+      {"unreachable-code", 0, false,
+       {"3:5-21 unreachable-code: unreachable code: no path of execution reaches this statement"}},
+      {"unreachable-code", 1, false,
+       {"7:5-20 unreachable-code: unreachable code: no path of execution reaches this statement"}},
+      {"kwarg-default-mismatch", 0, false,
+       {"1:20-32 kwarg-default-mismatch: keyword argument `y` is declared `::Int`, but its default `1.0` has type "
+        "`Float64` | help: a keyword's `::T` is a dispatch constraint, not a `convert`, so the default raises a "
+        "`MethodError`"}},
+      {"kwarg-default-mismatch", 1, false,
+       {"1:11-26 kwarg-default-mismatch: keyword argument `start` is declared `::Int8`, but its default `0` has "
+        "type `Int` | help: a keyword's `::T` is a dispatch constraint, not a `convert`, so the default raises a "
+        "`MethodError`"}},
       {"assignment-in-condition", 0, false,
        {"1:4-9 assignment-in-condition: assignment used as a condition; did you mean `==`?"}},
       {"constant-condition", 0, false, {"1:4-8 constant-condition: this condition is always `true`"}},
       {"constant-condition", 1, false, {"1:6-11 constant-condition: `&&` has a constant `false` operand"}},
+      {"module-shadows-parent", 0, false,
+       {"3:8-9 module-shadows-parent: module `A` has the same name as its parent module"}},
+      {"loop-variable-shadow", 0, false,
+       {"2:9-10 loop-variable-shadow: loop variable `i` shadows the enclosing loop's variable"}},
+      {"loop-variable-shadow", 1, false,
+       {"3:9-10 loop-variable-shadow: assignment to loop variable `i` is discarded at the next iteration"}},
+      {"shadowed-base-name", 0, false,
+       {"2:5-11 shadowed-base-name: `length` here is this file's own binding, not Base's `length`"}},
+      {"shadowed-base-name", 1, false,
+       {"4:5-10 shadowed-base-name: `error` here is this file's own binding, not Base's `error`"}},
       {"misnamed-suppression", 0, false,
        {"1:16-31 misnamed-suppression: `unused-bindings` is not a quelm rule; this suppresses nothing"}},
       {"blanket-suppression", 0, false,
