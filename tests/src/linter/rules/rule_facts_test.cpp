@@ -28,8 +28,11 @@ TEST(RuleFacts, MatchTheRegistryTable) {
   const std::vector<RuleFacts> facts = {
       {"unused-binding",          Severity::Warning, true,  {}},
       {"unused-import",           Severity::Warning, true,  {}},
+      {"duplicate-argument",      Severity::Error,   true,  {}},
+      {"duplicate-keyword-argument", Severity::Error, true, {CALL_EXPR}},
       {"unused-argument",         Severity::Warning, false, {}},
       {"break-outside-loop",      Severity::Error,   true,  {BREAK_EXPR, CONTINUE_EXPR}},
+      {"noteq-definition",        Severity::Warning, true,  {FUNCTION_DEF, ASSIGNMENT_EXPR}},
       {"unused-type-parameter",   Severity::Warning, true,  {}},
       {"missing-include-file",    Severity::Error,   true,  {CALL_EXPR}},
       {"include-cycle",           Severity::Warning, true,  {CALL_EXPR}},
