@@ -16,7 +16,7 @@ function classify(x)
 end
 
 # Tails that stay live: no `else`, a loop that may not run, `catch`, a
-# guarded return, a return inside a macro call.
+# guarded return, a return inside a macro call, a `finally` that falls through.
 function live(x)
     if x > 0
         return 1
@@ -32,6 +32,11 @@ function live(x)
     x < 0 && return 2
     @inbounds begin
         return x
+    end
+    try
+        step()
+    finally
+        cleanup()
     end
     x
 end
