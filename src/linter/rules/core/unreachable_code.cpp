@@ -76,13 +76,6 @@ void report_region(const LintContext& context, const semantic::ControlFlowGraph&
   }
 }
 
-std::optional<SyntaxNode> first_block_child(const SyntaxNode& node) {
-  for (const SyntaxNode& child : node.children()) {
-    if (child.kind() == SyntaxKind::BLOCK) return child;
-  }
-  return std::nullopt;
-}
-
 class UnreachableCode final : public Rule {
  public:
   std::string_view id() const override { return ID; }
@@ -105,7 +98,7 @@ class UnreachableCode final : public Rule {
       syntax::SyntaxNodePtr pointer{region.owner_kind, syntax::TextRange{region.owner_start, region.owner_end}};
       SyntaxNode owner = pointer.to_node(context.root());
       if (!owner) continue;
-      std::optional<SyntaxNode> body = first_block_child(owner);
+      std::optional<SyntaxNode> body = syntax::child_block(owner);
       if (body) report_region(context, region.graph, *body, out);
     }
   }
