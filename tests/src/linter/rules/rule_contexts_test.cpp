@@ -179,6 +179,41 @@ std::vector<ContextCase> context_cases() {
        false,
        {}},
 
+      // Without complete names no `error` call is known to be Base's: only
+      // regions without one are judged.
+      {"UnreachableWithUnknownUsing",
+       "using NoSuchPackage\nfunction f()\n    error(\"x\")\n    1\nend\nfunction g()\n    return 1\n    2\nend\n",
+       {"unreachable-code"},
+       std::nullopt,
+       std::nullopt,
+       true,
+       {"8:5-6 unreachable-code: unreachable code: no path of execution reaches this statement"}},
+      {"KwargTypeWithUnknownUsing",
+       "using NoSuchPackage\nf(; x::Int = 1.0) = x\n",
+       {"kwarg-default-mismatch"},
+       std::nullopt,
+       std::nullopt,
+       true,
+       {}},
+      // A default that spans lines is not quoted in the one-line message.
+      {"KwargDefaultOverLines",
+       "f(; s::Symbol = \"\"\"\n    a\n    \"\"\") = s\n",
+       {"kwarg-default-mismatch"},
+       std::nullopt,
+       std::nullopt,
+       true,
+       {"1:5-34 kwarg-default-mismatch: keyword argument `s` is declared `::Symbol`, but its default has type "
+        "`String` | help: a keyword's `::T` is a dispatch constraint, not a `convert`, so the default raises a "
+        "`MethodError`"}},
+      // The file's own binding is known whatever the `using`s bring.
+      {"ShadowWithUnknownUsing",
+       "using NoSuchPackage\nlength = 3\nlength(xs)\n",
+       {"shadowed-base-name"},
+       std::nullopt,
+       std::nullopt,
+       true,
+       {"3:1-7 shadowed-base-name: `length` here is this file's own binding, not Base's `length`"}},
+
       // The blanket file directive silences everything but findings about itself.
       {"BlanketFileDirective",
        "# quelm-ignore-file\nx = 1  # quelm-ignore\n",

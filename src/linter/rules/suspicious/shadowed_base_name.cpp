@@ -1,0 +1,144 @@
+// Flags a call to a name that the file binds to a value while Base or Core
+// exports a function of that name: the binding masks the function.
+//
+//   length = 3
+//   n = length(xs)   # reported: calls the Int
+//
+// Bindings that visibly hold something callable are exempt: `len = length`,
+// `exit = t.__exit__`, `f = x -> 2x`.
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "linter/lint_context.hpp"
+#include "linter/rule.hpp"
+#include "linter/rules/call_arguments.hpp"
+#include "linter/rules/call_patterns.hpp"
+#include "linter/rules/name_tests.hpp"
+#include "semantic/resolution.hpp"
+#include "syntax/accessors.hpp"
+
+namespace quelm::linter::rules {
+namespace {
+
+using semantic::BindingKind;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+constexpr std::string_view ID = "shadowed-base-name";
+
+constexpr std::array KINDS = {SyntaxKind::CALL_EXPR};
+
+constexpr std::array EXAMPLES = {
+    RuleExample{"The assignment masks Base's `length`, so the call fails:", "length = 3\nn = length(xs)\n"},
+    RuleExample{"A `catch` variable can mask a builtin just as well:",
+                "try\n    risky()\ncatch error\n    error(\"failed\")\nend\n"},
+};
+
+// Bindings that plainly hold a value; parameters are the higher-order idiom.
+bool holds_value(BindingKind kind) {
+  switch (kind) {
+    case BindingKind::Global:
+    case BindingKind::Local:
+    case BindingKind::Const:
+    case BindingKind::LoopVariable:
+    case BindingKind::LetBinding:
+    case BindingKind::CatchVariable: return true;
+    default: return false;
+  }
+}
+
+// Whether the identifier at exactly start..end is the whole left side of an
+// assignment whose right side is visibly callable: another builtin
+// (`len = length`), a qualified path (`exit = t.__exit__`), a lambda or an
+// anonymous `function`.
+bool is_alias_assignment_at(const LintContext& context, uint32_t start, uint32_t end) {
+  syntax::SyntaxElement element = tree::covering_element(context.root(), syntax::TextRange{start, end});
+  if (!element.is_token() || element.range() != syntax::TextRange{start, end}) return false;
+  SyntaxNode name = element.parent();
+  if (!name || name.kind() != SyntaxKind::NAME) return false;
+  SyntaxNode assignment = name.parent();
+  if (!assignment || assignment.kind() != SyntaxKind::ASSIGNMENT_EXPR) return false;
+  std::optional<syntax::Expr> target = syntax::child_expr(assignment);
+  if (!target || target->syntax() != name) return false;
+  std::optional<syntax::Expr> value = syntax::second_child_expr(assignment);
+  if (!value) return false;
+  switch (value->tag()) {
+    case syntax::ExprTag::Name: {
+      std::optional<syntax::SyntaxToken> ident = syntax::ident_token(value->syntax());
+      return ident && lookup_base_export(context, ident->text()).has_value();
+    }
+    case syntax::ExprTag::BinaryExpr: {
+      std::optional<syntax::OperatorToken> op = syntax::operator_token(value->syntax());
+      return op && op->syntax().kind() == SyntaxKind::DOT;
+    }
+    case syntax::ExprTag::ArrowExpr:
+    case syntax::ExprTag::FunctionDef: return true;
+    default: return false;
+  }
+}
+
+bool binding_is_alias_assigned(const LintContext& context, semantic::BindingId id) {
+  const semantic::SemanticModel& model = context.model();
+  const semantic::Binding& binding = model.bindings[id];
+  if (is_alias_assignment_at(context, binding.start, binding.end)) return true;
+  for (const semantic::Reference& reference : model.references) {
+    if (reference.binding == id && is_alias_assignment_at(context, reference.start, reference.end)) return true;
+  }
+  return false;
+}
+
+class ShadowedBaseName final : public Rule {
+ public:
+  std::string_view id() const override { return ID; }
+  std::string_view description() const override {
+    return "Flag a call to a name the file binds to a value while Base or Core exports it as a function. Julia has "
+           "one namespace and no call-position fallback, so the binding masks the Base name everywhere: after "
+           "`length = 3`, a later `length(xs)` raises a `MethodError` for calling an `Int`, and assigning the other "
+           "way round fails too once the module has used the Base name. Both a binding and a call are required — "
+           "the binding alone is ordinary Julia. Only bindings that plainly hold a value count. Method, macro, "
+           "type, and module definitions of the name are exempt, as is `import Base: length`; so is a parameter, "
+           "since passing a function in under a Base name (`request(stack::Base.Callable, …)`) is the "
+           "higher-order idiom rather than an accident, though a `catch` variable — which holds the thrown "
+           "exception — still counts. A binding the source visibly assigns something callable (a lambda, another "
+           "builtin under a new name, or any qualified path such as `exit = t.__exit__`) is exempt too, as is "
+           "anything defined or called inside quoted code or a macro call, where a DSL may spell an attribute "
+           "`length = 32` without touching Base. No fix: renaming the binding means rewriting every reference to "
+           "it.";
+  }
+  std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
+
+  void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
+    if (!element.is_node()) return;
+    const SyntaxNode& call = element.as_node();
+    std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
+    if (!callee) return;
+    std::string_view name = callee->text();
+    // The name's own tests come first: a table probe, then the parents.
+    std::optional<std::string_view> module = lookup_base_export(context, name);
+    if (!module || is_definition_signature(call)) return;
+    syntax::TextRange range = callee->range();
+    const DynamicCodeFacts& facts = context.dynamic_code();
+    if (range_lists_cover(facts, range.start, range.end)) return;
+    const semantic::ResolveContext* resolve = context.resolve_context();
+    if (resolve == nullptr) return;
+    semantic::Resolution resolution = semantic::resolve_name_in_hosts(*resolve, name, range.start, false);
+    if (resolution.kind != semantic::ResolutionKind::Binding) return;
+    const semantic::Binding& binding = context.model().bindings[resolution.binding];
+    if (!holds_value(binding.kind) || range_lists_cover(facts, binding.start, binding.end)) return;
+    if (binding_is_alias_assigned(context, resolution.binding)) return;
+    out.push_back(
+        Diagnostic::make(ID, range.start, range.end,
+                         fmt::format("`{}` here is this file's own binding, not {}'s `{}`", name, *module, name)));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<const Rule> shadowed_base_name_rule() { return std::make_unique<ShadowedBaseName>(); }
+
+}  // namespace quelm::linter::rules
