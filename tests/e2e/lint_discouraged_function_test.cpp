@@ -16,7 +16,7 @@ struct SettingsCase {
   std::string_view name;
   std::string_view settings;  // under [lint.rules.discouraged-function]
   std::string_view source;
-  std::string_view report;  // the concise lines; empty for a clean run
+  std::string_view report;  // the concise lines, all of them; empty for a clean run
 };
 
 class DiscouragedFunctionSettings : public ::testing::TestWithParam<SettingsCase> {};
@@ -32,7 +32,7 @@ TEST_P(DiscouragedFunctionSettings, ChooseTheReportedNamesAndAdvice) {
     EXPECT_EQ(run.err, "checked 1 file(s): clean\n");
   } else {
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with(c.report)) << run.err;
+    EXPECT_EQ(run.err, c.report);
   }
 }
 
@@ -44,7 +44,7 @@ const std::vector<SettingsCase> CASES = {
      "a.jl:1:1: warning[discouraged-function] `push!` is discouraged: build the vector at once\n"
      "a.jl:2:1: warning[discouraged-function] `exit` is discouraged: let the caller decide when the process ends\n"},
     {"ReplacingTableDropsBuiltins", "functions = { run = \"use the task runner\" }\n", "run(cmd)\nexit(1)\n",
-     "a.jl:1:1: warning[discouraged-function] `run` is discouraged: use the task runner\nchecked"},
+     "a.jl:1:1: warning[discouraged-function] `run` is discouraged: use the task runner\n"},
     {"ConfiguredNameDefinedInTheFile", "functions = { run = \"use the task runner\" }\n", "run(cmd) = cmd\nrun(`ls`)\n",
      ""},
 };

@@ -21,5 +21,5 @@ function quit(exit)
     exit(0)
 end
 redirect_stderr(f::Function) = f()
-@eval exit(2)
+@time exit(2)
 println("done")

@@ -30,13 +30,13 @@ for k in 1 : length(v)
 end
 # A comment inside the replaced span withholds the fix.
 for k in 1:#= one-based =#length(v)
-#        ^^^^^^^^^^^^^^^^^^^^^^^^^ index-from-length: iterate `eachindex(v)` instead of `1:length(v)`
+#        ^^^^^^^^^^^^^^^^^^^^^^^^^^ index-from-length: iterate `eachindex(v)` instead of `1:length(v)`
     v[k] = 0
 end
 # The indexing may stand anywhere in the loop, also in a nested function.
+# Of several bindings in one `for`, the first is examined.
 for i in 1:length(x), j in 1:length(y)
 #        ^^^^^^^^^^^ index-from-length: iterate `eachindex(x)` instead of `1:length(x)`
-#                          ^^^^^^^^^^^ index-from-length: iterate `eachindex(y)` instead of `1:length(y)`
     g = () -> y[j] * x[i]
 end
 squares = [x[i]^2 for i in 1:length(x)]

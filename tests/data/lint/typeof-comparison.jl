@@ -8,7 +8,7 @@ b = typeof(a.b) == Vector{Int}
 #   ^^^^^^^^^^^^^^^^^^^^^^^^^^ typeof-comparison: `typeof(x) == T` matches only the exact type; use `x isa T`, which includes subtypes
 c = typeof(f(y)[1]) == Int && typeof(-y) != Float64
 #   ^^^^^^^^^^^^^^^^^^^^^^ typeof-comparison: `typeof(x) == T` matches only the exact type; use `x isa T`, which includes subtypes
-#                             ^^^^^^^^^^^^^^^^^^^^^^ typeof-comparison: `typeof(x) != T` matches only the exact type; use `!(x isa T)`, which includes subtypes
+#                             ^^^^^^^^^^^^^^^^^^^^^ typeof-comparison: `typeof(x) != T` matches only the exact type; use `!(x isa T)`, which includes subtypes
 
 # Reported without a fix: the argument binds more loosely than `isa`, or a
 # comment stands inside the comparison.

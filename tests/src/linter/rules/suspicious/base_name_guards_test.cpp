@@ -54,7 +54,7 @@ std::vector<GuardCase> guard_cases() {
       {"NothingCommentInsideTest",
        "nothing-comparison",
        "using Test\n@test(x ==  # why\n      nothing)\n",
-       {"2:7-8 " + std::string(NOTHING_BODY)},
+       {"2:7-32 " + std::string(NOTHING_BODY)},
        "using Test\n@test(x ===  # why\n      nothing)\n"},
 
       {"TypeofOwnFunction", "typeof-comparison", "typeof(x) = 1\ny = typeof(z) == Int\n", {}, ""},
