@@ -1,0 +1,104 @@
+// Flags calls of the functions on a configurable deny-list, each with its
+// advice:
+//
+//   cd("/tmp")          # reported: use the `cd(f, dir)` do-block form
+//   cd("/tmp") do ...   # the recommended form, not reported
+//
+// A built-in name must be confirmed to be Base's; a name the project
+// configured is reported unless the file defines it.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "config/discouraged_functions.hpp"
+#include "linter/lint_context.hpp"
+#include "linter/rule.hpp"
+#include "linter/rules/call_patterns.hpp"
+#include "linter/rules/name_tests.hpp"
+#include "syntax/accessors.hpp"
+#include "syntax/typed_tree.hpp"
+
+namespace quelm::linter::rules {
+namespace {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+constexpr std::string_view ID = "discouraged-function";
+
+constexpr std::array KINDS = {SyntaxKind::CALL_EXPR};
+
+constexpr std::array EXAMPLES = {
+    RuleExample{"`exit` ends the process and `cd` leaves the working directory changed:",
+                "function cleanup()\n    cd(\"/tmp\")\n    exit(1)\nend\n"},
+};
+
+// `extend-functions` first, so that it can reword a name of `functions`.
+const std::string* discouraged_function_advice(const LintContext& context, const std::string& name) {
+  for (const config::FunctionTable* table :
+       {&context.extended_discouraged_functions(), &context.discouraged_functions()}) {
+    auto found = table->find(name);
+    if (found != table->end()) return &found->second;
+  }
+  return nullptr;
+}
+
+bool confirmed(const LintContext& context, const SyntaxNode& call, const syntax::SyntaxToken& callee,
+               const std::string& name) {
+  if (config::builtin_discouraged_functions().contains(name)) return calls_base_function(context, call);
+  return !resolves_to_own_binding(context, callee);
+}
+
+class DiscouragedFunction final : public Rule {
+ public:
+  std::string_view id() const override { return ID; }
+  std::string_view description() const override {
+    return "Flag a call to a function on a configurable deny-list. The built-in set covers Base functions with "
+           "process-wide or memory-unsafe effects — `exit`, `cd`, `redirect_stdout`, `redirect_stderr`, and the "
+           "`unsafe_*`/pointer conversions — each reported with the alternative to reach for.\n"
+           "\n"
+           "Configure it under `[lint.rules.discouraged-function]`: `functions` replaces the built-in set, "
+           "`extend-functions` adds to it (an entry there also rewords a built-in), and `functions = {}` silences "
+           "the rule without ignoring it. Both are tables mapping a function name to the suggestion shown in the "
+           "diagnostic.\n"
+           "\n"
+           "A call carrying a `do` block is never reported, since for `cd` and the `redirect_*` functions that form "
+           "is the recommended alternative. A qualified callee (`Base.exit`) is a different name and does not "
+           "match. A built-in name is only reported once it is confirmed to be Base's, so a local of the same name "
+           "— or a file whose imports cannot be resolved — reports nothing; a name the project configured is "
+           "reported unless a definition in the same file shadows it. No fix is offered, since the rewrite is a "
+           "judgment call.";
+  }
+  std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
+
+  void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
+    if (!element.is_node()) return;
+    const SyntaxNode& call = element.as_node();
+    // A qualified callee (`Base.exit(1)`) is another name.
+    std::optional<syntax::Expr> callee = syntax::child_expr(call);
+    if (!callee || !callee->is<syntax::Name>()) return;
+    std::optional<syntax::SyntaxToken> ident = syntax::ident_token(callee->syntax());
+    if (!ident) return;
+    std::string name(ident->text());
+    const std::string* advice = discouraged_function_advice(context, name);
+    if (advice == nullptr) return;
+    // The `do` form is the recommended one for `cd` and `redirect_stdout`.
+    SyntaxNode parent = call.parent();
+    if (parent && parent.kind() == SyntaxKind::DO_EXPR) return;
+    if (is_definition_signature(call) || !confirmed(context, call, *ident, name)) return;
+    syntax::TextRange range = ident->range();
+    out.push_back(Diagnostic::make(ID, range.start, range.end, fmt::format("`{}` is discouraged: {}", name, *advice)));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<const Rule> discouraged_function_rule() { return std::make_unique<DiscouragedFunction>(); }
+
+}  // namespace quelm::linter::rules

@@ -1,0 +1,39 @@
+#include "linter/rules/suspicious/equality_comparison.hpp"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "syntax/accessors.hpp"
+
+namespace quelm::linter::rules {
+
+using syntax::SyntaxKind;
+
+std::optional<EqualityComparison> as_equality_comparison(const syntax::SyntaxElement& element) {
+  if (!element.is_node() || element.kind() != SyntaxKind::BINARY_EXPR) return std::nullopt;
+  const syntax::SyntaxNode& node = element.as_node();
+  std::optional<syntax::OperatorToken> op = syntax::operator_token(node);
+  if (!op) return std::nullopt;
+  SyntaxKind kind = op->syntax().kind();
+  if (kind != SyntaxKind::EQ_EQ && kind != SyntaxKind::NOT_EQ) return std::nullopt;
+  return EqualityComparison{node, op->syntax(), syntax::child_expr(node), syntax::second_child_expr(node),
+                            kind == SyntaxKind::NOT_EQ};
+}
+
+std::string_view identity_operator(const EqualityComparison& comparison) { return comparison.negated ? "!==" : "==="; }
+
+Fix identity_operator_fix(const EqualityComparison& comparison, Applicability applicability) {
+  std::string_view replacement = identity_operator(comparison);
+  syntax::TextRange range = comparison.op.range();
+  return Fix{fmt::format("Replace `{}` with `{}`", comparison.op.text(), replacement), std::string(replacement),
+             range.start, range.end, applicability};
+}
+
+bool is_name_reading(const std::optional<syntax::Expr>& operand, std::string_view text) {
+  if (!operand || !operand->is<syntax::Name>()) return false;
+  std::optional<syntax::SyntaxToken> ident = syntax::ident_token(operand->syntax());
+  return ident && ident->text() == text;
+}
+
+}  // namespace quelm::linter::rules

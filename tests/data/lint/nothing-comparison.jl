@@ -1,0 +1,53 @@
+using Test
+
+if x == nothing
+#  ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+    1
+end
+ok = nothing != x
+#    ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `!==` or `isnothing`
+same = nothing == nothing
+#      ^^^^^^^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+
+# Identity tests, broadcasts, chains and a parenthesised `nothing` are not reported.
+a = x === nothing
+b = x .== nothing
+c = a == b == nothing
+d = (nothing) == x
+e = x == Nothing
+
+# The asserted expression of Test's `@test` becomes an `isnothing` test.
+@test x == nothing
+#     ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+@test f(y) != nothing
+#     ^^^^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `!==` or `isnothing`
+@test(x == nothing)
+#     ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+@test get(d, k, nothing) == nothing atol = 1
+#     ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+Test.@test nothing == x
+#          ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+
+# Not the asserted expression itself: the operator fix.
+@test (x == nothing)
+#      ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+@test f(x == nothing)
+#       ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+@test x == nothing && y
+#     ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+@assert x == nothing
+#       ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+
+# A comment the rewrite would drop keeps the operator fix.
+@test x #= first =# == nothing
+#     ^^^^^^^^^^^^^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+
+# Where a local `isnothing` is visible, it may not be Base's predicate.
+function check(isnothing)
+    @test x == nothing
+#         ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+end
+
+# Quoted code is reported as well.
+q = :(x == nothing)
+#     ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
