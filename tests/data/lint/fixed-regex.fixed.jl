@@ -20,7 +20,7 @@ replace(s, "a" => "b", r"c." => "d", "e" => 'f')
            #^^^ fixed-regex: use the plain string `"a"` instead of the regex `r"a"`, whose pattern has no metacharacter
                                       #^^^ fixed-regex: use the plain string `"e"` instead of the regex `r"e"`, whose pattern has no metacharacter
 # A replacement that may be a substitution string makes the fix unsafe.
-replace(s, "a" => s"<\0>", "b" => uppercase, "c" => "$x")
+replace(s, r"a" => s"<\0>", r"b" => uppercase, r"c" => "$x")
            #^^^ fixed-regex: use the plain string `"a"` instead of the regex `r"a"`, whose pattern has no metacharacter
                             #^^^ fixed-regex: use the plain string `"b"` instead of the regex `r"b"`, whose pattern has no metacharacter
                                                #^^^ fixed-regex: use the plain string `"c"` instead of the regex `r"c"`, whose pattern has no metacharacter

@@ -1,32 +1,32 @@
 ready = queue_started(q)
 #       ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: this conditional just yields `queue_started(q)`
-if !x.valid
+if x.valid == false
 #  ^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!x.valid`
     reject(x)
 end
 
 # Comparisons, in either order of the operands.
-a = x
+a = x == true
 #   ^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `x`
-a = x
+a = x != false
 #   ^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `x`
-a = !x
+a = x != true
 #   ^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `!x`
-a = f(x)
+a = true == f(x)
 #   ^^^^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `f(x)`
-a = !xs[1]
+a = false == xs[1]
 #   ^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!xs[1]`
 
 # A negated operand that a bare `!` would rebind is parenthesized.
-a = !(a + b)
+a = a + b == false
 #   ^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(a + b)`
-a = !(-x)
+a = -x == false
 #   ^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(-x)`
-a = !(p || q)
+a = (p || q) == false
 #   ^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(p || q)`
-a = !(x isa T)
+a = (x isa T) == false
 #   ^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(x isa T)`
-a = !x.y.z
+a = x.y.z == false
 #   ^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!x.y.z`
 
 # Conditionals.

@@ -2,7 +2,7 @@ if startswith(name, "Test")
 #  ^^^^^^^^^^^^^^^^^^^^^^^^ string-boundary: test `startswith(name, "Test")` instead of matching the anchored regex `r"^Test"`
     run(name)
 end
-sources = filter(f -> endswith(f, "_test"), files)
+sources = filter(f -> occursin(r"_test$", f), files)
 #                     ^^^^^^^^^^^^^^^^^^^^^^ string-boundary: test `endswith(f, "_test")` instead of matching the anchored regex `r"_test$"`
 sources = filter(startswith("src"), files)
 #                ^^^^^^^^^^^^^^^^^ string-boundary: test `startswith("src")` instead of matching the anchored regex `r"^src"`
@@ -10,9 +10,9 @@ sources = filter(startswith("src"), files)
 # The flipped `contains`, and texts kept as written.
 a = startswith(path, "/tmp/")
 #   ^^^^^^^^^^^^^^^^^^^^^^^^^ string-boundary: test `startswith(path, "/tmp/")` instead of matching the anchored regex `r"^/tmp/"`
-a = endswith(names[1], "é-x")
+a = occursin(r"é-x$", names[1])
 #   ^^^^^^^^^^^^^^^^^^^^^^^^^^^^ string-boundary: test `endswith(names[1], "é-x")` instead of matching the anchored regex `r"é-x$"`
-a = endswith("done")
+a = contains(r"done$")
 #   ^^^^^^^^^^^^^^^^^^ string-boundary: test `endswith("done")` instead of matching the anchored regex `r"done$"`
 
 # A needle that is no plain string gets the short body and no fix.

@@ -191,10 +191,14 @@ std::vector<std::string> describe_expectations(std::string_view text, const std:
   return out;
 }
 
-std::string apply_all_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics) {
+namespace {
+
+std::string apply_fixes_of(std::string_view text, const std::vector<Diagnostic>& diagnostics, bool allow_unsafe) {
   std::vector<const Fix*> fixes;
   for (const Diagnostic& d : diagnostics) {
-    for (const Fix& fix : d.fixes) fixes.push_back(&fix);
+    for (const Fix& fix : d.fixes) {
+      if (allow_unsafe || fix.applicability == Applicability::Safe) fixes.push_back(&fix);
+    }
   }
   std::ranges::stable_sort(fixes, {}, [](const Fix* fix) { return fix->start; });
   std::string out;
@@ -206,6 +210,16 @@ std::string apply_all_fixes(std::string_view text, const std::vector<Diagnostic>
   }
   out.append(text.substr(done));
   return out;
+}
+
+}  // namespace
+
+std::string apply_all_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics) {
+  return apply_fixes_of(text, diagnostics, true);
+}
+
+std::string apply_safe_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics) {
+  return apply_fixes_of(text, diagnostics, false);
 }
 
 std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,

@@ -60,6 +60,8 @@ std::vector<std::string> describe_expectations(std::string_view text, const std:
 // The text with every fix of the diagnostics applied; a fix that overlaps
 // one applied before it is left out.
 std::string apply_all_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics);
+// The same with the safe fixes only, as `--fix` applies them.
+std::string apply_safe_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics);
 
 // Lints the text as the fixture's setup says.
 std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,

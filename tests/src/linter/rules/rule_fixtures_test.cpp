@@ -1,5 +1,5 @@
 // Every rule against its fixture, tests/data/lint/<rule>.jl: the findings
-// the fixture's comments expect, and the fixed text of <rule>.fixed.jl.
+// the fixture's comments expect, and the fixed texts of <rule>.fixed.jl and <rule>.unsafe-fixed.jl.
 // UPDATE_GOLDEN=1 rewrites the fixed texts.
 
 #include <algorithm>
@@ -34,7 +34,7 @@ std::vector<std::string> fixture_rules() {
   std::vector<std::string> rules;
   for (const fs::directory_entry& entry : fs::directory_iterator(fixture_folder())) {
     std::string name = entry.path().filename().string();
-    if (name.ends_with(".jl") && !name.ends_with(".fixed.jl")) rules.push_back(name.substr(0, name.size() - 3));
+    if (name.ends_with(".jl") && !name.ends_with("fixed.jl")) rules.push_back(name.substr(0, name.size() - 3));
   }
   std::ranges::sort(rules);
   return rules;
@@ -50,25 +50,37 @@ void sort_expectations(std::vector<Expectation>& expected) {
   });
 }
 
-void check_fixed_text(const fs::path& fixture, std::string_view text, const std::vector<Diagnostic>& found) {
-  fs::path fixed_path = fixture;
-  fixed_path.replace_extension(".fixed.jl");
-  bool offers_fixes = std::ranges::any_of(found, [](const Diagnostic& d) { return !d.fixes.empty(); });
-  std::string fixed = apply_all_fixes(text, found);
+// One twin per kind of fix run: <rule>.fixed.jl holds the text after the
+// safe fixes (`--fix`), <rule>.unsafe-fixed.jl the text after every fix
+// (`--unsafe-fixes`); a twin exists exactly when its run changes something.
+void check_twin(const fs::path& twin, std::string_view text, const std::string& fixed) {
+  bool changes = fixed != text;
   if (std::getenv("UPDATE_GOLDEN") != nullptr) {
-    if (offers_fixes) {
-      std::ofstream(fixed_path, std::ios::binary) << fixed;
+    if (changes) {
+      std::ofstream(twin, std::ios::binary) << fixed;
     } else {
-      fs::remove(fixed_path);
+      fs::remove(twin);
     }
     return;
   }
-  if (!offers_fixes) {
-    EXPECT_FALSE(fs::exists(fixed_path)) << fixed_path << " exists, but no finding offers a fix";
+  if (!changes) {
+    EXPECT_FALSE(fs::exists(twin)) << twin << " exists, but the fixes change nothing";
     return;
   }
-  ASSERT_TRUE(fs::exists(fixed_path)) << "findings offer fixes; expected " << fixed_path;
-  EXPECT_EQ(fixed, read_whole(fixed_path));
+  ASSERT_TRUE(fs::exists(twin)) << "the fixes change the text; expected " << twin;
+  EXPECT_EQ(fixed, read_whole(twin)) << twin;
+}
+
+void check_fixed_text(const fs::path& fixture, std::string_view text, const std::vector<Diagnostic>& found) {
+  fs::path safe_twin = fixture;
+  safe_twin.replace_extension(".fixed.jl");
+  fs::path unsafe_twin = fixture;
+  unsafe_twin.replace_extension(".unsafe-fixed.jl");
+  bool offers_unsafe = std::ranges::any_of(found, [](const Diagnostic& d) {
+    return std::ranges::any_of(d.fixes, [](const Fix& fix) { return fix.applicability == Applicability::Unsafe; });
+  });
+  check_twin(safe_twin, text, apply_safe_fixes(text, found));
+  check_twin(unsafe_twin, text, offers_unsafe ? apply_all_fixes(text, found) : std::string(text));
 }
 
 class RuleFixture : public ::testing::TestWithParam<std::string> {};
