@@ -8,7 +8,9 @@
 // be judged. lint-all-cores is the wall time of the command-line lint of the
 // inputs (discovery, reading, parsing, include graph, lint) on every core.
 // docstrings is the docstring analysis of the docstring rules over the
-// semantic models of the inputs, in MB/s of the inputs.
+// semantic models of the inputs, in MB/s of the inputs. name-tests is the
+// mean cost of asking whether a call's callee is Base's, over every call of
+// the inputs, each file's resolve context built once within the time.
 //
 //   build/bench_lint [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
@@ -26,6 +28,7 @@
 #include "linter/lint_file.hpp"
 #include "linter/lint_files.hpp"
 #include "linter/rule_set.hpp"
+#include "linter/rules/name_tests.hpp"
 #include "linter/suppression.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "semantic/summarize.hpp"
@@ -55,6 +58,36 @@ double all_cores_ms(std::span<const std::filesystem::path> paths, const config::
     sink = outcome ? outcome->results.size() : 0;
   });
   return seconds * 1e3;
+}
+
+// Nanoseconds per call of the name test, over the files without syntax errors.
+double name_test_ns(const std::vector<syntax::ParseResult>& parsed, const linter::RuleSet& rules,
+                    const linter::LibraryContext& library) {
+  std::vector<semantic::SemanticModel> models;
+  std::vector<std::vector<syntax::SyntaxNode>> calls;
+  size_t count = 0;
+  for (const syntax::ParseResult& file : parsed) {
+    models.push_back(semantic::build_semantic_model(file.root));
+    calls.emplace_back();
+    if (!file.errors.empty()) continue;
+    for (const syntax::SyntaxNode& node : file.root.descendants()) {
+      if (node.kind() == syntax::SyntaxKind::CALL_EXPR) calls.back().push_back(node);
+    }
+    count += calls.back().size();
+  }
+  std::optional<std::filesystem::path> no_path;
+  std::vector<linter::IncludeProblem> no_problems;
+  double seconds = best_round([&] {
+    size_t yes = 0;
+    for (size_t i = 0; i < parsed.size(); ++i) {
+      if (calls[i].empty()) continue;
+      linter::LintInputs inputs{no_path, parsed[i].root, models[i], rules, library, no_problems};
+      linter::LintContext context(inputs, {});
+      for (const syntax::SyntaxNode& call : calls[i]) yes += linter::rules::calls_base_function(context, call);
+    }
+    sink = yes;
+  });
+  return count == 0 ? 0.0 : seconds * 1e9 / static_cast<double>(count);
 }
 
 }  // namespace
@@ -110,6 +143,7 @@ int main(int argc, char** argv) {
     ++judged;
   }
 
+  double name_tests = name_test_ns(parsed, rules, library);
   std::vector<std::filesystem::path> paths = input_paths(argc, argv);
   double cores = all_cores_ms(paths, settings);
 
@@ -119,6 +153,7 @@ int main(int argc, char** argv) {
   std::printf("fix-pass %.1f MB/s\n", bytes / fix_pass / 1e6);
   std::printf("docstrings %.1f MB/s\n", bytes / docstrings / 1e6);
   std::printf("summary %.1f MB/s\n", bytes / summary / 1e6);
+  std::printf("name-tests %.0f ns\n", name_tests);
   std::printf("names-complete %zu/%zu\n", complete, judged);
   std::printf("lint-all-cores %.0f ms\n", cores);
   return 0;

@@ -1,5 +1,7 @@
 #include "env/library_index.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace quelm::env {
@@ -7,6 +9,31 @@ namespace quelm::env {
 const semantic::PackageSummary* library_package(const PackageMap& packages, std::string_view name) {
   auto found = packages.find(name);
   return found == packages.end() ? nullptr : found->second.get();
+}
+
+namespace {
+
+std::vector<std::string_view> sorted_exports(const semantic::PackageSummary* package) {
+  std::vector<std::string_view> names;
+  if (!package) return names;
+  for (const semantic::NameEntry& entry : package->root.names) {
+    if (!entry.public_only) names.push_back(entry.name);
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+}  // namespace
+
+PackageMapLookup::PackageMapLookup(const PackageMap& packages)
+    : packages_(packages),
+      base_exports_(sorted_exports(library_package(packages, "Base"))),
+      core_exports_(sorted_exports(library_package(packages, "Core"))) {}
+
+bool PackageMapLookup::package_exports(std::string_view package, std::string_view key) const {
+  if (package == "Base") return std::ranges::binary_search(base_exports_, key);
+  if (package == "Core") return std::ranges::binary_search(core_exports_, key);
+  return LibraryLookup::package_exports(package, key);
 }
 
 const semantic::ModuleSummary* PackageMapLookup::find_package(std::string_view name) const {

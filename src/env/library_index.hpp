@@ -55,11 +55,17 @@ const semantic::PackageSummary* library_package(const PackageMap& packages, std:
 // Name resolution's view of a package map; the map must outlive it.
 class PackageMapLookup final : public semantic::LibraryLookup {
  public:
-  explicit PackageMapLookup(const PackageMap& packages) : packages_(packages) {}
+  // The map must not change while the lookup lives: Base's and Core's
+  // exports are indexed here once.
+  explicit PackageMapLookup(const PackageMap& packages);
   const semantic::ModuleSummary* find_package(std::string_view name) const override;
+  bool package_exports(std::string_view package, std::string_view key) const override;
 
  private:
   const PackageMap& packages_;
+  // The exported names of Base and Core, sorted.
+  std::vector<std::string_view> base_exports_;
+  std::vector<std::string_view> core_exports_;
 };
 
 // Each result into `packages` and `roots` in list order, a later one

@@ -14,6 +14,11 @@ class LibraryLookup {
   virtual ~LibraryLookup() = default;
   // The root module of the package named `name`, or null when it is not known.
   virtual const ModuleSummary* find_package(std::string_view name) const = 0;
+  // Whether the root module of the package named `package` exports `key`
+  // (a `public` name is not exported). Name resolution asks this of Base and
+  // Core for nearly every name a file uses: lookups keep an index for them;
+  // the default scans the summary.
+  virtual bool package_exports(std::string_view package, std::string_view key) const;
 };
 
 }  // namespace quelm::semantic

@@ -33,11 +33,9 @@ std::optional<UsingModule> resolve_using_entry(const LibraryLookup& library, con
 
 std::optional<std::pair<std::string, std::string>> resolve_in_base_or_core(const LibraryLookup& library,
                                                                            std::string_view key) {
-  const ModuleSummary* base = library.find_package("Base");
-  if (!base) return std::nullopt;
-  if (module_exports_name(*base, key)) return std::pair{std::string("Base"), std::string(key)};
-  const ModuleSummary* core = library.find_package("Core");
-  if (!core || !module_exports_name(*core, key)) return std::nullopt;
+  if (library.package_exports("Base", key)) return std::pair{std::string("Base"), std::string(key)};
+  // Without Base, Core is not consulted either.
+  if (!library.find_package("Base") || !library.package_exports("Core", key)) return std::nullopt;
   return std::pair{std::string("Core"), std::string(key)};
 }
 

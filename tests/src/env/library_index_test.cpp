@@ -56,6 +56,42 @@ TEST(LibraryIndex, LookupIsExactByteWise) {
   }
 }
 
+// The index kept for Base and Core answers as the scan of the summary does:
+// exported names only, `public` ones not, and other packages by the scan.
+TEST(LibraryIndex, ExportIndexAgreesWithTheSummaries) {
+  auto with_names = [](const char* name, std::vector<semantic::NameEntry> names) {
+    auto summary = std::make_shared<semantic::PackageSummary>();
+    summary->package = name;
+    summary->root.name = name;
+    summary->root.names = std::move(names);
+    return std::shared_ptr<const semantic::PackageSummary>(summary);
+  };
+  PackageMap packages{
+      {"Base", with_names("Base", {{"length", false, {}}, {"isnothing", false, {}}, {"Fix1", true, {}}})},
+      {"Core", with_names("Core", {{"Int", false, {}}})},
+      {"Foo", with_names("Foo", {{"bar", false, {}}, {"baz", true, {}}})}};
+  PackageMapLookup lookup(packages);
+  struct Case {
+    const char* package;
+    const char* name;
+    bool exported;
+  };
+  for (const Case& c : {Case{"Base", "length", true}, Case{"Base", "isnothing", true}, Case{"Base", "Fix1", false},
+                        Case{"Base", "Int", false}, Case{"Base", "", false}, Case{"Core", "Int", true},
+                        Case{"Core", "length", false}, Case{"Foo", "bar", true}, Case{"Foo", "baz", false},
+                        Case{"Missing", "bar", false}}) {
+    EXPECT_EQ(lookup.package_exports(c.package, c.name), c.exported) << c.package << " " << c.name;
+  }
+  // The built-in table through the index, against its own entries.
+  PackageMapLookup builtin(init_base_exports());
+  for (const semantic::NameEntry& entry : init_base_exports().at("Base")->root.names) {
+    if (!entry.public_only) {
+      EXPECT_TRUE(builtin.package_exports("Base", entry.name)) << entry.name;
+    }
+  }
+  EXPECT_TRUE(builtin.package_exports("Base", "println"));
+}
+
 TEST(TextForms, UuidAndJuliaVersion) {
   Uuid uuid{};
   for (size_t i = 0; i < uuid.size(); ++i) uuid[i] = static_cast<uint8_t>(0x11 * i);
