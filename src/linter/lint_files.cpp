@@ -69,13 +69,10 @@ RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_vers
   return rules;
 }
 
-// Script files are to be linted with `undefined-name` on unless the
-// settings say otherwise; until that rule ships their rules are the
-// selected ones.
 RuleSet script_rules_for_run(const config::Settings& settings,
                              std::optional<julia_version::VersionRange> julia_version) {
-  RuleSet rules = rules_for_run(settings, julia_version);
-  rules.unknown_rule_ids.clear();
+  RuleSet rules = with_undefined_name(settings.lint);
+  rules.julia_version = julia_version;
   return rules;
 }
 

@@ -68,4 +68,17 @@ RuleSet select_rules(const config::RawLint& settings, RuleList registry) {
   return set;
 }
 
+RuleSet with_undefined_name(const config::RawLint& settings) {
+  RuleSet rules;
+  if (settings.select) {
+    rules = select_rules(settings);
+  } else {
+    config::RawLint with_rule = settings;
+    with_rule.extend_select.emplace_back("undefined-name");
+    rules = select_rules(with_rule);
+  }
+  rules.unknown_rule_ids.clear();
+  return rules;
+}
+
 }  // namespace quelm::linter

@@ -53,6 +53,11 @@ std::optional<Severity> rule_selected(const Rule& rule, const config::RawLint& s
 
 // Over a fresh registry.
 RuleSet select_rules(const config::RawLint& settings);
+// The rules for script files: select_rules, with "undefined-name" added to
+// extend-select when no select list is given. Its unknown ids are dropped:
+// the run reports them once, from select_rules; an id of a rule this build
+// does not ship yet stays unknown and enables nothing.
+RuleSet with_undefined_name(const config::RawLint& settings);
 // Over the given rules, taken as the registry.
 RuleSet select_rules(const config::RawLint& settings, RuleList registry);
 

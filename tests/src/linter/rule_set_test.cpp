@@ -1,11 +1,13 @@
 #include "linter/rule_set.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fake_rule.hpp"
+#include "linter/registry.hpp"
 
 namespace quelm::linter {
 namespace {
@@ -112,6 +114,26 @@ TEST(RuleSelection, RulesByKindHoldEnabledPositions) {
   RuleSet file_only = select_rules(Lint{.select = Ids{"d"}}.raw(), registry());
   EXPECT_FALSE(file_only.has_node_rules);
   for (const auto& list : file_only.rules_by_kind) EXPECT_TRUE(list.empty());
+}
+
+// Script files get undefined-name on top of the selection unless a select
+// list is given; their unknown ids are reported by the general set only.
+TEST(RuleSelection, ScriptRulesAddUndefinedNameUnlessSelectIsGiven) {
+  config::RawLint settings = config::default_settings();
+  settings.extend_select = {"no-such-rule"};
+  RuleSet general = select_rules(settings);
+  RuleSet script = with_undefined_name(settings);
+  EXPECT_EQ(general.unknown_rule_ids, std::vector<std::string>{"no-such-rule"});
+  EXPECT_TRUE(script.unknown_rule_ids.empty());
+  auto enables = [](const RuleSet& rules, std::string_view id) {
+    return std::ranges::find(rules.enabled_ids, id) != rules.enabled_ids.end();
+  };
+  for (std::string_view id : general.enabled_ids) EXPECT_TRUE(enables(script, id)) << id;
+  EXPECT_LE(script.enabled_ids.size(), general.enabled_ids.size() + 1);
+  EXPECT_EQ(enables(script, "undefined-name"), is_shipped_rule_id("undefined-name"));
+
+  settings.select = std::vector<std::string>{"length-zero"};
+  EXPECT_EQ(with_undefined_name(settings).enabled_ids, std::vector<std::string_view>{"length-zero"});
 }
 
 TEST(RuleSelection, CarriesTheDiscouragedFunctionTables) {
