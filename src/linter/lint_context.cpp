@@ -139,6 +139,17 @@ bool LintContext::script_names_complete() const {
 // package file's names are judged through its package; a standalone file
 // that includes others may see names they define, so its own tree does not
 // tell.
+bool LintContext::model_binds(std::string_view name) const {
+  const std::vector<std::string_view>& names = once(binding_names_, [&] {
+    std::vector<std::string_view> found;
+    found.reserve(model_.bindings.size());
+    for (const semantic::Binding& binding : model_.bindings) found.push_back(binding.name.view());
+    std::ranges::sort(found);
+    return found;
+  });
+  return std::ranges::binary_search(names, name);
+}
+
 bool LintContext::names_complete() const {
   return once(names_complete_, [&] {
     if (library_.host == HostKind::Unavailable) return false;

@@ -89,6 +89,9 @@ class LintContext {
   // undefined or unresolved names, and stale suppressions, stay silent when not.
   // A file of script programs is judged in each program that includes it.
   bool names_complete() const;
+  // Whether some binding of the model has this name: a cheap test before a
+  // resolution that can only end at one of them.
+  bool model_binds(std::string_view name) const;
   // The index of the first reference of the model with exactly this range.
   std::optional<uint32_t> reference_at(uint32_t start, uint32_t end) const;
 
@@ -114,6 +117,7 @@ class LintContext {
   mutable std::optional<DynamicCodeFacts> dynamic_code_;
   mutable std::optional<bool> unknown_imports_;
   mutable std::optional<bool> names_complete_;
+  mutable std::optional<std::vector<std::string_view>> binding_names_;  // sorted
   mutable std::optional<std::unordered_map<uint64_t, uint32_t>> reference_ranges_;
 };
 

@@ -32,6 +32,25 @@ constexpr std::array EXAMPLES = {
     RuleExample{"`label` is supplied twice in one call:", "plot(xs, ys, label = \"before\", label = \"after\")\n"},
 };
 
+// Whether the argument list holds two keyword arguments, or a part after
+// `;` that may: read on the immutable tree, since nearly every call has
+// neither and is rejected without making a node handle.
+bool may_pass_two_keywords(const SyntaxNode& call) {
+  for (const tree::GreenElementRef child : call.green().children()) {
+    const tree::GreenNode* list = child->as_node();
+    if (list == nullptr || syntax::syntax_kind_from_raw(list->kind) != SyntaxKind::ARG_LIST) continue;
+    int keywords = 0;
+    for (const tree::GreenElementRef part : list->children()) {
+      const tree::GreenNode* node = part->as_node();
+      if (node == nullptr) continue;
+      SyntaxKind kind = syntax::syntax_kind_from_raw(node->kind);
+      if (kind == SyntaxKind::PARAMETERS || (kind == SyntaxKind::KEYWORD_ARG && ++keywords == 2)) return true;
+    }
+    return false;
+  }
+  return false;
+}
+
 class DuplicateKeywordArgument final : public Rule {
  public:
   std::string_view id() const override { return ID; }
@@ -50,6 +69,7 @@ class DuplicateKeywordArgument final : public Rule {
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
     if (!element.is_node()) return;
     const SyntaxNode& call = element.as_node();
+    if (!may_pass_two_keywords(call)) return;
     // A repeated parameter in a method head is duplicate-argument's finding.
     if (is_definition_signature(call)) return;
     syntax::TextRange range = call.range();

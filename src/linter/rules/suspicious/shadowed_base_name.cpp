@@ -120,7 +120,7 @@ class ShadowedBaseName final : public Rule {
     std::string_view name = callee->text();
     // The name's own tests come first: a table probe, then the parents.
     std::optional<std::string_view> module = lookup_base_export(context, name);
-    if (!module || is_definition_signature(call)) return;
+    if (!module || !context.model_binds(name) || is_definition_signature(call)) return;
     syntax::TextRange range = callee->range();
     const DynamicCodeFacts& facts = context.dynamic_code();
     if (range_lists_cover(facts, range.start, range.end)) return;
