@@ -63,6 +63,11 @@ TEST_F(Output, AReaderThatStopsEndsTheRunQuietly) {
 // The dump of a deep chain is far larger than the tree; memory stays that
 // of the tree.
 TEST_F(Output, TheDumpIsNotHeldInMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's quarantine keeps freed blocks, so the peak says nothing
+  // about what the program holds; the Release run checks it.
+  GTEST_SKIP() << "peak memory is not meaningful under AddressSanitizer";
+#endif
   std::string file = write("chain.jl", repeated("a - ", 4000) + "a\n");
   CliRun run = run_writing_to("/dev/null", {"parse", file});
   EXPECT_EQ(run.status, 0);
