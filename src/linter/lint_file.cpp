@@ -1,6 +1,9 @@
 #include "linter/lint_file.hpp"
 
+#include <span>
 #include <utility>
+
+#include "tree/green_walk.hpp"
 
 namespace quelm::linter {
 
@@ -10,17 +13,32 @@ void stamp_from(Diagnostics& list, size_t first, Severity severity) {
   for (size_t i = first; i < list.size(); ++i) list[i].severity = severity;
 }
 
+void check_element(const RuleSet& rules, std::span<const uint32_t> positions, const syntax::SyntaxElement& element,
+                   const LintContext& context, Diagnostics& out) {
+  for (uint32_t position : positions) {
+    const EnabledRule& enabled = rules.enabled[position];
+    size_t before = out.size();
+    enabled.rule->check_node(element, context, out);
+    stamp_from(out, before, enabled.severity);
+  }
+}
+
 // One walk for every per-node rule; per element only the rules of its kind.
+// Without token rules the walk reads the immutable tree and makes a handle
+// only for a node some rule looks at.
 void run_node_checks(const RuleSet& rules, const LintContext& context, Diagnostics& out) {
-  for (const auto& event : context.root().preorder_with_tokens()) {
-    if (event.kind != tree::WalkKind::Enter) continue;
-    const syntax::SyntaxElement& element = event.item;
-    for (uint32_t position : rules.rules_by_kind[static_cast<size_t>(element.kind())]) {
-      const EnabledRule& enabled = rules.enabled[position];
-      size_t before = out.size();
-      enabled.rule->check_node(element, context, out);
-      stamp_from(out, before, enabled.severity);
+  if (rules.has_token_rules) {
+    for (const auto& event : context.root().preorder_with_tokens()) {
+      if (event.kind != tree::WalkKind::Enter) continue;
+      check_element(rules, rules.rules_by_kind[static_cast<size_t>(event.item.kind())], event.item, context, out);
     }
+    return;
+  }
+  tree::SparseNodeWalk walk(context.root());
+  while (walk.next()) {
+    const std::vector<uint32_t>& positions = rules.rules_by_kind[walk.kind()];
+    if (positions.empty()) continue;
+    check_element(rules, positions, syntax::SyntaxElement(syntax::SyntaxNode(walk.node())), context, out);
   }
 }
 

@@ -59,6 +59,7 @@ RuleSet select_rules(const config::RawLint& settings, RuleList registry) {
     for (syntax::SyntaxKind kind : rule->node_kinds()) {
       set.rules_by_kind.at(static_cast<size_t>(kind)).push_back(position);
       set.has_node_rules = true;
+      if (!syntax::is_node_kind(kind)) set.has_token_rules = true;
     }
     set.enabled_ids.push_back(rule->id());
     set.enabled.push_back({std::move(rule), *severity});

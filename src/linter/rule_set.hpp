@@ -40,6 +40,7 @@ struct RuleSet {
   // The Julia versions the linted code targets; set by the caller.
   std::optional<julia_version::VersionRange> julia_version;
   bool has_node_rules = false;
+  bool has_token_rules = false;  // a rule lists a token kind
   // In the order met: select, extend-select, ignore, then the severity keys;
   // each once.
   std::vector<std::string> unknown_rule_ids;

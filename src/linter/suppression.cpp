@@ -5,6 +5,7 @@
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
 #include "syntax/kinds.hpp"
+#include "tree/green_walk.hpp"
 
 namespace quelm::linter {
 
@@ -123,12 +124,18 @@ void add_suppression(SuppressionSet& set, Suppression directive) {
   set.directives.push_back(std::move(directive));
 }
 
+// The scan reads the immutable tree; only a comment that names the directive
+// word gets a handle, which the line directive needs to find what follows it.
 SuppressionSet scan_suppressions(const syntax::SyntaxNode& root) {
   SuppressionSet set;
-  for (const syntax::SyntaxToken& token : root.tokens()) {
-    if (token.kind() != SyntaxKind::COMMENT) continue;
-    if (std::optional<Suppression> directive = read_directive(token)) add_suppression(set, std::move(*directive));
-  }
+  auto comment = syntax::raw_kind(SyntaxKind::COMMENT);
+  tree::for_each_green_token(root, [&](const tree::GreenToken& token, uint32_t offset) {
+    if (token.kind != comment || token.text().find(LINE_WORD) == std::string_view::npos) return;
+    syntax::SyntaxElement element = tree::covering_element(root, {offset, offset + token.text_len});
+    if (!element.is_token()) return;
+    if (std::optional<Suppression> directive = read_directive(element.as_token()))
+      add_suppression(set, std::move(*directive));
+  });
   return set;
 }
 

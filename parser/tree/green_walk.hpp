@@ -1,0 +1,73 @@
+#pragma once
+// Walks below a red node that read the green layer and make red handles only
+// where the caller asks for one. A walk that looks at few of the elements it
+// passes (the lint runner's node walk, the scan for comment directives) then
+// costs no record allocation and no reference counting on the rest.
+//
+// Both loop with an explicit stack: depth is unbounded.
+
+#include <cstdint>
+#include <vector>
+
+#include "tree/cursor.hpp"
+
+namespace quelm::tree {
+
+// Preorder over the nodes of a tree (the root first), tokens skipped.
+//
+//   SparseNodeWalk walk(root);
+//   while (walk.next())
+//     if (walk.kind() == CALL) use(walk.node());  // only calls get handles
+class SparseNodeWalk {
+ public:
+  explicit SparseNodeWalk(const Node& root);
+
+  // Steps to the next node; false once every node was visited.
+  bool next();
+
+  RawKind kind() const { return frames_.back().green->kind; }
+  const GreenNode& green() const { return *frames_.back().green; }
+  uint32_t offset() const { return frames_.back().offset; }
+  // The red handle of the current node, made (with those of its ancestors
+  // that have none yet) on the first request.
+  const Node& node();
+
+ private:
+  struct Frame {
+    const GreenNode* green;
+    uint32_t offset;
+    uint32_t index;       // among the parent's children
+    uint32_t next_child;  // the next child to look at
+    Node red;             // empty until asked for
+  };
+  std::vector<Frame> frames_;
+  bool started_ = false;
+};
+
+// Calls `visit(const GreenToken&, uint32_t offset)` on every token below
+// `root`, in document order.
+template <class Visit>
+void for_each_green_token(const Node& root, Visit&& visit) {
+  struct Frame {
+    const GreenNode* green;
+    uint32_t offset;
+    uint32_t next_child;
+  };
+  std::vector<Frame> stack{{&root.green(), root.offset(), 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next_child == top.green->child_count()) {
+      stack.pop_back();
+      continue;
+    }
+    uint32_t index = top.next_child++;
+    GreenElementRef child = top.green->child(index);
+    uint32_t offset = top.offset + top.green->child_offset(index);
+    if (const GreenToken* token = child->as_token())
+      visit(*token, offset);
+    else
+      stack.push_back({child->as_node(), offset, 0});
+  }
+}
+
+}  // namespace quelm::tree
