@@ -117,6 +117,20 @@ std::optional<SyntaxToken> child_name_ident(const SyntaxNode& node) {
   return ident_token(first->syntax());
 }
 
+std::string_view child_name_ident_text(const tree::GreenNode& node) {
+  for (const tree::GreenElementRef child : node.children()) {
+    const tree::GreenNode* green = child->as_node();
+    if (green == nullptr || Expr::expr_tag_of(green->kind) == typed_detail::NO_EXPR) continue;
+    if (syntax_kind_from_raw(green->kind) != SyntaxKind::NAME) return {};
+    for (const tree::GreenElementRef part : green->children()) {
+      const tree::GreenToken* token = part->as_token();
+      if (token != nullptr && syntax_kind_from_raw(token->kind) == SyntaxKind::IDENT) return token->text();
+    }
+    return {};
+  }
+  return {};
+}
+
 std::optional<Expr> expr_after_double_colon(const SyntaxNode& node) {
   std::optional<SyntaxToken> colons = child_token(node, SyntaxKind::COLON_COLON);
   if (!colons) return std::nullopt;

@@ -35,6 +35,10 @@ std::optional<Expr> child_expr_unparenthesized(const SyntaxNode& node);
 // when it is anything else (a later Name is not tried) or a Name made of a
 // keyword (`where` standing as a name has no IDENT token).
 std::optional<SyntaxToken> child_name_ident(const SyntaxNode& node);
+// The text of that token, read from the immutable tree without making
+// handles (empty when there is none): a cheap first test of a callee's name.
+std::string_view child_name_ident_text(const tree::GreenNode& node);
+inline std::string_view child_name_ident_text(const SyntaxNode& node) { return child_name_ident_text(node.green()); }
 
 // With t the first child COLON_COLON token: the first child expression that
 // starts at or after t's end, and the first that ends at or before t's

@@ -28,6 +28,8 @@ class SparseNodeWalk {
   RawKind kind() const { return frames_.back().green->kind; }
   const GreenNode& green() const { return *frames_.back().green; }
   uint32_t offset() const { return frames_.back().offset; }
+  // 0 at the root.
+  size_t depth() const { return frames_.size() - 1; }
   // The red handle of the current node, made (with those of its ancestors
   // that have none yet) on the first request.
   const Node& node();

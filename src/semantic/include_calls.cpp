@@ -25,8 +25,7 @@ std::optional<SyntaxNode> sole_positional_argument(const SyntaxNode& arg_list) {
 
 std::optional<SyntaxNode> include_call_path_argument(const SyntaxNode& call) {
   if (call.kind() != SyntaxKind::CALL_EXPR) return std::nullopt;
-  std::optional<SyntaxToken> callee = syntax::child_name_ident(call);
-  if (!callee || callee->text() != "include") return std::nullopt;
+  if (syntax::child_name_ident_text(call) != "include") return std::nullopt;
   std::optional<SyntaxNode> arg_list = syntax::child_arg_list(call);
   if (!arg_list) return std::nullopt;
   std::optional<SyntaxNode> argument = sole_positional_argument(*arg_list);
@@ -93,7 +92,7 @@ std::vector<IncludeEdge> collect_include_calls(const SyntaxNode& root,
                                                const std::optional<std::filesystem::path>& directory) {
   std::vector<IncludeEdge> edges;
   walk_include_calls(
-      root, [](const SyntaxNode&) {},
+      root, [](const tree::SparseNodeWalk&) {},
       [&](const SyntaxNode&, const SyntaxNode&, std::string& text, std::span<const Name> modules) {
         std::optional<std::filesystem::path> target = join_include_path(text, directory);
         edges.push_back({std::move(text), std::move(target), ModulePath(modules.begin(), modules.end())});
@@ -104,7 +103,7 @@ std::vector<IncludeEdge> collect_include_calls(const SyntaxNode& root,
 std::vector<IncludeLiteral> collect_include_literals(const SyntaxNode& root) {
   std::vector<IncludeLiteral> literals;
   walk_include_calls(
-      root, [](const SyntaxNode&) {},
+      root, [](const tree::SparseNodeWalk&) {},
       [&](const SyntaxNode& call, const SyntaxNode& literal, std::string& text, std::span<const Name>) {
         literals.push_back(include_literal_record(call, literal, std::move(text)));
       });

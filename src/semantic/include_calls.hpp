@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "semantic/module_path.hpp"
+#include "syntax/accessors.hpp"
 #include "syntax/syntax_tree.hpp"
-#include "tree/walk.hpp"
+#include "tree/green_walk.hpp"
 
 namespace quelm::semantic {
 
@@ -103,35 +104,36 @@ IncludeLiteral include_literal_record(const SyntaxNode& call, const SyntaxNode& 
 std::optional<Name> module_definition_name(const SyntaxNode& module_definition);
 
 // Walks every node below `root` in preorder, `root` included. For each node
-// it calls `on_node(node)`; when the node is an include call, it then calls
+// it calls `on_node(walk)` with the walk standing on it (`walk.node()` makes
+// its handle); when the node is an include call, it then calls
 // `on_include(call, literal, text, module_path)` with the path's
 // STRING_LITERAL, its unescaped text (which the callee may take) and the
-// enclosing modules. One walk serves several readers of the tree.
+// enclosing modules. One walk serves several readers of the tree; only
+// module definitions and calls named `include` get handles of their own.
 template <class OnNode, class OnInclude>
 void walk_include_calls(const SyntaxNode& root, OnNode&& on_node, OnInclude&& on_include) {
   using syntax::SyntaxKind;
   ModulePath modules;
-  // Per open module definition, whether it added a name to `modules`.
-  std::vector<bool> named;
-  for (const auto& event : root.preorder()) {
-    const SyntaxNode& node = event.item;
-    SyntaxKind kind = node.kind();
-    if (event.kind == tree::WalkKind::Leave) {
-      if (kind != SyntaxKind::MODULE_DEF) continue;
-      if (named.back()) modules.pop_back();
-      named.pop_back();
-      continue;
+  // Per open module definition: its depth, and whether it added a name to `modules`.
+  std::vector<std::pair<size_t, bool>> open;
+  tree::SparseNodeWalk walk(root);
+  while (walk.next()) {
+    while (!open.empty() && open.back().first >= walk.depth()) {
+      if (open.back().second) modules.pop_back();
+      open.pop_back();
     }
-    on_node(node);
+    on_node(walk);
+    SyntaxKind kind = syntax::syntax_kind_from_raw(walk.kind());
     if (kind == SyntaxKind::MODULE_DEF) {
-      std::optional<Name> name = module_definition_name(node);
-      named.push_back(name.has_value());
+      std::optional<Name> name = module_definition_name(SyntaxNode(walk.node()));
+      open.emplace_back(walk.depth(), name.has_value());
       if (name) modules.push_back(std::move(*name));
-    } else if (kind == SyntaxKind::CALL_EXPR) {
-      std::optional<SyntaxNode> literal = include_call_path_argument(node);
+    } else if (kind == SyntaxKind::CALL_EXPR && syntax::child_name_ident_text(walk.green()) == "include") {
+      SyntaxNode call(walk.node());
+      std::optional<SyntaxNode> literal = include_call_path_argument(call);
       if (!literal) continue;
       std::optional<std::string> text = string_literal_text(*literal);
-      if (text) on_include(node, *literal, *text, std::span<const Name>(modules));
+      if (text) on_include(call, *literal, *text, std::span<const Name>(modules));
     }
   }
 }

@@ -37,7 +37,7 @@ struct TreeFacts {
 TreeFacts read_tree(const syntax::SyntaxNode& root, const std::optional<std::filesystem::path>& directory) {
   TreeFacts facts;
   walk_include_calls(
-      root, [&](const syntax::SyntaxNode& node) { scan_dynamic_code(facts.flags, node); },
+      root, [&](tree::SparseNodeWalk& walk) { scan_dynamic_code(facts.flags, syntax::SyntaxNode(walk.node())); },
       [&](const syntax::SyntaxNode& call, const syntax::SyntaxNode&, std::string& text, std::span<const Name> modules) {
         std::optional<std::filesystem::path> target = join_include_path(text, directory);
         facts.includes.push_back({std::move(text), std::move(target), ModulePath(modules.begin(), modules.end())});

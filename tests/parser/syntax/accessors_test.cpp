@@ -49,6 +49,12 @@ Accessor of_literal(std::optional<SyntaxToken> (*accessor)(const Literal&)) {
   return [accessor](const SyntaxNode& node) { return describe(accessor(*Literal::cast(node))); };
 }
 
+// child_name_ident_text, described as child_name_ident is.
+std::string describe_name_text(const SyntaxNode& node) {
+  std::string_view text = child_name_ident_text(node);
+  return text.empty() ? "-" : "IDENT " + std::string(text);
+}
+
 Accessor token_of_kind(SyntaxKind kind) {
   return [kind](const SyntaxNode& node) { return describe(child_token(node, kind)); };
 }
@@ -74,6 +80,11 @@ const AccessorCase CASES[] = {
     {"f(where)",       SyntaxKind::ARG, of(child_name_ident), "-"},
     // The first child expression is a call: the name after it is not tried.
     {"f(x)\ny",        SyntaxKind::ROOT, of(child_name_ident), "-"},
+    {"f(x)",           SyntaxKind::ARG, describe_name_text, "IDENT x"},
+    {"f(where)",       SyntaxKind::ARG, describe_name_text, "-"},
+    {"f(x)\ny",        SyntaxKind::ROOT, describe_name_text, "-"},
+    {"include(\"a\")", SyntaxKind::CALL_EXPR, describe_name_text, "IDENT include"},
+    {"Base.include(\"a\")", SyntaxKind::CALL_EXPR, describe_name_text, "-"},
     {"x::T",           SyntaxKind::TYPE_ANNOTATION, of(expr_after_double_colon), "NAME T"},
     {"x::T",           SyntaxKind::TYPE_ANNOTATION, of(expr_before_double_colon), "NAME x"},
     {"::T",            SyntaxKind::TYPE_ANNOTATION, of(expr_after_double_colon), "NAME T"},

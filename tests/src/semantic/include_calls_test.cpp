@@ -35,6 +35,10 @@ TEST(IncludeCalls, EdgesOfTheCallsThatCount) {
       {"module B\nmodule A\ninclude(\"x.jl\")\nend\nend\ninclude(\"top.jl\")",
        src,
        {"include x.jl -> /proj/src/x.jl in B.A", "include top.jl -> /proj/src/top.jl in -"}},
+      // A module ends where its sibling begins; a call beside a nested module is in the outer one.
+      {"module A\nmodule C\nend\ninclude(\"a.jl\")\nend\nmodule B\ninclude(\"b.jl\")\nend",
+       src,
+       {"include a.jl -> /proj/src/a.jl in A", "include b.jl -> /proj/src/b.jl in B"}},
       // A plain join: `..` stays, an absolute literal is taken as written.
       {"include(\"sub/a.jl\"); include(\"../lib/b.jl\"); include(\"/abs/c.jl\")",
        src,
