@@ -192,18 +192,21 @@ bool in_disjoint_branches(const SyntaxNode& root, const Binding& binding, const 
 std::optional<std::string_view> finding(const LintContext& context, const Binding& binding, const Reference& write) {
   const SyntaxNode& root = context.root();
   if (write.start == binding.start && write.end == binding.end) return std::nullopt;
-  if (macro_call_encloses(root, binding.start, binding.end) || macro_call_encloses(root, write.start, write.end)) {
-    return std::nullopt;
-  }
+  // The message first: most writes reassign a plain value and earn none,
+  // and the tests after it climb the tree from both sites.
   SiteKind kind = site_kind(root, write.start, write.end);
   if (kind == SiteKind::ScopeDeclaration) return std::nullopt;
+  std::optional<std::string_view> message = redefinition_message(context, binding, kind);
+  if (!message) return std::nullopt;
   // `global f` and then `f(x) = ...` defines the global function.
   if (kind == SiteKind::FunctionDefinition &&
       site_kind(root, binding.start, binding.end) == SiteKind::ScopeDeclaration) {
     return std::nullopt;
   }
-  std::optional<std::string_view> message = redefinition_message(context, binding, kind);
-  if (!message || in_disjoint_branches(root, binding, write)) return std::nullopt;
+  if (macro_call_encloses(root, binding.start, binding.end) || macro_call_encloses(root, write.start, write.end)) {
+    return std::nullopt;
+  }
+  if (in_disjoint_branches(root, binding, write)) return std::nullopt;
   return message;
 }
 
