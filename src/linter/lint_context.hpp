@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/raw_lint.hpp"
@@ -130,7 +131,9 @@ class LintContext {
   mutable std::optional<DynamicCodeFacts> dynamic_code_;
   mutable std::optional<bool> unknown_imports_;
   mutable std::optional<bool> names_complete_;
-  mutable std::optional<std::vector<std::string_view>> binding_names_;  // sorted
+  // The model's binding names with their hashes, sorted.
+  using HashedName = std::pair<size_t, std::string_view>;
+  mutable std::optional<std::vector<HashedName>> binding_names_;
 };
 
 }  // namespace quelm::linter
