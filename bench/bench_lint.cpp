@@ -110,10 +110,11 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> no_path;
   std::vector<linter::IncludeProblem> no_problems;
   double lint = best_round([&] {
-    for (const syntax::ParseResult& file : parsed) {
+    for (size_t i = 0; i < parsed.size(); ++i) {
+      const syntax::ParseResult& file = parsed[i];
       if (!file.errors.empty()) continue;
       semantic::SemanticModel model = semantic::build_semantic_model(file.root);
-      sink = linter::lint_file(no_path, file.root, model, rules, library, no_problems).size();
+      sink = linter::lint_file(no_path, file.root, model, rules, library, no_problems, nullptr, (*sources)[i]).size();
     }
   });
   double summary = best_round([&] {

@@ -16,12 +16,13 @@ namespace quelm::linter {
 namespace {
 namespace fs = std::filesystem;
 
-FileLintResult lint_parsed(const std::optional<fs::path>& path, const syntax::ParseResult& parsed, const RuleSet& rules,
-                           const ProjectContext& project) {
+// `text` is the one `parsed` was parsed from.
+FileLintResult lint_parsed(const std::optional<fs::path>& path, const syntax::ParseResult& parsed,
+                           std::string_view text, const RuleSet& rules, const ProjectContext& project) {
   if (!path || !parsed.errors.empty())
-    return lint_source(path, parsed.root, parsed.errors, rules, std::span<const IncludeProblem>(), project);
+    return lint_source(path, parsed.root, parsed.errors, rules, std::span<const IncludeProblem>(), project, text);
   IncludeGraph graph = build_include_graph(std::vector<IncludeGraphEntry>{{*path, parsed.root}});
-  return lint_source(path, parsed.root, parsed.errors, rules, graph.problems_of(*path), project);
+  return lint_source(path, parsed.root, parsed.errors, rules, graph.problems_of(*path), project, text);
 }
 
 // The script files as read, with one file's current text in place of its
@@ -54,7 +55,7 @@ FileLintResult lint_parsed_in_scripts(const fs::path& path, const syntax::ParseR
   }
   const env::ProjectScope& programs = rebuilt ? *rebuilt : *scripts.programs;
   const RuleSet& rules = env::path_in_project_scope(programs, path) ? *scripts.rules : general;
-  return lint_parsed(path, parsed, rules, ProjectContext{ProjectContextKind::Scripts, &programs});
+  return lint_parsed(path, parsed, text, rules, ProjectContext{ProjectContextKind::Scripts, &programs});
 }
 
 // Passes of lint and fix over a text; `lint` judges one parsed text.
@@ -129,7 +130,7 @@ AppliedFixes apply_fixes(std::string_view text, std::span<const Diagnostic> diag
 
 FileLintResult lint_text(const std::optional<fs::path>& path, std::string_view text, const RuleSet& rules,
                          const ProjectContext& project) {
-  return lint_parsed(path, syntax::parse_source(text), rules, project);
+  return lint_parsed(path, syntax::parse_source(text), text, rules, project);
 }
 
 FileLintResult lint_in_scripts(const fs::path& path, std::string_view text, const RuleSet& general,
@@ -139,8 +140,8 @@ FileLintResult lint_in_scripts(const fs::path& path, std::string_view text, cons
 
 FixOutcome fix_until_stable(const std::optional<fs::path>& path, std::string text, const RuleSet& rules,
                             const ProjectContext& project, bool allow_unsafe) {
-  return run_passes(std::move(text), allow_unsafe, [&](const syntax::ParseResult& parsed, std::string_view) {
-    return lint_parsed(path, parsed, rules, project);
+  return run_passes(std::move(text), allow_unsafe, [&](const syntax::ParseResult& parsed, std::string_view current) {
+    return lint_parsed(path, parsed, current, rules, project);
   });
 }
 

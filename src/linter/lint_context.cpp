@@ -1,8 +1,11 @@
 #include "linter/lint_context.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <utility>
 
+#include "common/invariant.hpp"
 #include "semantic/module_path.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "semantic/visible_names.hpp"
@@ -34,20 +37,49 @@ std::optional<semantic::ResolveContext> make_resolve_context(const LibraryContex
   return context;
 }
 
-DynamicCodeFacts scan_dynamic_facts(const syntax::SyntaxNode& root) {
-  DynamicCodeFacts facts;
-  for (const auto& event : root.preorder()) {
-    if (event.kind != tree::WalkKind::Enter) continue;
-    const syntax::SyntaxNode& node = event.item;
-    semantic::scan_dynamic_code(facts.flags, node);
-    SyntaxKind kind = node.kind();
-    if (kind == SyntaxKind::MACRO_CALL) facts.macro_calls.push_back(node.range());
-    if (kind == SyntaxKind::QUOTE_EXPR || kind == SyntaxKind::QUOTE_SYM) facts.quoted.push_back(node.range());
-  }
-  return facts;
+// A node of the walk in scan_dynamic_facts: its green node, its start and
+// the index of the next child to enter.
+struct GreenFrame {
+  const tree::GreenNode* green;
+  uint32_t offset;
+  uint32_t next;
+};
+
+// The handle of the node at the top of the walk's path, made from the root
+// along the child indices the path went down by.
+syntax::SyntaxNode handle_at(const syntax::SyntaxNode& root, std::span<const GreenFrame> path) {
+  syntax::SyntaxNode node = root;
+  for (size_t depth = 0; depth + 1 < path.size(); ++depth) node = node.child_or_token(path[depth].next - 1).as_node();
+  return node;
 }
 
-uint64_t range_key(uint32_t start, uint32_t end) { return (uint64_t{start} << 32) | end; }
+// One preorder walk of the green tree; a node gets a handle only when its
+// green node may show dynamic code, which few do.
+DynamicCodeFacts scan_dynamic_facts(const syntax::SyntaxNode& root) {
+  DynamicCodeFacts facts;
+  std::vector<GreenFrame> path;
+  auto enter = [&](const tree::GreenNode& green, uint32_t offset) {
+    path.push_back({&green, offset, 0});
+    syntax::TextRange range{offset, offset + green.text_len};
+    if (green.kind == syntax::raw_kind(SyntaxKind::MACRO_CALL)) facts.macro_calls.push_back(range);
+    if (green.kind == syntax::raw_kind(SyntaxKind::QUOTE_EXPR) || green.kind == syntax::raw_kind(SyntaxKind::QUOTE_SYM))
+      facts.quoted.push_back(range);
+    if (semantic::may_show_dynamic_code(green)) semantic::scan_dynamic_code(facts.flags, handle_at(root, path));
+  };
+  enter(root.green(), root.offset());
+  while (!path.empty()) {
+    GreenFrame& top = path.back();
+    if (top.next == top.green->child_count()) {
+      path.pop_back();
+      continue;
+    }
+    uint32_t index = top.next++;
+    if (const tree::GreenNode* child = top.green->child(index)->as_node())
+      enter(*child, top.offset + top.green->child_offset(index));
+  }
+  index_covering_ranges(facts);
+  return facts;
+}
 
 template <class T, class F>
 const T& once(std::optional<T>& cell, F&& compute) {
@@ -57,6 +89,23 @@ const T& once(std::optional<T>& cell, F&& compute) {
 
 }  // namespace
 
+void index_covering_ranges(DynamicCodeFacts& facts) {
+  std::vector<syntax::TextRange> ranges;
+  ranges.reserve(facts.macro_calls.size() + facts.quoted.size());
+  std::ranges::merge(facts.macro_calls, facts.quoted, std::back_inserter(ranges), {}, &syntax::TextRange::start,
+                     &syntax::TextRange::start);
+  facts.covering_starts.clear();
+  facts.covering_reach.clear();
+  facts.covering_starts.reserve(ranges.size());
+  facts.covering_reach.reserve(ranges.size());
+  uint32_t reach = 0;
+  for (const syntax::TextRange& range : ranges) {
+    reach = std::max(reach, range.end);
+    facts.covering_starts.push_back(range.start);
+    facts.covering_reach.push_back(reach);
+  }
+}
+
 LintContext::LintContext(const LintInputs& inputs, SuppressionSet suppressions)
     : library_(inputs.library),
       root_(inputs.root),
@@ -65,7 +114,10 @@ LintContext::LintContext(const LintInputs& inputs, SuppressionSet suppressions)
       rules_(inputs.rules),
       include_problems_(inputs.include_problems),
       scripts_(inputs.path ? inputs.scripts : nullptr),
-      suppressions_(std::move(suppressions)) {}
+      source_(inputs.source),
+      suppressions_(std::move(suppressions)) {
+  require(!source_ || source_->size() == root_.text_len(), "a lint context's source text is its tree's");
+}
 
 bool LintContext::rule_enabled(std::string_view id) const { return rules_.find_enabled(id) != nullptr; }
 
@@ -75,6 +127,7 @@ bool LintContext::rule_can_report(std::string_view id) const {
 }
 
 std::string_view LintContext::text() const {
+  if (source_) return *source_;
   return once(text_, [&] { return root_.text(); });
 }
 
@@ -135,21 +188,26 @@ bool LintContext::script_names_complete() const {
   });
 }
 
+// The names go into the table with their hashes in front, so that sorting
+// and searching compare numbers and only equal hashes compare texts.
+bool LintContext::model_binds(std::string_view name) const {
+  const std::vector<HashedName>& names = once(binding_names_, [&] {
+    std::vector<HashedName> found;
+    found.reserve(model_.bindings.size());
+    for (const semantic::Binding& binding : model_.bindings) {
+      std::string_view text = binding.name.view();
+      found.emplace_back(std::hash<std::string_view>{}(text), text);
+    }
+    std::ranges::sort(found);
+    return found;
+  });
+  return std::ranges::binary_search(names, HashedName{std::hash<std::string_view>{}(name), name});
+}
+
 // A file of script programs is judged in the programs that include it. A
 // package file's names are judged through its package; a standalone file
 // that includes others may see names they define, so its own tree does not
 // tell.
-bool LintContext::model_binds(std::string_view name) const {
-  const std::vector<std::string_view>& names = once(binding_names_, [&] {
-    std::vector<std::string_view> found;
-    found.reserve(model_.bindings.size());
-    for (const semantic::Binding& binding : model_.bindings) found.push_back(binding.name.view());
-    std::ranges::sort(found);
-    return found;
-  });
-  return std::ranges::binary_search(names, name);
-}
-
 bool LintContext::names_complete() const {
   return once(names_complete_, [&] {
     if (library_.host == HostKind::Unavailable) return false;
@@ -161,19 +219,16 @@ bool LintContext::names_complete() const {
   });
 }
 
+// The model keeps its references by start, then end, and stable, so the
+// first one of a range is its lower bound.
 std::optional<uint32_t> LintContext::reference_at(uint32_t start, uint32_t end) const {
-  const auto& table = once(reference_ranges_, [&] {
-    std::unordered_map<uint64_t, uint32_t> ranges;
-    ranges.reserve(model_.references.size());
-    for (uint32_t index = 0; index < model_.references.size(); ++index) {
-      const semantic::Reference& reference = model_.references[index];
-      ranges.try_emplace(range_key(reference.start, reference.end), index);
-    }
-    return ranges;
-  });
-  auto found = table.find(range_key(start, end));
-  if (found == table.end()) return std::nullopt;
-  return found->second;
+  const std::vector<semantic::Reference>& references = model_.references;
+  auto found =
+      std::ranges::lower_bound(references, std::pair{start, end}, {}, [](const semantic::Reference& reference) {
+        return std::pair{reference.start, reference.end};
+      });
+  if (found == references.end() || found->start != start || found->end != end) return std::nullopt;
+  return static_cast<uint32_t>(found - references.begin());
 }
 
 }  // namespace quelm::linter

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "config/raw_lint.hpp"
@@ -35,7 +35,17 @@ struct DynamicCodeFacts {
   std::vector<syntax::TextRange> macro_calls;  // every MACRO_CALL, in preorder
   std::vector<syntax::TextRange> quoted;       // every QUOTE_EXPR and QUOTE_SYM, in preorder
   semantic::DynamicCodeFlags flags;
+  // The starts of both lists' ranges in ascending order, and at each the
+  // farthest end that a range starting there or before reaches: a range
+  // lies inside one of the lists' when the last start at or before its own
+  // reaches its end. Filled by index_covering_ranges.
+  std::vector<uint32_t> covering_starts;
+  std::vector<uint32_t> covering_reach;
 };
+
+// Fills the covering table from the two lists, each sorted by start (as a
+// preorder lists them).
+void index_covering_ranges(DynamicCodeFacts& facts);
 
 // The inputs of one file's context, all borrowed for its lifetime.
 struct LintInputs {
@@ -49,6 +59,9 @@ struct LintInputs {
   std::optional<std::span<const IncludeProblem>> include_problems;
   // The script programs the file is a part of; null when it is none's.
   const env::ProjectScope* scripts = nullptr;
+  // The file's text when the caller holds it, byte for byte the tree's;
+  // absent, the context renders it from the tree.
+  std::optional<std::string_view> source = std::nullopt;
 };
 
 class LintContext {
@@ -74,7 +87,7 @@ class LintContext {
   // Enabled in this run and able to report in this context (Rule::can_report).
   bool rule_can_report(std::string_view id) const;
 
-  // The file's text, rendered from the tree once.
+  // The file's text: the source given, or rendered from the tree once.
   std::string_view text() const;
 
   // Null when the library host is unavailable.
@@ -107,6 +120,7 @@ class LintContext {
   const RuleSet& rules_;
   std::optional<std::span<const IncludeProblem>> include_problems_;
   const env::ProjectScope* scripts_;
+  std::optional<std::string_view> source_;
   SuppressionSet suppressions_;
 
   mutable std::optional<std::string> text_;
@@ -117,8 +131,9 @@ class LintContext {
   mutable std::optional<DynamicCodeFacts> dynamic_code_;
   mutable std::optional<bool> unknown_imports_;
   mutable std::optional<bool> names_complete_;
-  mutable std::optional<std::vector<std::string_view>> binding_names_;  // sorted
-  mutable std::optional<std::unordered_map<uint64_t, uint32_t>> reference_ranges_;
+  // The model's binding names with their hashes, sorted.
+  using HashedName = std::pair<size_t, std::string_view>;
+  mutable std::optional<std::vector<HashedName>> binding_names_;
 };
 
 }  // namespace quelm::linter

@@ -72,9 +72,9 @@ std::vector<Diagnostic> lint_file(const std::optional<std::filesystem::path>& pa
                                   const semantic::SemanticModel& model, const RuleSet& rules,
                                   const LibraryContext& library,
                                   std::optional<std::span<const IncludeProblem>> include_problems,
-                                  const env::ProjectScope* scripts) {
+                                  const env::ProjectScope* scripts, std::optional<std::string_view> source) {
   bool hosted = scripts && path && env::path_in_project_scope(*scripts, *path);
-  LintContext context({path, root, model, rules, library, include_problems, hosted ? scripts : nullptr},
+  LintContext context({path, root, model, rules, library, include_problems, hosted ? scripts : nullptr, source},
                       scan_suppressions(root));
   return run_rules(rules, context);
 }

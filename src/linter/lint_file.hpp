@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "linter/diagnostic.hpp"
@@ -21,11 +22,13 @@ namespace quelm::linter {
 // `include_problems` absent: no include graph was built for this lint.
 // `scripts`, the script programs of the run, count only when the path lies
 // within them: the file is then judged in the programs that include it.
+// `source`, when given, is the text the tree was parsed from.
 std::vector<Diagnostic> lint_file(const std::optional<std::filesystem::path>& path, const syntax::SyntaxNode& root,
                                   const semantic::SemanticModel& model, const RuleSet& rules,
                                   const LibraryContext& library,
                                   std::optional<std::span<const IncludeProblem>> include_problems,
-                                  const env::ProjectScope* scripts = nullptr);
+                                  const env::ProjectScope* scripts = nullptr,
+                                  std::optional<std::string_view> source = std::nullopt);
 
 // The runner over a built context: per-node checks in one preorder walk (only
 // when some enabled rule lists a kind), per-file checks, the suppression

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 // A read and parsed input file; the tree reproduces its text.
 struct LoadedFile {
   fs::path path;
+  std::string text;
   syntax::ParseResult parsed;
 };
 
@@ -45,7 +46,7 @@ std::string fmt_lint_input_error(const LintInputError& error) {
 FileLintResult lint_source(const std::optional<fs::path>& path, const syntax::SyntaxNode& root,
                            std::span<const syntax::ParseError> errors, const RuleSet& rules,
                            std::optional<std::span<const IncludeProblem>> include_problems,
-                           const ProjectContext& project) {
+                           const ProjectContext& project, std::optional<std::string_view> source) {
   FileLintResult result;
   result.path = path;
   if (!errors.empty()) {
@@ -57,7 +58,7 @@ FileLintResult lint_source(const std::optional<fs::path>& path, const syntax::Sy
   semantic::SemanticModel model = semantic::build_semantic_model(root);
   LibraryContext library = library_context(project, path);
   const env::ProjectScope* scripts = project.kind == ProjectContextKind::Scripts ? project.scripts : nullptr;
-  result.diagnostics = lint_file(path, root, model, rules, library, include_problems, scripts);
+  result.diagnostics = lint_file(path, root, model, rules, library, include_problems, scripts, source);
   result.count = result.diagnostics.size();
   result.kind = result.count == 0 ? FileLintKind::Clean : FileLintKind::RuleDiagnostics;
   return result;
@@ -96,7 +97,8 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
           return std::nullopt;
         }
         if (first_error.stop_flag().raised()) return std::nullopt;
-        return LoadedFile{path, syntax::parse_source(*text)};
+        syntax::ParseResult parsed = syntax::parse_source(*text);
+        return LoadedFile{path, std::move(*text), std::move(parsed)};
       },
       &first_error.stop_flag());
   if (std::optional<LintReadError> error = first_error.take())
@@ -113,7 +115,8 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
     // A fresh root per job: cursors are not shared between threads.
     syntax::SyntaxNode root = file.parsed.root;
     const RuleSet& file_rules = script_rules && scripts_hosting(project, file.path) ? *script_rules : rules;
-    return lint_source(file.path, root, file.parsed.errors, file_rules, graph.problems_of(file.path), project);
+    return lint_source(file.path, root, file.parsed.errors, file_rules, graph.problems_of(file.path), project,
+                       file.text);
   });
   outcome.unknown_rule_ids = std::move(rules.unknown_rule_ids);
   outcome.files_checked = files->size();

@@ -58,11 +58,12 @@ using LintInputError = std::variant<discovery::DiscoveryError, LintReadError>;
 std::string fmt_lint_input_error(const LintInputError& error);
 
 // One parsed file: its rule diagnostics, or one "parse-error" diagnostic per
-// syntax error, when it has any (then no rule sees it).
+// syntax error, when it has any (then no rule sees it). `source`, when
+// given, is the text the tree was parsed from.
 FileLintResult lint_source(const std::optional<std::filesystem::path>& path, const syntax::SyntaxNode& root,
                            std::span<const syntax::ParseError> errors, const RuleSet& rules,
                            std::optional<std::span<const IncludeProblem>> include_problems,
-                           const ProjectContext& project);
+                           const ProjectContext& project, std::optional<std::string_view> source = std::nullopt);
 
 // The rules the settings select, checking against the run's Julia version.
 RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_version::VersionRange> julia_version);

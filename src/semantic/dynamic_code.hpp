@@ -20,4 +20,10 @@ struct DynamicCodeFlags {
 // `include` counts as a dynamic include, whatever its arguments.
 void scan_dynamic_code(DynamicCodeFlags& flags, const syntax::SyntaxNode& node);
 
+// Whether scan_dynamic_code may set a flag for the node with this green
+// node: a test on the green tree alone, for walks that make a node's handle
+// only when it passes. False for all but `eval` and `include` calls and
+// `@eval` (`@Base.eval`).
+bool may_show_dynamic_code(const tree::GreenNode& node);
+
 }  // namespace quelm::semantic

@@ -26,6 +26,13 @@ using syntax::SyntaxToken;
 // locations have an empty path.
 ModuleSummary summarize_file(const SyntaxNode& root);
 
+// What dispatch sees of summarize_file: the same modules and functions, each
+// method with has_arguments and location and, when its function has more
+// than one, its parameters (their defaults left out), type arguments and
+// `where` variables; no keyword parameters, return types or docstrings, and
+// no other records.
+ModuleSummary summarize_file_dispatch(const SyntaxNode& root);
+
 // Gives every named module of the tree an entry for its own name (public_only
 // false, the module's location) unless one with that name is listed already.
 void add_module_self_names(ModuleSummary& summary);

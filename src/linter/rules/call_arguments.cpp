@@ -1,5 +1,6 @@
 #include "linter/rules/call_arguments.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -182,12 +183,9 @@ bool literal_type_matches_type_name(LiteralType type, std::string_view written) 
 }
 
 bool range_lists_cover(const DynamicCodeFacts& facts, uint32_t start, uint32_t end) {
-  auto covers = [&](const syntax::TextRange& range) { return range.start <= start && range.end >= end; };
-  for (const syntax::TextRange& range : facts.macro_calls)
-    if (covers(range)) return true;
-  for (const syntax::TextRange& range : facts.quoted)
-    if (covers(range)) return true;
-  return false;
+  auto after = std::ranges::upper_bound(facts.covering_starts, start);
+  if (after == facts.covering_starts.begin()) return false;
+  return facts.covering_reach[after - facts.covering_starts.begin() - 1] >= end;
 }
 
 }  // namespace quelm::linter::rules

@@ -59,7 +59,8 @@ std::string_view literal_type_name(LiteralType type);
 // module qualification is stripped.
 bool literal_type_matches_type_name(LiteralType type, std::string_view written);
 
-// Whether start..end lies inside one macro-call range or quoted range.
+// Whether start..end lies inside one macro-call range or quoted range, by
+// the facts' covering table.
 bool range_lists_cover(const DynamicCodeFacts& facts, uint32_t start, uint32_t end);
 
 }  // namespace quelm::linter::rules

@@ -2,6 +2,7 @@
 // The definitions of a module: methods, macros and types.
 
 #include <optional>
+#include <vector>
 
 #include "semantic/summary/summary_walker.hpp"
 
@@ -12,6 +13,10 @@ namespace quelm::semantic::summary {
 // qualifier. A head that names nothing records nothing.
 void summarize_method(const SummaryContext& context, ModuleBuilder& module, const SyntaxNode& head,
                       std::optional<SummaryDocstring> doc);
+
+// The positional parameters of a signature call as dispatch sees them:
+// those of method_params without their defaults.
+std::vector<ParamSummary> dispatch_params(const SyntaxNode& call);
 
 void summarize_macro_definition(const SummaryContext& context, ModuleBuilder& module, const SyntaxNode& definition,
                                 std::optional<SummaryDocstring> doc);

@@ -17,11 +17,14 @@ std::optional<SummaryDocstring> item_docstring(const SummaryContext& context, co
 
 DocumentedItem documented_item(const SummaryContext& context, const SyntaxNode& node) {
   syntax::DocstringParts parts = syntax::docstring_parts(node);
+  auto docstring = [&](const SyntaxNode& literal) {
+    return context.dispatch_only ? std::nullopt : item_docstring(context, literal);
+  };
   if (const auto* documented = std::get_if<syntax::DocNode>(&parts)) {
-    return {documented->documented, item_docstring(context, documented->literal)};
+    return {documented->documented, docstring(documented->literal)};
   }
   if (const auto* call = std::get_if<syntax::DocMacroCall>(&parts)) {
-    return {call->target, item_docstring(context, call->literal)};
+    return {call->target, docstring(call->literal)};
   }
   return {node, std::nullopt};
 }

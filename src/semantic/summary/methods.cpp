@@ -28,18 +28,6 @@ std::string function_key(const std::string& name, const std::optional<std::vecto
   return key;
 }
 
-void add_method(ModuleBuilder& module, DefinitionName name, MethodSignature method) {
-  std::vector<FunctionSummary>& functions = module.summary.functions;
-  auto [entry, inserted] = module.function_index.try_emplace(function_key(name.name, name.qualifier),
-                                                             static_cast<uint32_t>(functions.size()));
-  if (inserted) {
-    functions.push_back({std::move(name.name), std::move(name.qualifier), {}, method.doc});
-  } else if (!functions[entry->second].doc) {
-    functions[entry->second].doc = method.doc;
-  }
-  functions[entry->second].signatures.push_back(std::move(method));
-}
-
 // `F{T}(x)` gives [T]; `f(x)` nothing.
 std::vector<TypeExpr> callee_curly_params(const SyntaxNode& call) {
   for (const auto& element : call.children_with_tokens()) {
@@ -52,6 +40,51 @@ std::vector<TypeExpr> callee_curly_params(const SyntaxNode& call) {
   return {};
 }
 
+// The parts of a method that its head's name and location leave: `where`
+// variables and, of a call, its parameters and the type arguments of its
+// name; all but the dispatch parts only in a full walk.
+void read_signature(const SummaryContext& context, const SplitSignature& split, MethodSignature& method) {
+  for (const SyntaxNode& clause : split.where_clauses) where_type_params(clause, method.where_params);
+  if (!context.dispatch_only && split.return_type) method.return_type = type_expr(*split.return_type);
+  const SyntaxNode& core = *split.core;
+  if (core.kind() != SyntaxKind::CALL_EXPR) return;
+  if (context.dispatch_only) {
+    method.params = dispatch_params(core);
+  } else {
+    MethodParams params = method_params(core);
+    method.params = std::move(params.positional);
+    method.kwparams = std::move(params.keyword);
+  }
+  method.curly_params = callee_curly_params(core);
+}
+
+// Joins the method to its function. A walk for dispatch reads a method's
+// signature only once its function has a second one: a lone method
+// replaces nothing.
+void add_method(const SummaryContext& context, ModuleBuilder& module, DefinitionName name, MethodSignature method,
+                const SyntaxNode& head, const SplitSignature& split) {
+  std::vector<FunctionSummary>& functions = module.summary.functions;
+  auto [entry, inserted] = module.function_index.try_emplace(function_key(name.name, name.qualifier),
+                                                             static_cast<uint32_t>(functions.size()));
+  uint32_t index = entry->second;
+  if (inserted) {
+    functions.push_back({std::move(name.name), std::move(name.qualifier), {}, method.doc});
+    if (context.dispatch_only) {
+      module.unread_heads.push_back(head);
+    } else {
+      read_signature(context, split, method);
+    }
+  } else {
+    if (!functions[index].doc) functions[index].doc = method.doc;
+    if (context.dispatch_only && module.unread_heads[index]) {
+      read_signature(context, split_signature(module.unread_heads[index]), functions[index].signatures.front());
+      module.unread_heads[index] = SyntaxNode();
+    }
+    read_signature(context, split, method);
+  }
+  functions[index].signatures.push_back(std::move(method));
+}
+
 }  // namespace
 
 void summarize_method(const SummaryContext& context, ModuleBuilder& module, const SyntaxNode& head,
@@ -59,17 +92,11 @@ void summarize_method(const SummaryContext& context, ModuleBuilder& module, cons
   SplitSignature split = split_signature(head);
   if (!split.core) return;
   MethodSignature method;
-  for (const SyntaxNode& clause : split.where_clauses) where_type_params(clause, method.where_params);
-  if (split.return_type) method.return_type = type_expr(*split.return_type);
   std::optional<DefinitionName> name;
   const SyntaxNode& core = *split.core;
   if (core.kind() == SyntaxKind::CALL_EXPR) {
     name = definition_name_path(core);
     if (!name) return;
-    MethodParams params = method_params(core);
-    method.params = std::move(params.positional);
-    method.kwparams = std::move(params.keyword);
-    method.curly_params = callee_curly_params(core);
     method.has_arguments = true;
   } else if (core.kind() == SyntaxKind::NAME || core.kind() == SyntaxKind::NONSTANDARD_IDENTIFIER) {
     std::optional<std::string> text = identifier_text(core);
@@ -80,7 +107,7 @@ void summarize_method(const SummaryContext& context, ModuleBuilder& module, cons
   }
   method.doc = std::move(doc);
   method.location = location_of(context, {name->start, name->end});
-  add_method(module, std::move(*name), std::move(method));
+  add_method(context, module, std::move(*name), std::move(method), head, split);
 }
 
 void summarize_macro_definition(const SummaryContext& context, ModuleBuilder& module, const SyntaxNode& definition,

@@ -1,40 +1,72 @@
 // Parameters of signatures and the fields of struct bodies.
 
 #include "semantic/summarize.hpp"
+#include "semantic/summary/definitions.hpp"
 #include "semantic/syntax_readers.hpp"
 
 namespace quelm::semantic {
+namespace {
 
-MethodParams method_params(const SyntaxNode& call) {
-  MethodParams params;
-  for (const SyntaxNode& list : call.children()) {
-    if (list.kind() != SyntaxKind::ARG_LIST) continue;
-    for (const SyntaxNode& item : list.children()) {
-      if (item.kind() == SyntaxKind::PARAMETERS) {
-        for (const SyntaxNode& keyword : item.children()) params.keyword.push_back(param_from_arg(keyword));
-      } else {
-        params.positional.push_back(param_from_arg(item));
-      }
-    }
-    break;
-  }
-  return params;
-}
+// An argument of a signature taken apart: the parameter (`x::Int` of
+// `x::Int=1`) and its default, either absent.
+struct ArgumentParts {
+  SyntaxNode param;
+  SyntaxNode default_value;
+};
 
-ParamSummary param_from_arg(const SyntaxNode& argument) {
+ArgumentParts argument_parts(const SyntaxNode& argument) {
   SyntaxNode node = argument;
   if (node.kind() == SyntaxKind::ARG) {
     node = node.first_child();
     if (!node) return {};
   }
-  if (node.kind() != SyntaxKind::KEYWORD_ARG && node.kind() != SyntaxKind::ASSIGNMENT_EXPR) {
-    return param_from_expr(node);
-  }
+  if (node.kind() != SyntaxKind::KEYWORD_ARG && node.kind() != SyntaxKind::ASSIGNMENT_EXPR) return {node, {}};
   SyntaxNode target = node.first_child();
   if (!target) return {};
-  ParamSummary param = param_from_expr(target);
-  if (SyntaxNode value = target.next_sibling()) param.default_value = collapsed_text(value);
+  return {target, target.next_sibling()};
+}
+
+// The ARG_LIST of a signature call's parentheses.
+SyntaxNode argument_list(const SyntaxNode& call) {
+  for (const SyntaxNode& list : call.children())
+    if (list.kind() == SyntaxKind::ARG_LIST) return list;
+  return {};
+}
+
+}  // namespace
+
+MethodParams method_params(const SyntaxNode& call) {
+  MethodParams params;
+  SyntaxNode list = argument_list(call);
+  if (!list) return params;
+  for (const SyntaxNode& item : list.children()) {
+    if (item.kind() == SyntaxKind::PARAMETERS) {
+      for (const SyntaxNode& keyword : item.children()) params.keyword.push_back(param_from_arg(keyword));
+    } else {
+      params.positional.push_back(param_from_arg(item));
+    }
+  }
+  return params;
+}
+
+ParamSummary param_from_arg(const SyntaxNode& argument) {
+  ArgumentParts parts = argument_parts(argument);
+  if (!parts.param) return {};
+  ParamSummary param = param_from_expr(parts.param);
+  if (parts.default_value) param.default_value = collapsed_text(parts.default_value);
   return param;
+}
+
+std::vector<ParamSummary> summary::dispatch_params(const SyntaxNode& call) {
+  std::vector<ParamSummary> params;
+  SyntaxNode list = argument_list(call);
+  if (!list) return params;
+  for (const SyntaxNode& item : list.children()) {
+    if (item.kind() == SyntaxKind::PARAMETERS) continue;
+    ArgumentParts parts = argument_parts(item);
+    params.push_back(parts.param ? param_from_expr(parts.param) : ParamSummary{});
+  }
+  return params;
 }
 
 ParamSummary param_from_expr(const SyntaxNode& expr) {

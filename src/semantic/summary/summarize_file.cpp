@@ -5,16 +5,29 @@
 
 namespace quelm::semantic {
 
-ModuleSummary summarize_file(const SyntaxNode& root) {
+namespace {
+
+ModuleSummary summarize_top_level(const SyntaxNode& root, summary::SummaryContext& context) {
   ModuleSummary summary;
+  summary::ModuleBuilder module(summary);
+  for (const SyntaxNode& child : root.children())
+    summary::summarize_statement(context, module, child, std::nullopt, false);
+  return summary;
+}
+
+}  // namespace
+
+ModuleSummary summarize_file(const SyntaxNode& root) {
   summary::SummaryContext context;
-  {
-    summary::ModuleBuilder module(summary);
-    for (const SyntaxNode& child : root.children())
-      summary::summarize_statement(context, module, child, std::nullopt, false);
-  }
+  ModuleSummary summary = summarize_top_level(root, context);
   add_module_self_names(summary);
   return summary;
+}
+
+ModuleSummary summarize_file_dispatch(const SyntaxNode& root) {
+  summary::SummaryContext context;
+  context.dispatch_only = true;
+  return summarize_top_level(root, context);
 }
 
 void add_module_self_names(ModuleSummary& summary) {

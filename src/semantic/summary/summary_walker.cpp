@@ -81,6 +81,22 @@ void summarize_module(SummaryContext& context, ModuleBuilder& module, const Synt
   module.summary.submodules.push_back(std::move(submodule));
 }
 
+// The statements a walk for dispatch looks at: those that define methods
+// or hold statements that may.
+bool may_hold_methods(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::ASSIGNMENT_EXPR:
+    case SyntaxKind::FUNCTION_DEF:
+    case SyntaxKind::STRUCT_DEF:
+    case SyntaxKind::ABSTRACT_DEF:
+    case SyntaxKind::PRIMITIVE_DEF:
+    case SyntaxKind::TYPEGROUP_DEF:
+    case SyntaxKind::MODULE_DEF:
+    case SyntaxKind::MACRO_CALL: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void summarize_statement(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,
@@ -90,7 +106,9 @@ void summarize_statement(SummaryContext& context, ModuleBuilder& module, const S
     summarize_statement(context, module, item.node, std::move(item.doc), top_level);
     return;
   }
-  switch (node.kind()) {
+  SyntaxKind kind = node.kind();
+  if (context.dispatch_only && !may_hold_methods(kind)) return;
+  switch (kind) {
     case SyntaxKind::CALL_EXPR:
       if (context.files) summarize_include_call(context, module, node, top_level);
       return;

@@ -27,6 +27,9 @@ struct ModuleBuilder {
   explicit ModuleBuilder(ModuleSummary& summary) : summary(summary) {}
   ModuleSummary& summary;
   std::unordered_map<std::string, uint32_t> function_index;
+  // In a walk for dispatch, by function: the head of its only method, whose
+  // signature is read when a second method comes; empty once read.
+  std::vector<SyntaxNode> unread_heads;
 };
 
 // The state of one walk: the file being walked (as given, and as its
@@ -43,6 +46,9 @@ struct SummaryContext {
   IncludeWalk* walk = nullptr;
   std::unordered_set<std::string> visited;
   uint32_t depth = 0;
+  // A walk for what dispatch sees records methods alone, without their
+  // docstrings, defaults, keyword parameters and return types.
+  bool dispatch_only = false;
 };
 
 // The location of a range in the walked file.

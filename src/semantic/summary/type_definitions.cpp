@@ -31,9 +31,20 @@ TypeDefKind type_kind(const SyntaxNode& definition) {
   }
 }
 
+// Whether a member of a struct body may define inner constructors.
+bool may_define_methods(const SyntaxNode& member) {
+  switch (member.kind()) {
+    case SyntaxKind::ASSIGNMENT_EXPR: return is_short_function_def(member);
+    case SyntaxKind::FUNCTION_DEF:
+    case SyntaxKind::MACRO_CALL: return true;
+    default: return false;
+  }
+}
+
 // One member of a struct body; `doc` is its docstring, if it has one.
 void summarize_member(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& member,
                       std::optional<SummaryDocstring> doc, std::vector<FieldSummary>& fields) {
+  if (context.dispatch_only && !may_define_methods(member)) return;
   switch (member.kind()) {
     case SyntaxKind::NAME:
     case SyntaxKind::NONSTANDARD_IDENTIFIER:
@@ -101,28 +112,30 @@ void summarize_type(SummaryContext& context, ModuleBuilder& module, const Syntax
                     std::optional<SummaryDocstring> doc) {
   std::optional<SyntaxNode> head = signature_head(definition);
   if (!head) return;
-  TypeSummary type;
-  type.kind = type_kind(definition);
-  type.doc = std::move(doc);
   SyntaxNode name_part = *head;
   bool has_supertype = (head->kind() == SyntaxKind::BINARY_EXPR || head->kind() == SyntaxKind::COMPARISON_EXPR) &&
                        has_child_token(*head, SyntaxKind::SUBTYPE);
-  if (has_supertype) {
-    name_part = head->first_child();
-    if (SyntaxNode super = name_part ? name_part.next_sibling() : SyntaxNode()) type.supertype = type_expr(super);
-  }
+  if (has_supertype) name_part = head->first_child();
   if (!name_part) return;
   std::optional<SyntaxNode> name_node = leftmost_name(name_part);
+  std::optional<std::string> name = name_node ? identifier_text(*name_node) : std::nullopt;
+  if (!name) return;
+  std::optional<SyntaxNode> body = syntax::child_block(definition);
+  // Only the inner constructors count for dispatch.
+  if (context.dispatch_only) {
+    if (body) struct_fields(context, module, *body);
+    return;
+  }
+  TypeSummary type;
+  type.kind = type_kind(definition);
+  type.doc = std::move(doc);
+  if (SyntaxNode super = has_supertype ? name_part.next_sibling() : SyntaxNode()) type.supertype = type_expr(super);
   if (name_part.kind() == SyntaxKind::CURLY_EXPR) {
     for (const SyntaxNode& item : arg_list_items(name_part)) where_type_params(item, type.type_params);
   }
-  std::optional<std::string> name = name_node ? identifier_text(*name_node) : std::nullopt;
-  if (!name) return;
   type.name = std::move(*name);
   type.location = location_of(context, name_node->range());
-  if (std::optional<SyntaxNode> body = syntax::child_block(definition)) {
-    type.fields = struct_fields(context, module, *body);
-  }
+  if (body) type.fields = struct_fields(context, module, *body);
   module.summary.types.push_back(std::move(type));
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/file_io.hpp"
+#include "common/invariant.hpp"
 #include "env/project_scope.hpp"
 #include "fake_rule.hpp"
 #include "parsed_source.hpp"
@@ -176,6 +177,25 @@ TEST(LintContext, DynamicCodeFacts) {
   EXPECT_FALSE(facts.flags.uses_eval);
 }
 
+// Calls deep in the tree are read at their own nodes: the literal include
+// stays literal, and each range lies inside the macro call around it.
+TEST(LintContext, DynamicCodeFactsBelowTheTop) {
+  Parsed parsed("module M\nfunction f()\n  @inbounds g(:(x), include(\"b.jl\"))\nend\nend\nh() = Core.eval(M, 1)\n");
+  Context made(parsed, builtin_library_context());
+  const DynamicCodeFacts& facts = made.context.dynamic_code();
+  EXPECT_TRUE(facts.flags.has_include);
+  EXPECT_TRUE(facts.flags.has_dynamic_include);
+  EXPECT_FALSE(facts.flags.uses_eval);
+  auto macro = static_cast<uint32_t>(parsed.source.find('@'));
+  auto quote = static_cast<uint32_t>(parsed.source.find(":("));
+  ASSERT_EQ(facts.macro_calls.size(), 1u);
+  EXPECT_EQ(facts.macro_calls[0].start, macro);
+  ASSERT_EQ(facts.quoted.size(), 1u);
+  EXPECT_EQ(facts.quoted[0].start, quote);
+  EXPECT_EQ(facts.covering_starts, (std::vector<uint32_t>{macro, quote}));
+  EXPECT_EQ(facts.covering_reach, (std::vector<uint32_t>{facts.macro_calls[0].end, facts.macro_calls[0].end}));
+}
+
 TEST(LintContext, ReferenceAtRangeAndText) {
   Parsed parsed("x = 1\ny = x + x\n");
   Context made(parsed, builtin_library_context());
@@ -185,6 +205,29 @@ TEST(LintContext, ReferenceAtRangeAndText) {
   EXPECT_EQ(parsed.model.references[*found].start, second_x);
   EXPECT_FALSE(made.context.reference_at(second_x, second_x + 2).has_value());
   EXPECT_EQ(made.context.text(), parsed.source);
+}
+
+TEST(LintContext, ModelBinds) {
+  Parsed parsed("a_rather_long_binding_name = 1\nf(x) = x\nfor i in 1:2 end\n");
+  Context made(parsed, builtin_library_context());
+  for (std::string_view name : {"a_rather_long_binding_name", "f", "x", "i"})
+    EXPECT_TRUE(made.context.model_binds(name));
+  for (std::string_view name : {"a_rather_long_binding", "g", "", "length"})
+    EXPECT_FALSE(made.context.model_binds(name));
+}
+
+// A given source is the text; one of another length is refused.
+TEST(LintContext, GivenSourceText) {
+  Parsed parsed("x = 1\n");
+  RuleSet rules;
+  LibraryContext library = builtin_library_context();
+  std::optional<std::filesystem::path> path;
+  LintInputs inputs{path, parsed.root, parsed.model, rules, library, std::nullopt};
+  inputs.source = parsed.source;
+  LintContext context(inputs, {});
+  EXPECT_EQ(context.text().data(), parsed.source.data());
+  inputs.source = "x = 1";
+  EXPECT_THROW(LintContext(inputs, {}), InvariantError);
 }
 
 // A rule that cannot report in the context, or is not enabled, is not

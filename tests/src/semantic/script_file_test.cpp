@@ -71,12 +71,26 @@ TEST(ScriptFile, EventsDefinitionsAndCompleteness) {
   }
 }
 
-DynamicCodeFlags flags_of(std::string_view text) {
+bool any_flag(const DynamicCodeFlags& flags) {
+  return flags.uses_eval || flags.has_include || flags.has_dynamic_include;
+}
+
+// The flags of every node, each node that sets one checked to pass the
+// green test that walks use to skip the others.
+DynamicCodeFlags flags_of(const syntax::SyntaxNode& root) {
   DynamicCodeFlags flags;
-  syntax::SyntaxNode root = syntax::parse_source(text).root;
-  for (const syntax::SyntaxNode& node : root.descendants()) scan_dynamic_code(flags, node);
+  for (const syntax::SyntaxNode& node : root.descendants()) {
+    DynamicCodeFlags own;
+    scan_dynamic_code(own, node);
+    if (any_flag(own)) {
+      EXPECT_TRUE(may_show_dynamic_code(node.green())) << node.text();
+    }
+    scan_dynamic_code(flags, node);
+  }
   return flags;
 }
+
+DynamicCodeFlags flags_of(std::string_view text) { return flags_of(syntax::parse_source(text).root); }
 
 TEST(ScriptFile, DynamicCodeScan) {
   struct FlagCase {
@@ -205,6 +219,18 @@ TEST(ScriptFile, CheckFindsABrokenFileModel) {
             (std::vector<std::string>{"1 events for 1 includes and 1 whole-module usings",
                                       "module - has names out of order or repeated",
                                       "module - has uses that are not its using events"}));
+}
+
+// The green test passes every corpus node that shows dynamic code.
+TEST(ScriptFile, CorpusDynamicCodeNodesPassTheGreenTest) {
+  const std::vector<CorpusFile>& files = corpus_files();
+  if (files.empty()) GTEST_SKIP() << corpus_location();
+  size_t flagged = 0;
+  for (const CorpusFile& file : files) {
+    SCOPED_TRACE(file.path.string());
+    flagged += any_flag(flags_of(syntax::parse_source(file.text).root));
+  }
+  EXPECT_GT(flagged, 20u);
 }
 
 // Every corpus file gives a sound file model, and every include leads to a

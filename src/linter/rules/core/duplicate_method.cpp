@@ -58,6 +58,7 @@ std::string display_name(const FunctionSummary& function) {
 bool is_readable(const ParamSummary& param) { return param.name || param.type; }
 
 void check_function(const LintContext& context, const FunctionSummary& function, Diagnostics& out) {
+  if (function.signatures.size() < 2) return;
   std::vector<const MethodSignature*> seen;
   for (const MethodSignature& signature : function.signatures) {
     if (!signature.has_arguments || !std::ranges::all_of(signature.params, is_readable)) continue;
@@ -98,7 +99,7 @@ class DuplicateMethod final : public Rule {
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 
   void check_file(const LintContext& context, Diagnostics& out) const override {
-    check_module(context, semantic::summarize_file(context.root()), out);
+    check_module(context, semantic::summarize_file_dispatch(context.root()), out);
   }
 };
 

@@ -50,24 +50,77 @@ enum class SiteKind : uint8_t {
   OtherSite,         // plain assignments (`global x = 1` too), loop variables, type names
 };
 
-bool is_first_child(const SyntaxNode& parent, const SyntaxNode& child) { return parent.first_child() == child; }
+// The green nodes from the root down to the deepest element holding a
+// range, found as covering_element finds it, each with the index of the
+// child the path goes on through.
+struct CoveringPath {
+  std::vector<std::pair<const tree::GreenNode*, uint32_t>> steps;
+  bool ends_at_token = false;
+};
+
+CoveringPath covering_path(const SyntaxNode& root, uint32_t start, uint32_t end) {
+  CoveringPath path;
+  const tree::GreenNode* node = &root.green();
+  uint32_t offset = root.offset();
+  for (;;) {
+    uint32_t relative_start = start - offset;
+    uint32_t relative_end = end - offset;
+    uint32_t index = node->child_index_at(relative_start);
+    if (index == node->child_count()) return path;
+    auto holds = [&](uint32_t i) {
+      uint32_t child_start = node->child_offset(i);
+      uint32_t child_stop = child_start + node->child(i)->text_len;
+      bool empty_child = child_start == child_stop;
+      return child_start <= relative_start && relative_end <= child_stop && !(empty_child && start != end);
+    };
+    if (!holds(index)) {
+      // An empty range at the end of a child: the child on its left.
+      if (start == end && index > 0 && holds(index - 1))
+        --index;
+      else
+        return path;
+    }
+    path.steps.emplace_back(node, index);
+    tree::GreenElementRef child = node->child(index);
+    if (child->is_token) {
+      path.ends_at_token = true;
+      return path;
+    }
+    offset += node->child_offset(index);
+    node = child->as_node();
+  }
+}
+
+SyntaxKind kind_of(const tree::GreenNode* node) { return syntax::syntax_kind_from_raw(node->kind); }
+
+// Whether the child at `index` is the node's first child node.
+bool is_first_child(const tree::GreenNode* node, uint32_t index) {
+  for (uint32_t i = 0; i < index; ++i)
+    if (!node->child(i)->is_token) return false;
+  return true;
+}
 
 // Climbs from the NAME of the occurrence through the shapes a definition
 // head or an assignment target takes: `f(x)::T where T`, `(a, b)`, `x::Int`.
+// Reads the green tree alone: it runs for every write.
 SiteKind site_kind(const SyntaxNode& root, uint32_t start, uint32_t end) {
-  syntax::SyntaxElement element = tree::covering_element(root, syntax::TextRange{start, end});
-  if (element.is_node()) return SiteKind::OtherSite;
-  SyntaxNode current = element.parent();
-  if (!current || current.kind() != SyntaxKind::NAME) return SiteKind::OtherSite;
+  CoveringPath path = covering_path(root, start, end);
+  if (!path.ends_at_token) return SiteKind::OtherSite;
+  const auto& steps = path.steps;
+  if (kind_of(steps.back().first) != SyntaxKind::NAME) return SiteKind::OtherSite;
+  // The kind of the node above the one at `level`: the one before it on the path.
+  auto above = [&](size_t level) { return level > 0 ? std::optional(kind_of(steps[level - 1].first)) : std::nullopt; };
   bool callee = false;
-  for (SyntaxNode parent = current.parent(); parent; current = parent, parent = parent.parent()) {
-    switch (parent.kind()) {
+  for (size_t level = steps.size() - 1; level-- > 0;) {
+    const tree::GreenNode* parent = steps[level].first;
+    uint32_t current = steps[level].second;
+    switch (kind_of(parent)) {
       case SyntaxKind::CALL_EXPR:
       case SyntaxKind::BINARY_EXPR:
       case SyntaxKind::COMPARISON_EXPR:
       case SyntaxKind::CURLY_EXPR:
         if (!is_first_child(parent, current)) return SiteKind::OtherSite;
-        callee = callee || parent.kind() == SyntaxKind::CALL_EXPR;
+        callee = callee || kind_of(parent) == SyntaxKind::CALL_EXPR;
         break;
       case SyntaxKind::PAREN_EXPR:
       case SyntaxKind::TUPLE_EXPR:
@@ -76,18 +129,14 @@ SiteKind site_kind(const SyntaxNode& root, uint32_t start, uint32_t end) {
       case SyntaxKind::TYPE_ANNOTATION:
       case SyntaxKind::WHERE_EXPR:
       case SyntaxKind::SPLAT_EXPR: break;
-      case SyntaxKind::ASSIGNMENT_EXPR: {
+      case SyntaxKind::ASSIGNMENT_EXPR:
         if (!is_first_child(parent, current)) return SiteKind::OtherSite;
         if (callee) return SiteKind::FunctionDefinition;
-        SyntaxNode above = parent.parent();
-        return above && above.kind() == SyntaxKind::CONST_STMT ? SiteKind::ConstDeclaration : SiteKind::OtherSite;
-      }
-      case SyntaxKind::SIGNATURE: {
-        SyntaxNode definition = parent.parent();
-        if (definition && definition.kind() == SyntaxKind::FUNCTION_DEF) return SiteKind::FunctionDefinition;
-        if (definition && definition.kind() == SyntaxKind::MACRO_DEF) return SiteKind::MacroDefinition;
+        return above(level) == SyntaxKind::CONST_STMT ? SiteKind::ConstDeclaration : SiteKind::OtherSite;
+      case SyntaxKind::SIGNATURE:
+        if (above(level) == SyntaxKind::FUNCTION_DEF) return SiteKind::FunctionDefinition;
+        if (above(level) == SyntaxKind::MACRO_DEF) return SiteKind::MacroDefinition;
         return SiteKind::OtherSignature;
-      }
       case SyntaxKind::CONST_STMT: return SiteKind::ConstDeclaration;
       case SyntaxKind::GLOBAL_STMT:
       case SyntaxKind::LOCAL_STMT: return SiteKind::ScopeDeclaration;
@@ -192,18 +241,21 @@ bool in_disjoint_branches(const SyntaxNode& root, const Binding& binding, const 
 std::optional<std::string_view> finding(const LintContext& context, const Binding& binding, const Reference& write) {
   const SyntaxNode& root = context.root();
   if (write.start == binding.start && write.end == binding.end) return std::nullopt;
-  if (macro_call_encloses(root, binding.start, binding.end) || macro_call_encloses(root, write.start, write.end)) {
-    return std::nullopt;
-  }
+  // The message first: most writes reassign a plain value and earn none,
+  // and the tests after it climb the tree from both sites.
   SiteKind kind = site_kind(root, write.start, write.end);
   if (kind == SiteKind::ScopeDeclaration) return std::nullopt;
+  std::optional<std::string_view> message = redefinition_message(context, binding, kind);
+  if (!message) return std::nullopt;
   // `global f` and then `f(x) = ...` defines the global function.
   if (kind == SiteKind::FunctionDefinition &&
       site_kind(root, binding.start, binding.end) == SiteKind::ScopeDeclaration) {
     return std::nullopt;
   }
-  std::optional<std::string_view> message = redefinition_message(context, binding, kind);
-  if (!message || in_disjoint_branches(root, binding, write)) return std::nullopt;
+  if (macro_call_encloses(root, binding.start, binding.end) || macro_call_encloses(root, write.start, write.end)) {
+    return std::nullopt;
+  }
+  if (in_disjoint_branches(root, binding, write)) return std::nullopt;
   return message;
 }
 

@@ -66,6 +66,65 @@ TEST(CorpusSummary, LocationsNameTheirDefinitions) {
   EXPECT_GT(located, 1000u);
 }
 
+// What dispatch sees of a full summary: its modules and functions, each
+// method without defaults, keyword parameters, return type and docstring,
+// and a function's only method without its signature.
+ModuleSummary dispatch_part(const ModuleSummary& full) {
+  ModuleSummary part;
+  part.name = full.name;
+  part.is_bare = full.is_bare;
+  part.location = full.location;
+  part.functions = full.functions;
+  for (FunctionSummary& function : part.functions) {
+    function.doc.reset();
+    for (MethodSignature& method : function.signatures) {
+      for (ParamSummary& param : method.params) param.default_value.reset();
+      method.kwparams.clear();
+      method.return_type.reset();
+      method.doc.reset();
+      if (function.signatures.size() == 1) {
+        method.params.clear();
+        method.curly_params.clear();
+        method.where_params.clear();
+      }
+    }
+  }
+  for (const ModuleSummary& submodule : full.submodules) part.submodules.push_back(dispatch_part(submodule));
+  return part;
+}
+
+TEST(CorpusSummary, DispatchSummaryIsThePartOfTheFullOne) {
+  // Methods in docstrings, macros, struct bodies and sub-modules, beside
+  // records the dispatch walk passes over.
+  constexpr std::string_view SHAPES = R"(
+"doc" f(x::Int, y=1; k=2)::Int where {T<:Real} = 1
+f(x::Int, z=3) = 2
+@inline g(a...) = 3
+const c = 1
+export f
+struct S{T} <: Real
+  "field" x::T
+  S{T}(x) where T = new(x)
+  @inline S{T}() where T = new(zero(T))
+end
+module M
+using Base: show
+"lone" h(x) = x
+Base.show(io::IO, s::S) = nothing
+Base.show(io::IO, s) = nothing
+function k end
+end
+)";
+  syntax::SyntaxNode shapes = syntax::parse_source(SHAPES).root;
+  EXPECT_EQ(summarize_file_dispatch(shapes), dispatch_part(summarize_file(shapes)));
+  const auto& files = corpus_files();
+  if (files.empty()) GTEST_SKIP() << corpus_location();
+  for (const CorpusFile& file : files) {
+    syntax::SyntaxNode root = syntax::parse_source(file.text).root;
+    EXPECT_EQ(summarize_file_dispatch(root), dispatch_part(summarize_file(root))) << file.path;
+  }
+}
+
 class DiskFiles : public IncludeFiles {
  public:
   bool is_regular_file(const fs::path& path) const override { return fs::is_regular_file(path); }

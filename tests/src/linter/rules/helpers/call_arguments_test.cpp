@@ -160,6 +160,7 @@ TEST(CallArguments, RangeListsCover) {
   DynamicCodeFacts facts;
   facts.macro_calls = {{10, 20}, {12, 14}};
   facts.quoted = {{30, 40}};
+  index_covering_ranges(facts);
   struct Case {
     uint32_t start, end;
     bool expected;
