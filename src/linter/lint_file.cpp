@@ -75,7 +75,7 @@ std::vector<Diagnostic> lint_file(const std::optional<std::filesystem::path>& pa
                                   const env::ProjectScope* scripts, std::optional<std::string_view> source) {
   bool hosted = scripts && path && env::path_in_project_scope(*scripts, *path);
   LintContext context({path, root, model, rules, library, include_problems, hosted ? scripts : nullptr, source},
-                      scan_suppressions(root));
+                      scan_suppressions(root, source));
   return run_rules(rules, context);
 }
 

@@ -1,5 +1,6 @@
 #include "linter/suppression.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/unicode_text.hpp"
@@ -124,17 +125,36 @@ void add_suppression(SuppressionSet& set, Suppression directive) {
   set.directives.push_back(std::move(directive));
 }
 
-// The scan reads the immutable tree; only a comment that names the directive
-// word gets a handle, which the line directive needs to find what follows it.
-SuppressionSet scan_suppressions(const syntax::SyntaxNode& root) {
+// A comment that names the directive word gets a handle, which the line
+// directive needs to find what follows it; no other token does.
+void add_directive_at(SuppressionSet& set, const syntax::SyntaxNode& root, uint32_t start, uint32_t end) {
+  syntax::SyntaxElement element = tree::covering_element(root, {start, end});
+  if (!element.is_token() || element.kind() != SyntaxKind::COMMENT) return;
+  if (std::optional<Suppression> directive = read_directive(element.as_token()))
+    add_suppression(set, std::move(*directive));
+}
+
+SuppressionSet scan_suppressions(const syntax::SyntaxNode& root, std::optional<std::string_view> source) {
   SuppressionSet set;
+  if (source) {
+    // Each comment holding the word once: a later match inside the same
+    // comment is skipped by resuming after the comment.
+    size_t from = 0;
+    while ((from = source->find(LINE_WORD, from)) != std::string_view::npos) {
+      auto at = static_cast<uint32_t>(from);
+      syntax::SyntaxElement element = tree::covering_element(root, {at, at + 1});
+      from += LINE_WORD.size();
+      if (!element.is_token() || element.kind() != SyntaxKind::COMMENT) continue;
+      syntax::TextRange range = element.range();
+      add_directive_at(set, root, range.start, range.end);
+      from = std::max<size_t>(from, range.end);
+    }
+    return set;
+  }
   auto comment = syntax::raw_kind(SyntaxKind::COMMENT);
   tree::for_each_green_token(root, [&](const tree::GreenToken& token, uint32_t offset) {
-    if (token.kind != comment || token.text().find(LINE_WORD) == std::string_view::npos) return;
-    syntax::SyntaxElement element = tree::covering_element(root, {offset, offset + token.text_len});
-    if (!element.is_token()) return;
-    if (std::optional<Suppression> directive = read_directive(element.as_token()))
-      add_suppression(set, std::move(*directive));
+    if (token.kind == comment && token.text().find(LINE_WORD) != std::string_view::npos)
+      add_directive_at(set, root, offset, offset + token.text_len);
   });
   return set;
 }

@@ -74,7 +74,10 @@ struct SuppressionSet {
   RuleIdMap<std::vector<LineSuppression>> line_rules;
 };
 
-SuppressionSet scan_suppressions(const syntax::SyntaxNode& root);
+// The directives of the comments below `root`. `source`, when given, is the
+// text the tree was parsed from: the scan then looks for the directive word
+// in it instead of visiting every token.
+SuppressionSet scan_suppressions(const syntax::SyntaxNode& root, std::optional<std::string_view> source = std::nullopt);
 
 // The rule id at the start of `text` (the text after the directive word,
 // leading whitespace gone), which starts at file offset `offset`: the longest

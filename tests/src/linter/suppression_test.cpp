@@ -55,6 +55,8 @@ TEST(Suppressions, ScanReadsDirectives) {
       {"# quelm-ignore r\u2003tail\ny\n", "Line r {y}\n"},
       {"# quelm-ignore r\n", "Line r\n"},
       {"x = 1  # quelm-ignore r\n", "Line r\n"},
+      // The word in a string and twice in one comment: one directive.
+      {"x = \"quelm-ignore\"  # quelm-ignore r quelm-ignore\n", "Line r\n"},
       {"#= quelm-ignore r =#\ny\n", ""},
       {"# quelm ignore r\ny\n", ""},
       {"x = \"# quelm-ignore r\"\ny\n", ""},
@@ -68,6 +70,8 @@ TEST(Suppressions, ScanReadsDirectives) {
   for (const ScanCase& c : cases) {
     syntax::ParseResult parsed = syntax::parse_source(c.source);
     EXPECT_EQ(describe(scan_suppressions(parsed.root), c.source), c.directives) << c.source;
+    // The scan that searches the text finds the same.
+    EXPECT_EQ(describe(scan_suppressions(parsed.root, c.source), c.source), c.directives) << c.source;
   }
 }
 
