@@ -36,8 +36,10 @@ std::optional<syntax::SyntaxToken> boolean_literal_token(const std::optional<syn
   return syntax::bool_token(*literal);
 }
 
-std::string_view callee_name(const SyntaxNode& call) {
-  for (const tree::GreenElementRef child : call.green().children()) {
+std::string_view callee_name(const SyntaxNode& call) { return callee_name(call.green()); }
+
+std::string_view callee_name(const tree::GreenNode& call) {
+  for (const tree::GreenElementRef child : call.children()) {
     const tree::GreenNode* node = child->as_node();
     if (node == nullptr || syntax::Expr::expr_tag_of(node->kind) == syntax::typed_detail::NO_EXPR) continue;
     if (syntax::syntax_kind_from_raw(node->kind) != SyntaxKind::NAME) return {};
@@ -48,6 +50,15 @@ std::string_view callee_name(const SyntaxNode& call) {
     return {};
   }
   return {};
+}
+
+std::optional<SyntaxKind> operator_kind(const SyntaxNode& node) {
+  for (const tree::GreenElementRef child : node.green().children()) {
+    if (!child->is_token) continue;
+    SyntaxKind kind = syntax::syntax_kind_from_raw(child->kind);
+    if (syntax::OperatorToken::accepts(kind)) return kind;
+  }
+  return std::nullopt;
 }
 
 bool macro_call_encloses(const SyntaxNode& root, uint32_t start, uint32_t end) {

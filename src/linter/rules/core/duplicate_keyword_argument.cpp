@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -72,17 +73,20 @@ class DuplicateKeywordArgument final : public Rule {
     if (!may_pass_two_keywords(call)) return;
     // A repeated parameter in a method head is duplicate-argument's finding.
     if (is_definition_signature(call)) return;
-    syntax::TextRange range = call.range();
-    if (range_lists_cover(context.dynamic_code(), range.start, range.end)) return;
     CallArguments arguments = collect_call_arguments(call, syntax::child_arg_list(call));
     if (arguments.keywords.size() < 2) return;
     std::vector<std::string_view> seen;
+    // Whether the call lies in macro-call or quoted code is asked only once a
+    // keyword repeats, as the answer needs every such range of the file.
+    std::optional<bool> exempt;
     for (const KeywordArgument& keyword : arguments.keywords) {
       std::string_view name = keyword.name.text();
       if (std::ranges::find(seen, name) == seen.end()) {
         seen.push_back(name);
         continue;
       }
+      if (!exempt) exempt = range_lists_cover(context.dynamic_code(), call.range().start, call.range().end);
+      if (*exempt) return;
       syntax::TextRange at = keyword.name.range();
       out.push_back(
           Diagnostic::make(ID, at.start, at.end, fmt::format("keyword argument `{}` is passed more than once", name)));

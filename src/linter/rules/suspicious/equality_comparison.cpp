@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 
 namespace quelm::linter::rules {
@@ -13,6 +14,8 @@ using syntax::SyntaxKind;
 std::optional<EqualityComparison> as_equality_comparison(const syntax::SyntaxElement& element) {
   if (!element.is_node() || element.kind() != SyntaxKind::BINARY_EXPR) return std::nullopt;
   const syntax::SyntaxNode& node = element.as_node();
+  std::optional<SyntaxKind> op_kind = operator_kind(node);
+  if (op_kind != SyntaxKind::EQ_EQ && op_kind != SyntaxKind::NOT_EQ) return std::nullopt;
   std::optional<syntax::OperatorToken> op = syntax::operator_token(node);
   if (!op) return std::nullopt;
   SyntaxKind kind = op->syntax().kind();

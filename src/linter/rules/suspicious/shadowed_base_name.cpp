@@ -18,6 +18,7 @@
 #include "linter/rules/call_arguments.hpp"
 #include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "semantic/resolution.hpp"
 #include "syntax/accessors.hpp"
 
@@ -115,12 +116,14 @@ class ShadowedBaseName final : public Rule {
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
     if (!element.is_node()) return;
     const SyntaxNode& call = element.as_node();
-    std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
-    if (!callee) return;
-    std::string_view name = callee->text();
-    // The name's own tests come first: a table probe, then the parents.
+    std::string_view name = callee_name(call);
+    if (name.empty()) return;
+    // The name's own tests come first, then the parents. The file binds
+    // fewer callee names than Base exports, so its bindings are asked first.
+    if (!context.model_binds(name)) return;
     std::optional<std::string_view> module = lookup_base_export(context, name);
-    if (!module || !context.model_binds(name) || is_definition_signature(call)) return;
+    if (!module || is_definition_signature(call)) return;
+    std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
     syntax::TextRange range = callee->range();
     const DynamicCodeFacts& facts = context.dynamic_code();
     if (range_lists_cover(facts, range.start, range.end)) return;
