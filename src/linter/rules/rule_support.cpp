@@ -52,6 +52,14 @@ std::string_view callee_name(const tree::GreenNode& call) {
   return {};
 }
 
+const tree::GreenNode* first_child_expr(const tree::GreenNode& node) {
+  for (const tree::GreenElementRef child : node.children()) {
+    const tree::GreenNode* found = child->as_node();
+    if (found != nullptr && syntax::Expr::expr_tag_of(found->kind) != syntax::typed_detail::NO_EXPR) return found;
+  }
+  return nullptr;
+}
+
 std::optional<SyntaxKind> operator_kind(const SyntaxNode& node) {
   for (const tree::GreenElementRef child : node.green().children()) {
     if (!child->is_token) continue;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "linter/rules/name_tests.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "semantic/test_macro.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/kinds.hpp"
@@ -91,14 +92,6 @@ bool loads_test_before(const semantic::SemanticModel& model, uint32_t offset) {
   });
 }
 
-const tree::GreenNode* first_expr_node(const tree::GreenNode& node) {
-  for (const tree::GreenElementRef child : node.children()) {
-    const tree::GreenNode* found = child->as_node();
-    if (found != nullptr && Expr::expr_tag_of(found->kind) != syntax::typed_detail::NO_EXPR) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 const tree::GreenNode* asserted_candidate(const SyntaxNode& macro_call) {
@@ -107,11 +100,11 @@ const tree::GreenNode* asserted_candidate(const SyntaxNode& macro_call) {
     if (child->is_token || child->kind != syntax::raw_kind(SyntaxKind::ARG_LIST)) continue;
     for (const tree::GreenElementRef arg : child->as_node()->children()) {
       if (arg->is_token || arg->kind != syntax::raw_kind(SyntaxKind::ARG)) continue;
-      if (const tree::GreenNode* value = first_expr_node(*arg->as_node())) return value;
+      if (const tree::GreenNode* value = first_child_expr(*arg->as_node())) return value;
     }
     return nullptr;
   }
-  return first_expr_node(green);
+  return first_child_expr(green);
 }
 
 std::optional<Expr> asserted_test_expression(const SyntaxNode& macro_call, const LintContext& context) {

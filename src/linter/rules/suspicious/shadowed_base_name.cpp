@@ -125,14 +125,16 @@ class ShadowedBaseName final : public Rule {
     if (!module || is_definition_signature(call)) return;
     std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
     syntax::TextRange range = callee->range();
-    const DynamicCodeFacts& facts = context.dynamic_code();
-    if (range_lists_cover(facts, range.start, range.end)) return;
     const semantic::ResolveContext* resolve = context.resolve_context();
     if (resolve == nullptr) return;
     semantic::Resolution resolution = semantic::resolve_name_in_hosts(*resolve, name, range.start, false);
     if (resolution.kind != semantic::ResolutionKind::Binding) return;
     const semantic::Binding& binding = context.model().bindings[resolution.binding];
-    if (!holds_value(binding.kind) || range_lists_cover(facts, binding.start, binding.end)) return;
+    if (!holds_value(binding.kind)) return;
+    // The macro-call and quoted ranges of the whole file come last.
+    const DynamicCodeFacts& facts = context.dynamic_code();
+    if (range_lists_cover(facts, range.start, range.end) || range_lists_cover(facts, binding.start, binding.end))
+      return;
     if (binding_is_alias_assigned(context, resolution.binding)) return;
     out.push_back(
         Diagnostic::make(ID, range.start, range.end,
