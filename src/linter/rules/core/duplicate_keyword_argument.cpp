@@ -33,9 +33,10 @@ constexpr std::array EXAMPLES = {
     RuleExample{"`label` is supplied twice in one call:", "plot(xs, ys, label = \"before\", label = \"after\")\n"},
 };
 
-// Whether the argument list holds two keyword arguments, or a part after
-// `;` that may: read on the immutable tree, since nearly every call has
-// neither and is rejected without making a node handle.
+// Whether the argument list may pass two keywords: keyword arguments before
+// the `;` and every part after it (`f(; a, b = 1)`) count. Read on the
+// immutable tree, since nearly every call passes fewer and is rejected
+// without making a node handle.
 bool may_pass_two_keywords(const SyntaxNode& call) {
   for (const tree::GreenElementRef child : call.green().children()) {
     const tree::GreenNode* list = child->as_node();
@@ -45,9 +46,11 @@ bool may_pass_two_keywords(const SyntaxNode& call) {
       const tree::GreenNode* node = part->as_node();
       if (node == nullptr) continue;
       SyntaxKind kind = syntax::syntax_kind_from_raw(node->kind);
-      if (kind == SyntaxKind::PARAMETERS || (kind == SyntaxKind::KEYWORD_ARG && ++keywords == 2)) return true;
+      if (kind == SyntaxKind::KEYWORD_ARG) ++keywords;
+      if (kind != SyntaxKind::PARAMETERS) continue;
+      for (const tree::GreenElementRef after : node->children()) keywords += after->is_token ? 0 : 1;
     }
-    return false;
+    return keywords >= 2;
   }
   return false;
 }
