@@ -33,6 +33,40 @@ Fix identity_operator_fix(const EqualityComparison& comparison, Applicability ap
              range.start, range.end, applicability};
 }
 
+namespace {
+
+// Whether `accept` takes one of the first two child expressions.
+template <class Accept>
+bool has_operand(const syntax::SyntaxNode& binary, Accept accept) {
+  int seen = 0;
+  for (const tree::GreenElementRef child : binary.green().children()) {
+    const tree::GreenNode* node = child->as_node();
+    if (node == nullptr || syntax::Expr::expr_tag_of(node->kind) == syntax::typed_detail::NO_EXPR) continue;
+    if (accept(*node)) return true;
+    if (++seen == 2) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool has_name_operand(const syntax::SyntaxNode& binary, std::string_view text) {
+  return has_operand(binary, [text](const tree::GreenNode& node) {
+    if (syntax::syntax_kind_from_raw(node.kind) != SyntaxKind::NAME) return false;
+    for (const tree::GreenElementRef part : node.children()) {
+      if (part->is_token && syntax::syntax_kind_from_raw(part->kind) == SyntaxKind::IDENT)
+        return part->as_token()->text() == text;
+    }
+    return false;
+  });
+}
+
+bool has_call_operand(const syntax::SyntaxNode& binary, std::string_view callee) {
+  return has_operand(binary, [callee](const tree::GreenNode& node) {
+    return syntax::syntax_kind_from_raw(node.kind) == SyntaxKind::CALL_EXPR && callee_name(node) == callee;
+  });
+}
+
 bool is_name_reading(const std::optional<syntax::Expr>& operand, std::string_view text) {
   if (!operand || !operand->is<syntax::Name>()) return false;
   std::optional<syntax::SyntaxToken> ident = syntax::ident_token(operand->syntax());
