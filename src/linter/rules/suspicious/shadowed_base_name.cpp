@@ -7,9 +7,13 @@
 // Bindings that visibly hold something callable are exempt: `len = length`,
 // `exit = t.__exit__`, `f = x -> 2x`.
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -30,8 +34,6 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 constexpr std::string_view ID = "shadowed-base-name";
-
-constexpr std::array KINDS = {SyntaxKind::CALL_EXPR};
 
 constexpr std::array EXAMPLES = {
     RuleExample{"The assignment masks Base's `length`, so the call fails:", "length = 3\nn = length(xs)\n"},
@@ -111,16 +113,51 @@ class ShadowedBaseName final : public Rule {
            "it.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
-  std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
-  void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
-    if (!element.is_node()) return;
-    const SyntaxNode& call = element.as_node();
+  // Few files bind a Base export's name to a value, so the calls are looked
+  // for only in those, and only calls of those names, on the immutable tree.
+  void check_file(const LintContext& context, Diagnostics& out) const override {
+    std::vector<std::string_view> names = value_bound_base_names(context);
+    if (names.empty()) return;
+    std::vector<std::pair<const tree::GreenNode*, uint32_t>> stack{{&context.root().green(), context.root().offset()}};
+    while (!stack.empty()) {
+      auto [node, offset] = stack.back();
+      stack.pop_back();
+      if (syntax::syntax_kind_from_raw(node->kind) == SyntaxKind::CALL_EXPR &&
+          std::ranges::binary_search(names, callee_name(*node)))
+        check_call(red_node(context.root(), *node, offset), context, out);
+      for (uint32_t i = node->child_count(); i-- > 0;) {
+        if (const tree::GreenNode* child = node->child(i)->as_node())
+          stack.emplace_back(child, offset + node->child_offset(i));
+      }
+    }
+  }
+
+ private:
+  // The names of the file's value bindings that Base or Core exports: a
+  // call resolving to a value binding calls it by the binding's own name.
+  static std::vector<std::string_view> value_bound_base_names(const LintContext& context) {
+    std::vector<std::string_view> names;
+    for (const semantic::Binding& binding : context.model().bindings) {
+      if (holds_value(binding.kind) && lookup_base_export(context, binding.name.view()))
+        names.push_back(binding.name.view());
+    }
+    std::ranges::sort(names);
+    names.erase(std::ranges::unique(names).begin(), names.end());
+    return names;
+  }
+
+  // The handle of the node at the offset: the covering element or one of
+  // its ancestors.
+  static SyntaxNode red_node(const SyntaxNode& root, const tree::GreenNode& green, uint32_t offset) {
+    SyntaxNode node = node_covering(root, offset, offset + green.text_len);
+    while (node && &node.green() != &green) node = node.parent();
+    return node;
+  }
+
+  static void check_call(const SyntaxNode& call, const LintContext& context, Diagnostics& out) {
+    if (!call) return;
     std::string_view name = callee_name(call);
-    if (name.empty()) return;
-    // The name's own tests come first, then the parents. The file binds
-    // fewer callee names than Base exports, so its bindings are asked first.
-    if (!context.model_binds(name)) return;
     std::optional<std::string_view> module = lookup_base_export(context, name);
     if (!module || is_definition_signature(call)) return;
     std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
