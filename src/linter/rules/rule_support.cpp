@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/invariant.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -36,8 +37,10 @@ std::optional<syntax::SyntaxToken> boolean_literal_token(const std::optional<syn
   return syntax::bool_token(*literal);
 }
 
-std::string_view callee_name(const SyntaxNode& call) {
-  for (const tree::GreenElementRef child : call.green().children()) {
+std::string_view callee_name(const SyntaxNode& call) { return callee_name(call.green()); }
+
+std::string_view callee_name(const tree::GreenNode& call) {
+  for (const tree::GreenElementRef child : call.children()) {
     const tree::GreenNode* node = child->as_node();
     if (node == nullptr || syntax::Expr::expr_tag_of(node->kind) == syntax::typed_detail::NO_EXPR) continue;
     if (syntax::syntax_kind_from_raw(node->kind) != SyntaxKind::NAME) return {};
@@ -50,12 +53,54 @@ std::string_view callee_name(const SyntaxNode& call) {
   return {};
 }
 
-bool macro_call_encloses(const SyntaxNode& root, uint32_t start, uint32_t end) {
-  SyntaxNode node = node_covering(root, start, end);
-  for (SyntaxNode parent = node.parent(); parent; node = parent, parent = parent.parent()) {
-    if (parent.kind() == SyntaxKind::MACRO_CALL && node.kind() != SyntaxKind::MACRO_NAME) return true;
+const tree::GreenNode* first_child_expr(const tree::GreenNode& node) {
+  for (const tree::GreenElementRef child : node.children()) {
+    const tree::GreenNode* found = child->as_node();
+    if (found != nullptr && syntax::Expr::expr_tag_of(found->kind) != syntax::typed_detail::NO_EXPR) return found;
   }
-  return false;
+  return nullptr;
+}
+
+std::optional<SyntaxKind> operator_kind(const SyntaxNode& node) {
+  for (const tree::GreenElementRef child : node.green().children()) {
+    if (!child->is_token) continue;
+    SyntaxKind kind = syntax::syntax_kind_from_raw(child->kind);
+    if (syntax::OperatorToken::accepts(kind)) return kind;
+  }
+  return std::nullopt;
+}
+
+// The descent of covering_element on the immutable tree: each step from a
+// macro call into a node other than its name answers yes.
+bool macro_call_encloses(const SyntaxNode& root, uint32_t start, uint32_t end) {
+  require(root.range().contains_range(syntax::TextRange{start, end}), "covering range outside the node");
+  const tree::GreenNode* current = &root.green();
+  uint32_t offset = root.offset();
+  for (;;) {
+    uint32_t relative_start = start - offset;
+    uint32_t relative_end = end - offset;
+    uint32_t index = current->child_index_at(relative_start);
+    if (index == current->child_count()) return false;
+    auto holds = [&](uint32_t i) {
+      uint32_t child_start = current->child_offset(i);
+      uint32_t child_stop = child_start + current->child(i)->text_len;
+      bool empty_child = child_start == child_stop;
+      return child_start <= relative_start && relative_end <= child_stop &&
+             !(empty_child && relative_start != relative_end);
+    };
+    if (!holds(index)) {
+      // An empty range at the end of a child: the child on its left.
+      if (relative_start != relative_end || index == 0 || !holds(index - 1)) return false;
+      --index;
+    }
+    const tree::GreenNode* child = current->child(index)->as_node();
+    if (child == nullptr) return false;
+    if (current->kind == syntax::raw_kind(SyntaxKind::MACRO_CALL) &&
+        child->kind != syntax::raw_kind(SyntaxKind::MACRO_NAME))
+      return true;
+    offset += current->child_offset(index);
+    current = child;
+  }
 }
 
 }  // namespace quelm::linter::rules

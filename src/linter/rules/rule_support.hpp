@@ -29,6 +29,15 @@ std::optional<syntax::SyntaxToken> boolean_literal_token(const std::optional<syn
 // node handle, so that rules visiting every call reject most of them on
 // the name at the cost of a few pointer steps.
 std::string_view callee_name(const syntax::SyntaxNode& call);
+std::string_view callee_name(const tree::GreenNode& call);
+// The first child node that is an expression, the one child_expr gives;
+// null when there is none. It makes no handle.
+const tree::GreenNode* first_child_expr(const tree::GreenNode& node);
+
+// The kind of the node's first child operator token, the one operator_token
+// gives; absent when there is none. It makes no handle.
+std::optional<syntax::SyntaxKind> operator_kind(const syntax::SyntaxNode& node);
+
 // Whether the element covering start..end is part of a macro call's
 // arguments, at any depth: `f` of `@inline f(x) = x`, but not the macro's own
 // name.

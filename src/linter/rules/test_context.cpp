@@ -1,6 +1,11 @@
 #include "linter/rules/test_context.hpp"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "linter/rules/name_tests.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "semantic/test_macro.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/kinds.hpp"
@@ -53,9 +58,58 @@ std::optional<Expr> spaced_assertion(const SyntaxNode& macro_call) {
   return asserted;
 }
 
+// The IDENT tokens of a macro name, up to three, in order.
+void add_name_idents(const tree::GreenNode& node, std::array<std::string_view, 3>& idents, uint32_t& count) {
+  for (const tree::GreenElementRef child : node.children()) {
+    if (count == idents.size()) return;
+    if (!child->is_token)
+      add_name_idents(*child->as_node(), idents, count);
+    else if (child->kind == syntax::raw_kind(SyntaxKind::IDENT))
+      idents[count++] = child->as_token()->text();
+  }
+}
+
+// Whether the macro's name can be Test's `@test`: one name, which an import
+// may have renamed (`using Test: @test as @t`), or a module's `test`
+// (`Test.@test`). Read on the immutable tree.
+bool may_name_test_macro(const tree::GreenNode& macro_call) {
+  for (const tree::GreenElementRef child : macro_call.children()) {
+    if (child->is_token || child->kind != syntax::raw_kind(SyntaxKind::MACRO_NAME)) continue;
+    std::array<std::string_view, 3> idents;
+    uint32_t count = 0;
+    add_name_idents(*child->as_node(), idents, count);
+    return count == 1 || (count == 2 && idents[1] == "test");
+  }
+  return false;
+}
+
+// Whether an absolute import of `Test` or of a name in it ends before the
+// offset: without one no macro there is Test's.
+bool loads_test_before(const semantic::SemanticModel& model, uint32_t offset) {
+  return std::ranges::any_of(model.imports, [offset](const semantic::ImportDecl& record) {
+    return record.relative_dots == 0 && record.end <= offset && !record.module_path.empty() &&
+           record.module_path.front().view() == "Test";
+  });
+}
+
 }  // namespace
 
+const tree::GreenNode* asserted_candidate(const SyntaxNode& macro_call) {
+  const tree::GreenNode& green = macro_call.green();
+  for (const tree::GreenElementRef child : green.children()) {
+    if (child->is_token || child->kind != syntax::raw_kind(SyntaxKind::ARG_LIST)) continue;
+    for (const tree::GreenElementRef arg : child->as_node()->children()) {
+      if (arg->is_token || arg->kind != syntax::raw_kind(SyntaxKind::ARG)) continue;
+      if (const tree::GreenNode* value = first_child_expr(*arg->as_node())) return value;
+    }
+    return nullptr;
+  }
+  return first_child_expr(green);
+}
+
 std::optional<Expr> asserted_test_expression(const SyntaxNode& macro_call, const LintContext& context) {
+  if (!may_name_test_macro(macro_call.green()) || !loads_test_before(context.model(), macro_call.offset()))
+    return std::nullopt;
   std::optional<SyntaxNode> macro_name = syntax::child_macro_name(macro_call);
   if (!macro_name) return std::nullopt;
   std::optional<syntax::SyntaxToken> ident = first_ident(*macro_name);

@@ -17,4 +17,11 @@ namespace quelm::linter::rules {
 // assignment; `@test a b`, `@test(a, b)` and a bare `@test` give none.
 std::optional<syntax::Expr> asserted_test_expression(const syntax::SyntaxNode& macro_call, const LintContext& context);
 
+// The immutable node that asserted_test_expression gives when it gives one:
+// the first expression of the macro call, or with an argument list the first
+// expression of its first argument that has one; null when there is none.
+// It makes no node handle, so that a rule can reject most macro calls on the
+// kind of what they would assert before asking whether they are `@test`s.
+const tree::GreenNode* asserted_candidate(const syntax::SyntaxNode& macro_call);
+
 }  // namespace quelm::linter::rules

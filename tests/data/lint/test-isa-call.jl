@@ -18,6 +18,13 @@ using Test
 #     ^^^^^^^^^^^ test-isa-call: write `x isa Int` instead of calling `isa`
 Test.@test isa(x, Int)
 #          ^^^^^^^^^^^ test-isa-call: write `x isa Int` instead of calling `isa`
+@test(broken = true, isa(x, Int))
+#                    ^^^^^^^^^^^ test-isa-call: write `x isa Int` instead of calling `isa`
+
+# A renamed `@test` is still Test's.
+using Test: @test as @check
+@check isa(x, Int)
+#      ^^^^^^^^^^^ test-isa-call: write `x isa Int` instead of calling `isa`
 
 # A comment outside the two arguments withholds the fix; one inside stays.
 @test isa(f(x #= value =#), Int)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,9 +33,10 @@ constexpr std::array EXAMPLES = {
     RuleExample{"`label` is supplied twice in one call:", "plot(xs, ys, label = \"before\", label = \"after\")\n"},
 };
 
-// Whether the argument list holds two keyword arguments, or a part after
-// `;` that may: read on the immutable tree, since nearly every call has
-// neither and is rejected without making a node handle.
+// Whether the argument list may pass two keywords: keyword arguments before
+// the `;` and every part after it (`f(; a, b = 1)`) count. Read on the
+// immutable tree, since nearly every call passes fewer and is rejected
+// without making a node handle.
 bool may_pass_two_keywords(const SyntaxNode& call) {
   for (const tree::GreenElementRef child : call.green().children()) {
     const tree::GreenNode* list = child->as_node();
@@ -44,9 +46,11 @@ bool may_pass_two_keywords(const SyntaxNode& call) {
       const tree::GreenNode* node = part->as_node();
       if (node == nullptr) continue;
       SyntaxKind kind = syntax::syntax_kind_from_raw(node->kind);
-      if (kind == SyntaxKind::PARAMETERS || (kind == SyntaxKind::KEYWORD_ARG && ++keywords == 2)) return true;
+      if (kind == SyntaxKind::KEYWORD_ARG) ++keywords;
+      if (kind != SyntaxKind::PARAMETERS) continue;
+      for (const tree::GreenElementRef after : node->children()) keywords += after->is_token ? 0 : 1;
     }
-    return false;
+    return keywords >= 2;
   }
   return false;
 }
@@ -72,17 +76,20 @@ class DuplicateKeywordArgument final : public Rule {
     if (!may_pass_two_keywords(call)) return;
     // A repeated parameter in a method head is duplicate-argument's finding.
     if (is_definition_signature(call)) return;
-    syntax::TextRange range = call.range();
-    if (range_lists_cover(context.dynamic_code(), range.start, range.end)) return;
     CallArguments arguments = collect_call_arguments(call, syntax::child_arg_list(call));
     if (arguments.keywords.size() < 2) return;
     std::vector<std::string_view> seen;
+    // Whether the call lies in macro-call or quoted code is asked only once a
+    // keyword repeats, as the answer needs every such range of the file.
+    std::optional<bool> exempt;
     for (const KeywordArgument& keyword : arguments.keywords) {
       std::string_view name = keyword.name.text();
       if (std::ranges::find(seen, name) == seen.end()) {
         seen.push_back(name);
         continue;
       }
+      if (!exempt) exempt = range_lists_cover(context.dynamic_code(), call.range().start, call.range().end);
+      if (*exempt) return;
       syntax::TextRange at = keyword.name.range();
       out.push_back(
           Diagnostic::make(ID, at.start, at.end, fmt::format("keyword argument `{}` is passed more than once", name)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "linter/rules/rule_support.hpp"
 #include "semantic/include_calls.hpp"
 
 namespace quelm::linter::rules {
@@ -30,12 +31,15 @@ std::span<const syntax::SyntaxKind> IncludeCallRule::node_kinds() const {
 void IncludeCallRule::check_node(const syntax::SyntaxElement& element, const LintContext& context,
                                  Diagnostics& out) const {
   if (!element.is_node() || !context.include_problems()) return;
+  std::span<const IncludeProblem> problems = *context.include_problems();
+  auto of_kind = [&](const IncludeProblem& problem) { return problem.kind == texts_.kind; };
+  // Most files have no include problem and most calls are no `include`.
+  if (std::ranges::none_of(problems, of_kind) || callee_name(element.as_node()) != "include") return;
   std::optional<IncludeCallPath> path = include_call_path(element.as_node());
   if (!path) return;
   // Every call that spells a problem's path is reported, whatever its index.
-  bool named = std::ranges::any_of(*context.include_problems(), [&](const IncludeProblem& problem) {
-    return problem.kind == texts_.kind && problem.literal == path->text;
-  });
+  bool named = std::ranges::any_of(
+      problems, [&](const IncludeProblem& problem) { return of_kind(problem) && problem.literal == path->text; });
   if (!named) return;
   std::string body;
   body.reserve(texts_.body_before.size() + path->text.size() + texts_.body_after.size() + 2);

@@ -120,9 +120,10 @@ class KwargDefaultMismatch final : public Rule {
       if (arg.kind() != SyntaxKind::ARG) continue;
       std::optional<KeywordDefault> keyword = keyword_default(arg);
       if (!keyword || !is_checked_type(keyword->type.text())) continue;
-      if (!resolves_to_base(context, keyword->type)) continue;
       std::optional<LiteralType> type = infer_literal_type(keyword->value);
       if (!type || literal_type_matches_type_name(*type, keyword->type.text())) continue;
+      // The name question comes last: it may settle the file's names first.
+      if (!resolves_to_base(context, keyword->type)) continue;
       syntax::TextRange range = keyword->assignment.range();
       Diagnostic diagnostic = Diagnostic::make(ID, range.start, range.end, mismatch_message(*keyword, *type));
       diagnostic.message.suggestion =

@@ -12,6 +12,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
@@ -31,6 +32,34 @@ constexpr std::array EXAMPLES = {
 };
 
 constexpr std::string_view NOT_EQUAL_SIGN = "\u2260";
+
+// Whether a `!=` or `≠` token lies anywhere below: the operator a head
+// defines is one of its tokens, so a head without one defines neither.
+bool holds_not_equal(const tree::GreenNode& node) {
+  for (const tree::GreenElementRef child : node.children()) {
+    if (!child->is_token) {
+      if (holds_not_equal(*child->as_node())) return true;
+      continue;
+    }
+    SyntaxKind kind = syntax::syntax_kind_from_raw(child->kind);
+    if (kind == SyntaxKind::NOT_EQ || (kind == SyntaxKind::UNICODE_OP && child->as_token()->text() == NOT_EQUAL_SIGN))
+      return true;
+  }
+  return false;
+}
+
+// The head's immutable node, found as definition_head finds it.
+const tree::GreenNode* green_head(const SyntaxNode& node) {
+  if (node.kind() == SyntaxKind::FUNCTION_DEF) {
+    for (const tree::GreenElementRef child : node.green().children()) {
+      if (!child->is_token && child->kind == syntax::raw_kind(SyntaxKind::SIGNATURE))
+        return first_child_expr(*child->as_node());
+    }
+    return nullptr;
+  }
+  if (operator_kind(node) != SyntaxKind::EQ) return nullptr;
+  return first_child_expr(node.green());
+}
 
 // The head of `function h ... end` or of `h = ...` with a plain `=`.
 std::optional<syntax::Expr> definition_head(const SyntaxNode& node) {
@@ -66,6 +95,8 @@ class NoteqDefinition final : public Rule {
   void check_node(const syntax::SyntaxElement& element, const LintContext& /*context*/,
                   Diagnostics& out) const override {
     if (!element.is_node()) return;
+    const tree::GreenNode* green = green_head(element.as_node());
+    if (green == nullptr || !holds_not_equal(*green)) return;
     std::optional<syntax::Expr> head = definition_head(element.as_node());
     if (!head) return;
     std::optional<syntax::OperatorToken> op = defined_operator(head->syntax());

@@ -16,6 +16,7 @@
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/rewrite.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -127,8 +128,7 @@ class ComparisonNegation final : public Rule {
     if (!element.is_node()) return;
     const SyntaxNode& unary = element.as_node();
     // `.!x` is the broadcast operator, another token.
-    std::optional<syntax::OperatorToken> bang = syntax::operator_token(unary);
-    if (!bang || bang->syntax().kind() != SyntaxKind::BANG) return;
+    if (operator_kind(unary) != SyntaxKind::BANG) return;
     std::optional<syntax::Expr> operand = syntax::child_expr(unary);
     if (!operand || !operand->is<syntax::ParenExpr>()) return;
     // A chain `a == b == c` is no binary form, and `!((a == b))` holds a

@@ -18,6 +18,7 @@
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/readability/operand_text.hpp"
 #include "linter/rules/rewrite.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -126,14 +127,14 @@ class LengthZero final : public Rule {
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
     if (!element.is_node()) return;
     const SyntaxNode& comparison = element.as_node();
-    std::optional<syntax::OperatorToken> op = syntax::operator_token(comparison);
-    if (!op || !is_length_comparison(op->syntax().kind())) return;
+    std::optional<SyntaxKind> op = operator_kind(comparison);
+    if (!op || !is_length_comparison(*op)) return;
     std::optional<Expr> left = syntax::child_expr(comparison);
     std::optional<Expr> right = syntax::second_child_expr(comparison);
     if (!left || !right) return;
     // The literal is looked at first: it is the cheaper test. A literal on
     // the right leaves `length` only the left side, and the other way round.
-    SyntaxKind written = op->syntax().kind();
+    SyntaxKind written = *op;
     std::optional<char> bound = single_digit(right);
     std::optional<MatchedCall> length;
     const Expr* bound_expr = &*right;

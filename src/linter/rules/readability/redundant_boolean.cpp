@@ -79,10 +79,9 @@ void check_conditional(const SyntaxNode& node, const LintContext& context, Diagn
 
 void check_comparison(const SyntaxNode& node, const LintContext& context, Diagnostics& out) {
   // `===`, `.==` and the rest are other tokens; a chain is no binary form.
-  std::optional<syntax::OperatorToken> op = syntax::operator_token(node);
-  if (!op) return;
-  SyntaxKind kind = op->syntax().kind();
-  if (kind != SyntaxKind::EQ_EQ && kind != SyntaxKind::NOT_EQ) return;
+  std::optional<SyntaxKind> op = operator_kind(node);
+  if (op != SyntaxKind::EQ_EQ && op != SyntaxKind::NOT_EQ) return;
+  SyntaxKind kind = *op;
   std::optional<Expr> left = syntax::child_expr(node);
   std::optional<Expr> right = syntax::second_child_expr(node);
   if (!left || !right) return;

@@ -16,6 +16,7 @@
 #include "linter/rules/call_patterns.hpp"
 #include "linter/rules/readability/operand_text.hpp"
 #include "linter/rules/rewrite.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "linter/rules/test_context.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -48,6 +49,10 @@ class TestIsaCall final : public Rule {
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
     if (!element.is_node()) return;
+    const tree::GreenNode* candidate = asserted_candidate(element.as_node());
+    if (candidate == nullptr || syntax::syntax_kind_from_raw(candidate->kind) != SyntaxKind::CALL_EXPR ||
+        callee_name(*candidate) != "isa")
+      return;
     std::optional<syntax::Expr> asserted = asserted_test_expression(element.as_node(), context);
     if (!asserted || !asserted->is<syntax::CallExpr>()) return;
     // The callee is matched by name only.

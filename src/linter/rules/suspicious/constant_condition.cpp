@@ -57,6 +57,8 @@ void check_condition(const SyntaxNode& condition, Diagnostics& out) {
 }
 
 void check_short_circuit(const SyntaxNode& binary, Diagnostics& out) {
+  std::optional<SyntaxKind> op_kind = operator_kind(binary);
+  if (op_kind != SyntaxKind::AND_AND && op_kind != SyntaxKind::OR_OR) return;
   std::optional<syntax::OperatorToken> op = syntax::operator_token(binary);
   if (!op) return;
   SyntaxKind kind = op->syntax().kind();

@@ -20,6 +20,7 @@
 #include "linter/rule.hpp"
 #include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -81,13 +82,12 @@ class DiscouragedFunction final : public Rule {
     if (!element.is_node()) return;
     const SyntaxNode& call = element.as_node();
     // A qualified callee (`Base.exit(1)`) is another name.
-    std::optional<syntax::Expr> callee = syntax::child_expr(call);
-    if (!callee || !callee->is<syntax::Name>()) return;
-    std::optional<syntax::SyntaxToken> ident = syntax::ident_token(callee->syntax());
-    if (!ident) return;
-    std::string name(ident->text());
+    std::string_view callee = callee_name(call);
+    if (callee.empty()) return;
+    std::string name(callee);
     const std::string* advice = discouraged_function_advice(context, name);
     if (advice == nullptr) return;
+    std::optional<syntax::SyntaxToken> ident = syntax::child_name_ident(call);
     // The `do` form is the recommended one for `cd` and `redirect_stdout`.
     SyntaxNode parent = call.parent();
     if (parent && parent.kind() == SyntaxKind::DO_EXPR) return;

@@ -46,6 +46,7 @@ class MissingComparison final : public Rule {
   // and the finding holds for every value of the other operand.
   void check_node(const syntax::SyntaxElement& element, const LintContext& /*context*/,
                   Diagnostics& out) const override {
+    if (!element.is_node() || !has_name_operand(element.as_node(), "missing")) return;
     std::optional<EqualityComparison> comparison = as_equality_comparison(element);
     if (!comparison) return;
     if (!is_name_reading(comparison->left, "missing") && !is_name_reading(comparison->right, "missing")) return;

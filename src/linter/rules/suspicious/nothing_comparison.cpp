@@ -110,6 +110,7 @@ class NothingComparison final : public Rule {
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
+    if (!element.is_node() || !has_name_operand(element.as_node(), "nothing")) return;
     std::optional<EqualityComparison> comparison = as_equality_comparison(element);
     if (!comparison || !comparison->left || !comparison->right) return;
     bool left_counts = is_name_reading(comparison->left, "nothing");

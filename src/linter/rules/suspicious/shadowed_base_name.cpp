@@ -7,9 +7,13 @@
 // Bindings that visibly hold something callable are exempt: `len = length`,
 // `exit = t.__exit__`, `f = x -> 2x`.
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -18,6 +22,7 @@
 #include "linter/rules/call_arguments.hpp"
 #include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "semantic/resolution.hpp"
 #include "syntax/accessors.hpp"
 
@@ -29,8 +34,6 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 constexpr std::string_view ID = "shadowed-base-name";
-
-constexpr std::array KINDS = {SyntaxKind::CALL_EXPR};
 
 constexpr std::array EXAMPLES = {
     RuleExample{"The assignment masks Base's `length`, so the call fails:", "length = 3\nn = length(xs)\n"},
@@ -110,26 +113,65 @@ class ShadowedBaseName final : public Rule {
            "it.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
-  std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
-  void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
-    if (!element.is_node()) return;
-    const SyntaxNode& call = element.as_node();
-    std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
-    if (!callee) return;
-    std::string_view name = callee->text();
-    // The name's own tests come first: a table probe, then the parents.
+  // Few files bind a Base export's name to a value, so the calls are looked
+  // for only in those, and only calls of those names, on the immutable tree.
+  void check_file(const LintContext& context, Diagnostics& out) const override {
+    std::vector<std::string_view> names = value_bound_base_names(context);
+    if (names.empty()) return;
+    std::vector<std::pair<const tree::GreenNode*, uint32_t>> stack{{&context.root().green(), context.root().offset()}};
+    while (!stack.empty()) {
+      auto [node, offset] = stack.back();
+      stack.pop_back();
+      if (syntax::syntax_kind_from_raw(node->kind) == SyntaxKind::CALL_EXPR &&
+          std::ranges::binary_search(names, callee_name(*node)))
+        check_call(red_node(context.root(), *node, offset), context, out);
+      for (uint32_t i = node->child_count(); i-- > 0;) {
+        if (const tree::GreenNode* child = node->child(i)->as_node())
+          stack.emplace_back(child, offset + node->child_offset(i));
+      }
+    }
+  }
+
+ private:
+  // The names of the file's value bindings that Base or Core exports: a
+  // call resolving to a value binding calls it by the binding's own name.
+  static std::vector<std::string_view> value_bound_base_names(const LintContext& context) {
+    std::vector<std::string_view> names;
+    for (const semantic::Binding& binding : context.model().bindings) {
+      if (holds_value(binding.kind) && lookup_base_export(context, binding.name.view()))
+        names.push_back(binding.name.view());
+    }
+    std::ranges::sort(names);
+    names.erase(std::ranges::unique(names).begin(), names.end());
+    return names;
+  }
+
+  // The handle of the node at the offset: the covering element or one of
+  // its ancestors.
+  static SyntaxNode red_node(const SyntaxNode& root, const tree::GreenNode& green, uint32_t offset) {
+    SyntaxNode node = node_covering(root, offset, offset + green.text_len);
+    while (node && &node.green() != &green) node = node.parent();
+    return node;
+  }
+
+  static void check_call(const SyntaxNode& call, const LintContext& context, Diagnostics& out) {
+    if (!call) return;
+    std::string_view name = callee_name(call);
     std::optional<std::string_view> module = lookup_base_export(context, name);
-    if (!module || !context.model_binds(name) || is_definition_signature(call)) return;
+    if (!module || is_definition_signature(call)) return;
+    std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
     syntax::TextRange range = callee->range();
-    const DynamicCodeFacts& facts = context.dynamic_code();
-    if (range_lists_cover(facts, range.start, range.end)) return;
     const semantic::ResolveContext* resolve = context.resolve_context();
     if (resolve == nullptr) return;
     semantic::Resolution resolution = semantic::resolve_name_in_hosts(*resolve, name, range.start, false);
     if (resolution.kind != semantic::ResolutionKind::Binding) return;
     const semantic::Binding& binding = context.model().bindings[resolution.binding];
-    if (!holds_value(binding.kind) || range_lists_cover(facts, binding.start, binding.end)) return;
+    if (!holds_value(binding.kind)) return;
+    // The macro-call and quoted ranges of the whole file come last.
+    const DynamicCodeFacts& facts = context.dynamic_code();
+    if (range_lists_cover(facts, range.start, range.end) || range_lists_cover(facts, binding.start, binding.end))
+      return;
     if (binding_is_alias_assigned(context, resolution.binding)) return;
     out.push_back(
         Diagnostic::make(ID, range.start, range.end,

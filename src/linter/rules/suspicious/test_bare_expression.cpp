@@ -76,6 +76,12 @@ bool is_assertion_shaped(const syntax::Expr& expr) {
   }
 }
 
+// The kinds that is_assertion_shaped takes whatever their parts.
+bool has_assertion_kind(SyntaxKind kind) {
+  return kind == SyntaxKind::CALL_EXPR || kind == SyntaxKind::DOT_CALL_EXPR || kind == SyntaxKind::MACRO_CALL ||
+         kind == SyntaxKind::COMPARISON_EXPR;
+}
+
 class TestBareExpression final : public Rule {
  public:
   std::string_view id() const override { return ID; }
@@ -92,6 +98,8 @@ class TestBareExpression final : public Rule {
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
     if (!element.is_node()) return;
+    const tree::GreenNode* candidate = asserted_candidate(element.as_node());
+    if (candidate == nullptr || has_assertion_kind(syntax::syntax_kind_from_raw(candidate->kind))) return;
     std::optional<syntax::Expr> asserted = asserted_test_expression(element.as_node(), context);
     if (!asserted || is_assertion_shaped(*asserted)) return;
     syntax::TextRange range = asserted->syntax().range();

@@ -106,6 +106,7 @@ class TypeofComparison final : public Rule {
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
+    if (!element.is_node() || !has_call_operand(element.as_node(), "typeof")) return;
     std::optional<EqualityComparison> comparison = as_equality_comparison(element);
     if (!comparison || !comparison->left || !comparison->right) return;
     bool left_is_call = is_typeof_call(comparison->left);

@@ -56,7 +56,7 @@ TEST(RuleFacts, MatchTheRegistryTable) {
       {"index-from-length",       Severity::Warning, true,  {FOR_BINDING}},
       {"discouraged-function",    Severity::Warning, true,  {CALL_EXPR}},
       {"typeof-comparison",       Severity::Warning, true,  {BINARY_EXPR}},
-      {"shadowed-base-name",      Severity::Warning, true,  {CALL_EXPR}},
+      {"shadowed-base-name",      Severity::Warning, true,  {}},
       {"test-bare-expression",    Severity::Warning, false, {MACRO_CALL}},
       {"eager-broadcast",         Severity::Warning, true,  {CALL_EXPR}},
       {"sorted-extremum",         Severity::Warning, true,  {INDEX_EXPR}},

@@ -50,6 +50,12 @@ TEST(TestContext, AssertedTestExpression) {
       {"@test x\n", nullptr},
       {"using Test\nmacro test(e)\n    e\nend\n@test x\n", nullptr},
       {"using Test\nq = :(@test x)\n", nullptr},
+      {"@test x\nusing Test\n", nullptr},
+      {"using .Test\n@test x\n", nullptr},
+      // A renamed `@test` and the macro named through its module.
+      {"using Test: @test as @check\n@check x\n", "x"},
+      {"import Test\n@Test.test x\n", "x"},
+      {"using Test\n@test(broken = true, x)\n", "x"},
   };
   for (const AssertedCase& c : cases) {
     Snippet snippet(c.source);
@@ -62,6 +68,10 @@ TEST(TestContext, AssertedTestExpression) {
       ADD_FAILURE() << c.source;
     else
       EXPECT_EQ(asserted->syntax().text(), c.asserted) << c.source;
+    // The immutable candidate is what an assertion, when there is one, is.
+    if (asserted) {
+      EXPECT_EQ(asserted_candidate(call), &asserted->syntax().green()) << c.source;
+    }
   }
 }
 
