@@ -188,22 +188,6 @@ bool LintContext::script_names_complete() const {
   });
 }
 
-// The names go into the table with their hashes in front, so that sorting
-// and searching compare numbers and only equal hashes compare texts.
-bool LintContext::model_binds(std::string_view name) const {
-  const std::vector<HashedName>& names = once(binding_names_, [&] {
-    std::vector<HashedName> found;
-    found.reserve(model_.bindings.size());
-    for (const semantic::Binding& binding : model_.bindings) {
-      std::string_view text = binding.name.view();
-      found.emplace_back(std::hash<std::string_view>{}(text), text);
-    }
-    std::ranges::sort(found);
-    return found;
-  });
-  return std::ranges::binary_search(names, HashedName{std::hash<std::string_view>{}(name), name});
-}
-
 // A file of script programs is judged in the programs that include it. A
 // package file's names are judged through its package; a standalone file
 // that includes others may see names they define, so its own tree does not

@@ -102,9 +102,6 @@ class LintContext {
   // undefined or unresolved names, and stale suppressions, stay silent when not.
   // A file of script programs is judged in each program that includes it.
   bool names_complete() const;
-  // Whether some binding of the model has this name: a cheap test before a
-  // resolution that can only end at one of them.
-  bool model_binds(std::string_view name) const;
   // The index of the first reference of the model with exactly this range.
   std::optional<uint32_t> reference_at(uint32_t start, uint32_t end) const;
 
@@ -131,9 +128,6 @@ class LintContext {
   mutable std::optional<DynamicCodeFacts> dynamic_code_;
   mutable std::optional<bool> unknown_imports_;
   mutable std::optional<bool> names_complete_;
-  // The model's binding names with their hashes, sorted.
-  using HashedName = std::pair<size_t, std::string_view>;
-  mutable std::optional<std::vector<HashedName>> binding_names_;
 };
 
 }  // namespace quelm::linter

@@ -39,19 +39,7 @@ std::optional<syntax::SyntaxToken> boolean_literal_token(const std::optional<syn
 
 std::string_view callee_name(const SyntaxNode& call) { return callee_name(call.green()); }
 
-std::string_view callee_name(const tree::GreenNode& call) {
-  for (const tree::GreenElementRef child : call.children()) {
-    const tree::GreenNode* node = child->as_node();
-    if (node == nullptr || syntax::Expr::expr_tag_of(node->kind) == syntax::typed_detail::NO_EXPR) continue;
-    if (syntax::syntax_kind_from_raw(node->kind) != SyntaxKind::NAME) return {};
-    for (const tree::GreenElementRef part : node->children()) {
-      const tree::GreenToken* token = part->as_token();
-      if (token != nullptr && syntax::syntax_kind_from_raw(token->kind) == SyntaxKind::IDENT) return token->text();
-    }
-    return {};
-  }
-  return {};
-}
+std::string_view callee_name(const tree::GreenNode& call) { return syntax::child_name_ident_text(call); }
 
 const tree::GreenNode* first_child_expr(const tree::GreenNode& node) {
   for (const tree::GreenElementRef child : node.children()) {

@@ -207,15 +207,6 @@ TEST(LintContext, ReferenceAtRangeAndText) {
   EXPECT_EQ(made.context.text(), parsed.source);
 }
 
-TEST(LintContext, ModelBinds) {
-  Parsed parsed("a_rather_long_binding_name = 1\nf(x) = x\nfor i in 1:2 end\n");
-  Context made(parsed, builtin_library_context());
-  for (std::string_view name : {"a_rather_long_binding_name", "f", "x", "i"})
-    EXPECT_TRUE(made.context.model_binds(name));
-  for (std::string_view name : {"a_rather_long_binding", "g", "", "length"})
-    EXPECT_FALSE(made.context.model_binds(name));
-}
-
 // A given source is the text; one of another length is refused.
 TEST(LintContext, GivenSourceText) {
   Parsed parsed("x = 1\n");
