@@ -181,6 +181,12 @@ std::vector<ImportedName> imported_names(const std::vector<ImportPathEntry>& ite
   return names;
 }
 
+ImportDecl& add_import(SemanticBuilder& builder, ImportDecl record) {
+  if (record.relative_dots == 0 && !record.module_path.empty() && record.module_path[0] == "Test")
+    builder.imports_test = true;
+  return builder.model.imports.emplace_back(std::move(record));
+}
+
 void declare_import(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId scope) {
   ImportClauses clauses = parse_import_clauses(statement);
   // `using : x` names no module: nothing is bound or recorded.
@@ -192,14 +198,13 @@ void declare_import(SemanticBuilder& builder, const SyntaxNode& statement, Scope
     add_binding(builder, segment->text, BindingKind::Import, scope, segment->range.start, segment->range.end);
   }
   bool is_import = statement.kind() == SyntaxKind::IMPORT_STMT;
-  std::vector<ImportDecl>& imports = builder.model.imports;
   if (!clauses.items) {
     for (const ImportPathEntry& entry : clauses.paths) {
-      if (!entry.segments.empty()) imports.push_back(import_record(entry, entry.range, scope, is_import));
+      if (!entry.segments.empty()) add_import(builder, import_record(entry, entry.range, scope, is_import));
     }
     return;
   }
-  ImportDecl& record = imports.emplace_back(import_record(clauses.paths[0], statement.range(), scope, is_import));
+  ImportDecl& record = add_import(builder, import_record(clauses.paths[0], statement.range(), scope, is_import));
   record.names = imported_names(*clauses.items);
 }
 
@@ -218,7 +223,7 @@ void declare_interpolations(SemanticBuilder& builder, const SyntaxNode& node, Sc
 // A Test `@testset` waits in the queue: whether it is one can change with
 // bindings declared later in the block.
 void declare_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope) {
-  if (is_test_macro(builder.model, call, scope, "testset") && split_macro_body(call)) {
+  if (builder.imports_test && is_test_macro(builder.model, call, scope, "testset") && split_macro_body(call)) {
     builder.deferred.push_back({.call = call, .scope = scope});
     return;
   }

@@ -48,6 +48,9 @@ struct SemanticBuilder {
   BindingIndex index;
   // The names of the records: make each record's name through it.
   NameTable names;
+  // Whether an import record of the module `Test` exists: only then can a
+  // macro call be one of its macros, so most calls are passed by at once.
+  bool imports_test = false;
 };
 
 inline uint64_t range_key(TextRange range) { return uint64_t(range.start) << 32 | range.end; }
