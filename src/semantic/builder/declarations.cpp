@@ -220,10 +220,32 @@ void declare_interpolations(SemanticBuilder& builder, const SyntaxNode& node, Sc
   }
 }
 
+// Whether a macro name may name the Test package's `@testset`: it is
+// spelled so (`@testset`, `@Test.testset`) or its identifier may be bound
+// as a macro (`using Test: @testset as @ts`). Read on the green tree.
+bool may_name_testset(const SemanticBuilder& builder, const tree::GreenNode& name) {
+  for (uint32_t i = 0; i < name.child_count(); ++i) {
+    tree::GreenElementRef child = name.child(i);
+    if (!child->is_token) {
+      if (may_name_testset(builder, *child->as_node())) return true;
+    } else if (child->kind == syntax::raw_kind(SyntaxKind::IDENT)) {
+      std::string_view text = child->as_token()->text();
+      if (text == "testset" || may_bind_macro(builder, text)) return true;
+    }
+  }
+  return false;
+}
+
+bool may_be_testset(const SemanticBuilder& builder, const WalkedNode& call) {
+  if (!builder.imports_test) return false;
+  std::optional<uint32_t> name = node_index_of_kind(call.green(), SyntaxKind::MACRO_NAME);
+  return name && may_name_testset(builder, *call.green().child(*name)->as_node());
+}
+
 // A Test `@testset` waits in the queue: whether it is one can change with
 // bindings declared later in the block.
 void declare_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope) {
-  if (builder.imports_test && is_test_macro(builder.model, call, scope, "testset") && split_macro_body(call)) {
+  if (may_be_testset(builder, call) && is_test_macro(builder.model, call, scope, "testset") && split_macro_body(call)) {
     builder.deferred.push_back({.call = call, .scope = scope});
     return;
   }

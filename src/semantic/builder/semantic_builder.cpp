@@ -53,18 +53,6 @@ std::optional<BindingId> newest_named(const SemanticBuilder& builder, ScopeId sc
   return builder.index.newest(builder.model.bindings, scope, name.text, name.hash);
 }
 
-// Whether some binding of the build may be the macro `name`: a Macro named
-// `m` or an Import named `@m`. Most macros a file calls (`@test`,
-// `@inbounds`) it never binds.
-bool may_bind_macro(const SemanticBuilder& builder, std::string_view name) {
-  if (builder.index.may_be_bound(hash_name(name))) return true;
-  char spelled[64];
-  if (name.size() >= sizeof(spelled)) return true;
-  spelled[0] = '@';
-  std::memcpy(spelled + 1, name.data(), name.size());
-  return builder.index.may_be_bound(hash_name({spelled, name.size() + 1}));
-}
-
 // The newest binding on the chain from `scope`, which ends after its first
 // global scope, that `newest_in(scope)` finds.
 template <class NewestIn>
@@ -113,6 +101,16 @@ std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::str
   LookupName key(name);
   if (!builder.index.may_be_bound(key.hash)) return std::nullopt;
   return newest_on_chain(builder, scope, [&](ScopeId current) { return newest_named(builder, current, key); });
+}
+
+// Most macros a file calls (`@test`, `@inbounds`) it never binds.
+bool may_bind_macro(const SemanticBuilder& builder, std::string_view name) {
+  if (builder.index.may_be_bound(hash_name(name))) return true;
+  char spelled[64];
+  if (name.size() >= sizeof(spelled)) return true;
+  spelled[0] = '@';
+  std::memcpy(spelled + 1, name.data(), name.size());
+  return builder.index.may_be_bound(hash_name({spelled, name.size() + 1}));
 }
 
 // A scope whose newest binding of the name is no import may still hold an

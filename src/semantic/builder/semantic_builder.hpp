@@ -79,6 +79,10 @@ inline ScopeId enclosing_global_scope(const SemanticBuilder& builder, ScopeId sc
   return enclosing_global_scope(builder.model, scope);
 }
 
+// False when no binding of the build can be the macro `name`: a Macro
+// named `m` or an Import named `@m`.
+bool may_bind_macro(const SemanticBuilder& builder, std::string_view name);
+
 // Marks the visible import of this name used, when there is one.
 void use_import(SemanticBuilder& builder, std::string_view name, ScopeId scope);
 
