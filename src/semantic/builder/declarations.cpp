@@ -68,7 +68,7 @@ void declare_definition(SemanticBuilder& builder, const SyntaxNode& signature, S
   if (plain) declare_name(builder, *callee, scope, kind);
 }
 
-bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
+[[gnu::always_inline]] inline bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 
 void declare_walked(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   if (declare_own_part(builder, node, scope))
@@ -298,8 +298,9 @@ void declare_function_like(SemanticBuilder& builder, const WalkedNode& node, Sco
 }
 
 // The declaration step of one node: tells whether what remains is to declare
-// its children in the same scope.
-bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+// its children in the same scope. It runs at every node the walk meets and
+// most only pass the walk on, so it is inlined into the walk.
+[[gnu::always_inline]] inline bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   switch (node.kind()) {
     case SyntaxKind::COMPREHENSION:
     case SyntaxKind::BRACES_COMPREHENSION:
