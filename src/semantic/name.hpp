@@ -20,7 +20,17 @@ class Name {
   static constexpr size_t INLINE_CAPACITY = 7;
 
   Name() = default;
-  explicit Name(std::string_view text);
+  // A short text is packed here, a byte at a time: names are made at
+  // nearly every reference, and most are a few bytes long.
+  explicit Name(std::string_view text) {
+    if (text.size() > INLINE_CAPACITY) {
+      word_ = Word(shared_word(text));
+      return;
+    }
+    uint64_t word = uint64_t(text.size()) << 1 | 1;
+    for (size_t i = 0; i < text.size(); ++i) word |= uint64_t(static_cast<uint8_t>(text[i])) << (8 * (i + 1));
+    word_ = Word(word);
+  }
   Name(const Name& other) : word_(other.word_) { retain(); }
   Name(Name&& other) noexcept : word_(other.word_) { other.word_ = Word(EMPTY); }
   Name& operator=(const Name& other) {
@@ -98,6 +108,8 @@ class Name {
     word_ = Word(EMPTY);
   }
   void release_shared();
+  // A new buffer holding the text, as a word.
+  static uint64_t shared_word(std::string_view text);
 
   Word word_{EMPTY};
 };

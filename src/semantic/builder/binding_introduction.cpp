@@ -10,11 +10,10 @@ using syntax::SyntaxKind;
 
 namespace {
 
-void bind_new_name(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope, BindingKind kind) {
-  std::optional<SyntaxToken> identifier = name_token(name);
-  if (!identifier || identifier->text() == "_") return;
-  TextRange range = identifier->range();
-  add_binding(builder, identifier->text(), kind, scope, range.start, range.end);
+void bind_new_name(SemanticBuilder& builder, const WalkedNode& name, ScopeId scope, BindingKind kind) {
+  std::optional<IdentifierAt> identifier = name_identifier(name.green(), name.offset());
+  if (!identifier || identifier->text == "_") return;
+  add_binding(builder, identifier->text, kind, scope, identifier->range.start, identifier->range.end);
 }
 
 void assign_name_of(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope) {
@@ -104,14 +103,23 @@ void bind_assignment_target(SemanticBuilder& builder, const WalkedNode& target, 
 }
 
 void declare_parameters(SemanticBuilder& builder, const SyntaxNode& list, ScopeId scope, bool keyword) {
+  declare_parameters(builder, WalkedNode(list), scope, keyword);
+}
+
+// Parameter lists are met at every method: they are read on the green tree.
+void declare_parameters(SemanticBuilder& builder, const WalkedNode& list, ScopeId scope, bool keyword) {
   BindingKind kind = keyword ? BindingKind::Keyword : BindingKind::Parameter;
-  for (const SyntaxNode& child : list.children()) {
+  const tree::GreenNode& green = list.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    if (green.child(i)->is_token) continue;
+    WalkedNode child(list, i);
     switch (child.kind()) {
       case SyntaxKind::ARG:
-        for (const SyntaxNode& part : child.children()) declare_pattern(builder, part, scope, kind);
+        for_each_child_node(child, [&](const WalkedNode& part) { declare_pattern(builder, part, scope, kind); });
         break;
       case SyntaxKind::KEYWORD_ARG:
-        if (SyntaxNode parameter = child.first_child()) declare_pattern(builder, parameter, scope, kind);
+        if (std::optional<uint32_t> parameter = node_index(child.green()))
+          declare_pattern(builder, WalkedNode(child, *parameter), scope, kind);
         visit_children_after_first(builder, child, scope);
         break;
       case SyntaxKind::PARAMETERS: declare_parameters(builder, child, scope, true); break;
@@ -121,21 +129,45 @@ void declare_parameters(SemanticBuilder& builder, const SyntaxNode& list, ScopeI
 }
 
 void declare_pattern(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope, BindingKind kind) {
+  declare_pattern(builder, WalkedNode(node), scope, kind);
+}
+
+namespace {
+
+// `x::T` and `::T`: the annotated pattern, the last node before the `::`, is
+// declared; the types after it are read.
+void declare_annotated_pattern(SemanticBuilder& builder, const WalkedNode& annotation, ScopeId scope,
+                               BindingKind kind) {
+  const tree::GreenNode& green = annotation.green();
+  uint32_t count = green.child_count();
+  uint32_t colons = count;
+  std::optional<uint32_t> expr;
+  for (uint32_t i = 0; i < count && colons == count; ++i) {
+    tree::GreenElementRef child = green.child(i);
+    if (!child->is_token)
+      expr = i;
+    else if (child->kind == syntax::raw_kind(SyntaxKind::COLON_COLON))
+      colons = i;
+  }
+  if (expr) declare_pattern(builder, WalkedNode(annotation, *expr), scope, kind);
+  for (uint32_t i = colons + 1; i < count; ++i)
+    if (!green.child(i)->is_token) visit_node(builder, WalkedNode(annotation, i), scope);
+}
+
+}  // namespace
+
+void declare_pattern(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope, BindingKind kind) {
   switch (node.kind()) {
     case SyntaxKind::PAREN_EXPR:
     case SyntaxKind::TUPLE_EXPR:
     case SyntaxKind::ARG:
     case SyntaxKind::SPLAT_EXPR:
-      for (const SyntaxNode& child : node.children()) declare_pattern(builder, child, scope, kind);
+      for_each_child_node(node, [&](const WalkedNode& child) { declare_pattern(builder, child, scope, kind); });
       break;
-    case SyntaxKind::TYPE_ANNOTATION: {
-      TypeAnnotationParts parts = split_type_annotation(node);
-      if (parts.expr) declare_pattern(builder, *parts.expr, scope, kind);
-      for (const SyntaxNode& type : parts.types) visit_node(builder, type, scope);
-      break;
-    }
+    case SyntaxKind::TYPE_ANNOTATION: declare_annotated_pattern(builder, node, scope, kind); break;
     case SyntaxKind::ASSIGNMENT_EXPR:
-      if (SyntaxNode target = node.first_child()) declare_pattern(builder, target, scope, kind);
+      if (std::optional<uint32_t> target = node_index(node.green()))
+        declare_pattern(builder, WalkedNode(node, *target), scope, kind);
       visit_children_after_first(builder, node, scope);
       break;
     case SyntaxKind::NAME: bind_new_name(builder, node, scope, kind); break;
@@ -181,7 +213,7 @@ void declare_type_head(SemanticBuilder& builder, const SyntaxNode& head, ScopeId
 
 void declare_type_parameter(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
   switch (node.kind()) {
-    case SyntaxKind::NAME: bind_new_name(builder, node, scope, BindingKind::TypeParameter); break;
+    case SyntaxKind::NAME: bind_new_name(builder, WalkedNode(node), scope, BindingKind::TypeParameter); break;
     // `T <: Real` and `T >: Int` bind T and read the bound.
     case SyntaxKind::BINARY_EXPR:
       if (SyntaxNode parameter = node.first_child()) declare_type_parameter(builder, parameter, scope);

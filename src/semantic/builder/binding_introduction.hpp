@@ -24,11 +24,13 @@ void bind_assignment_target(SemanticBuilder& builder, const WalkedNode& target, 
 // is read after the parameters before it, so `f(x; y = x)` reads the
 // parameter `x`.
 void declare_parameters(SemanticBuilder& builder, const SyntaxNode& list, ScopeId scope, bool keyword);
+void declare_parameters(SemanticBuilder& builder, const WalkedNode& list, ScopeId scope, bool keyword);
 
 // A pattern (parameter, loop variable, `let` binding, catch variable): every
 // name becomes a new binding of `kind`, shadowing what is visible; types and
 // default values are read.
 void declare_pattern(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope, BindingKind kind);
+void declare_pattern(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope, BindingKind kind);
 
 // A method signature whose function scope `inner` was just pushed inside
 // `outer`: the plain function name is written in `outer`; parameters and

@@ -68,7 +68,7 @@ void declare_definition(SemanticBuilder& builder, const SyntaxNode& signature, S
   if (plain) declare_name(builder, *callee, scope, kind);
 }
 
-bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
+[[gnu::always_inline]] inline bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope);
 
 void declare_walked(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   if (declare_own_part(builder, node, scope))
@@ -181,6 +181,12 @@ std::vector<ImportedName> imported_names(const std::vector<ImportPathEntry>& ite
   return names;
 }
 
+ImportDecl& add_import(SemanticBuilder& builder, ImportDecl record) {
+  if (record.relative_dots == 0 && !record.module_path.empty() && record.module_path[0] == "Test")
+    builder.imports_test = true;
+  return builder.model.imports.emplace_back(std::move(record));
+}
+
 void declare_import(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId scope) {
   ImportClauses clauses = parse_import_clauses(statement);
   // `using : x` names no module: nothing is bound or recorded.
@@ -192,14 +198,13 @@ void declare_import(SemanticBuilder& builder, const SyntaxNode& statement, Scope
     add_binding(builder, segment->text, BindingKind::Import, scope, segment->range.start, segment->range.end);
   }
   bool is_import = statement.kind() == SyntaxKind::IMPORT_STMT;
-  std::vector<ImportDecl>& imports = builder.model.imports;
   if (!clauses.items) {
     for (const ImportPathEntry& entry : clauses.paths) {
-      if (!entry.segments.empty()) imports.push_back(import_record(entry, entry.range, scope, is_import));
+      if (!entry.segments.empty()) add_import(builder, import_record(entry, entry.range, scope, is_import));
     }
     return;
   }
-  ImportDecl& record = imports.emplace_back(import_record(clauses.paths[0], statement.range(), scope, is_import));
+  ImportDecl& record = add_import(builder, import_record(clauses.paths[0], statement.range(), scope, is_import));
   record.names = imported_names(*clauses.items);
 }
 
@@ -215,10 +220,32 @@ void declare_interpolations(SemanticBuilder& builder, const SyntaxNode& node, Sc
   }
 }
 
+// Whether a macro name may name the Test package's `@testset`: it is
+// spelled so (`@testset`, `@Test.testset`) or its identifier may be bound
+// as a macro (`using Test: @testset as @ts`). Read on the green tree.
+bool may_name_testset(const SemanticBuilder& builder, const tree::GreenNode& name) {
+  for (uint32_t i = 0; i < name.child_count(); ++i) {
+    tree::GreenElementRef child = name.child(i);
+    if (!child->is_token) {
+      if (may_name_testset(builder, *child->as_node())) return true;
+    } else if (child->kind == syntax::raw_kind(SyntaxKind::IDENT)) {
+      std::string_view text = child->as_token()->text();
+      if (text == "testset" || may_bind_macro(builder, text)) return true;
+    }
+  }
+  return false;
+}
+
+bool may_be_testset(const SemanticBuilder& builder, const WalkedNode& call) {
+  if (!builder.imports_test) return false;
+  std::optional<uint32_t> name = node_index_of_kind(call.green(), SyntaxKind::MACRO_NAME);
+  return name && may_name_testset(builder, *call.green().child(*name)->as_node());
+}
+
 // A Test `@testset` waits in the queue: whether it is one can change with
 // bindings declared later in the block.
 void declare_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope) {
-  if (is_test_macro(builder.model, call, scope, "testset") && split_macro_body(call)) {
+  if (may_be_testset(builder, call) && is_test_macro(builder.model, call, scope, "testset") && split_macro_body(call)) {
     builder.deferred.push_back({.call = call, .scope = scope});
     return;
   }
@@ -271,8 +298,9 @@ void declare_function_like(SemanticBuilder& builder, const WalkedNode& node, Sco
 }
 
 // The declaration step of one node: tells whether what remains is to declare
-// its children in the same scope.
-bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+// its children in the same scope. It runs at every node the walk meets and
+// most only pass the walk on, so it is inlined into the walk.
+[[gnu::always_inline]] inline bool declare_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   switch (node.kind()) {
     case SyntaxKind::COMPREHENSION:
     case SyntaxKind::BRACES_COMPREHENSION:

@@ -16,8 +16,20 @@ uint32_t hash_name(std::string_view text) {
     hash = (hash ^ word) * 0xBF58476D1CE4E5B9u;
     hash ^= hash >> 31;
   }
+  // The last 1 to 7 bytes, read as two overlapping words of four, or as
+  // the first, middle and last byte; the size is in the hash already.
+  const char* rest = text.data() + i;
+  size_t left = text.size() - i;
   uint64_t tail = 0;
-  for (size_t shift = 0; i < text.size(); ++i, shift += 8) tail |= uint64_t(uint8_t(text[i])) << shift;
+  if (left >= 4) {
+    uint32_t low;
+    uint32_t high;
+    std::memcpy(&low, rest, 4);
+    std::memcpy(&high, rest + left - 4, 4);
+    tail = uint64_t(high) << 32 | low;
+  } else if (left > 0) {
+    tail = uint64_t(uint8_t(rest[0])) << 16 | uint64_t(uint8_t(rest[left / 2])) << 8 | uint8_t(rest[left - 1]);
+  }
   hash = (hash ^ tail) * 0x94D049BB133111EBu;
   return static_cast<uint32_t>(hash ^ hash >> 32);
 }

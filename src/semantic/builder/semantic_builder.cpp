@@ -1,6 +1,7 @@
 #include "semantic/builder/semantic_builder.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "common/invariant.hpp"
@@ -91,11 +92,25 @@ std::optional<BindingId> lookup_in_scope(const SemanticBuilder& builder, ScopeId
 
 std::optional<BindingId> lookup_visible(const SemanticBuilder& builder, std::string_view name, ScopeId scope,
                                         bool macro_only) {
-  // Macro names are looked up seldom, and under two spellings: the scan.
-  if (macro_only) return lookup_visible(builder.model, name, scope, true);
+  // Macro names are looked up under two spellings, `m` and `@m`: the scan,
+  // once the filter says that the file may bind either.
+  if (macro_only) {
+    if (!may_bind_macro(builder, name)) return std::nullopt;
+    return lookup_visible(builder.model, name, scope, true);
+  }
   LookupName key(name);
   if (!builder.index.may_be_bound(key.hash)) return std::nullopt;
   return newest_on_chain(builder, scope, [&](ScopeId current) { return newest_named(builder, current, key); });
+}
+
+// Most macros a file calls (`@test`, `@inbounds`) it never binds.
+bool may_bind_macro(const SemanticBuilder& builder, std::string_view name) {
+  if (builder.index.may_be_bound(hash_name(name))) return true;
+  char spelled[64];
+  if (name.size() >= sizeof(spelled)) return true;
+  spelled[0] = '@';
+  std::memcpy(spelled + 1, name.data(), name.size());
+  return builder.index.may_be_bound(hash_name({spelled, name.size() + 1}));
 }
 
 // A scope whose newest binding of the name is no import may still hold an

@@ -48,6 +48,9 @@ struct SemanticBuilder {
   BindingIndex index;
   // The names of the records: make each record's name through it.
   NameTable names;
+  // Whether an import record of the module `Test` exists: only then can a
+  // macro call be one of its macros, so most calls are passed by at once.
+  bool imports_test = false;
 };
 
 inline uint64_t range_key(TextRange range) { return uint64_t(range.start) << 32 | range.end; }
@@ -75,6 +78,10 @@ std::optional<BindingId> lookup_import(const SemanticBuilder& builder, std::stri
 inline ScopeId enclosing_global_scope(const SemanticBuilder& builder, ScopeId scope) {
   return enclosing_global_scope(builder.model, scope);
 }
+
+// False when no binding of the build can be the macro `name`: a Macro
+// named `m` or an Import named `@m`.
+bool may_bind_macro(const SemanticBuilder& builder, std::string_view name);
 
 // Marks the visible import of this name used, when there is one.
 void use_import(SemanticBuilder& builder, std::string_view name, ScopeId scope);

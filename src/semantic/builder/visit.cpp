@@ -133,7 +133,8 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
 
 // The dispatch over the node's kind: handles what the kind asks for and tells
 // whether what remains is to visit the node's children in the same scope.
-bool visit_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+// Inlined into the walks, as it runs at every node.
+[[gnu::always_inline]] inline bool visit_own_part(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   // A documented item is taken whole, whatever its kind: `@doc "s" f` is no
   // ordinary macro call.
   if (may_document(node.green()))

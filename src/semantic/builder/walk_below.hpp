@@ -63,6 +63,14 @@ class WalkedNode {
   uint32_t offset_;
 };
 
+// Calls `each(child)` on every child node of `node`, in document order.
+template <class Each>
+void for_each_child_node(const WalkedNode& node, const Each& each) {
+  const tree::GreenNode& green = node.green();
+  for (uint32_t i = 0, count = green.child_count(); i < count; ++i)
+    if (!green.child(i)->is_token) each(WalkedNode(node, i));
+}
+
 // Calls `own_part(child)` on every child node of `node` and, where it returns
 // true, on that child's children in turn, in document order.
 template <class OwnPart>
