@@ -58,6 +58,9 @@ struct BasicBlock {
 struct ControlFlowGraph {
   std::vector<BasicBlock> blocks;
   std::vector<bool> reachable;
+
+  // Whether a block no path reaches holds a statement.
+  bool has_unreachable_statement() const;
   friend bool operator==(const ControlFlowGraph&, const ControlFlowGraph&) = default;
 };
 
@@ -83,6 +86,12 @@ struct FileControlFlow {
 };
 
 FileControlFlow control_flow(const syntax::SyntaxNode& root);
+
+// The regions of control_flow's result whose graph has an unreachable
+// statement, with those graphs: the root first (as a ROOT owner spanning the
+// tree), then owners in preorder. Far cheaper than control_flow: a region in
+// which no statement follows one that may end the flow is not lowered.
+std::vector<RegionGraph> regions_with_unreachable_code(const syntax::SyntaxNode& root);
 
 // The graph of one region: the root, or an owner with a body block (one
 // without stops with "region owner has a body block").

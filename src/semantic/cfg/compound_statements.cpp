@@ -1,18 +1,16 @@
 // Guarded jumps, `if` chains, loops and `try`.
 
 #include "semantic/cfg/lowering.hpp"
-#include "syntax/accessors.hpp"
 
 namespace quelm::semantic {
 
 using syntax::SyntaxKind;
-using syntax::SyntaxNode;
 
 namespace {
 
 // `x > 0 || return`: a branch to a block holding the jump and to a block
 // where control goes on.
-FlowEnd lower_guarded_jump(CfgBuilder& builder, const SyntaxNode& binary, uint32_t current, const LoopContext& loop) {
+FlowEnd lower_guarded_jump(CfgBuilder& builder, GreenSpot binary, uint32_t current, const LoopContext& loop) {
   std::optional<GuardedJump> guarded = conditional_jump(binary);
   std::optional<JumpEdge> edge = guarded ? jump_edge(builder, guarded->jump, loop) : std::nullopt;
   if (!edge) return {true, current};
@@ -24,33 +22,80 @@ FlowEnd lower_guarded_jump(CfgBuilder& builder, const SyntaxNode& binary, uint32
   return {true, rest};
 }
 
-IfChain if_chain_of(const SyntaxNode& if_expr) {
-  IfChain chain;
-  chain.clauses.push_back(syntax::child_block(if_expr));
-  for (const SyntaxNode& child : if_expr.children()) {
-    if (child.kind() == SyntaxKind::ELSEIF_CLAUSE)
-      chain.clauses.push_back(syntax::child_block(child));
-    else if (child.kind() == SyntaxKind::ELSE_CLAUSE)
-      chain.else_body = syntax::child_block(child);
+GreenSpot child_block(GreenSpot node) { return child_node_of_kind(node, SyntaxKind::BLOCK); }
+
+// An `if` with its `elseif` clauses: each clause body (absent ones are
+// empty) and the `else` body when there is an `else`. Conditions are not
+// evaluated: `if true` still branches both ways. Each clause but the last
+// branches to its body and to the rest of the chain; the ends are joined
+// from the last clause back to the first.
+FlowEnd lower_if_chain(CfgBuilder& builder, GreenSpot if_expr, uint32_t current, const LoopContext& loop) {
+  const tree::GreenNode& green = if_expr.node();
+  uint32_t elseifs = 0;
+  bool has_else = false;
+  GreenSpot else_body;
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    GreenSpot child = if_expr.child(i);
+    if (child.is(SyntaxKind::ELSEIF_CLAUSE)) {
+      ++elseifs;
+    } else if (child.is(SyntaxKind::ELSE_CLAUSE)) {
+      has_else = true;
+      else_body = child_block(child);
+    }
   }
-  return chain;
+  const size_t first_end = builder.clause_ends.size();
+  GreenSpot clause = child_block(if_expr);
+  uint32_t next_child = 0;
+  for (uint32_t k = 0; k < elseifs; ++k) {
+    uint32_t then_entry = new_block(builder);
+    FlowEnd then_end = lower_statement(builder, clause, then_entry, loop);
+    builder.clause_ends.push_back(then_end);
+    uint32_t rest = new_block(builder);
+    set_branch(builder, current, then_entry, rest);
+    current = rest;
+    while (!if_expr.child(next_child).is(SyntaxKind::ELSEIF_CLAUSE)) ++next_child;
+    clause = child_block(if_expr.child(next_child++));
+  }
+  uint32_t then_entry = new_block(builder);
+  FlowEnd then_end = lower_statement(builder, clause, then_entry, loop);
+  uint32_t otherwise = new_block(builder);
+  set_branch(builder, current, then_entry, otherwise);
+  FlowEnd end{true, otherwise};
+  if (has_else) {
+    FlowEnd ends[] = {then_end, lower_statement(builder, else_body, otherwise, loop)};
+    end = join_blocks(builder, ends);
+  } else if (then_end.open) {
+    set_jump(builder, then_end.block, otherwise);
+  }
+  for (size_t k = builder.clause_ends.size(); k-- > first_end;) {
+    FlowEnd ends[] = {builder.clause_ends[k], end};
+    end = join_blocks(builder, ends);
+  }
+  builder.clause_ends.resize(first_end);
+  return end;
 }
 
 // `while true` with no macro call in its body (outside nested definitions):
 // only a `break` leaves it. A macro call might expand to one, or to a
 // `@goto` out of the loop.
-bool is_endless_loop(const CfgBuilder& builder, const SyntaxNode& loop, const std::optional<SyntaxNode>& body) {
-  if (loop.kind() != SyntaxKind::WHILE_EXPR) return false;
-  std::optional<SyntaxNode> condition = syntax::child_condition(loop);
-  SyntaxNode first = condition ? condition->first_child() : SyntaxNode();
-  if (!first || first.kind() != SyntaxKind::LITERAL) return false;
-  if (!syntax::child_token(first, SyntaxKind::TRUE_KW)) return false;
-  return !builder.code.macro_call || !body || !has_macro_call(*body);
+bool is_endless_loop(GreenSpot loop, GreenSpot body) {
+  if (!loop.is(SyntaxKind::WHILE_EXPR)) return false;
+  GreenSpot condition = child_node_of_kind(loop, SyntaxKind::CONDITION);
+  if (!condition) return false;
+  const tree::GreenNode* first = nullptr;
+  for (tree::GreenElementRef child : condition.node().children()) {
+    if (child->is_token) continue;
+    first = child->as_node();
+    break;
+  }
+  if (first == nullptr || first->kind != syntax::raw_kind(SyntaxKind::LITERAL)) return false;
+  if (!has_child_token(*first, SyntaxKind::TRUE_KW)) return false;
+  return !body || !has_macro_call(body.node());
 }
 
-FlowEnd lower_loop(CfgBuilder& builder, const SyntaxNode& loop, uint32_t current) {
-  std::optional<SyntaxNode> body = syntax::child_block(loop);
-  bool endless = is_endless_loop(builder, loop, body);
+FlowEnd lower_loop(CfgBuilder& builder, GreenSpot loop, uint32_t current) {
+  GreenSpot body = child_block(loop);
+  bool endless = is_endless_loop(loop, body);
   uint32_t header = new_block(builder);
   uint32_t exit = new_block(builder);
   uint32_t entry = new_block(builder);
@@ -68,18 +113,14 @@ FlowEnd lower_loop(CfgBuilder& builder, const SyntaxNode& loop, uint32_t current
   return {true, exit};
 }
 
-bool has_child_of_kind(const SyntaxNode& node, SyntaxKind kind) {
-  for (const SyntaxNode& child : node.children())
-    if (child.kind() == kind) return true;
-  return false;
-}
-
 // The try body runs first; control may pass to the `catch` body, and from
 // either to the `finally` body. With both clauses a dispatch block branches
 // to the two.
-FlowEnd lower_try(CfgBuilder& builder, const SyntaxNode& try_expr, uint32_t current, const LoopContext& loop) {
-  bool has_catch = has_child_of_kind(try_expr, SyntaxKind::CATCH_CLAUSE);
-  bool has_finally = has_child_of_kind(try_expr, SyntaxKind::FINALLY_CLAUSE);
+FlowEnd lower_try(CfgBuilder& builder, GreenSpot try_expr, uint32_t current, const LoopContext& loop) {
+  GreenSpot catch_clause = child_node_of_kind(try_expr, SyntaxKind::CATCH_CLAUSE);
+  GreenSpot finally_clause = child_node_of_kind(try_expr, SyntaxKind::FINALLY_CLAUSE);
+  bool has_catch = static_cast<bool>(catch_clause);
+  bool has_finally = static_cast<bool>(finally_clause);
   uint32_t try_entry = new_block(builder);
   uint32_t catch_entry = has_catch ? new_block(builder) : 0;
   uint32_t finally_entry = has_finally ? new_block(builder) : 0;
@@ -92,60 +133,27 @@ FlowEnd lower_try(CfgBuilder& builder, const SyntaxNode& try_expr, uint32_t curr
   } else {
     set_jump(builder, current, try_entry);
   }
-  FlowEnd ends[2] = {lower_statement(builder, syntax::child_block(try_expr), try_entry, loop)};
+  FlowEnd ends[2] = {lower_statement(builder, child_block(try_expr), try_entry, loop)};
   size_t count = 1;
-  if (has_catch)
-    ends[count++] = lower_statement(builder, clause_body_block(try_expr, SyntaxKind::CATCH_CLAUSE), catch_entry, loop);
+  if (has_catch) ends[count++] = lower_statement(builder, child_block(catch_clause), catch_entry, loop);
   if (!has_finally) return join_blocks(builder, std::span(ends, count));
   for (size_t i = 0; i < count; ++i)
     if (ends[i].open) set_jump(builder, ends[i].block, finally_entry);
-  FlowEnd finally_end[] = {
-      lower_statement(builder, clause_body_block(try_expr, SyntaxKind::FINALLY_CLAUSE), finally_entry, loop)};
+  FlowEnd finally_end[] = {lower_statement(builder, child_block(finally_clause), finally_entry, loop)};
   return join_blocks(builder, finally_end);
 }
 
 }  // namespace
 
-FlowEnd lower_compound(CfgBuilder& builder, const SyntaxNode& node, uint32_t current, const LoopContext& loop) {
+FlowEnd lower_compound(CfgBuilder& builder, GreenSpot node, uint32_t current, const LoopContext& loop) {
   switch (node.kind()) {
     case SyntaxKind::BINARY_EXPR: return lower_guarded_jump(builder, node, current, loop);
-    case SyntaxKind::IF_EXPR: return lower_if_chain(builder, if_chain_of(node), current, loop);
+    case SyntaxKind::IF_EXPR: return lower_if_chain(builder, node, current, loop);
     case SyntaxKind::WHILE_EXPR:
     case SyntaxKind::FOR_EXPR: return lower_loop(builder, node, current);
     case SyntaxKind::TRY_EXPR: return lower_try(builder, node, current, loop);
     default: return {true, current};
   }
-}
-
-FlowEnd lower_if_chain(CfgBuilder& builder, const IfChain& chain, uint32_t current, const LoopContext& loop) {
-  if (chain.clauses.empty()) return {true, current};
-  // Each clause but the last branches to its body and to the rest of the
-  // chain; the ends are joined from the last clause back to the first.
-  const size_t last = chain.clauses.size() - 1;
-  std::vector<FlowEnd> then_ends;
-  for (size_t k = 0; k < last; ++k) {
-    uint32_t then_entry = new_block(builder);
-    then_ends.push_back(lower_statement(builder, chain.clauses[k], then_entry, loop));
-    uint32_t rest = new_block(builder);
-    set_branch(builder, current, then_entry, rest);
-    current = rest;
-  }
-  uint32_t then_entry = new_block(builder);
-  FlowEnd then_end = lower_statement(builder, chain.clauses[last], then_entry, loop);
-  uint32_t otherwise = new_block(builder);
-  set_branch(builder, current, then_entry, otherwise);
-  FlowEnd end{true, otherwise};
-  if (chain.else_body) {
-    FlowEnd ends[] = {then_end, lower_statement(builder, *chain.else_body, otherwise, loop)};
-    end = join_blocks(builder, ends);
-  } else if (then_end.open) {
-    set_jump(builder, then_end.block, otherwise);
-  }
-  for (size_t k = then_ends.size(); k-- > 0;) {
-    FlowEnd ends[] = {then_ends[k], end};
-    end = join_blocks(builder, ends);
-  }
-  return end;
 }
 
 }  // namespace quelm::semantic

@@ -2,19 +2,17 @@
 
 #include "semantic/cfg/jumps.hpp"
 
-#include "syntax/accessors.hpp"
+#include "syntax/typed_tree.hpp"
 
 namespace quelm::semantic {
 
 using syntax::SyntaxKind;
-using syntax::SyntaxNode;
+using tree::GreenElementRef;
+using tree::GreenNode;
 
 namespace {
 
 bool is_throwing_callee(std::string_view name) { return name == "throw" || name == "rethrow" || name == "error"; }
-
-using tree::GreenElementRef;
-using tree::GreenNode;
 
 bool is_node_of_kind(GreenElementRef child, SyntaxKind kind) {
   return !child->is_token && child->kind == syntax::raw_kind(kind);
@@ -36,20 +34,31 @@ std::optional<std::string_view> ident_text(const GreenNode& node, bool first) {
   return std::nullopt;
 }
 
+// The IDENT of the call's first child expression when that is a plain name:
+// `f` of `f(x)`; nothing for `Base.f(x)` or `(f)(x)`.
+std::optional<std::string_view> plain_callee(const GreenNode& call) {
+  for (GreenElementRef child : call.children()) {
+    if (child->is_token || syntax::Expr::expr_tag_of(child->kind) == syntax::typed_detail::NO_EXPR) continue;
+    if (child->kind != syntax::raw_kind(SyntaxKind::NAME)) return std::nullopt;
+    return ident_text(*child->as_node(), true);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<Jump> classify_jump(const SyntaxNode& node) {
-  switch (node.kind()) {
+std::optional<Jump> classify_jump(const GreenNode& node) {
+  switch (syntax::syntax_kind_from_raw(node.kind)) {
     case SyntaxKind::RETURN_EXPR: return Jump{JumpKind::Exit, {}};
     case SyntaxKind::BREAK_EXPR: return Jump{JumpKind::Break, {}};
     case SyntaxKind::CONTINUE_EXPR: return Jump{JumpKind::Continue, {}};
     case SyntaxKind::CALL_EXPR: {
-      std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(node);
-      if (callee && is_throwing_callee(callee->text())) return Jump{JumpKind::Exit, {}};
+      std::optional<std::string_view> callee = plain_callee(node);
+      if (callee && is_throwing_callee(*callee)) return Jump{JumpKind::Exit, {}};
       return std::nullopt;
     }
     case SyntaxKind::MACRO_CALL: {
-      std::optional<std::string_view> label = macro_label_argument(node, "goto");
+      std::optional<std::string_view> label = label_argument(node, "goto");
       if (label) return Jump{JumpKind::Goto, *label};
       return std::nullopt;
     }
@@ -57,16 +66,19 @@ std::optional<Jump> classify_jump(const SyntaxNode& node) {
   }
 }
 
-std::optional<GuardedJump> conditional_jump(const SyntaxNode& binary) {
-  SyntaxNode node = binary;
+std::optional<GuardedJump> conditional_jump(GreenSpot binary) {
+  GreenSpot node = binary;
   // A chain of right operands is walked in a loop: `a || b || c || return`.
-  while (node.kind() == SyntaxKind::BINARY_EXPR) {
-    if (!syntax::child_token(node, SyntaxKind::AND_AND) && !syntax::child_token(node, SyntaxKind::OR_OR))
-      return std::nullopt;
-    std::optional<SyntaxNode> right = syntax::second_child_node(node);
+  while (node.is(SyntaxKind::BINARY_EXPR)) {
+    const GreenNode& green = node.node();
+    if (!has_child_token(green, SyntaxKind::AND_AND) && !has_child_token(green, SyntaxKind::OR_OR)) return std::nullopt;
+    // The second child node, whatever its kind.
+    GreenSpot right;
+    for (uint32_t i = 0, nodes = 0; i < green.child_count() && !right; ++i)
+      if (!green.child(i)->is_token && nodes++ == 1) right = node.child(i);
     if (!right) return std::nullopt;
-    if (std::optional<Jump> jump = classify_jump(*right)) return GuardedJump{*right, *jump};
-    node = *right;
+    if (std::optional<Jump> jump = classify_jump(right.node())) return GuardedJump{right, *jump};
+    node = right;
   }
   return std::nullopt;
 }
@@ -90,14 +102,9 @@ std::optional<std::string_view> label_argument(const GreenNode& call, std::strin
   return ident_text(*name, true);
 }
 
-std::optional<std::string_view> macro_label_argument(const SyntaxNode& node, std::string_view word) {
-  return label_argument(node.green(), word);
-}
-
-std::optional<SyntaxNode> clause_body_block(const SyntaxNode& node, SyntaxKind clause) {
-  for (const SyntaxNode& child : node.children())
-    if (child.kind() == clause) return syntax::child_block(child);
-  return std::nullopt;
+GreenSpot clause_body_block(GreenSpot node, SyntaxKind clause) {
+  GreenSpot found = child_node_of_kind(node, clause);
+  return found ? child_node_of_kind(found, SyntaxKind::BLOCK) : GreenSpot{};
 }
 
 }  // namespace quelm::semantic

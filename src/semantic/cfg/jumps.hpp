@@ -2,15 +2,16 @@
 // The syntax recognisers of the control-flow lowering: which statements jump
 // and where, the label names of `@label` and `@goto`, the bodies of `catch`
 // and `finally`, and the macro calls whose effect on control flow is unknown.
-// Pure functions of the tree; the label names they give are views into the
-// tree's text and live as long as the tree.
+// Pure functions of the green tree; the label names they give are views into
+// the tree's text and live as long as the tree.
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "semantic/cfg/green_spot.hpp"
 #include "syntax/kinds.hpp"
-#include "syntax/syntax_tree.hpp"
+#include "tree/green.hpp"
 
 namespace quelm::semantic {
 
@@ -30,32 +31,25 @@ struct Jump {
 // The jump a statement performs. A call jumps only through a plain callee
 // named exactly `throw`, `rethrow` or `error`: `Base.error("x")` and
 // `exit(1)` do not.
-std::optional<Jump> classify_jump(const syntax::SyntaxNode& node);
+std::optional<Jump> classify_jump(const tree::GreenNode& node);
 
 // The jump that a `&&` or `||` guards, found at the end of a chain of right
 // operands: of `x > 0 || error("bad")`, the call; of `a || b && continue`,
 // the `continue`. Nothing for `x && f()` or `x + return`.
 struct GuardedJump {
-  syntax::SyntaxNode node;
+  GreenSpot node;
   Jump jump;
 };
-std::optional<GuardedJump> conditional_jump(const syntax::SyntaxNode& binary);
+std::optional<GuardedJump> conditional_jump(GreenSpot binary);
 
 // The label name of a `@label` (word "label") or `@goto` (word "goto") call:
 // `done` of `@label done`, `@label(done)` and `Base.@goto done`; nothing
 // when the macro's last identifier is another word or no name follows.
-std::optional<std::string_view> macro_label_argument(const syntax::SyntaxNode& node, std::string_view word);
-// The same over the green node, for walks that make no handles.
 std::optional<std::string_view> label_argument(const tree::GreenNode& call, std::string_view word);
 
 // The BLOCK of the node's first child of the given kind (CATCH_CLAUSE or
-// FINALLY_CLAUSE); nothing when that child has no BLOCK or there is none.
-std::optional<syntax::SyntaxNode> clause_body_block(const syntax::SyntaxNode& node, syntax::SyntaxKind clause);
-
-// Whether the node is a `@label` with a label name.
-inline bool is_label_statement(const syntax::SyntaxNode& node) {
-  return node.kind() == syntax::SyntaxKind::MACRO_CALL && macro_label_argument(node, "label").has_value();
-}
+// FINALLY_CLAUSE); absent when that child has no BLOCK or there is none.
+GreenSpot clause_body_block(GreenSpot node, syntax::SyntaxKind clause);
 
 // A `@goto` or `@label` that names its label; any other macro call, a bare
 // `@label` included, may do anything to control flow.

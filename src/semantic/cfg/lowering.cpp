@@ -1,18 +1,30 @@
-// Statement lists, jumps, labels, joins and `if` chains.
+// Statement lists, jumps, labels and joins.
 
 #include "semantic/cfg/lowering.hpp"
 
 #include <limits>
 
 #include "common/invariant.hpp"
-#include "semantic/syntax_readers.hpp"
-#include "syntax/accessors.hpp"
 
 namespace quelm::semantic {
 
-using syntax::SyntaxElement;
 using syntax::SyntaxKind;
-using syntax::SyntaxNode;
+
+void begin_region(CfgBuilder& builder, const tree::GreenNode& body) {
+  builder.blocks.clear();
+  builder.targeted.clear();
+  builder.label_blocks.clear();
+  builder.statements.clear();
+  builder.clause_ends.clear();
+  builder.roots.clear();
+  builder.body = &body;
+  builder.code.reset();
+}
+
+const RegionCode& region_code(CfgBuilder& builder) {
+  if (!builder.code) builder.code = scan_region_code(*builder.body);
+  return *builder.code;
+}
 
 uint32_t new_block(CfgBuilder& builder) {
   require(builder.blocks.size() < std::numeric_limits<uint32_t>::max(), "block count fits in u32");
@@ -65,7 +77,7 @@ std::optional<JumpEdge> jump_edge(CfgBuilder& builder, const Jump& jump, const L
       if (!loop.in_loop) return std::nullopt;
       return JumpEdge{TerminatorKind::Jump, loop.continue_target};
     case JumpKind::Goto:
-      if (!builder.code.labels.contains(jump.label)) return std::nullopt;
+      if (!region_code(builder).labels.contains(jump.label)) return std::nullopt;
       return JumpEdge{TerminatorKind::Jump, label_block(builder, jump.label)};
   }
   return std::nullopt;
@@ -83,44 +95,53 @@ FlowEnd join_blocks(CfgBuilder& builder, std::span<const FlowEnd> ends) {
 
 namespace {
 
+// The statements of a body as the control flow sees them: its child
+// elements without trivia and `;`; a top-level line with a `;` (one
+// TOPLEVEL_SEMICOLON node, `a; b`) is left out whole.
+void append_statements(GreenSpot body, std::vector<GreenSpot>& statements) {
+  const tree::GreenNode& green = body.node();
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    SyntaxKind kind = syntax::syntax_kind_from_raw(green.child(i)->kind);
+    if (kind != SyntaxKind::TOPLEVEL_SEMICOLON && kind != SyntaxKind::SEMICOLON && !syntax::is_trivia(kind))
+      statements.push_back(body.child(i));
+  }
+}
+
 // One statement of an open list, lowered from `current`.
-FlowEnd lower_one(CfgBuilder& builder, const SyntaxElement& statement, uint32_t current, const LoopContext& loop) {
+FlowEnd lower_one(CfgBuilder& builder, GreenSpot statement, uint32_t current, const LoopContext& loop) {
   if (statement.is_token()) {
     append_range(builder, current, statement.range());
     return {true, current};
   }
-  const SyntaxNode& node = statement.as_node();
   // Blocks hold their statements in place and no range of their own.
-  SyntaxKind kind = node.kind();
-  if (kind == SyntaxKind::BLOCK) return lower_statement(builder, node, current, loop);
+  SyntaxKind kind = statement.kind();
+  if (kind == SyntaxKind::BLOCK) return lower_statement(builder, statement, current, loop);
   if (kind == SyntaxKind::BEGIN_EXPR || kind == SyntaxKind::LET_EXPR)
-    return lower_statement(builder, syntax::child_block(node), current, loop);
+    return lower_statement(builder, child_node_of_kind(statement, SyntaxKind::BLOCK), current, loop);
   append_range(builder, current, statement.range());
-  if (std::optional<Jump> jump = classify_jump(node)) {
+  if (std::optional<Jump> jump = classify_jump(statement.node())) {
     std::optional<JumpEdge> edge = jump_edge(builder, *jump, loop);
     if (!edge) return {true, current};
     set_edge(builder, current, *edge);
     return {false, current};
   }
-  return lower_compound(builder, node, current, loop);
+  return lower_compound(builder, statement, current, loop);
 }
 
 }  // namespace
 
-FlowEnd lower_statement(CfgBuilder& builder, const std::optional<SyntaxNode>& body, uint32_t current,
-                        const LoopContext& loop) {
+FlowEnd lower_statement(CfgBuilder& builder, GreenSpot body, uint32_t current, const LoopContext& loop) {
   if (!body) return {true, current};
   const size_t first = builder.statements.size();
-  append_statement_elements(*body, builder.statements);
+  append_statements(body, builder.statements);
   const size_t last = builder.statements.size();
   bool open = true;
   std::optional<uint32_t> dead;  // the Unreachable block of the current run of dead statements
   for (size_t i = first; i < last; ++i) {
     // A copy: lowering a nested list grows the buffer.
-    SyntaxElement statement = builder.statements[i];
+    GreenSpot statement = builder.statements[i];
     std::optional<std::string_view> label;
-    if (statement.is_node() && statement.kind() == SyntaxKind::MACRO_CALL)
-      label = macro_label_argument(statement.as_node(), "label");
+    if (statement.is(SyntaxKind::MACRO_CALL)) label = label_argument(statement.node(), "label");
     if (label) {
       uint32_t target = label_block(builder, *label);
       if (open) set_jump(builder, current, target);

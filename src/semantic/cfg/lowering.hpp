@@ -3,7 +3,8 @@
 // joined by terminators. Statements are not split into expressions; only
 // conditionals, loops, `try`, jumps, labels and guarded jumps make edges.
 // Nested statements are lowered by recursion on their nesting (which the
-// parser bounds); nothing recurses on a chain of blocks.
+// parser bounds); nothing recurses on a chain of blocks. The lowering reads
+// the green tree and makes no handles.
 
 #include <cstdint>
 #include <optional>
@@ -12,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "semantic/cfg/green_spot.hpp"
 #include "semantic/cfg/jumps.hpp"
 #include "semantic/cfg/region_code.hpp"
 #include "semantic/control_flow.hpp"
-#include "syntax/syntax_tree.hpp"
 
 namespace quelm::semantic {
 
@@ -39,19 +40,33 @@ struct JumpEdge {
   uint32_t target = 0;
 };
 
-// The working state of one region.
+// The working state of one region. Its buffers are kept from one region to
+// the next (see begin_region).
 struct CfgBuilder {
   std::vector<BasicBlock> blocks;
   // Whether some Jump or Branch leads to the block, one entry per block.
   std::vector<bool> targeted;
-  RegionCode code;
+  // The region's body, and what its code holds once some jump asks: most
+  // regions have no label and no `@goto`.
+  const tree::GreenNode* body = nullptr;
+  std::optional<RegionCode> code;
   // The block of each label, made the first time the label is reached or
   // jumped to.
   std::unordered_map<std::string_view, uint32_t> label_blocks;
   // The statement lists being lowered, innermost last, so that nested lists
-  // share one buffer.
-  std::vector<syntax::SyntaxElement> statements;
+  // share one buffer; the same for the ends of `if` clauses.
+  std::vector<GreenSpot> statements;
+  std::vector<FlowEnd> clause_ends;
+  // The reachability walk's roots and work stack.
+  std::vector<uint32_t> roots;
+  std::vector<uint32_t> work;
 };
+
+// Empties the builder for the region of `body`.
+void begin_region(CfgBuilder& builder, const tree::GreenNode& body);
+
+// The labels and macro calls of the region's code, scanned on first use.
+const RegionCode& region_code(CfgBuilder& builder);
 
 // A new empty block ending in End; stops with "block count fits in u32"
 // when no 32-bit id is left.
@@ -78,24 +93,14 @@ FlowEnd join_blocks(CfgBuilder& builder, std::span<const FlowEnd> ends);
 // Lowers the statements of `body` (none when absent) from block `current`.
 // After a statement that closes the flow, the statements up to the next
 // `@label` go into one Unreachable block, and lowering resumes at the label.
-FlowEnd lower_statement(CfgBuilder& builder, const std::optional<syntax::SyntaxNode>& body, uint32_t current,
-                        const LoopContext& loop);
+FlowEnd lower_statement(CfgBuilder& builder, GreenSpot body, uint32_t current, const LoopContext& loop);
 
 // A statement that is no jump, label or token, whose range `current` already
-// holds: guarded jumps, `if`, `begin`, `let`, loops and `try` are lowered,
-// anything else leaves the flow open in `current`.
-FlowEnd lower_compound(CfgBuilder& builder, const syntax::SyntaxNode& node, uint32_t current, const LoopContext& loop);
+// holds: guarded jumps, `if`, loops and `try` are lowered, anything else
+// leaves the flow open in `current`.
+FlowEnd lower_compound(CfgBuilder& builder, GreenSpot node, uint32_t current, const LoopContext& loop);
 
-// An `if` with its `elseif` clauses: each clause body (absent ones are
-// empty) and the `else` body when there is an `else`. Conditions are not
-// evaluated: `if true` still branches both ways.
-struct IfChain {
-  std::vector<std::optional<syntax::SyntaxNode>> clauses;
-  std::optional<std::optional<syntax::SyntaxNode>> else_body;
-};
-FlowEnd lower_if_chain(CfgBuilder& builder, const IfChain& chain, uint32_t current, const LoopContext& loop);
-
-// The blocks reached from `roots` through Jump and Branch edges.
-std::vector<bool> reachable_blocks(const std::vector<BasicBlock>& blocks, std::span<const uint32_t> roots);
+// The blocks reached from the builder's roots through Jump and Branch edges.
+std::vector<bool> reachable_blocks(CfgBuilder& builder);
 
 }  // namespace quelm::semantic

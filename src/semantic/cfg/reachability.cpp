@@ -5,15 +5,17 @@
 
 namespace quelm::semantic {
 
-std::vector<bool> reachable_blocks(const std::vector<BasicBlock>& blocks, std::span<const uint32_t> roots) {
+std::vector<bool> reachable_blocks(CfgBuilder& builder) {
+  const std::vector<BasicBlock>& blocks = builder.blocks;
   std::vector<bool> marks(blocks.size(), false);
-  std::vector<uint32_t> work;
+  std::vector<uint32_t>& work = builder.work;
+  work.clear();
   auto mark = [&](uint32_t block) {
     if (marks[block]) return;
     marks[block] = true;
     work.push_back(block);
   };
-  for (uint32_t root : roots) mark(root);
+  for (uint32_t root : builder.roots) mark(root);
   while (!work.empty()) {
     const BasicBlock& block = blocks[work.back()];
     work.pop_back();

@@ -10,7 +10,6 @@
 namespace quelm::semantic {
 
 using syntax::SyntaxKind;
-using syntax::SyntaxNode;
 
 namespace {
 
@@ -22,8 +21,10 @@ bool is_macro_call(const GreenNode& node) { return node.kind == syntax::raw_kind
 // not entering nested region owners, until it answers true. The walk reads
 // the green tree and makes no handles.
 template <class Visit>
-void walk_region_code(const SyntaxNode& node, Visit visit) {
-  std::vector<std::pair<const GreenNode*, uint32_t>> stack = {{&node.green(), 0}};
+void walk_region_code(const GreenNode& node, Visit visit) {
+  std::vector<std::pair<const GreenNode*, uint32_t>> stack;
+  stack.reserve(32);
+  stack.emplace_back(&node, 0);
   while (!stack.empty()) {
     auto& [parent, next] = stack.back();
     if (next == parent->child_count()) {
@@ -44,7 +45,7 @@ bool is_region_owner_kind(SyntaxKind kind) {
          kind == SyntaxKind::DO_EXPR;
 }
 
-void collect_label_names(const SyntaxNode& node, LabelNames& names) {
+void collect_label_names(const GreenNode& node, LabelNames& names) {
   walk_region_code(node, [&](const GreenNode& child) {
     if (!is_macro_call(child)) return false;
     if (auto label = label_argument(child, "label")) names.insert(*label);
@@ -52,7 +53,7 @@ void collect_label_names(const SyntaxNode& node, LabelNames& names) {
   });
 }
 
-bool has_opaque_macro(const SyntaxNode& node) {
+bool has_opaque_macro(const GreenNode& node) {
   bool found = false;
   walk_region_code(node, [&](const GreenNode& child) {
     found = is_macro_call(child) && !is_label_macro(child);
@@ -61,7 +62,7 @@ bool has_opaque_macro(const SyntaxNode& node) {
   return found;
 }
 
-bool has_macro_call(const SyntaxNode& node) {
+bool has_macro_call(const GreenNode& node) {
   bool found = false;
   walk_region_code(node, [&](const GreenNode& child) {
     found = is_macro_call(child);
@@ -70,7 +71,7 @@ bool has_macro_call(const SyntaxNode& node) {
   return found;
 }
 
-RegionCode scan_region_code(const SyntaxNode& body) {
+RegionCode scan_region_code(const GreenNode& body) {
   RegionCode code;
   walk_region_code(body, [&](const GreenNode& child) {
     if (!is_macro_call(child)) return false;

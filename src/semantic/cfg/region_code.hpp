@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "syntax/kinds.hpp"
-#include "syntax/syntax_tree.hpp"
+#include "tree/green.hpp"
 
 namespace quelm::semantic {
 
@@ -20,14 +20,14 @@ using LabelNames = std::unordered_set<std::string_view>;
 bool is_region_owner_kind(syntax::SyntaxKind kind);
 
 // Adds the name of every `@label name` of the node's code to `names`.
-void collect_label_names(const syntax::SyntaxNode& node, LabelNames& names);
+void collect_label_names(const tree::GreenNode& node, LabelNames& names);
 
 // Whether the node's code holds a macro call other than a `@label` or
 // `@goto` that names its label (a bare `@label` is opaque).
-bool has_opaque_macro(const syntax::SyntaxNode& node);
+bool has_opaque_macro(const tree::GreenNode& node);
 
 // Whether the node's code holds any macro call at all.
-bool has_macro_call(const syntax::SyntaxNode& node);
+bool has_macro_call(const tree::GreenNode& node);
 
 // The three answers above from one walk.
 struct RegionCode {
@@ -35,6 +35,6 @@ struct RegionCode {
   bool opaque_macro = false;
   bool macro_call = false;
 };
-RegionCode scan_region_code(const syntax::SyntaxNode& body);
+RegionCode scan_region_code(const tree::GreenNode& body);
 
 }  // namespace quelm::semantic

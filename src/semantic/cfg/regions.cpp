@@ -6,7 +6,7 @@
 
 #include "common/invariant.hpp"
 #include "semantic/cfg/lowering.hpp"
-#include "syntax/accessors.hpp"
+#include "semantic/cfg/unreachable_hint.hpp"
 
 namespace quelm::semantic {
 
@@ -20,72 +20,111 @@ void add_unreachable(const ControlFlowGraph& graph, std::vector<StatementRange>&
     if (!graph.reachable[i]) ranges.insert(ranges.end(), graph.blocks[i].ranges.begin(), graph.blocks[i].ranges.end());
 }
 
+// The body of the root, or the body block of an owner.
+GreenSpot region_body(const SyntaxNode& owner) {
+  GreenSpot spot{&owner.green(), owner.offset()};
+  GreenSpot body = owner.kind() == SyntaxKind::ROOT ? spot : child_node_of_kind(spot, SyntaxKind::BLOCK);
+  require(static_cast<bool>(body), "region owner has a body block");
+  return body;
+}
+
 }  // namespace
 
-ControlFlowGraph build_region_graph(const SyntaxNode& owner) {
-  std::optional<SyntaxNode> body = owner.kind() == SyntaxKind::ROOT ? owner : syntax::child_block(owner);
-  require(body.has_value(), "region owner has a body block");
-  CfgBuilder builder;
-  builder.code = scan_region_code(*body);
+ControlFlowGraph lower_region(CfgBuilder& builder, GreenSpot body) {
+  begin_region(builder, body.node());
   uint32_t entry = new_block(builder);
   FlowEnd end = lower_statement(builder, body, entry, LoopContext{});
   if (end.open) builder.blocks[end.block].terminator = TerminatorKind::End;
   // A macro call may expand to a `@goto`: then every label may be reached.
-  std::vector<uint32_t> roots = {entry};
-  if (builder.code.opaque_macro)
-    for (const auto& [name, block] : builder.label_blocks) roots.push_back(block);
+  builder.roots.push_back(entry);
+  if (!builder.label_blocks.empty() && region_code(builder).opaque_macro)
+    for (const auto& [name, block] : builder.label_blocks) builder.roots.push_back(block);
   ControlFlowGraph graph;
-  graph.reachable = reachable_blocks(builder.blocks, roots);
+  graph.reachable = reachable_blocks(builder);
   graph.blocks = std::move(builder.blocks);
   return graph;
 }
 
-RegionWalk::RegionWalk(const SyntaxNode& root) { stack_.push_back({&root.green(), 0, root}); }
+ControlFlowGraph build_region_graph(const SyntaxNode& owner) {
+  CfgBuilder builder;
+  return lower_region(builder, region_body(owner));
+}
 
-std::optional<SyntaxNode> RegionWalk::next_owner() {
+RegionWalk::RegionWalk(const SyntaxNode& root) { stack_.push_back({&root.green(), root.offset(), 0}); }
+
+namespace {
+
+// Every owner holds its keyword, `do` the shortest: shorter children are
+// passed over from the offsets alone, without reading them.
+constexpr uint32_t SHORTEST_OWNER = 2;
+
+}  // namespace
+
+std::optional<RegionWalk::Owner> RegionWalk::next_owner() {
   while (!stack_.empty()) {
-    Frame& top = stack_.back();
-    if (top.next_child == top.green->child_count()) {
+    const Frame top = stack_.back();
+    const tree::GreenNode& green = *top.green;
+    const uint32_t count = green.child_count();
+    uint32_t index = top.next_child;
+    for (; index < count; ++index) {
+      uint32_t end = index + 1 < count ? green.child_offset(index + 1) : green.text_len;
+      if (end - green.child_offset(index) >= SHORTEST_OWNER && !green.child(index)->is_token) break;
+    }
+    if (index == count) {
       stack_.pop_back();
       continue;
     }
-    const tree::GreenHeader* child = top.green->child(top.next_child++);
-    if (child->is_token) continue;
-    const tree::GreenNode* node = child->as_node();
-    stack_.push_back({node, 0, {}});
-    if (!is_region_owner_kind(syntax::syntax_kind_from_raw(node->kind))) continue;
-    for (const tree::GreenHeader* part : node->children())
-      if (!part->is_token && part->kind == syntax::raw_kind(SyntaxKind::BLOCK)) return handle_of_top();
+    stack_.back().next_child = index + 1;
+    const tree::GreenNode* child = green.child(index)->as_node();
+    GreenSpot spot{child, top.offset + green.child_offset(index)};
+    stack_.push_back({child, spot.offset, 0});
+    // The walk reads every child's header next; asking for them all now lets
+    // their loads overlap.
+    for (tree::GreenElementRef grandchild : child->children()) __builtin_prefetch(grandchild);
+    if (!is_region_owner_kind(syntax::syntax_kind_from_raw(child->kind))) continue;
+    if (GreenSpot body = child_node_of_kind(spot, SyntaxKind::BLOCK)) return Owner{spot, body};
   }
   return std::nullopt;
 }
 
-// Handles are made down from the deepest frame that has one.
-SyntaxNode RegionWalk::handle_of_top() {
-  size_t known = stack_.size() - 1;
-  while (!stack_[known].node) --known;
-  for (size_t i = known + 1; i < stack_.size(); ++i)
-    stack_[i].node = tree::make_child(stack_[i - 1].node, stack_[i - 1].next_child - 1).as_node();
-  return stack_.back().node;
-}
-
 std::optional<RegionGraph> next_region(RegionWalk& walk) {
-  std::optional<SyntaxNode> owner = walk.next_owner();
-  if (!owner) return std::nullopt;
-  tree::TextRange range = owner->range();
-  return RegionGraph{range.start, range.end, owner->kind(), build_region_graph(*owner)};
+  std::optional<RegionWalk::Owner> found = walk.next_owner();
+  if (!found) return std::nullopt;
+  tree::TextRange range = found->owner.range();
+  return RegionGraph{range.start, range.end, found->owner.kind(), lower_region(walk.builder(), found->body)};
 }
 
 FileControlFlow control_flow(const SyntaxNode& root) {
   FileControlFlow flow;
-  flow.root = build_region_graph(root);
   RegionWalk walk(root);
+  flow.root = lower_region(walk.builder(), region_body(root));
   while (std::optional<RegionGraph> region = next_region(walk)) flow.regions.push_back(std::move(*region));
   add_unreachable(flow.root, flow.unreachable);
   for (const RegionGraph& region : flow.regions) add_unreachable(region.graph, flow.unreachable);
   std::sort(flow.unreachable.begin(), flow.unreachable.end());
   flow.unreachable.erase(std::unique(flow.unreachable.begin(), flow.unreachable.end()), flow.unreachable.end());
   return flow;
+}
+
+std::vector<RegionGraph> regions_with_unreachable_code(const SyntaxNode& root) {
+  std::vector<RegionGraph> regions;
+  RegionWalk walk(root);
+  auto add = [&](GreenSpot owner, GreenSpot body) {
+    if (!may_hold_unreachable(body.node())) return;
+    ControlFlowGraph graph = lower_region(walk.builder(), body);
+    if (!graph.has_unreachable_statement()) return;
+    tree::TextRange range = owner.range();
+    regions.push_back({range.start, range.end, owner.kind(), std::move(graph)});
+  };
+  add({&root.green(), root.offset()}, region_body(root));
+  while (std::optional<RegionWalk::Owner> found = walk.next_owner()) add(found->owner, found->body);
+  return regions;
+}
+
+bool ControlFlowGraph::has_unreachable_statement() const {
+  for (size_t block = 0; block < blocks.size(); ++block)
+    if (!reachable[block] && !blocks[block].ranges.empty()) return true;
+  return false;
 }
 
 bool FileControlFlow::is_unreachable(StatementRange range) const {

@@ -1,37 +1,49 @@
 #pragma once
-// The regions of a file, one at a time, over a preorder walk of its tree.
+// The regions of a file, one at a time, over a preorder walk of its green
+// tree.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "semantic/cfg/green_spot.hpp"
+#include "semantic/cfg/lowering.hpp"
 #include "semantic/control_flow.hpp"
 #include "syntax/syntax_tree.hpp"
 
 namespace quelm::semantic {
 
 // A preorder walk over the nodes below a root that stops at region owners
-// with a body block. It reads the green tree and makes a handle only for the
-// owners it gives (and the nodes on their path).
+// with a body block. It reads the green tree and makes no handles.
 class RegionWalk {
  public:
   explicit RegionWalk(const syntax::SyntaxNode& root);
 
-  // The next owner in preorder (owners nested in owners come after them),
-  // or nothing when the walk is over. Owners without a body block are passed
-  // over; the root is not given.
-  std::optional<syntax::SyntaxNode> next_owner();
+  // The next owner in preorder (owners nested in owners come after them)
+  // with its body block, or nothing when the walk is over. Owners without a
+  // body block are passed over; the root is not given.
+  struct Owner {
+    GreenSpot owner;
+    GreenSpot body;
+  };
+  std::optional<Owner> next_owner();
+
+  // The buffers the walk's regions are lowered with.
+  CfgBuilder& builder() { return builder_; }
 
  private:
   struct Frame {
     const tree::GreenNode* green;
-    uint32_t next_child;      // the child to visit next; the one entered last is next_child - 1
-    syntax::SyntaxNode node;  // made on demand
+    uint32_t offset;
+    uint32_t next_child;  // the child to visit next
   };
-  syntax::SyntaxNode handle_of_top();
-
   std::vector<Frame> stack_;
+  CfgBuilder builder_;
 };
+
+// The graph of the region whose body is `body` (the root, or an owner's
+// body block), lowered with the builder's buffers.
+ControlFlowGraph lower_region(CfgBuilder& builder, GreenSpot body);
 
 // The graph of the next region of the walk, or nothing when it is over.
 std::optional<RegionGraph> next_region(RegionWalk& walk);

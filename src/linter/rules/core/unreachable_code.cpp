@@ -35,13 +35,6 @@ constexpr std::array EXAMPLES = {
                 "    end\n    return :unknown\nend\n"},
 };
 
-bool has_dead_statement(const semantic::ControlFlowGraph& graph) {
-  for (size_t block = 0; block < graph.blocks.size(); ++block) {
-    if (!graph.reachable[block] && !graph.blocks[block].ranges.empty()) return true;
-  }
-  return false;
-}
-
 bool is_divergence_name(std::string_view name) { return name == "throw" || name == "rethrow" || name == "error"; }
 
 // Whether every `throw`, `rethrow` and `error` call of the region's own code
@@ -68,7 +61,7 @@ bool divergences_are_base(const LintContext& context, const SyntaxNode& body) {
 
 void report_region(const LintContext& context, const semantic::ControlFlowGraph& graph, const SyntaxNode& body,
                    Diagnostics& out) {
-  if (!has_dead_statement(graph) || !divergences_are_base(context, body)) return;
+  if (!divergences_are_base(context, body)) return;
   for (size_t block = 0; block < graph.blocks.size(); ++block) {
     const std::vector<semantic::StatementRange>& ranges = graph.blocks[block].ranges;
     if (graph.reachable[block] || ranges.empty()) continue;
@@ -91,10 +84,12 @@ class UnreachableCode final : public Rule {
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 
   void check_file(const LintContext& context, Diagnostics& out) const override {
-    const semantic::FileControlFlow& flow = context.control_flow();
-    report_region(context, flow.root, context.root(), out);
-    for (const semantic::RegionGraph& region : flow.regions) {
-      if (!has_dead_statement(region.graph)) continue;
+    // Only the regions with an unreachable statement: few files have one.
+    for (const semantic::RegionGraph& region : semantic::regions_with_unreachable_code(context.root())) {
+      if (region.owner_kind == SyntaxKind::ROOT) {
+        report_region(context, region.graph, context.root(), out);
+        continue;
+      }
       syntax::SyntaxNodePtr pointer{region.owner_kind, syntax::TextRange{region.owner_start, region.owner_end}};
       SyntaxNode owner = pointer.to_node(context.root());
       if (!owner) continue;

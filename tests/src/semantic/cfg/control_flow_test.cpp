@@ -35,8 +35,13 @@ std::string spelled_jump(const std::optional<Jump>& jump) {
   return "?";
 }
 
+// The text of a spot below `node`.
+std::string spelled_spot(const SyntaxNode& node, GreenSpot spot) {
+  return node.text().substr(spot.offset - node.offset(), spot.range().length());
+}
+
 TEST(ControlFlowReaders, ClassifyJump) {
-  auto reader = [](const SyntaxNode& node) { return spelled_jump(classify_jump(node)); };
+  auto reader = [](const SyntaxNode& node) { return spelled_jump(classify_jump(node.green())); };
   const ReaderCase cases[] = {
       {reader, "return x", "", "Exit"},
       {reader, "return", "", "Exit"},
@@ -61,9 +66,9 @@ TEST(ControlFlowReaders, ClassifyJump) {
 
 TEST(ControlFlowReaders, ConditionalJump) {
   auto reader = [](const SyntaxNode& node) -> std::string {
-    std::optional<GuardedJump> guarded = conditional_jump(node);
+    std::optional<GuardedJump> guarded = conditional_jump({&node.green(), node.offset()});
     if (!guarded) return "-";
-    return guarded->node.text() + " " + spelled_jump(guarded->jump);
+    return spelled_spot(node, guarded->node) + " " + spelled_jump(guarded->jump);
   };
   const ReaderCase cases[] = {
       {reader, "ok && return x", "", "return x Exit"},
@@ -82,8 +87,8 @@ TEST(ControlFlowReaders, ConditionalJump) {
 }
 
 TEST(ControlFlowReaders, MacroLabelArgument) {
-  auto label = [](const SyntaxNode& node) { return std::string(macro_label_argument(node, "label").value_or("-")); };
-  auto go_to = [](const SyntaxNode& node) { return std::string(macro_label_argument(node, "goto").value_or("-")); };
+  auto label = [](const SyntaxNode& node) { return std::string(label_argument(node.green(), "label").value_or("-")); };
+  auto go_to = [](const SyntaxNode& node) { return std::string(label_argument(node.green(), "goto").value_or("-")); };
   const ReaderCase cases[] = {
       {label, "@label done", "", "done"},
       {label, "@label(done)", "", "done"},
@@ -100,16 +105,16 @@ TEST(ControlFlowReaders, MacroLabelArgument) {
   testing::check_readers(cases);
 }
 
-std::string spelled_block(const std::optional<SyntaxNode>& block) {
-  return block ? fmt::format("[{}]", block->text()) : "-";
+std::string spelled_block(const SyntaxNode& node, GreenSpot block) {
+  return block ? fmt::format("[{}]", spelled_spot(node, block)) : "-";
 }
 
 TEST(ControlFlowReaders, ClauseBodyBlock) {
   auto catch_body = [](const SyntaxNode& node) {
-    return spelled_block(clause_body_block(node, syntax::SyntaxKind::CATCH_CLAUSE));
+    return spelled_block(node, clause_body_block({&node.green(), node.offset()}, syntax::SyntaxKind::CATCH_CLAUSE));
   };
   auto finally_body = [](const SyntaxNode& node) {
-    return spelled_block(clause_body_block(node, syntax::SyntaxKind::FINALLY_CLAUSE));
+    return spelled_block(node, clause_body_block({&node.green(), node.offset()}, syntax::SyntaxKind::FINALLY_CLAUSE));
   };
   const ReaderCase cases[] = {
       {catch_body, "try a catch e; b end", "", "[; b ]"},
@@ -141,7 +146,7 @@ TEST(ControlFlowReaders, RegionCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     SyntaxNode root = syntax::parse_source(c.source).root;
-    RegionCode code = scan_region_code(root);
+    RegionCode code = scan_region_code(root.green());
     std::vector<std::string> names(code.labels.begin(), code.labels.end());
     std::sort(names.begin(), names.end());
     std::string joined;
@@ -154,10 +159,10 @@ TEST(ControlFlowReaders, RegionCode) {
     EXPECT_EQ(code.macro_call, c.macro_call);
     // The single walk answers as the three readers do.
     LabelNames collected;
-    collect_label_names(root, collected);
+    collect_label_names(root.green(), collected);
     EXPECT_EQ(collected, code.labels);
-    EXPECT_EQ(has_opaque_macro(root), c.opaque);
-    EXPECT_EQ(has_macro_call(root), c.macro_call);
+    EXPECT_EQ(has_opaque_macro(root.green()), c.opaque);
+    EXPECT_EQ(has_macro_call(root.green()), c.macro_call);
   }
 }
 

@@ -3,6 +3,7 @@
 // parsing, and a case without markers has no unreachable statement.
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "common/thread.hpp"
+#include "common/utf8.hpp"
 #include "semantic/control_flow.hpp"
+#include "support/corpus_files.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::semantic {
@@ -128,6 +131,12 @@ const UnreachableCase CASES[] = {
      "function f()\n    try; throw(e); catch; end; k()\nend\n"},
     {"try and catch both return",
      "function f()\n    try\n        return 1\n    catch\n        return 2\n    end\n    [[after()]]\nend\n"},
+    {"a finally body that returns",
+     "function f()\n    try\n        a()\n    catch\n        b()\n    finally\n        return\n    end\n"
+     "    [[c()]]\nend\n"},
+    {"an endless loop in one arm, a return in the other",
+     "function f(c)\n    if c\n        while true\n        end\n    else\n        return\n    end\n"
+     "    [[g()]]\nend\n"},
     {"a finally body falls through",
      "function f()\n    try\n        return 1\n    catch\n        return 2\n    finally\n        cleanup()\n"
      "    end\n    after()\nend\n"},
@@ -160,6 +169,17 @@ const UnreachableCase CASES[] = {
 };
 // clang-format on
 
+// The regions of the flow whose graph has an unreachable statement, the
+// root first: what regions_with_unreachable_code must give.
+std::vector<RegionGraph> regions_with_dead_statements(const FileControlFlow& flow, const syntax::SyntaxNode& root) {
+  std::vector<RegionGraph> regions;
+  tree::TextRange range = root.range();
+  if (flow.root.has_unreachable_statement()) regions.push_back({range.start, range.end, root.kind(), flow.root});
+  for (const RegionGraph& region : flow.regions)
+    if (region.graph.has_unreachable_statement()) regions.push_back(region);
+  return regions;
+}
+
 TEST(Unreachable, MarkedStatements) {
   for (const UnreachableCase& c : CASES) {
     SCOPED_TRACE(c.what);
@@ -171,7 +191,33 @@ TEST(Unreachable, MarkedStatements) {
     for (const StatementRange& range : marked.marked) EXPECT_TRUE(flow.is_unreachable(range));
     std::vector<std::string> failures = check_control_flow(flow, parsed.root);
     EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(regions_with_unreachable_code(parsed.root), regions_with_dead_statements(flow, parsed.root));
   }
+}
+
+// The regions passed over without lowering are the ones the full control
+// flow finds no unreachable statement in, over the corpus whole and cut at
+// random points (cut texts have syntax errors of every kind).
+TEST(Unreachable, RegionsWithUnreachableCodeMatchTheFullFlowOverTheCorpus) {
+  const std::vector<CorpusFile>& files = corpus_files();
+  if (files.empty()) GTEST_SKIP() << corpus_location();
+  std::mt19937 random(7);
+  size_t dead_regions = 0;
+  for (const CorpusFile& file : files) {
+    std::vector<size_t> cuts = {file.text.size()};
+    for (int i = 0; i < 5 && !file.text.empty(); ++i) {
+      size_t cut = random() % file.text.size();
+      while (!utf8::is_char_boundary(file.text, cut)) --cut;
+      cuts.push_back(cut);
+    }
+    for (size_t cut : cuts) {
+      syntax::SyntaxNode root = syntax::parse_source(std::string_view(file.text).substr(0, cut)).root;
+      std::vector<RegionGraph> expected = regions_with_dead_statements(control_flow(root), root);
+      EXPECT_EQ(regions_with_unreachable_code(root), expected) << file.path << " cut at " << cut;
+      dead_regions += expected.size();
+    }
+  }
+  EXPECT_GT(dead_regions, 0u);
 }
 
 // Loops, conditionals, `try` and definitions nested 900 deep lower on a
@@ -192,9 +238,16 @@ TEST(Unreachable, DeepNestLowersOnAnOrdinaryStack) {
   syntax::ParseResult parsed = syntax::parse_source(text);
   ASSERT_TRUE(parsed.errors.empty());
   FileControlFlow flow;
-  run_with_large_stack([&] { flow = control_flow(parsed.root); }, 8 << 20);
+  std::vector<RegionGraph> dead;
+  run_with_large_stack(
+      [&] {
+        flow = control_flow(parsed.root);
+        dead = regions_with_unreachable_code(parsed.root);
+      },
+      8 << 20);
   EXPECT_EQ(flow.regions.size(), DEPTH / kinds);
   EXPECT_EQ(spelled(flow.unreachable, text), "`x`");
+  EXPECT_EQ(dead, regions_with_dead_statements(flow, parsed.root));
 }
 
 }  // namespace
