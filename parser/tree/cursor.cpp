@@ -278,23 +278,8 @@ Element covering_element(const Node& node, TextRange range) {
   Node current = node;
   for (;;) {
     const GreenNode& green = current.green();
-    uint32_t start = range.start - current.offset();
-    uint32_t end = range.end - current.offset();
-    uint32_t index = green.child_index_at(start);
+    uint32_t index = green.covering_child(range.start - current.offset(), range.end - current.offset());
     if (index == green.child_count()) return current;
-    auto holds = [&](uint32_t i) {
-      uint32_t child_start = green.child_offset(i);
-      uint32_t child_stop = child_end(green, i);
-      bool empty_child = child_start == child_stop;
-      return child_start <= start && end <= child_stop && !(empty_child && start != end);
-    };
-    if (!holds(index)) {
-      // An empty range at the end of a child: the child on its left.
-      if (start == end && index > 0 && holds(index - 1))
-        --index;
-      else
-        return current;
-    }
     Element child = make_child(current, index);
     if (child.is_token()) return child;
     current = child.as_node();

@@ -262,6 +262,21 @@ struct GreenAccess {
   }
 };
 
+uint32_t GreenNode::covering_child(uint32_t start, uint32_t end) const {
+  uint32_t index = child_index_at(start);
+  if (index == count_) return count_;
+  auto holds = [&](uint32_t i) {
+    uint32_t child_start = child_offset(i);
+    uint32_t child_stop = child_start + child(i)->text_len;
+    bool empty_child = child_start == child_stop;
+    return child_start <= start && end <= child_stop && !(empty_child && start != end);
+  };
+  if (holds(index)) return index;
+  // An empty range at the end of a child: the child on its left.
+  if (start == end && index > 0 && holds(index - 1)) return index - 1;
+  return count_;
+}
+
 uint32_t GreenNode::child_index_at(uint32_t relative_offset) const {
   const uint32_t* offs = offset_array();
   const uint32_t* it = std::upper_bound(offs, offs + count_, relative_offset);

@@ -80,6 +80,12 @@ class GreenNode : public GreenHeader {
   // back over empty children is left to the caller; count_ when there are no
   // children.
   uint32_t child_index_at(uint32_t relative_offset) const;
+  // The child that holds the range [start, end] (offsets relative to this
+  // node, both ends inclusive), the one step of a descent to the deepest
+  // element holding it; count_ when no child holds it. An empty range at
+  // the end of a child is that child's; a non-empty range is never an empty
+  // child's.
+  uint32_t covering_child(uint32_t start, uint32_t end) const;
 
   // The concatenated texts of all tokens below.
   std::string text() const;

@@ -65,22 +65,8 @@ bool macro_call_encloses(const SyntaxNode& root, uint32_t start, uint32_t end) {
   const tree::GreenNode* current = &root.green();
   uint32_t offset = root.offset();
   for (;;) {
-    uint32_t relative_start = start - offset;
-    uint32_t relative_end = end - offset;
-    uint32_t index = current->child_index_at(relative_start);
+    uint32_t index = current->covering_child(start - offset, end - offset);
     if (index == current->child_count()) return false;
-    auto holds = [&](uint32_t i) {
-      uint32_t child_start = current->child_offset(i);
-      uint32_t child_stop = child_start + current->child(i)->text_len;
-      bool empty_child = child_start == child_stop;
-      return child_start <= relative_start && relative_end <= child_stop &&
-             !(empty_child && relative_start != relative_end);
-    };
-    if (!holds(index)) {
-      // An empty range at the end of a child: the child on its left.
-      if (relative_start != relative_end || index == 0 || !holds(index - 1)) return false;
-      --index;
-    }
     const tree::GreenNode* child = current->child(index)->as_node();
     if (child == nullptr) return false;
     if (current->kind == syntax::raw_kind(SyntaxKind::MACRO_CALL) &&

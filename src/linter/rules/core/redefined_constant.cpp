@@ -63,23 +63,8 @@ CoveringPath covering_path(const SyntaxNode& root, uint32_t start, uint32_t end)
   const tree::GreenNode* node = &root.green();
   uint32_t offset = root.offset();
   for (;;) {
-    uint32_t relative_start = start - offset;
-    uint32_t relative_end = end - offset;
-    uint32_t index = node->child_index_at(relative_start);
+    uint32_t index = node->covering_child(start - offset, end - offset);
     if (index == node->child_count()) return path;
-    auto holds = [&](uint32_t i) {
-      uint32_t child_start = node->child_offset(i);
-      uint32_t child_stop = child_start + node->child(i)->text_len;
-      bool empty_child = child_start == child_stop;
-      return child_start <= relative_start && relative_end <= child_stop && !(empty_child && start != end);
-    };
-    if (!holds(index)) {
-      // An empty range at the end of a child: the child on its left.
-      if (start == end && index > 0 && holds(index - 1))
-        --index;
-      else
-        return path;
-    }
     path.steps.emplace_back(node, index);
     tree::GreenElementRef child = node->child(index);
     if (child->is_token) {
