@@ -95,9 +95,12 @@ std::string negated_operand_text(const Expr& operand, std::string_view text) {
   return bare ? fmt::format("!{}", text) : fmt::format("!({})", text);
 }
 
+bool stands_bare_beside_isa(const Expr& operand) {
+  return is_atomic(operand.tag()) || operand.is<syntax::UnaryExpr>() || is_field_access(operand);
+}
+
 std::string isa_operand_text(const Expr& operand, std::string_view text) {
-  bool bare = is_atomic(operand.tag()) || operand.is<syntax::UnaryExpr>() || is_field_access(operand);
-  return bare ? std::string(text) : parenthesized(text);
+  return stands_bare_beside_isa(operand) ? std::string(text) : parenthesized(text);
 }
 
 std::string and_operand_text(const Expr& operand, std::string_view text) {

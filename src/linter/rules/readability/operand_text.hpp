@@ -20,6 +20,11 @@ std::string_view source_text(std::string_view file_text, const syntax::SyntaxNod
 // "!{0}" for an operand written bare after `!`, "!({0})" otherwise.
 std::string negated_operand_text(const syntax::Expr& operand, std::string_view text);
 
+// Whether the operand can stand beside an infix `isa` without parentheses:
+// atoms, calls, indexing, prefix operators and field access do; `a + b`,
+// `x'` or a ternary do not.
+bool stands_bare_beside_isa(const syntax::Expr& operand);
+
 // The operand as it stands on either side of an infix `isa`.
 std::string isa_operand_text(const syntax::Expr& operand, std::string_view text);
 

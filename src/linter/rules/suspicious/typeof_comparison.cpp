@@ -17,6 +17,7 @@
 #include "linter/rule.hpp"
 #include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
+#include "linter/rules/readability/operand_text.hpp"
 #include "linter/rules/suspicious/equality_comparison.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
@@ -39,41 +40,13 @@ bool is_typeof_call(const std::optional<syntax::Expr>& operand) {
   return operand && operand->is<syntax::CallExpr>() && as_call_to(operand->syntax(), "typeof").has_value();
 }
 
-// Whether the value can stand before `isa` without parentheses: atoms,
-// calls, indexing and field access do; `a + b`, `x'` or a ternary do not.
-bool binds_tighter_than_isa(const syntax::Expr& value) {
-  switch (value.tag()) {
-    case ExprTag::Literal:
-    case ExprTag::StringLiteral:
-    case ExprTag::CmdLiteral:
-    case ExprTag::NonstandardIdentifier:
-    case ExprTag::Name:
-    case ExprTag::UnaryExpr:
-    case ExprTag::ParenExpr:
-    case ExprTag::TupleExpr:
-    case ExprTag::VectExpr:
-    case ExprTag::MatrixExpr:
-    case ExprTag::Comprehension:
-    case ExprTag::CallExpr:
-    case ExprTag::IndexExpr:
-    case ExprTag::DotCallExpr:
-    case ExprTag::CurlyExpr:
-    case ExprTag::Braces: return true;
-    case ExprTag::BinaryExpr: {
-      std::optional<syntax::OperatorToken> op = syntax::operator_token(value.syntax());
-      return op && op->syntax().kind() == SyntaxKind::DOT;
-    }
-    default: return false;
-  }
-}
-
 std::string_view text_of(const LintContext& context, syntax::TextRange range) {
   return context.text().substr(range.start, range.length());
 }
 
 std::optional<Fix> isa_rewrite_fix(const EqualityComparison& comparison, const syntax::Expr& value,
                                    const syntax::Expr& type, const LintContext& context) {
-  if (!binds_tighter_than_isa(value)) return std::nullopt;
+  if (!stands_bare_beside_isa(value)) return std::nullopt;
   syntax::TextRange whole = comparison.node.range();
   if (text_of(context, whole).contains('#')) return std::nullopt;
   std::string_view value_text = text_of(context, value.syntax().range());
