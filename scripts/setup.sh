@@ -47,7 +47,8 @@ quelm_build() {
   quelm_sources_changed "$dir" || return 0
   # Stamped with the time the build began: a file saved while it runs counts as changed next time.
   touch "$dir/.quelm-building"
-  cmake --build "$dir" -- -j"$(nproc)" 2>&1 |
+  # QUELM_BUILD_JOBS=N caps the parallel jobs on a shared machine.
+  cmake --build "$dir" -- -j"${QUELM_BUILD_JOBS:-$(nproc)}" 2>&1 |
     { grep -v -e '^ninja: no work to do\.$' -e '^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$' || true; } >&2
   mv "$dir/.quelm-building" "$dir/.quelm-built"
 }
