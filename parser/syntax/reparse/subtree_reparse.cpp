@@ -83,8 +83,12 @@ std::optional<ReparseRegion> choose_region(const Children& children, const Sourc
   return region;
 }
 
-bool has_line_feed(std::string_view text, uint64_t from, uint64_t to) {
-  return from < to && text.substr(from, to - from).find('\n') != std::string_view::npos;
+// Whether a NEWLINE token stands among the children in [from, to). A line
+// feed inside a block comment ends no line: `a #= \n =# b` is one line.
+bool has_newline_child(const Children& children, uint32_t from, uint32_t to) {
+  for (uint32_t i = from; i < to; ++i)
+    if (!children.is_node(i) && children.kind(i) == K::NEWLINE) return true;
+  return false;
 }
 
 // The first and the last significant children of a root, or none.
@@ -139,24 +143,27 @@ bool only_trivia_around(const RegionContext& c) {
   return c.around.previous_significant == c.around.previous_node && next_significant == c.around.next_node;
 }
 
-// The run starts and ends on lines of its own, in the old and the new text.
+// The run starts and ends on lines of its own, in the old and the new text:
+// a line break stands between it and the significant elements around it.
+// Only trivia stands there, the old root's children outside the run and the
+// run parse's children inside it.
 bool lines_hold(const RegionContext& c) {
   SignificantSpan fresh = significant_span(c.fresh);
-  uint64_t start = c.region.start;
+  uint32_t region_end = c.region.last + 1;
   if (c.around.previous_significant) {
-    uint64_t to = start + (fresh.first ? c.fresh.start(*fresh.first) : c.new_region.size());
-    if (!has_line_feed(c.new_text, c.old.end(*c.around.previous_significant), to)) return false;
+    bool before = has_newline_child(c.old, *c.around.previous_significant + 1, c.region.first) ||
+                  has_newline_child(c.fresh, 0, fresh.first.value_or(c.fresh.count()));
+    if (!before) return false;
   }
   if (!c.around.next_node) return true;
-  uint64_t next_start = c.old.start(*c.around.next_node);
-  uint64_t from = start + (fresh.last ? c.fresh.end(*fresh.last) : 0);
-  if (!has_line_feed(c.new_text, from, next_start + c.delta)) return false;
+  uint32_t next = *c.around.next_node;
+  bool after = has_newline_child(c.fresh, fresh.last ? *fresh.last + 1 : 0, c.fresh.count()) ||
+               has_newline_child(c.old, region_end, next);
+  if (!after) return false;
   Index old_last =
-      last_before(c.region.last + 1, [&](uint32_t i) { return i >= c.region.first && is_significant(*c.old.at(i)); });
-  uint64_t a = old_last                        ? c.old.end(*old_last)
-               : c.around.previous_significant ? c.old.end(*c.around.previous_significant)
-                                               : 0;
-  return has_line_feed(c.old_text, a, next_start);
+      last_before(region_end, [&](uint32_t i) { return i >= c.region.first && is_significant(*c.old.at(i)); });
+  Index a = old_last ? old_last : c.around.previous_significant;
+  return has_newline_child(c.old, a ? *a + 1 : 0, next);
 }
 
 // With nothing significant left, the run must not join its neighbours.
@@ -209,8 +216,8 @@ Signature signature_of(const Children& children, uint32_t i) {
   return {children.start(i), children.at(i)->kind, children.is_node(i), children.at(i)->text_len};
 }
 
-// Before what follows it, the run parses alone as it does there, and the
-// next node stays as it was.
+// Before what follows it, the run parses alone as it does there, and what
+// follows it stays as it was.
 bool right_context_holds(const RegionContext& c) {
   uint32_t suffix_end = c.around.next_node ? c.old.end(*c.around.next_node) : static_cast<uint32_t>(c.old_text.size());
   std::string_view suffix = c.old_slice(c.region.end, suffix_end);
@@ -235,14 +242,19 @@ bool right_context_holds(const RegionContext& c) {
     if (e.end < length || (e.end == length && (e.start < length || node_last))) head.push_back(e);
   if (head != c.region_parse.errors) return false;
 
-  if (!c.around.next_node) return true;
-  uint32_t next = *c.around.next_node;
-  for (uint32_t i = 0; i < together.count(); ++i) {
-    if (together.start(i) < length || !together.is_nonempty_node(i)) continue;
-    return together.start(i) == length + (c.old.start(next) - c.region.end) && together.kind(i) == c.old.kind(next) &&
-           together.at(i)->text_len == c.old.at(next)->text_len;
+  // Through the next node, or to the end of the text: a literal the run
+  // leaves open would take in the line break after it.
+  uint32_t kept_end = c.around.next_node ? *c.around.next_node + 1 : c.old.count();
+  std::vector<Signature> kept;
+  for (uint32_t i = c.region.last + 1; i < kept_end; ++i) {
+    Signature old = signature_of(c.old, i);
+    old.start = old.start - c.region.end + length;
+    kept.push_back(old);
   }
-  return false;
+  std::vector<Signature> after;
+  for (uint32_t i = 0; i < together.count(); ++i)
+    if (together.start(i) >= length) after.push_back(signature_of(together, i));
+  return after == kept;
 }
 
 }  // namespace
