@@ -83,11 +83,13 @@ std::optional<ReparseRegion> choose_region(const Children& children, const Sourc
   return region;
 }
 
-// Whether a NEWLINE token stands among the children in [from, to). A line
-// feed inside a block comment ends no line: `a #= \n =# b` is one line.
+// Whether a NEWLINE token with a line feed stands among the children in
+// [from, to). A line feed inside a block comment ends no line: `a #= \n =# b`
+// is one line.
 bool has_newline_child(const Children& children, uint32_t from, uint32_t to) {
   for (uint32_t i = from; i < to; ++i)
-    if (!children.is_node(i) && children.kind(i) == K::NEWLINE) return true;
+    if (!children.is_node(i) && children.kind(i) == K::NEWLINE && children.at(i)->as_token()->text().ends_with('\n'))
+      return true;
   return false;
 }
 
@@ -123,6 +125,7 @@ Neighbours find_neighbours(const Children& old, const ReparseRegion& region) {
 struct RegionContext {
   std::string_view old_text;
   std::string_view new_text;
+  std::span<const ParseError> old_errors;
   const Children& old;
   const ReparseRegion& region;
   int64_t delta;
@@ -196,12 +199,22 @@ bool left_context_holds(const RegionContext& c) {
   ParseResult joined = parse_source(text);
   if (!is_top_level_boundary(joined.root, o)) return false;
   bool node_first = first_child_is_node(c.fresh);
-  std::vector<ParseError> tail;
+  uint32_t from = c.old.start(previous);
+  // The previous node may look past its line (`:` and a line break quote
+  // what follows, or report the gap when nothing does): its errors, apart
+  // from empty ones at the run's start, must stay as they were.
+  std::vector<ParseError> tail, head;
   for (const ParseError& e : joined.errors) {
     if (e.start > o || (e.start == o && (e.end > o || node_first)))
       tail.push_back({e.message, e.start - o, e.end - o, e.kind});
+    else if (!(e.start == o && e.end == o))
+      head.push_back({e.message, e.start + from, e.end + from, e.kind});
   }
-  return tail == c.region_parse.errors;
+  std::vector<ParseError> old_head;
+  for (const ParseError& e : c.old_errors)
+    if (e.start >= from && e.end <= c.region.start && !(e.start == c.region.start && e.end == c.region.start))
+      old_head.push_back(e);
+  return tail == c.region_parse.errors && head == old_head;
 }
 
 struct Signature {
@@ -289,8 +302,8 @@ std::optional<ParseResult> reparse_subtree(std::string_view old_text, const Pars
   std::string_view new_region = new_text.substr(region.start, new_end - region.start);
   ParseResult region_parse = parse_source(new_region);
   Children fresh{region_parse.root.green()};
-  RegionContext context{
-      old_text, new_text, old, region, delta, new_region, region_parse, fresh, find_neighbours(old, region)};
+  RegionContext context{old_text, new_text,   old_parse.errors, old,  region,
+                        delta,    new_region, region_parse,     fresh, find_neighbours(old, region)};
   // Nothing up to the old run's end and nothing in the new run may reach
   // beyond itself.
   if (!closed_before(old.green, old_parse.errors, region.end, region.first) ||
