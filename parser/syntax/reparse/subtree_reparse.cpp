@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "common/invariant.hpp"
+#include "syntax/checks/error_groups.hpp"
 #include "syntax/reparse/reparse_parts.hpp"
 
 namespace quelm::syntax {
@@ -201,19 +202,26 @@ bool left_context_holds(const RegionContext& c) {
   bool node_first = first_child_is_node(c.fresh);
   uint32_t from = c.old.start(previous);
   // The previous node may look past its line (`:` and a line break quote
-  // what follows, or report the gap when nothing does): its errors, apart
-  // from empty ones at the run's start, must stay as they were.
+  // what follows, or report the gap when nothing does): its errors must stay
+  // as they were, apart from those at its start, which the statement before
+  // it may have made ("trailing tokens after statement" over an ERROR). An
+  // empty error at the run's start counts as the previous node's where the
+  // merge keeps it, before a trivia token; an unclosed "#=" there is the
+  // run's own.
+  auto lexical = [](const ParseError& e) { return error_group(e.kind) == ErrorGroup::Lexical; };
   std::vector<ParseError> tail, head;
   for (const ParseError& e : joined.errors) {
     if (e.start > o || (e.start == o && (e.end > o || node_first)))
       tail.push_back({e.message, e.start - o, e.end - o, e.kind});
-    else if (!(e.start == o && e.end == o))
+    else if (e.start > 0 && !(e.start == o && lexical(e)))
       head.push_back({e.message, e.start + from, e.end + from, e.kind});
   }
   std::vector<ParseError> old_head;
-  for (const ParseError& e : c.old_errors)
-    if (e.start >= from && e.end <= c.region.start && !(e.start == c.region.start && e.end == c.region.start))
+  for (const ParseError& e : c.old_errors) {
+    bool at_run = e.start == c.region.start && e.end == c.region.start;
+    if (e.start > from && e.end <= c.region.start && !(at_run && (c.region.first_is_node || lexical(e))))
       old_head.push_back(e);
+  }
   return tail == c.region_parse.errors && head == old_head;
 }
 
