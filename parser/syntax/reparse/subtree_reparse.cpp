@@ -189,7 +189,34 @@ bool empty_run_holds(const RegionContext& c) {
 bool first_child_is_node(const Children& fresh) { return fresh.count() > 0 && fresh.is_node(0); }
 bool last_child_is_node(const Children& fresh) { return fresh.count() > 0 && fresh.is_node(fresh.count() - 1); }
 
-// After the previous node, the run parses alone as it does there.
+bool is_lexical(const ParseError& e) { return error_group(e.kind) == ErrorGroup::Lexical; }
+
+// The previous node may look past its line (`:` and a line break quote what
+// follows, or report the gap when nothing does): the errors of the joined
+// parse before the run at `o` must be the old ones. Not compared: those at
+// the previous node's start, which the statement before it may have made
+// ("trailing tokens after statement" over an ERROR), and the run's own. An
+// empty error at the run's start is the previous node's where the merge
+// keeps it, before a trivia token; an unclosed "#=" there is the run's own.
+bool previous_errors_hold(const RegionContext& c, std::span<const ParseError> joined, uint32_t o, bool node_first) {
+  uint32_t from = c.old.start(*c.around.previous_node);
+  std::vector<ParseError> head;
+  for (const ParseError& e : joined) {
+    bool in_run = e.start > o || (e.start == o && (e.end > o || node_first));
+    if (!in_run && e.start > 0 && !(e.start == o && is_lexical(e)))
+      head.push_back({e.message, e.start + from, e.end + from, e.kind});
+  }
+  std::vector<ParseError> old_head;
+  for (const ParseError& e : c.old_errors) {
+    bool at_run = e.start == c.region.start && e.end == c.region.start;
+    if (e.start > from && e.end <= c.region.start && !(at_run && (c.region.first_is_node || is_lexical(e))))
+      old_head.push_back(e);
+  }
+  return head == old_head;
+}
+
+// After the previous node, the run parses alone as it does there, and the
+// previous node keeps its errors.
 bool left_context_holds(const RegionContext& c) {
   if (!c.around.previous_node) return true;
   uint32_t previous = *c.around.previous_node;
@@ -200,29 +227,12 @@ bool left_context_holds(const RegionContext& c) {
   ParseResult joined = parse_source(text);
   if (!is_top_level_boundary(joined.root, o)) return false;
   bool node_first = first_child_is_node(c.fresh);
-  uint32_t from = c.old.start(previous);
-  // The previous node may look past its line (`:` and a line break quote
-  // what follows, or report the gap when nothing does): its errors must stay
-  // as they were, apart from those at its start, which the statement before
-  // it may have made ("trailing tokens after statement" over an ERROR). An
-  // empty error at the run's start counts as the previous node's where the
-  // merge keeps it, before a trivia token; an unclosed "#=" there is the
-  // run's own.
-  auto lexical = [](const ParseError& e) { return error_group(e.kind) == ErrorGroup::Lexical; };
-  std::vector<ParseError> tail, head;
+  std::vector<ParseError> tail;
   for (const ParseError& e : joined.errors) {
     if (e.start > o || (e.start == o && (e.end > o || node_first)))
       tail.push_back({e.message, e.start - o, e.end - o, e.kind});
-    else if (e.start > 0 && !(e.start == o && lexical(e)))
-      head.push_back({e.message, e.start + from, e.end + from, e.kind});
   }
-  std::vector<ParseError> old_head;
-  for (const ParseError& e : c.old_errors) {
-    bool at_run = e.start == c.region.start && e.end == c.region.start;
-    if (e.start > from && e.end <= c.region.start && !(at_run && (c.region.first_is_node || lexical(e))))
-      old_head.push_back(e);
-  }
-  return tail == c.region_parse.errors && head == old_head;
+  return tail == c.region_parse.errors && previous_errors_hold(c, joined.errors, o, node_first);
 }
 
 struct Signature {
