@@ -11,6 +11,7 @@
 
 #include "sexpr/projector.hpp"
 #include "sexpr/sexpr.hpp"
+#include "syntax/lexer.hpp"
 
 namespace quelm::sexpr {
 namespace {
@@ -325,9 +326,9 @@ std::optional<std::string> Projector::element(const SyntaxElement& e) {
     case K::INTEGER:
     case K::BIN_INT:
     case K::OCT_INT:
-    case K::HEX_INT:
+    case K::HEX_INT: return std::string(token.text());
     case K::FLOAT:
-    case K::FLOAT32: return std::string(token.text());
+    case K::FLOAT32: return float_text_as_read(token.text());
     case K::CHAR: return char_atom(token);
     case K::END_KW: return std::string("end");
     case K::TRUE_KW: return std::string("true");

@@ -13,6 +13,7 @@
 #include "common/utf8.hpp"
 #include "sexpr/projector.hpp"
 #include "syntax/literal_content.hpp"
+#include "syntax/lexer.hpp"
 #include "syntax/unescape.hpp"
 
 namespace quelm::sexpr {
@@ -110,11 +111,23 @@ std::string char_display(char32_t c) {
   return out;
 }
 
+// The code point of a surrogate in the three bytes of its UTF-8 pattern,
+// which is how Julia's Char holds '\ud800'; none for other bytes.
+std::optional<uint32_t> surrogate_code_point(std::string_view bytes) {
+  if (bytes.size() != 3) return std::nullopt;
+  auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]),
+       b2 = static_cast<unsigned char>(bytes[2]);
+  if (b0 != 0xED || b1 < 0xA0 || b1 > 0xBF || !utf8::is_continuation(b2)) return std::nullopt;
+  return 0xD000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+}
+
 // The character of a literal's decoded bytes as the atom writes it: a
-// malformed one byte by byte ('\xc0\x80').
+// surrogate by its code point ('\ud800'), a malformed one byte by byte
+// ('\xc0\x80').
 std::string character_display(std::string_view bytes) {
   utf8::Decoded decoded = utf8::decode(bytes, 0);
   if (decoded.length == bytes.size()) return char_display(decoded.code_point);
+  if (std::optional<uint32_t> surrogate = surrogate_code_point(bytes)) return fmt::format("\\u{:04x}", *surrogate);
   std::string out;
   for (char byte : bytes) out += fmt::format("\\x{:02x}", static_cast<unsigned char>(byte));
   return out;
@@ -432,6 +445,8 @@ std::string Projector::literal(const SyntaxNode& n) {
       case K::ERROR_HEX_FLOAT_NO_P: return "(ErrorHexFloatMustContainP)";
       case K::ERROR_IDENTIFIER_START: return "(ErrorIdentifierStart)";
       case K::ERROR_UNKNOWN_CHAR: return "(ErrorUnknownCharacter)";
+      case K::FLOAT:
+      case K::FLOAT32: return float_text_as_read(text);
       case K::TRUE_KW: return "true";
       case K::FALSE_KW: return "false";
       default: return std::string(text);
@@ -475,7 +490,7 @@ std::string Projector::string_literal(const SyntaxNode& n) {
   if (std::optional<std::string_view> suffix = first_token_text(n, K::STRING_SUFFIX))
     items.push_back(quote_raw(*suffix));
   else if (std::optional<std::string_view> number = number_suffix_text(n))
-    items.emplace_back(*number);
+    items.push_back(float_text_as_read(*number));
   return sexpr_list("macrocall", std::move(items));
 }
 
@@ -493,7 +508,7 @@ std::string Projector::cmd_literal(const SyntaxNode& n) {
     bool digit = !suffix->empty() && (*suffix)[0] >= '0' && (*suffix)[0] <= '9';
     items.push_back(digit ? std::string(*suffix) : quote_raw(*suffix));
   } else if (std::optional<std::string_view> number = number_suffix_text(n)) {
-    items.emplace_back(*number);
+    items.push_back(float_text_as_read(*number));
   }
   return sexpr_list("macrocall", std::move(items));
 }

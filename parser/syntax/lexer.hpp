@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,10 @@ std::vector<LexToken> lex(std::string_view text);
 // The keyword kind of an identifier's text ("end" is END_KW), or none. Only
 // the 31 reserved words; "abstract", "public", "in" and the like are not.
 std::optional<TokenKind> keyword_kind(std::string_view text);
+
+// The text of a FLOAT or FLOAT32 token as Julia reads it: an exponent sign
+// written as U+2212 becomes "-" ("1e−1" reads as "1e-1").
+std::string float_text_as_read(std::string_view token_text);
 
 // Whether the text of a BLOCK_COMMENT token ends with the "=#" that closes
 // its outermost "#=". Only the last token of a text can fail this: an

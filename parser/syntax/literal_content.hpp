@@ -5,6 +5,7 @@
 //
 //   'a'  '\n'  'é'  '\xc3\xa9'     one character
 //   '\xff'  '\xc0\x80'             one malformed character, which Julia allows
+//   '\ud800'                       a surrogate, which Julia allows too
 //   ''                             EmptyCharacter
 //   'ab'  '\xff\xff'               CharacterTooLong
 //   '\q'  "\q"  "\x"  "\400"       InvalidEscape

@@ -16,12 +16,12 @@ int hex_value(char c) {
 
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
 
-bool is_surrogate(uint32_t code_point) { return code_point >= 0xD800 && code_point <= 0xDFFF; }
-
-// "\u" and "\U": the character of a code point, in UTF-8.
+// "\u" and "\U": the character of a code point, in UTF-8. Julia takes a
+// surrogate too ("\ud800" is a string that is not valid UTF-8), so only a
+// value past the last code point is invalid.
 bool decode_code_point(EscapeStream& stream, std::string& out, unsigned max_digits) {
   std::optional<uint32_t> value = read_hex_digits(stream, max_digits);
-  if (!value || is_surrogate(*value) || *value > 0x10FFFF) return false;
+  if (!value || *value > 0x10FFFF) return false;
   utf8::append(out, static_cast<char32_t>(*value));
   return true;
 }
@@ -98,6 +98,7 @@ bool decode_escape(EscapeStream& stream, std::string& out) {
     case '$': out.push_back('$'); return true;
     case '\'': out.push_back('\''); return true;
     case '\\': out.push_back('\\'); return true;
+    case '`': out.push_back('`'); return true;
     case 'a': out.push_back('\a'); return true;
     case 'b': out.push_back('\b'); return true;
     case 'e': out.push_back('\x1B'); return true;

@@ -29,6 +29,7 @@
 #include "common/utf8.hpp"
 #include "syntax/checks/error_groups.hpp"
 #include "syntax/grammar/core.hpp"
+#include "syntax/lexer.hpp"
 #include "syntax/literal_content.hpp"
 #include "syntax/parse_errors.hpp"
 
@@ -428,13 +429,15 @@ class CheckWalk {
 
 bool float_literal_overflows(std::string_view raw, bool float32) {
   if (raw.find("0x") != std::string_view::npos || raw.find("0X") != std::string_view::npos) return false;
-  // Most literals read as they stand; only separators and a `f` exponent
-  // need a copy.
-  if (!float32 && raw.find('_') == std::string_view::npos) return overflows<double>(raw);
+  // Most literals read as they stand; only separators, a `f` exponent and a
+  // U+2212 exponent sign need a copy.
+  bool unicode_sign = raw.find('\xE2') != std::string_view::npos;
+  if (!float32 && !unicode_sign && raw.find('_') == std::string_view::npos) return overflows<double>(raw);
   std::string text;
   text.reserve(raw.size());
   for (char c : raw)
     if (c != '_') text.push_back(c);
+  if (unicode_sign) text = float_text_as_read(text);
   if (!float32) return overflows<double>(text);
   size_t marker = text.find_first_of("fF");
   if (marker != std::string::npos) text[marker] = 'e';

@@ -230,7 +230,9 @@ Fragment parse_postfix_opener(Parser& p, Fragment&& callee, Pos open, TokenKind 
       if (OptFragment element = parse_statement(p.in, i, 0, cell)) {
         Pos after = skip_trivia_in_line(p, element->end);
         const LexToken* next = p.token_at(after);
-        bool index = !next || next->kind == T::FOR_KW || next->kind == T::RBRACKET || next->kind == T::COMMA;
+        bool index = !next || next->kind == T::FOR_KW || next->kind == T::RBRACKET || next->kind == T::COMMA ||
+                     // A comma on a later line still separates indices: `T[x\n, y]`.
+                     (next->kind == T::NEWLINE && p.is(p.next_non_trivia(after), T::COMMA));
         if (index && parses_alike_without_trivia(p, i, element->end, closer)) {
           element->start = i;
           first_element = std::move(element);

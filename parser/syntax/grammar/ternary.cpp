@@ -43,9 +43,11 @@ StepResult ternary_step(Parser& p, Fragment& lhs, Pos question, uint8_t min_bp, 
     return StepResult::WholeResult;
   }
 
+  // Comments before the `:` are trivia like a space: `a ? b #= c =# : d`.
   Pos colon = then_branch->end;
   while (const LexToken* token = p.token_at(colon)) {
-    if (token->kind != T::WHITESPACE && !(context.newline_insensitive && token->kind == T::NEWLINE)) break;
+    bool spacing = token->kind == T::WHITESPACE || token->kind == T::COMMENT || token->kind == T::BLOCK_COMMENT;
+    if (!spacing && !(context.newline_insensitive && token->kind == T::NEWLINE)) break;
     ++colon;
   }
   bool has_colon = p.is(colon, T::COLON);

@@ -9,6 +9,13 @@ namespace {
 
 bool is_hex_digit(int b) { return is_ascii_digit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F'); }
 
+// The byte length of an exponent sign at `i`: "+", "-" or U+2212, which Julia
+// reads as "-" there ("1e−1" is 0.1); 0 when there is none.
+uint32_t exponent_sign_length(const Lexer& lx, uint32_t i) {
+  if (lx.byte_is(i, '+') || lx.byte_is(i, '-')) return 1;
+  return lx.byte_is(i, '\xE2') && lx.byte_is(i + 1, '\x88') && lx.byte_is(i + 2, '\x92') ? 3 : 0;
+}
+
 // The end of the run of bytes from `i` that satisfy `member` or are "_", and
 // whether the run holds a byte that satisfies `member`.
 template <typename Member>
@@ -42,7 +49,7 @@ void lex_hex(Lexer& lx) {
   int b = lx.byte(i);
   if (b == 'p' || b == 'P') {
     ++i;
-    if (lx.byte_is(i, '+') || lx.byte_is(i, '-')) ++i;
+    i += exponent_sign_length(lx, i);
     bool exponent_digits = false;
     i = skip_digits(lx, i, is_ascii_digit, exponent_digits);
     bool valid = exponent_digits && (digits || fraction_digits);
@@ -63,10 +70,10 @@ void lex_decimal(Lexer& lx) {
     i = skip_digits(lx, i + 1, is_ascii_digit, any);
   }
   TokenKind kind = is_float ? TokenKind::FLOAT : TokenKind::INTEGER;
-  int marker = lx.byte(i), after = lx.byte(i + 1);
-  if ((marker == 'e' || marker == 'E' || marker == 'f') &&
-      (is_ascii_digit(after) || after == '+' || after == '-')) {
-    i += (after == '+' || after == '-') ? 2 : 1;
+  int marker = lx.byte(i);
+  uint32_t sign = exponent_sign_length(lx, i + 1);
+  if ((marker == 'e' || marker == 'E' || marker == 'f') && (sign != 0 || is_ascii_digit(lx.byte(i + 1)))) {
+    i += 1 + sign;
     // No "_" in a decimal exponent: "1e1_0" is 1e1 followed by _0.
     while (i < lx.size && is_ascii_digit(lx.data[i])) ++i;
     kind = marker == 'f' ? TokenKind::FLOAT32 : TokenKind::FLOAT;
@@ -94,3 +101,14 @@ void lex_number(Lexer& lx) {
 }
 
 }  // namespace quelm::syntax::lexing
+
+namespace quelm::syntax {
+
+std::string float_text_as_read(std::string_view token_text) {
+  std::string text(token_text);
+  // Only an exponent sign can be U+2212 inside a number token.
+  if (size_t minus = text.find("\u2212"); minus != std::string::npos) text.replace(minus, 3, "-");
+  return text;
+}
+
+}  // namespace quelm::syntax

@@ -16,10 +16,14 @@ enum class Place : uint8_t { Before, After, Dropped, Crossing };
 
 // An empty error at an edge of the run belongs to the node there, which the
 // region parse reports afresh. Next to a trivia token it belongs to what lies
-// outside the run and stays, unless it is the token's own: the lexical check
-// marks an unclosed "#=" at its start. Next to any other token (a stray ","
-// at the top level) it could be either, and the reparse declines.
+// outside the run and stays. A lexical one is the token's own, whatever the
+// run holds: the check marks an unclosed "#=" at its start, so at the run's
+// start it is the run's first token, at its end the token after the run.
+// Next to any other token (a stray "," at the top level) it could be either,
+// and the reparse declines.
 Place place_of(const ParseError& e, const ReparseRegion& region) {
+  // The end test comes first: a run of empty children ends where it starts.
+  if (e.start == e.end && e.start == region.end && error_group(e.kind) == ErrorGroup::Lexical) return Place::After;
   if (e.start == e.end && e.start == region.start) {
     if (region.first_is_node || error_group(e.kind) == ErrorGroup::Lexical) return Place::Dropped;
     return region.first_is_trivia ? Place::Before : Place::Crossing;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "common/invariant.hpp"
+#include "syntax/checks/error_groups.hpp"
 #include "syntax/reparse/reparse_parts.hpp"
 
 namespace quelm::syntax {
@@ -83,8 +84,14 @@ std::optional<ReparseRegion> choose_region(const Children& children, const Sourc
   return region;
 }
 
-bool has_line_feed(std::string_view text, uint64_t from, uint64_t to) {
-  return from < to && text.substr(from, to - from).find('\n') != std::string_view::npos;
+// Whether a NEWLINE token with a line feed stands among the children in
+// [from, to). A line feed inside a block comment ends no line: `a #= \n =# b`
+// is one line.
+bool has_newline_child(const Children& children, uint32_t from, uint32_t to) {
+  for (uint32_t i = from; i < to; ++i)
+    if (!children.is_node(i) && children.kind(i) == K::NEWLINE && children.at(i)->as_token()->text().ends_with('\n'))
+      return true;
+  return false;
 }
 
 // The first and the last significant children of a root, or none.
@@ -119,6 +126,7 @@ Neighbours find_neighbours(const Children& old, const ReparseRegion& region) {
 struct RegionContext {
   std::string_view old_text;
   std::string_view new_text;
+  std::span<const ParseError> old_errors;
   const Children& old;
   const ReparseRegion& region;
   int64_t delta;
@@ -139,24 +147,27 @@ bool only_trivia_around(const RegionContext& c) {
   return c.around.previous_significant == c.around.previous_node && next_significant == c.around.next_node;
 }
 
-// The run starts and ends on lines of its own, in the old and the new text.
+// The run starts and ends on lines of its own, in the old and the new text:
+// a line break stands between it and the significant elements around it.
+// Only trivia stands there, the old root's children outside the run and the
+// run parse's children inside it.
 bool lines_hold(const RegionContext& c) {
   SignificantSpan fresh = significant_span(c.fresh);
-  uint64_t start = c.region.start;
+  uint32_t region_end = c.region.last + 1;
   if (c.around.previous_significant) {
-    uint64_t to = start + (fresh.first ? c.fresh.start(*fresh.first) : c.new_region.size());
-    if (!has_line_feed(c.new_text, c.old.end(*c.around.previous_significant), to)) return false;
+    bool before = has_newline_child(c.old, *c.around.previous_significant + 1, c.region.first) ||
+                  has_newline_child(c.fresh, 0, fresh.first.value_or(c.fresh.count()));
+    if (!before) return false;
   }
   if (!c.around.next_node) return true;
-  uint64_t next_start = c.old.start(*c.around.next_node);
-  uint64_t from = start + (fresh.last ? c.fresh.end(*fresh.last) : 0);
-  if (!has_line_feed(c.new_text, from, next_start + c.delta)) return false;
+  uint32_t next = *c.around.next_node;
+  bool after = has_newline_child(c.fresh, fresh.last ? *fresh.last + 1 : 0, c.fresh.count()) ||
+               has_newline_child(c.old, region_end, next);
+  if (!after) return false;
   Index old_last =
-      last_before(c.region.last + 1, [&](uint32_t i) { return i >= c.region.first && is_significant(*c.old.at(i)); });
-  uint64_t a = old_last                        ? c.old.end(*old_last)
-               : c.around.previous_significant ? c.old.end(*c.around.previous_significant)
-                                               : 0;
-  return has_line_feed(c.old_text, a, next_start);
+      last_before(region_end, [&](uint32_t i) { return i >= c.region.first && is_significant(*c.old.at(i)); });
+  Index a = old_last ? old_last : c.around.previous_significant;
+  return has_newline_child(c.old, a ? *a + 1 : 0, next);
 }
 
 // With nothing significant left, the run must not join its neighbours.
@@ -178,7 +189,34 @@ bool empty_run_holds(const RegionContext& c) {
 bool first_child_is_node(const Children& fresh) { return fresh.count() > 0 && fresh.is_node(0); }
 bool last_child_is_node(const Children& fresh) { return fresh.count() > 0 && fresh.is_node(fresh.count() - 1); }
 
-// After the previous node, the run parses alone as it does there.
+bool is_lexical(const ParseError& e) { return error_group(e.kind) == ErrorGroup::Lexical; }
+
+// The previous node may look past its line (`:` and a line break quote what
+// follows, or report the gap when nothing does): the errors of the joined
+// parse before the run at `o` must be the old ones. Not compared: those at
+// the previous node's start, which the statement before it may have made
+// ("trailing tokens after statement" over an ERROR), and the run's own. An
+// empty error at the run's start is the previous node's where the merge
+// keeps it, before a trivia token; an unclosed "#=" there is the run's own.
+bool previous_errors_hold(const RegionContext& c, std::span<const ParseError> joined, uint32_t o, bool node_first) {
+  uint32_t from = c.old.start(*c.around.previous_node);
+  std::vector<ParseError> head;
+  for (const ParseError& e : joined) {
+    bool in_run = e.start > o || (e.start == o && (e.end > o || node_first));
+    if (!in_run && e.start > 0 && !(e.start == o && is_lexical(e)))
+      head.push_back({e.message, e.start + from, e.end + from, e.kind});
+  }
+  std::vector<ParseError> old_head;
+  for (const ParseError& e : c.old_errors) {
+    bool at_run = e.start == c.region.start && e.end == c.region.start;
+    if (e.start > from && e.end <= c.region.start && !(at_run && (c.region.first_is_node || is_lexical(e))))
+      old_head.push_back(e);
+  }
+  return head == old_head;
+}
+
+// After the previous node, the run parses alone as it does there, and the
+// previous node keeps its errors.
 bool left_context_holds(const RegionContext& c) {
   if (!c.around.previous_node) return true;
   uint32_t previous = *c.around.previous_node;
@@ -194,7 +232,7 @@ bool left_context_holds(const RegionContext& c) {
     if (e.start > o || (e.start == o && (e.end > o || node_first)))
       tail.push_back({e.message, e.start - o, e.end - o, e.kind});
   }
-  return tail == c.region_parse.errors;
+  return tail == c.region_parse.errors && previous_errors_hold(c, joined.errors, o, node_first);
 }
 
 struct Signature {
@@ -209,8 +247,8 @@ Signature signature_of(const Children& children, uint32_t i) {
   return {children.start(i), children.at(i)->kind, children.is_node(i), children.at(i)->text_len};
 }
 
-// Before what follows it, the run parses alone as it does there, and the
-// next node stays as it was.
+// Before what follows it, the run parses alone as it does there, and what
+// follows it stays as it was.
 bool right_context_holds(const RegionContext& c) {
   uint32_t suffix_end = c.around.next_node ? c.old.end(*c.around.next_node) : static_cast<uint32_t>(c.old_text.size());
   std::string_view suffix = c.old_slice(c.region.end, suffix_end);
@@ -235,14 +273,19 @@ bool right_context_holds(const RegionContext& c) {
     if (e.end < length || (e.end == length && (e.start < length || node_last))) head.push_back(e);
   if (head != c.region_parse.errors) return false;
 
-  if (!c.around.next_node) return true;
-  uint32_t next = *c.around.next_node;
-  for (uint32_t i = 0; i < together.count(); ++i) {
-    if (together.start(i) < length || !together.is_nonempty_node(i)) continue;
-    return together.start(i) == length + (c.old.start(next) - c.region.end) && together.kind(i) == c.old.kind(next) &&
-           together.at(i)->text_len == c.old.at(next)->text_len;
+  // Through the next node, or to the end of the text: a literal the run
+  // leaves open would take in the line break after it.
+  uint32_t kept_end = c.around.next_node ? *c.around.next_node + 1 : c.old.count();
+  std::vector<Signature> kept;
+  for (uint32_t i = c.region.last + 1; i < kept_end; ++i) {
+    Signature old = signature_of(c.old, i);
+    old.start = old.start - c.region.end + length;
+    kept.push_back(old);
   }
-  return false;
+  std::vector<Signature> after;
+  for (uint32_t i = 0; i < together.count(); ++i)
+    if (together.start(i) >= length) after.push_back(signature_of(together, i));
+  return after == kept;
 }
 
 }  // namespace
@@ -277,8 +320,8 @@ std::optional<ParseResult> reparse_subtree(std::string_view old_text, const Pars
   std::string_view new_region = new_text.substr(region.start, new_end - region.start);
   ParseResult region_parse = parse_source(new_region);
   Children fresh{region_parse.root.green()};
-  RegionContext context{
-      old_text, new_text, old, region, delta, new_region, region_parse, fresh, find_neighbours(old, region)};
+  RegionContext context{old_text, new_text,   old_parse.errors, old,  region,
+                        delta,    new_region, region_parse,     fresh, find_neighbours(old, region)};
   // Nothing up to the old run's end and nothing in the new run may reach
   // beyond itself.
   if (!closed_before(old.green, old_parse.errors, region.end, region.first) ||

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "sexpr/sexpr.hpp"
 #include "support/parse_error_text.hpp"
 #include "syntax/checks/validation.hpp"
+#include "syntax/lexer.hpp"
 #include "syntax/parse.hpp"
 
 using namespace quelm;
@@ -34,6 +36,7 @@ const CharacterCase CHARACTERS[] = {
     {R"(\xc0\x80)",       ContentFault::None,             "\xc0\x80"},
     {R"(\xe2\x88)",       ContentFault::None,             "\xe2\x88"},
     {R"(\xf0\x9f\x98)",   ContentFault::None,             "\xf0\x9f\x98"},
+    {R"(\ud800)",         ContentFault::None,             "\xed\xa0\x80"},  // a surrogate, as Julia's Char holds it
     {"",                  ContentFault::EmptyCharacter,   ""},
     {"ab",                ContentFault::CharacterTooLong, ""},
     {"e\u0301",           ContentFault::CharacterTooLong, ""},  // a grapheme of two characters
@@ -43,7 +46,6 @@ const CharacterCase CHARACTERS[] = {
     {R"(\xe2\x88\x80\x80)", ContentFault::CharacterTooLong, ""},
     {R"(\q)",             ContentFault::InvalidEscape,    R"(\q)"},
     {R"(a\400)",          ContentFault::InvalidEscape,    R"(\400)"},
-    {R"(\ud800)",         ContentFault::InvalidEscape,    R"(\ud800)"},
     {"\\",                ContentFault::InvalidEscape,    "\\"},
     // A line continuation belongs to strings only; the message keeps to one line.
     {"\\\n",              ContentFault::InvalidEscape,    "\\"},
@@ -106,6 +108,53 @@ TEST(LiteralContent, ChecksFindTheSameWithAndWithoutNotes) {
   run_post_parse_checks(parsed.root, walked);
   EXPECT_EQ(quelm::testing::error_lines(walked), quelm::testing::error_lines(parsed.errors));
   EXPECT_EQ(parsed.errors.size(), 5u) << quelm::testing::error_lines(parsed.errors);
+}
+
+struct EscapeCase {
+  std::string_view literal;  // a whole literal, each backslash standing for itself
+  std::string_view errors;   // the checks' errors, one per line
+  std::string_view sexpr;
+};
+
+// Julia's escape table: the C escapes, the five literal escapes (backslash,
+// apostrophe, double quote, dollar, backtick), octal up to 255 and code
+// points up to U+10FFFF, surrogates included; nothing else.
+// clang-format off
+const EscapeCase ESCAPES[] = {
+    {R"("\`")",             "", R"((toplevel (string "`")))"},
+    {R"("\\ \' \" \$")",    "", R"((toplevel (string "\\ ' \" \$")))"},
+    {R"("\a\b\e\f\v")",     "", R"((toplevel (string "\a\b\e\f\v")))"},
+    {R"("\n\r\t")",         "", R"((toplevel (string "\n\r\t")))"},
+    {R"("\0\101\1010")",    "", R"((toplevel (string "\0AA0")))"},
+    {R"("\x4\u4\U4")",      "", R"((toplevel (string "\x04\x04\x04")))"},
+    {R"("\U01F600")",       "", R"((toplevel (string "😀")))"},
+    {R"("\ud800")",         "", R"((toplevel (string "\ud800")))"},
+    {R"('\`')",             "", R"((toplevel (char '`')))"},
+    {R"('\ud800')",         "", R"((toplevel (char '\ud800')))"},
+    {R"("\400")",     R"(InvalidEscapeSequence@1..5 invalid escape sequence `\400`)" "\n",
+                      "(toplevel (string (ErrorInvalidEscapeSequence)))"},
+    {R"("\x")",       R"(InvalidEscapeSequence@1..3 invalid escape sequence `\x`)" "\n",
+                      "(toplevel (string (ErrorInvalidEscapeSequence)))"},
+    {R"("\u")",       R"(InvalidEscapeSequence@1..3 invalid escape sequence `\u`)" "\n",
+                      "(toplevel (string (ErrorInvalidEscapeSequence)))"},
+    {R"("\U110000")", R"(InvalidEscapeSequence@1..9 invalid escape sequence `\U110000`)" "\n",
+                      "(toplevel (string (ErrorInvalidEscapeSequence)))"},
+    {R"("\q")",       R"(InvalidEscapeSequence@1..3 invalid escape sequence `\q`)" "\n",
+                      "(toplevel (string (ErrorInvalidEscapeSequence)))"},
+    {R"('\x')",       R"(InvalidEscapeSequence@1..3 invalid escape sequence `\x`)" "\n",
+                      "(toplevel (char (ErrorInvalidEscapeSequence)))"},
+};
+// clang-format on
+
+TEST(LiteralContent, EscapesThroughLexerChecksAndProjection) {
+  for (const EscapeCase& c : ESCAPES) {
+    // An escaped delimiter never closes the literal: one token in between.
+    std::vector<LexToken> tokens = lex(c.literal);
+    EXPECT_EQ(tokens.size(), c.literal.starts_with('"') ? 3u : 1u) << c.literal;
+    ParseResult result = parse_source(c.literal);
+    EXPECT_EQ(quelm::testing::error_lines(result.errors), c.errors) << c.literal;
+    EXPECT_EQ(sexpr::to_sexpr(result.root, result.errors), c.sexpr) << c.literal;
+  }
 }
 
 }  // namespace

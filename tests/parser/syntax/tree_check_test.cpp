@@ -32,6 +32,9 @@ TEST(TreeCheck, ParsedTreesKeepEveryRule) {
       "for  # c\n  x in xs\nend\n",
       "for x in\nend\n",
       "[x for\n]",
+      // Comments before a ternary's `:` stand in the ternary, as spaces do.
+      "a ? b #==# : c\n(a ? b # c\n : d)\n",
+      "T[x\n# c\n, y]\n",
   };
   for (const char* text : cases) {
     ParseResult result = parse_source(text);

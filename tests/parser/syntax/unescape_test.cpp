@@ -25,7 +25,7 @@ const Case VALID[] = {
     {"", {""}},
     {"plain é text", {"plain é text"}},
     {R"(a\nb)", {"a\nb"}},
-    {R"(\"\$\'\\)", {"\"$'\\"}},
+    {R"(\"\$\'\\\`)", {"\"$'\\`"}},
     {R"(\a\b\e\f\n\r\t\v)", {"\a\b\x1B\f\n\r\t\v"}},
     {R"(\$x)", {"$x"}},
     // Hexadecimal digits are read greedily up to the maximum.
@@ -76,9 +76,6 @@ TEST(Unescape, Errors) {
       {R"(\u)", UnescapeError::InvalidEscape},
       {R"(\U)", UnescapeError::InvalidEscape},
       {R"(\u{41})", UnescapeError::InvalidEscape},
-      {R"(\ud800)", UnescapeError::InvalidEscape},
-      {R"(\udfff)", UnescapeError::InvalidEscape},
-      {R"(\U0000D800)", UnescapeError::InvalidEscape},
       {R"(\U00110000)", UnescapeError::InvalidEscape},
       {R"(\UFFFFFFFF)", UnescapeError::InvalidEscape},
       {"\\é", UnescapeError::InvalidEscape},
@@ -90,6 +87,10 @@ TEST(Unescape, Errors) {
       {R"(\377\277)", UnescapeError::InvalidUtf8},
       {R"(\xc3)", UnescapeError::InvalidUtf8},
       {R"(\xed\xa0\x80)", UnescapeError::InvalidUtf8},  // a surrogate spelled as bytes
+      // Julia takes a surrogate escape; its bytes are no UTF-8.
+      {R"(\ud800)", UnescapeError::InvalidUtf8},
+      {R"(\udfff)", UnescapeError::InvalidUtf8},
+      {R"(\U0000D800)", UnescapeError::InvalidUtf8},
       // A continuation ends a piece: bytes of one character cannot span it.
       {"\\xc3\\\n\\xa9", UnescapeError::InvalidUtf8},
       // The first error met while scanning wins over invalid UTF-8.
@@ -115,7 +116,6 @@ TEST(Unescape, FirstInvalidEscapeIsNamedAsWritten) {
       {R"(\x)", R"(\x)"},
       {R"(\xg)", R"(\x)"},
       {R"(\400)", R"(\400)"},
-      {R"(\ud800)", R"(\ud800)"},
       {R"(\U00110000)", R"(\U00110000)"},
       {R"(\u{41})", R"(\u)"},
       {"\\é!", "\\é"},      // the whole character, not its first byte
@@ -128,7 +128,7 @@ TEST(Unescape, FirstInvalidEscapeIsNamedAsWritten) {
     EXPECT_TRUE(!pieces && pieces.error() == UnescapeError::InvalidEscape) << content;
   }
   for (const Case& c : VALID) EXPECT_EQ(first_invalid_escape(c.content), std::nullopt) << c.content;
-  for (std::string_view bytes : {R"(\xff)", R"(\377\277)", R"(\xc3)"})
+  for (std::string_view bytes : {R"(\xff)", R"(\377\277)", R"(\xc3)", R"(\ud800)"})
     EXPECT_EQ(first_invalid_escape(bytes), std::nullopt) << bytes;
 }
 

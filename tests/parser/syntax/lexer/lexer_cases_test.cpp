@@ -88,12 +88,19 @@ const Case CASES[] = {
     {"1F0", {{INTEGER, "1"}, {IDENT, "F0"}}},
     {"2x", {{INTEGER, "2"}, {IDENT, "x"}}},
     {"1_000.5_5e1_0", {{FLOAT, "1_000.5_5e1"}, {IDENT, "_0"}}},
+    // U+2212 is an exponent sign too; elsewhere it is an operator.
+    {"1.0e\u22121", {{FLOAT, "1.0e\u22121"}}},
+    {"1f\u22123", {{FLOAT32, "1f\u22123"}}},
+    {"1e\u2212", {{FLOAT, "1e\u2212"}}},
+    {"1\u22121", {{INTEGER, "1"}, {MINUS, "\u2212"}, {INTEGER, "1"}}},
+    {"1e\u2213", {{INTEGER, "1"}, {IDENT, "e"}, {UNICODE_PLUS_OP, "\u2213"}}},
 
     // Other bases.
     {"0x1p3", {{FLOAT, "0x1p3"}}},
     {"0x1.8p-3", {{FLOAT, "0x1.8p-3"}}},
     {"0x.8p1", {{FLOAT, "0x.8p1"}}},
     {"0x1.8p1_0", {{FLOAT, "0x1.8p1_0"}}},
+    {"0x1p\u22123", {{FLOAT, "0x1p\u22123"}}},
     {"0x1.8", {{ERROR_HEX_FLOAT_NO_P, "0x1.8"}}},
     {"0x1.", {{ERROR_HEX_FLOAT_NO_P, "0x1."}}},
     {"0x", {{ERROR_INVALID_NUMBER, "0x"}}},
