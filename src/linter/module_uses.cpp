@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/file_io.hpp"
+#include "common/parallel.hpp"
 #include "semantic/include_calls.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
@@ -55,8 +56,14 @@ class ModuleUsesBuilder {
     // Every entry has its place first, so that entry i is file i; a path
     // given twice is looked up as its first entry.
     for (const ModuleUsesEntry& entry : entries) add_entry(text::normalize_path(entry.path), entry.model);
-    for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].model && may_include(entries[i].text)) collect_includes(static_cast<uint32_t>(i), entries[i].root);
+    // The walks for include calls are the costly part, one per file: they
+    // run in parallel, each on its own handle of the tree.
+    std::vector<std::vector<semantic::IncludeLiteral>> calls = parallel_map(entries.size(), [&](size_t i) {
+      if (!entries[i].model || !may_include(entries[i].text)) return std::vector<semantic::IncludeLiteral>();
+      syntax::SyntaxNode root = entries[i].root;
+      return semantic::collect_include_literals(root);
+    });
+    for (size_t i = 0; i < entries.size(); ++i) add_includes(static_cast<uint32_t>(i), calls[i]);
     // Files read from disk are appended while the list is walked.
     for (size_t i = 0; i < pending_.size(); ++i) read_pending(pending_[i]);
   }
@@ -108,9 +115,10 @@ class ModuleUsesBuilder {
     }
   }
 
-  void collect_includes(uint32_t file, const syntax::SyntaxNode& root) {
+  void add_includes(uint32_t file, std::span<const semantic::IncludeLiteral> calls) {
+    if (calls.empty()) return;
     std::optional<fs::path> directory = semantic::including_directory(paths_[file]);
-    for (const semantic::IncludeLiteral& call : semantic::collect_include_literals(root)) {
+    for (const semantic::IncludeLiteral& call : calls) {
       std::optional<fs::path> target = semantic::join_include_path(call.path, directory);
       if (!target) continue;
       includes_.push_back({file, call.call_start, target_file(text::normalize_path(*target))});
@@ -125,7 +133,7 @@ class ModuleUsesBuilder {
     auto model = std::make_unique<const SemanticModel>(semantic::build_semantic_model(parsed.root));
     attach_model(id, *model);
     result_.files_[id].owned = std::move(model);
-    collect_includes(id, parsed.root);
+    add_includes(id, semantic::collect_include_literals(parsed.root));
   }
 
   uint32_t find(uint32_t node) {
