@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
   std::vector<semantic::SemanticModel> models;
   for (const syntax::ParseResult& file : parsed) models.push_back(semantic::build_semantic_model(file.root));
   double docstrings = best_round([&] {
-    for (const semantic::SemanticModel& model : models) sink = linter::analyze_docstrings(model).code_errors.size();
+    for (size_t i = 0; i < models.size(); ++i)
+      sink = linter::analyze_docstrings(models[i], parsed[i].root).code_errors.size();
   });
 
   size_t complete = 0;

@@ -33,7 +33,7 @@ std::string_view destination_rest(const DocSyntaxToken& destination) {
 
 class Analyzer {
  public:
-  explicit Analyzer(const semantic::SemanticModel& model) : model_(model) {}
+  Analyzer(const semantic::SemanticModel& model, const syntax::SyntaxNode& root) : model_(model), definitions_(root) {}
 
   void add(const semantic::DocstringEntry& entry) {
     if (!entry.text) return;
@@ -44,8 +44,9 @@ class Analyzer {
     // its code and lists are.
     if (!parsed.unclosed_fences.empty()) return;
     check_fences(parsed.root, doc);
-    if (std::optional<std::set<std::string, std::less<>>> parameters = rules::documented_parameters(model_, entry))
-      rules::check_arguments_section(parsed.root, doc, *parameters, result_.argument_mismatches);
+    if (rules::has_arguments_section(parsed.root))
+      if (std::optional<rules::NameSet> parameters = rules::documented_parameters(model_, entry, definitions_))
+        rules::check_arguments_section(parsed.root, doc, *parameters, result_.argument_mismatches);
     collect_references(parsed.root, doc, entry.target_start);
   }
 
@@ -115,13 +116,14 @@ class Analyzer {
   }
 
   const semantic::SemanticModel& model_;
+  rules::FileDefinitions definitions_;
   DocstringAnalysis result_;
 };
 
 }  // namespace
 
-DocstringAnalysis analyze_docstrings(const semantic::SemanticModel& model) {
-  Analyzer analyzer(model);
+DocstringAnalysis analyze_docstrings(const semantic::SemanticModel& model, const syntax::SyntaxNode& root) {
+  Analyzer analyzer(model, root);
   for (const semantic::DocstringEntry& entry : model.docstrings) analyzer.add(entry);
   return analyzer.finish();
 }

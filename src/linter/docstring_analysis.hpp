@@ -47,6 +47,8 @@ struct DocstringAnalysis {
 inline constexpr uint64_t TRANSCRIPT_BUDGET_BASE = uint64_t{1} << 20;
 inline constexpr uint64_t TRANSCRIPT_BUDGET_FACTOR = 16;
 
-DocstringAnalysis analyze_docstrings(const semantic::SemanticModel& model);
+// `root` is the tree the model was built from: the file's methods are read
+// from it when a docstring has an arguments section.
+DocstringAnalysis analyze_docstrings(const semantic::SemanticModel& model, const syntax::SyntaxNode& root);
 
 }  // namespace quelm::linter

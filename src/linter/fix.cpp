@@ -9,6 +9,7 @@
 #include "common/parallel.hpp"
 #include "common/utf8.hpp"
 #include "semantic/script_file.hpp"
+#include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 #include "text/path.hpp"
 
@@ -22,7 +23,11 @@ FileLintResult lint_parsed(const std::optional<fs::path>& path, const syntax::Pa
   if (!path || !parsed.errors.empty())
     return lint_source(path, parsed.root, parsed.errors, rules, std::span<const IncludeProblem>(), project, text);
   IncludeGraph graph = build_include_graph(std::vector<IncludeGraphEntry>{{*path, parsed.root}});
-  return lint_source(path, parsed.root, parsed.errors, rules, graph.problems_of(*path), project, text);
+  semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
+  ModuleUses module_uses = gather_module_uses(std::vector<ModuleUsesEntry>{{*path, parsed.root, &model, text}});
+  FileModuleUses uses = module_uses.of(0);
+  return lint_source(path, parsed.root, parsed.errors, rules, graph.problems_of(*path), project, text,
+                     {&model, &uses});
 }
 
 // The script files as read, with one file's current text in place of its

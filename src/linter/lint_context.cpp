@@ -115,6 +115,7 @@ LintContext::LintContext(const LintInputs& inputs, SuppressionSet suppressions)
       include_problems_(inputs.include_problems),
       scripts_(inputs.path ? inputs.scripts : nullptr),
       source_(inputs.source),
+      module_uses_(inputs.module_uses),
       suppressions_(std::move(suppressions)) {
   require(!source_ || source_->size() == root_.text_len(), "a lint context's source text is its tree's");
 }
@@ -160,7 +161,7 @@ const semantic::FileControlFlow& LintContext::control_flow() const {
 }
 
 const DocstringAnalysis& LintContext::docstrings() const {
-  return once(docstrings_, [&] { return analyze_docstrings(model_); });
+  return once(docstrings_, [&] { return analyze_docstrings(model_, root_); });
 }
 
 const DynamicCodeFacts& LintContext::dynamic_code() const {

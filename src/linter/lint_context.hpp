@@ -20,6 +20,7 @@
 #include "linter/docstring_analysis.hpp"
 #include "linter/include_problem.hpp"
 #include "linter/library_context.hpp"
+#include "linter/module_uses.hpp"
 #include "linter/rule_set.hpp"
 #include "linter/suppression.hpp"
 #include "semantic/control_flow.hpp"
@@ -62,6 +63,9 @@ struct LintInputs {
   // The file's text when the caller holds it, byte for byte the tree's;
   // absent, the context renders it from the tree.
   std::optional<std::string_view> source = std::nullopt;
+  // The uses of the modules the file's global scopes belong to, across
+  // include calls; null when no file was looked at beside it.
+  const FileModuleUses* module_uses = nullptr;
 };
 
 class LintContext {
@@ -82,6 +86,8 @@ class LintContext {
   const SuppressionSet& suppressions() const { return suppressions_; }
   // Null unless the file has a path within the script programs of the run.
   const env::ProjectScope* script_projects() const { return scripts_; }
+  // Null when only the file itself is known.
+  const FileModuleUses* module_uses() const { return module_uses_; }
 
   bool rule_enabled(std::string_view id) const;
   // Enabled in this run and able to report in this context (Rule::can_report).
@@ -118,6 +124,7 @@ class LintContext {
   std::optional<std::span<const IncludeProblem>> include_problems_;
   const env::ProjectScope* scripts_;
   std::optional<std::string_view> source_;
+  const FileModuleUses* module_uses_;
   SuppressionSet suppressions_;
 
   mutable std::optional<std::string> text_;

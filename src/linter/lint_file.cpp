@@ -72,10 +72,12 @@ std::vector<Diagnostic> lint_file(const std::optional<std::filesystem::path>& pa
                                   const semantic::SemanticModel& model, const RuleSet& rules,
                                   const LibraryContext& library,
                                   std::optional<std::span<const IncludeProblem>> include_problems,
-                                  const env::ProjectScope* scripts, std::optional<std::string_view> source) {
+                                  const env::ProjectScope* scripts, std::optional<std::string_view> source,
+                                  const FileModuleUses* module_uses) {
   bool hosted = scripts && path && env::path_in_project_scope(*scripts, *path);
-  LintContext context({path, root, model, rules, library, include_problems, hosted ? scripts : nullptr, source},
-                      scan_suppressions(root, source));
+  LintContext context(
+      {path, root, model, rules, library, include_problems, hosted ? scripts : nullptr, source, module_uses},
+      scan_suppressions(root, source));
   return run_rules(rules, context);
 }
 

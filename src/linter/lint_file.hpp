@@ -22,13 +22,15 @@ namespace quelm::linter {
 // `include_problems` absent: no include graph was built for this lint.
 // `scripts`, the script programs of the run, count only when the path lies
 // within them: the file is then judged in the programs that include it.
-// `source`, when given, is the text the tree was parsed from.
+// `source`, when given, is the text the tree was parsed from. `module_uses`,
+// when given, tells what the other files of the file's modules use.
 std::vector<Diagnostic> lint_file(const std::optional<std::filesystem::path>& path, const syntax::SyntaxNode& root,
                                   const semantic::SemanticModel& model, const RuleSet& rules,
                                   const LibraryContext& library,
                                   std::optional<std::span<const IncludeProblem>> include_problems,
                                   const env::ProjectScope* scripts = nullptr,
-                                  std::optional<std::string_view> source = std::nullopt);
+                                  std::optional<std::string_view> source = std::nullopt,
+                                  const FileModuleUses* module_uses = nullptr);
 
 // The runner over a built context: per-node checks in one preorder walk (only
 // when some enabled rule lists a kind), per-file checks, the suppression

@@ -15,11 +15,13 @@ namespace quelm::linter {
 namespace {
 namespace fs = std::filesystem;
 
-// A read and parsed input file; the tree reproduces its text.
+// A read and parsed input file; the tree reproduces its text. The model is
+// built with the parse, absent when the file has syntax errors.
 struct LoadedFile {
   fs::path path;
   std::string text;
   syntax::ParseResult parsed;
+  std::optional<semantic::SemanticModel> model;
 };
 
 std::vector<Diagnostic> parse_error_diagnostics(const std::optional<fs::path>& path,
@@ -46,7 +48,8 @@ std::string fmt_lint_input_error(const LintInputError& error) {
 FileLintResult lint_source(const std::optional<fs::path>& path, const syntax::SyntaxNode& root,
                            std::span<const syntax::ParseError> errors, const RuleSet& rules,
                            std::optional<std::span<const IncludeProblem>> include_problems,
-                           const ProjectContext& project, std::optional<std::string_view> source) {
+                           const ProjectContext& project, std::optional<std::string_view> source,
+                           KnownFileFacts known) {
   FileLintResult result;
   result.path = path;
   if (!errors.empty()) {
@@ -55,10 +58,13 @@ FileLintResult lint_source(const std::optional<fs::path>& path, const syntax::Sy
     result.diagnostics = parse_error_diagnostics(path, errors);
     return result;
   }
-  semantic::SemanticModel model = semantic::build_semantic_model(root);
+  std::optional<semantic::SemanticModel> built;
+  if (!known.model) built.emplace(semantic::build_semantic_model(root));
+  const semantic::SemanticModel& model = known.model ? *known.model : *built;
   LibraryContext library = library_context(project, path);
   const env::ProjectScope* scripts = project.kind == ProjectContextKind::Scripts ? project.scripts : nullptr;
-  result.diagnostics = lint_file(path, root, model, rules, library, include_problems, scripts, source);
+  result.diagnostics =
+      lint_file(path, root, model, rules, library, include_problems, scripts, source, known.module_uses);
   result.count = result.diagnostics.size();
   result.kind = result.count == 0 ? FileLintKind::Clean : FileLintKind::RuleDiagnostics;
   return result;
@@ -98,7 +104,9 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
         }
         if (first_error.stop_flag().raised()) return std::nullopt;
         syntax::ParseResult parsed = syntax::parse_source(*text);
-        return LoadedFile{path, std::move(*text), std::move(parsed)};
+        std::optional<semantic::SemanticModel> model;
+        if (parsed.errors.empty()) model.emplace(semantic::build_semantic_model(parsed.root));
+        return LoadedFile{path, std::move(*text), std::move(parsed), std::move(model)};
       },
       &first_error.stop_flag());
   if (std::optional<LintReadError> error = first_error.take())
@@ -108,6 +116,11 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
   entries.reserve(loaded.size());
   for (const std::optional<LoadedFile>& file : loaded) entries.push_back({file->path, file->parsed.root});
   IncludeGraph graph = build_include_graph(entries);
+  std::vector<ModuleUsesEntry> use_entries;
+  use_entries.reserve(loaded.size());
+  for (const std::optional<LoadedFile>& file : loaded)
+    use_entries.push_back({file->path, file->parsed.root, file->model ? &*file->model : nullptr, file->text});
+  ModuleUses module_uses = gather_module_uses(use_entries);
 
   LintFilesOutcome outcome;
   outcome.results = parallel_map(loaded.size(), [&](size_t i) {
@@ -115,8 +128,9 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
     // A fresh root per job: cursors are not shared between threads.
     syntax::SyntaxNode root = file.parsed.root;
     const RuleSet& file_rules = script_rules && scripts_hosting(project, file.path) ? *script_rules : rules;
+    FileModuleUses uses = module_uses.of(i);
     return lint_source(file.path, root, file.parsed.errors, file_rules, graph.problems_of(file.path), project,
-                       file.text);
+                       file.text, {file.model ? &*file.model : nullptr, &uses});
   });
   outcome.unknown_rule_ids = std::move(rules.unknown_rule_ids);
   outcome.files_checked = files->size();

@@ -21,6 +21,7 @@
 #include "linter/diagnostic.hpp"
 #include "linter/include_graph.hpp"
 #include "linter/lint_context.hpp"
+#include "linter/module_uses.hpp"
 #include "linter/rule_set.hpp"
 #include "syntax/parse.hpp"
 
@@ -57,13 +58,22 @@ using LintInputError = std::variant<discovery::DiscoveryError, LintReadError>;
 // discovery error's own text.
 std::string fmt_lint_input_error(const LintInputError& error);
 
+// What the caller already holds of a parsed file: its semantic model (built
+// here when null) and the uses of its modules across include calls (none
+// looked at when null).
+struct KnownFileFacts {
+  const semantic::SemanticModel* model = nullptr;
+  const FileModuleUses* module_uses = nullptr;
+};
+
 // One parsed file: its rule diagnostics, or one "parse-error" diagnostic per
 // syntax error, when it has any (then no rule sees it). `source`, when
 // given, is the text the tree was parsed from.
 FileLintResult lint_source(const std::optional<std::filesystem::path>& path, const syntax::SyntaxNode& root,
                            std::span<const syntax::ParseError> errors, const RuleSet& rules,
                            std::optional<std::span<const IncludeProblem>> include_problems,
-                           const ProjectContext& project, std::optional<std::string_view> source = std::nullopt);
+                           const ProjectContext& project, std::optional<std::string_view> source = std::nullopt,
+                           KnownFileFacts known = {});
 
 // The rules the settings select, checking against the run's Julia version.
 RuleSet rules_for_run(const config::Settings& settings, std::optional<julia_version::VersionRange> julia_version);

@@ -254,4 +254,22 @@ TEST_F(Lint, FixWithEntryPointsJudgesScriptFilesInTheirPrograms) {
   }
 }
 
+// A module file named alone is judged with the files it includes, read from
+// disk, whether the run is of the file, of its folder or a fix run.
+TEST_F(Lint, ModuleFileJudgedWithItsIncludes) {
+  tree_.file("src/Pkg.jl", "module Pkg\nimport Base: show\nimport Dates\ninclude(\"show.jl\")\nend\n");
+  tree_.file("src/show.jl", "show(io::IO, ::Tuple{}) = print(io, \"()\")\n");
+  const std::string only_dates = "src/Pkg.jl:3:8: warning[unused-import] `Dates` is imported but never used\n";
+  for (const std::vector<std::string>& paths : {std::vector<std::string>{"src/Pkg.jl"}, {"src"}}) {
+    std::vector<std::string> args = {"--no-config", "lint", "--output", "concise"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    CliRun lint = run(args);
+    EXPECT_EQ(lint.status, 1) << lint.err;
+    EXPECT_TRUE(lint.err.starts_with(only_dates)) << lint.err;
+    EXPECT_EQ(lint.err.find("`show`"), std::string::npos) << lint.err;
+  }
+  CliRun fix = run({"--no-config", "lint", "--fix", "--output", "concise", "src/Pkg.jl"});
+  EXPECT_TRUE(fix.err.starts_with(only_dates)) << fix.err;
+}
+
 }  // namespace

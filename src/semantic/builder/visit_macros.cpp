@@ -3,6 +3,8 @@
 
 #include "semantic/builder/visit_macros.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,43 @@ void visit_testset(SemanticBuilder& builder, const SyntaxNode& call, ScopeId sco
     visit_testset_body(builder, *parts, scope);
 }
 
+// `@.`, `@..` and `@__dot__`: the macros that turn `x = a + b` among their
+// arguments into `x .= a .+ b`, which writes into `x` and so reads it. The
+// name is what follows the last "@" of the macro name: `Base.@.` counts.
+bool is_broadcast_macro(const tree::GreenNode& macro_name) {
+  // Only names of up to seven bytes can match, so the text is gathered in a
+  // small buffer: a macro name is met at every macro call.
+  std::array<char, 7> name{};
+  size_t length = 0;
+  bool too_long = false;
+  for (uint32_t i = 0; i < macro_name.child_count(); ++i) {
+    tree::GreenElementRef child = macro_name.child(i);
+    if (!child->is_token || child->kind == syntax::raw_kind(SyntaxKind::AT)) {
+      length = 0;
+      too_long = false;
+      continue;
+    }
+    std::string_view text = child->as_token()->text();
+    too_long = too_long || length + text.size() > name.size();
+    if (too_long) continue;
+    std::ranges::copy(text, name.begin() + static_cast<std::ptrdiff_t>(length));
+    length += text.size();
+  }
+  std::string_view gathered(name.data(), length);
+  return !too_long && (gathered == "." || gathered == ".." || gathered == "__dot__");
+}
+
+// `@. x = a + b`: the target `x` is read, the value visited as usual.
+void visit_broadcast_assignment(SemanticBuilder& builder, const WalkedNode& assignment, ScopeId scope) {
+  std::optional<uint32_t> target_index = node_index(assignment.green());
+  if (target_index) {
+    WalkedNode target(assignment, *target_index);
+    if (std::optional<IdentifierAt> identifier = name_identifier(target.green(), target.offset()))
+      record_read(builder, identifier->text, identifier->range, scope);
+  }
+  visit_children_after_first(builder, assignment, scope);
+}
+
 }  // namespace
 
 void visit_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {
@@ -120,13 +159,18 @@ void visit_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId 
 void visit_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope) {
   if (is_testset_call(builder, call.range())) return visit_testset(builder, call, scope);
   const tree::GreenNode& green = call.green();
+  bool broadcast = false;
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     if (green.child(i)->is_token) continue;
     WalkedNode child(call, i);
-    if (child.kind() == SyntaxKind::MACRO_NAME)
+    if (child.kind() == SyntaxKind::MACRO_NAME) {
       visit_macro_name(builder, child, scope);
-    else
+      broadcast = is_broadcast_macro(child.green());
+    } else if (broadcast && is_plain_name_assignment(child.green())) {
+      visit_broadcast_assignment(builder, child, scope);
+    } else {
       visit_macro_argument(builder, child, scope);
+    }
   }
 }
 

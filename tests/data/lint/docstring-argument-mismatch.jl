@@ -8,12 +8,67 @@
    #^^^^^ docstring-argument-mismatch: documented argument `raduis` is not in the attached signature
 - `radius`: The radius.
 - `scale`: A keyword.
-- `rest...`: Documents `rest`.
 - `x::Int`, `f(x)` and prose entries are not read.
 - The radius, in `m`.
 """
-function area(radius, rest...; scale = 1)
+function area(radius; scale = 1)
     pi * radius^2 * scale
+end
+
+# Names may arrive through `rest...` and `kw...`: any documented name is
+# accepted then.
+"""
+# Arguments
+- `rest...`: Documents `rest`.
+- `first`: The first of the rest.
+"""
+spread(rest...) = rest
+"""
+# Arguments
+- `verbose`: Passed on in `kw`.
+"""
+forward(x; kw...) = x
+
+# A docstring of one method speaks for all methods of the function in the
+# module: the names are the union of their parameters.
+"""
+# Arguments
+- `x`: The value.
+- `digits`: A keyword of the other method.
+- `base`: A parameter of the other method.
+- `bass`: In no method.
+   #^^^ docstring-argument-mismatch: documented argument `bass` is not in the attached signature
+"""
+rounded(x) = x
+rounded(x, base; digits = 2) = x
+
+# `function f end` documents the generic function: compared with the
+# methods of the file, or, without any, not at all.
+"""
+# Arguments
+- `io`: The stream.
+- `value`: What is shown.
+- `vlaue`: A typo.
+   #^^^^ docstring-argument-mismatch: documented argument `vlaue` is not in the attached signature
+"""
+function display_value end
+display_value(io, value) = print(io, value)
+"""
+# Arguments
+- `anything`: The methods live elsewhere.
+"""
+function implemented_elsewhere end
+
+# Methods of a function of the same name in another module do not count.
+module Other
+rounded(y) = y
+"""
+# Arguments
+- `base`: Not in this module's `rounded`.
+   #^^^ docstring-argument-mismatch: documented argument `base` is not in the attached signature
+"""
+function rounded end
+rounded(z, w) = z
 end
 
 # Sub-headings stay in the section; a heading as high as it closes it.

@@ -66,6 +66,25 @@ module B
 k(x) = 2
 end
 
+# A script that calls a function and then defines it anew ran the first
+# body; a call inside a function has not run when the second comes.
+once(x) = 1
+println(once(1))
+once(x) = 2
+once(x) = 3
+#^^^ duplicate-method: `once` is already defined with this signature earlier in this file; the later definition replaces the earlier one
+twice(x) = 1
+runner() = twice(1)
+twice(x) = 2
+#^^^^ duplicate-method: `twice` is already defined with this signature earlier in this file; the later definition replaces the earlier one
+# Inside a module the call does not excuse it.
+module C
+again(x) = 1
+again(1)
+again(x) = 2
+#^^^^ duplicate-method: `again` is already defined with this signature earlier in this file; the later definition replaces the earlier one
+end
+
 # What a macro or a condition defines is not evidence.
 @inline q(x) = 1
 q(x) = 2

@@ -41,3 +41,21 @@ function h()
     end
     nothing
 end
+
+# `@.` and `@..` turn `x = a + b` into `x .= a .+ b`, a write into `x` that
+# reads it; other macros keep their assignments.
+function broadcast_into(y, a, b)
+    x = similar(y)
+    @. x = a + b
+    z = similar(y)
+    @.. z = a + b
+    q = similar(y)
+    Base.@. q = a * b
+    w = similar(y)
+#   ^ unused-binding: local variable `w` is assigned but never used
+    @. a + b
+    v = similar(y)
+#   ^ unused-binding: local variable `v` is assigned but never used
+    @something v = a + b
+    y
+end

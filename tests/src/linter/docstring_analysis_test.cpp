@@ -24,7 +24,7 @@ std::string fenced(std::string_view info, std::string_view code, std::string_vie
 std::vector<std::string> code_errors(const std::string& source) {
   ParsedSource parsed(source);
   std::vector<std::string> out;
-  for (const DocCodeError& error : analyze_docstrings(parsed.model).code_errors) {
+  for (const DocCodeError& error : analyze_docstrings(parsed.model, parsed.root).code_errors) {
     std::string_view before = std::string_view(source).substr(0, error.range.start);
     size_t line_start = before.rfind('\n');
     line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
@@ -99,7 +99,7 @@ TEST(DocstringAnalysis, BoundsTheReparsingOfALongUnclosedInput) {
       lines);
   std::string source = long_doc + fenced("jldoctest", "julia> h(\n1");
   ParsedSource parsed(source);
-  DocstringAnalysis analysis = analyze_docstrings(parsed.model);
+  DocstringAnalysis analysis = analyze_docstrings(parsed.model, parsed.root);
   ASSERT_EQ(analysis.code_errors.size(), 1u);
   EXPECT_GT(analysis.code_errors[0].range.start, long_doc.size());
   uint64_t first_budget = TRANSCRIPT_BUDGET_BASE + TRANSCRIPT_BUDGET_FACTOR * long_doc.size();
@@ -114,7 +114,7 @@ TEST(DocstringAnalysis, BadMarkdownKeepsOnlyTheAnchors) {
   for (bool closed : {true, false}) {
     SCOPED_TRACE(closed ? "closed fence" : "unclosed fence");
     ParsedSource parsed(fmt::format("\"\"\"\n{}{}\"\"\"\nf(x) = 1\n", body, closed ? "```\n" : ""));
-    DocstringAnalysis analysis = analyze_docstrings(parsed.model);
+    DocstringAnalysis analysis = analyze_docstrings(parsed.model, parsed.root);
     EXPECT_EQ(analysis.anchors,
               (std::set<std::string, std::less<>>{"Arguments", "Usage", "arguments", "intro", "usage"}));
     size_t expected = closed ? 1 : 0;
@@ -129,7 +129,7 @@ TEST(DocstringAnalysis, CollectsExplicitCodeLabeledReferences) {
       "\"\"\"\nSee [`Base.raduis`](@ref Base.raduis), [`f`](@ref), [prose](@ref f) and [`x`](@id x).\n\"\"\"\n"
       "area(radius) = pi * radius^2\n";
   ParsedSource parsed(source);
-  DocstringAnalysis analysis = analyze_docstrings(parsed.model);
+  DocstringAnalysis analysis = analyze_docstrings(parsed.model, parsed.root);
   ASSERT_EQ(analysis.references.size(), 1u);
   const DocReference& reference = analysis.references[0];
   EXPECT_EQ(reference.target, "Base.raduis");

@@ -57,17 +57,47 @@ std::string display_name(const FunctionSummary& function) {
 // known, so its signature is not compared.
 bool is_readable(const ParamSummary& param) { return param.name || param.type; }
 
-void check_function(const LintContext& context, const FunctionSummary& function, Diagnostics& out) {
+// Whether the scope lies in no function: code there runs as the file runs.
+bool runs_at_top_level(const semantic::SemanticModel& model, semantic::ScopeId scope) {
+  for (std::optional<semantic::ScopeId> at = scope; at; at = model.scopes.at(*at).parent)
+    if (model.scopes[*at].kind == semantic::ScopeKind::Function) return false;
+  return true;
+}
+
+// Whether the file reads `name` at its top level between the two offsets:
+// a script that calls a function and then defines it anew ran the first body.
+bool read_at_top_level_between(const semantic::SemanticModel& model, std::string_view name, uint32_t from,
+                               uint32_t to) {
+  auto first = std::ranges::lower_bound(model.references, from, {}, &semantic::Reference::start);
+  for (auto it = first; it != model.references.end() && it->start < to; ++it)
+    if (!it->is_macro && it->access != semantic::ReferenceAccess::Write && it->name == name &&
+        runs_at_top_level(model, it->scope))
+      return true;
+  return false;
+}
+
+// How a file's top-level definitions are judged: in a script (a file outside
+// every module), a redefinition after a call of the function is deliberate.
+struct DefinitionSite {
+  const semantic::SemanticModel* script_model = nullptr;  // set for a script's top level
+};
+
+void check_function(const LintContext& context, const FunctionSummary& function, DefinitionSite site,
+                    Diagnostics& out) {
   if (function.signatures.size() < 2) return;
   std::vector<const MethodSignature*> seen;
   for (const MethodSignature& signature : function.signatures) {
     if (!signature.has_arguments || !std::ranges::all_of(signature.params, is_readable)) continue;
     // A macro may define something else than what it is given, or nothing.
     if (macro_call_encloses(context.root(), signature.location.start, signature.location.end)) continue;
-    bool repeated =
-        std::ranges::any_of(seen, [&](const MethodSignature* earlier) { return same_dispatch(*earlier, signature); });
-    if (!repeated) {
+    auto earlier = std::ranges::find_if(seen, [&](const MethodSignature* e) { return same_dispatch(*e, signature); });
+    if (earlier == seen.end()) {
       seen.push_back(&signature);
+      continue;
+    }
+    if (site.script_model && read_at_top_level_between(*site.script_model, function.name, (*earlier)->location.end,
+                                                       signature.location.start)) {
+      *earlier = &signature;
       continue;
     }
     out.push_back(Diagnostic::make(ID, signature.location.start, signature.location.end,
@@ -77,9 +107,17 @@ void check_function(const LintContext& context, const FunctionSummary& function,
   }
 }
 
-void check_module(const LintContext& context, const ModuleSummary& module, Diagnostics& out) {
-  for (const FunctionSummary& function : module.functions) check_function(context, function, out);
-  for (const ModuleSummary& submodule : module.submodules) check_module(context, submodule, out);
+void check_module(const LintContext& context, const ModuleSummary& module, DefinitionSite site, Diagnostics& out) {
+  for (const FunctionSummary& function : module.functions) check_function(context, function, site, out);
+  for (const ModuleSummary& submodule : module.submodules) check_module(context, submodule, {}, out);
+}
+
+// A file is a script when no package owns it and no include call puts its
+// top level into a module.
+bool is_script(const LintContext& context) {
+  if (context.library().host == HostKind::Package) return false;
+  const FileModuleUses* uses = context.module_uses();
+  return !uses || !uses->top_level_in_module();
 }
 
 class DuplicateMethod final : public Rule {
@@ -99,7 +137,9 @@ class DuplicateMethod final : public Rule {
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 
   void check_file(const LintContext& context, Diagnostics& out) const override {
-    check_module(context, semantic::summarize_file_dispatch(context.root()), out);
+    DefinitionSite top;
+    if (is_script(context)) top.script_model = &context.model();
+    check_module(context, semantic::summarize_file_dispatch(context.root()), top, out);
   }
 };
 

@@ -47,6 +47,11 @@ class UnusedImport final : public Rule {
     for (const semantic::Binding& binding : model.bindings) {
       if (binding.used || binding.kind != BindingKind::Import) continue;
       if (from_whole_module_using(model, binding)) continue;
+      // A file included into the same module may read it, qualify through
+      // it or add methods to it.
+      if (const FileModuleUses* uses = context.module_uses();
+          uses && uses->used_in_module(binding.scope, binding.name.view()))
+        continue;
       out.push_back(Diagnostic::make(ID, binding.start, binding.end,
                                      fmt::format("`{}` is imported but never used", binding.name.view())));
     }

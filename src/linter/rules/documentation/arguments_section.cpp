@@ -1,9 +1,12 @@
 #include "linter/rules/documentation/arguments_section.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "common/unicode_text.hpp"
+#include "semantic/summarize.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/doc_accessors.hpp"
 #include "syntax/doc_views.hpp"
@@ -15,16 +18,84 @@ namespace quelm::linter::rules {
 using syntax::DocKind;
 using syntax::DocSyntaxNode;
 
-std::optional<std::set<std::string, std::less<>>> documented_parameters(const semantic::SemanticModel& model,
-                                                                        const semantic::DocstringEntry& entry) {
-  if (!entry.binding) return std::nullopt;
-  semantic::BindingKind kind = model.bindings.at(*entry.binding).kind;
-  if (kind != semantic::BindingKind::Function && kind != semantic::BindingKind::Macro) return std::nullopt;
+const semantic::ModuleSummary& FileDefinitions::summary() const {
+  if (!summary_) summary_.emplace(semantic::summarize_file(root_));
+  return *summary_;
+}
+
+namespace {
+
+bool is_heading(DocKind kind) { return kind == DocKind::ATX_HEADING || kind == DocKind::SETEXT_HEADING; }
+
+bool is_arguments_heading(const DocSyntaxNode& block) {
+  return is_heading(block.kind()) && unicode::trim_white_space(syntax::doc_plain_text(block)) == "Arguments";
+}
+
+// The summary of the module the scope lies in; null when a module on the way
+// has no plain name or the summary lacks it.
+const semantic::ModuleSummary* module_of_scope(const semantic::SemanticModel& model, semantic::ScopeId scope,
+                                               const semantic::ModuleSummary& root) {
+  std::vector<std::string_view> path;  // innermost first
+  for (std::optional<semantic::ScopeId> at = scope; at; at = model.scopes.at(*at).parent) {
+    const semantic::Scope& record = model.scopes[*at];
+    if (record.kind != semantic::ScopeKind::Module) continue;
+    if (!record.name) return nullptr;
+    path.push_back(record.name->view());
+  }
+  const semantic::ModuleSummary* module = &root;
+  for (auto name = path.rbegin(); name != path.rend(); ++name) {
+    auto found = std::ranges::find(module->submodules, *name, &semantic::ModuleSummary::name);
+    if (found == module->submodules.end()) return nullptr;
+    module = &*found;
+  }
+  return module;
+}
+
+// Adds the names of the parameters; false when one is varargs.
+bool add_parameters(std::span<const semantic::ParamSummary> params, NameSet& names) {
+  for (const semantic::ParamSummary& param : params) {
+    if (param.varargs) return false;
+    if (param.name) names.insert(*param.name);
+  }
+  return true;
+}
+
+// The names every method of the function in the module accepts, and how many
+// methods there are; absent when a method takes varargs.
+std::optional<NameSet> method_parameters(const semantic::ModuleSummary& module, std::string_view name,
+                                         size_t& methods) {
+  NameSet names;
+  for (const semantic::FunctionSummary& function : module.functions) {
+    if (function.name != name || function.qualifier) continue;
+    for (const semantic::MethodSignature& signature : function.signatures) {
+      if (!signature.has_arguments) continue;
+      ++methods;
+      if (!add_parameters(signature.params, names) || !add_parameters(signature.kwparams, names))
+        return std::nullopt;
+    }
+  }
+  return names;
+}
+
+std::optional<NameSet> macro_parameters(const semantic::ModuleSummary& module, std::string_view name,
+                                        size_t& methods) {
+  NameSet names;
+  for (const semantic::MacroSummary& macro : module.macros) {
+    if (macro.name.size() != name.size() + 1 || !macro.name.ends_with(name)) continue;
+    ++methods;
+    if (!add_parameters(macro.params, names)) return std::nullopt;
+  }
+  return names;
+}
+
+// The parameters and keywords of the function scope with exactly the range
+// of the documented item.
+std::optional<NameSet> scope_parameters(const semantic::SemanticModel& model, const semantic::DocstringEntry& entry) {
   for (const semantic::Scope& scope : model.scopes) {
     if (scope.kind != semantic::ScopeKind::Function || scope.start != entry.target_start ||
         scope.end != entry.target_end)
       continue;
-    std::set<std::string, std::less<>> names;
+    NameSet names;
     for (semantic::BindingId id : scope.bindings) {
       const semantic::Binding& binding = model.bindings.at(id);
       if (binding.kind == semantic::BindingKind::Parameter || binding.kind == semantic::BindingKind::Keyword)
@@ -35,9 +106,35 @@ std::optional<std::set<std::string, std::less<>>> documented_parameters(const se
   return std::nullopt;
 }
 
-namespace {
+}  // namespace
 
-bool is_heading(DocKind kind) { return kind == DocKind::ATX_HEADING || kind == DocKind::SETEXT_HEADING; }
+std::optional<NameSet> documented_parameters(const semantic::SemanticModel& model,
+                                             const semantic::DocstringEntry& entry,
+                                             const FileDefinitions& definitions) {
+  if (!entry.binding) return std::nullopt;
+  const semantic::Binding& binding = model.bindings.at(*entry.binding);
+  if (binding.kind != semantic::BindingKind::Function && binding.kind != semantic::BindingKind::Macro)
+    return std::nullopt;
+  std::optional<NameSet> own = scope_parameters(model, entry);
+  const semantic::ModuleSummary* module = module_of_scope(model, binding.scope, definitions.summary());
+  if (!module) return own;
+  size_t methods = 0;
+  std::optional<NameSet> names = binding.kind == semantic::BindingKind::Function
+                                     ? method_parameters(*module, binding.name.view(), methods)
+                                     : macro_parameters(*module, binding.name.view(), methods);
+  if (!names) return std::nullopt;
+  if (own) names->merge(*own);
+  if (methods == 0 && names->empty()) return std::nullopt;
+  return names;
+}
+
+bool has_arguments_section(const DocSyntaxNode& root) {
+  for (const DocSyntaxNode& block : root.children())
+    if (is_arguments_heading(block)) return true;
+  return false;
+}
+
+namespace {
 
 // The argument a code span names: `x` of `x` and of `x...`; none for
 // anything else (`x::Int`, `f(x)`, `x y`).
@@ -59,7 +156,7 @@ std::optional<std::string> documented_name(std::string_view code) {
 }
 
 void check_entry(const DocSyntaxNode& item, const semantic::DocstringText& doc,
-                 const std::set<std::string, std::less<>>& parameters, std::vector<DocArgumentMismatch>& out) {
+                 const NameSet& parameters, std::vector<DocArgumentMismatch>& out) {
   auto children = item.children_with_tokens();
   std::optional<syntax::DocInline> first = syntax::DocInline::find_next(children);
   if (!first || first->tag != syntax::DocInlineTag::CodeSpan) return;
@@ -75,14 +172,13 @@ void check_entry(const DocSyntaxNode& item, const semantic::DocstringText& doc,
 }  // namespace
 
 void check_arguments_section(const DocSyntaxNode& root, const semantic::DocstringText& doc,
-                             const std::set<std::string, std::less<>>& parameters,
-                             std::vector<DocArgumentMismatch>& out) {
+                             const NameSet& parameters, std::vector<DocArgumentMismatch>& out) {
   bool in_section = false;
   uint32_t section_level = 0;
   for (const DocSyntaxNode& block : root.children()) {
     if (is_heading(block.kind())) {
       uint32_t level = syntax::doc_heading_level(block);
-      if (unicode::trim_white_space(syntax::doc_plain_text(block)) == "Arguments") {
+      if (is_arguments_heading(block)) {
         in_section = true;
         section_level = level;
       } else {
