@@ -92,6 +92,41 @@ std::optional<Doc> without_last_blank(DocArena& arena, Doc doc) {
   return rebuilt;
 }
 
+// A string literal without a prefix (`"a"`, `"""a"""`, not `raw"a"`): the
+// parser makes it the docstring of a statement that follows it.
+bool is_plain_string(const syntax::SyntaxNode& node) {
+  if (node.kind() != SyntaxKind::STRING_LITERAL) return false;
+  syntax::SyntaxToken first = node.first_token();
+  return first && first.kind() != SyntaxKind::STRING_PREFIX;
+}
+
+// `begin "a"; x end` laid out one statement per line would read as the
+// docstring "a" of `x`: the string keeps a ";" after it when `statement`
+// follows it on its line or on the next one. At top level a recorded final
+// ";" of that line already stands there.
+void keep_string_apart(DocArena& arena, std::vector<StatementLine>& lines, const syntax::SyntaxNode& statement) {
+  if (statement.kind() == SyntaxKind::ERROR) return;
+  StatementLine* before = &lines.back();
+  if (before->docs.empty()) {
+    if (lines.size() < 2) return;
+    before = &lines[lines.size() - 2];
+    if (before->trailing_semicolon) return;
+  }
+  if (!before->ends_with_plain_string) return;
+  before->docs.back() = arena.concat({before->docs.back(), arena.text(";")});
+  before->ends_with_plain_string = false;
+}
+
+// The comment that ends an opener's line, after one space as any trailing
+// comment, but left out when the opener's groups measure the rest of their
+// line: a long comment must not break `struct Split{T}  # see https://...`
+// into three lines. The groups before it measure the first alternative,
+// nothing; the printer always takes the second, since a probe holding a
+// forced line break never fits.
+Doc opener_comment_doc(DocArena& arena, const CommentText& comment) {
+  return arena.probe_or(DocArena::EMPTY, trailing_comment_doc(arena, comment), DocArena::HARD_LINE);
+}
+
 // A statement's layout for a line of its own.
 Doc statement_doc(FormatContext& context, const syntax::SyntaxNode& statement) {
   return without_trailing_trivia(context.arena, statement, format_node(context, statement));
@@ -99,16 +134,22 @@ Doc statement_doc(FormatContext& context, const syntax::SyntaxNode& statement) {
 
 }  // namespace
 
-Doc without_trailing_trivia(DocArena& arena, const syntax::SyntaxNode& node, Doc doc) {
-  syntax::SyntaxToken last = node.last_token();
+bool ends_after_line_comment(const syntax::SyntaxNode& node) {
   auto is_blank = [](const syntax::SyntaxToken& token) {
     return token.kind() == SyntaxKind::WHITESPACE || token.kind() == SyntaxKind::NEWLINE;
   };
-  if (!last || !is_blank(last)) return doc;
-  // The line break after a line comment must stay: what follows would be commented out.
+  syntax::SyntaxToken last = node.last_token();
+  if (!last || !is_blank(last)) return false;
   syntax::SyntaxToken before = last;
   while (before && is_blank(before) && node.range().contains(before.range().start)) before = before.prev_token();
-  if (before && before.kind() == SyntaxKind::COMMENT) return doc;
+  return before && before.kind() == SyntaxKind::COMMENT;
+}
+
+Doc without_trailing_trivia(DocArena& arena, const syntax::SyntaxNode& node, Doc doc) {
+  syntax::SyntaxToken last = node.last_token();
+  if (!last || (last.kind() != SyntaxKind::WHITESPACE && last.kind() != SyntaxKind::NEWLINE)) return doc;
+  // The line break after a line comment must stay: what follows would be commented out.
+  if (ends_after_line_comment(node)) return doc;
   while (std::optional<Doc> shorter = without_last_blank(arena, doc)) doc = *shorter;
   return doc;
 }
@@ -142,10 +183,12 @@ bool collect_lines(FormatContext& context, const syntax::SyntaxNode& node, std::
     }
     // Two statements on one line need a ";" between them: `x y` is refused.
     if (on_line) return false;
+    keep_string_apart(context.arena, lines, statement);
     StatementLine& line = lines.back();
     line.docs.push_back(statement_doc(context, statement));
     widen(line.range, statement.range());
     line.trailing_semicolon = false;
+    line.ends_with_plain_string = is_plain_string(statement);
     on_line = true;
   }
   return true;
@@ -181,13 +224,20 @@ void push_line_layout(FormatContext& context, std::span<const StatementLine> lin
 std::optional<Doc> format_block_body(FormatContext& context, const syntax::SyntaxNode& block) {
   std::optional<std::vector<StatementLine>> lines = collect_items(context, block);
   if (!lines) return std::nullopt;
+  DocList docs;
+  // A comment alone after the opener stays on the opener's line: tools read
+  // markers such as `function f(x)  # COV_EXCL_LINE` where they stand.
+  StatementLine& opener_line = lines->front();
+  if (opener_line.docs.empty() && opener_line.comment) {
+    docs.push_back(opener_comment_doc(context.arena, *opener_line.comment));
+    opener_line.comment.reset();
+  }
   std::optional<LineSpan> span = non_empty_span(*lines);
-  if (!span) return std::nullopt;
+  if (!span) return docs.empty() ? std::nullopt : std::optional<Doc>(docs.front());
   // The first line is the rest of the opener's line and the last one the
   // closing keyword's, so two empty lines at either end mean a blank line.
   size_t leading_empty = span->first;
   size_t trailing_empty = lines->size() - 1 - span->last;
-  DocList docs;
   if (leading_empty >= 2) docs.push_back(DocArena::LITERAL_LINE);
   push_line_layout(context, *lines, span->first, span->last, docs);
   if (trailing_empty >= 2) docs.push_back(DocArena::LITERAL_LINE);

@@ -22,6 +22,9 @@ struct StatementLine {
   std::optional<syntax::TextRange> range;
   // The last statement is followed by ";" (recorded only at top level).
   bool trailing_semicolon = false;
+  // The last statement is a plain string literal, which the next statement
+  // would take as its docstring if only a line break stood between them.
+  bool ends_with_plain_string = false;
 
   bool empty() const { return docs.empty() && !comment; }
 };
@@ -38,6 +41,11 @@ struct LineSpan {
 // break) end with trivia; whoever writes what follows them (a comment after
 // one space, " end", the line break) drops it, or every pass would add to it.
 Doc without_trailing_trivia(DocArena& arena, const syntax::SyntaxNode& node, Doc doc);
+
+// Whether the node ends with blanks after a line comment, which its layout
+// keeps: a construct left open (`[a b  # c` and a line break) takes in the
+// line break that ends the text.
+bool ends_after_line_comment(const syntax::SyntaxNode& node);
 
 // None when every line is empty.
 std::optional<LineSpan> non_empty_span(std::span<const StatementLine> lines);
@@ -58,7 +66,8 @@ void push_line_layout(FormatContext& context, std::span<const StatementLine> lin
                       DocList& out);
 
 // The body of a block, starting with a line break (to be indented by the
-// caller); none when the lines were refused or are all empty.
+// caller), or with the comment that ends the opener's line when only a
+// comment stands there; none when the lines were refused or are all empty.
 std::optional<Doc> format_block_body(FormatContext& context, const syntax::SyntaxNode& block);
 
 // Whether every direct child is WHITESPACE, NEWLINE or SEMICOLON.

@@ -51,6 +51,26 @@ const Case CASES[] = {
     // spelled out: `a0.5y(x)` became `a00.5y(x)`, one more 0 per pass.
     {"macro arguments side by side", "@test a0.5y(x)\n", {4294967295, 1, LineEnding::Lf}, "@test a0 0.5y(x)\n", true},
     {"macro arguments side by side, then spaced", "@m x.5 b\n", {92, 4, LineEnding::Auto}, "@m x 0.5 b\n", true},
+    // The statements after the first ";" of a top-level line are statements
+    // only while no line break comes before that ";": a file laid out as
+    // written (`t CC` has no ";") broke `Cr!.&tgs` after its operator, and
+    // `t CC` became bare tokens; joining lines gained a statement.
+    {"a line broken before its first semicolon", "Cr!.&tgs;t CC\n\n@t!gs;eT()\n", {0, 1, LineEnding::Auto},
+     "Cr!.&tgs;t CC\n\n@t!gs;eT()\n", true},
+    {"a line joined before its first semicolon", "f(a,\n b); t\n", {92, 4, LineEnding::Auto},
+     "f(a,\n b); t\n", true},
+    // A final line break after a bare `:` reads as whitespace after a quoting `:`.
+    {"a text ending in a bare colon", "!:", {0, 0, LineEnding::Auto}, "!:", true},
+    // A `$` that stood apart took the operand of a tight `:` as what it
+    // interpolates: `$ :c` printed `$:c` is `$(:c)`.
+    {"a spaced dollar before a tight colon", "[[[\"\"\"\"\"\",$ :c]]]", {6, 8, LineEnding::Crlf},
+     "[\r\n        [\r\n                [\r\n                        \"\"\"\"\"\",\r\n"
+     "                        $ :c,\r\n                ],\r\n        ],\r\n]\r\n",
+     true},
+    {"a spaced dollar before a tight colon and brackets", "[[(()()),$ :[\"\"\"\"\"\"]]]", {6, 8, LineEnding::Crlf},
+     "[\r\n        [\r\n                (\r\n                        ()()\r\n                ),\r\n"
+     "                $ :[\r\n                        \"\"\"\"\"\",\r\n                ],\r\n        ],\r\n]\r\n",
+     true},
 };
 // clang-format on
 
@@ -88,6 +108,23 @@ TEST(FormatFuzzRegression, TextsEndingInsideAnOpenLiteral) {
     FormatResult formatted = format_source(text, options);
     ASSERT_TRUE(formatted);
     EXPECT_EQ(*formatted, text);
+  }
+}
+
+// A construct left open after a line comment takes the text's final line
+// break in; adding one more made every pass add another (`["" [[[][""]]]#`
+// at width 6, its first `[` never closed).
+TEST(FormatFuzzRegression, TextsEndingInsideAnOpenConstructAfterAComment) {
+  for (std::string_view text : {"[\"\" [[[][\"\"]]]#", "[a [b]#\n", "begin x #", "f(a, #\n", "x; [a #", "[a b #\n  "}) {
+    for (uint32_t width : {6u, 92u}) {
+      SCOPED_TRACE(text);
+      const FormatOptions options{width, 8, LineEnding::Crlf};
+      FormatResult once = format_source(text, options);
+      ASSERT_TRUE(once);
+      FormatResult twice = format_source(*once, options);
+      ASSERT_TRUE(twice);
+      EXPECT_EQ(*twice, *once);
+    }
   }
 }
 
