@@ -42,6 +42,10 @@ bool collect_token(const syntax::SyntaxToken& token, std::vector<StatementLine>&
       if (in_toplevel_semicolon && !line.docs.empty()) {
         line.trailing_semicolon = true;
         widen(line.range, token.range());
+      } else if (line.ends_with_plain_string) {
+        // It may stay (see keep_string_apart): a range formatting of the
+        // line replaces it with the rest.
+        widen(line.range, token.range());
       }
       on_line = false;
       return true;
