@@ -31,6 +31,11 @@ bool final_line_break_changes_parse(const syntax::SyntaxNode& root) {
   if (!last) return false;
   SyntaxKind kind = last.kind();
   if (kind == SyntaxKind::COLON) return last.parent().kind() == SyntaxKind::OPERATOR_ATOM;
+  // A literal's opening or content ends the text also where the parser left
+  // it bare after a statement (`global ``````` and a "`", `global A o"b`).
+  if (kind == SyntaxKind::STRING_DELIM_OPEN || kind == SyntaxKind::CMD_DELIM_OPEN ||
+      kind == SyntaxKind::STRING_CONTENT)
+    return true;
   if (kind == SyntaxKind::BLOCK_COMMENT) return !syntax::block_comment_is_closed(last.text());
   if (kind == SyntaxKind::CHAR) return last.text().size() < 2 || !last.text().ends_with('\'');
   for (syntax::SyntaxNode node = last.parent(); node; node = node.parent())

@@ -38,13 +38,14 @@ bool collect_token(const syntax::SyntaxToken& token, std::vector<StatementLine>&
       return true;
     case SyntaxKind::SEMICOLON:
       if (line.comment) return false;
+      line.semicolon = true;
       // Only a top-level ";" survives: it keeps the value of `x = 1;` from being shown.
       if (in_toplevel_semicolon && !line.docs.empty()) {
         line.trailing_semicolon = true;
         widen(line.range, token.range());
-      } else if (line.ends_with_plain_string) {
-        // It may stay (see keep_string_apart): a range formatting of the
-        // line replaces it with the rest.
+      } else if (line.open_end != OpenEnd::None) {
+        // It may stay (see keep_apart): a range formatting of the line
+        // replaces it with the rest.
         widen(line.range, token.range());
       }
       on_line = false;
@@ -104,21 +105,36 @@ bool is_plain_string(const syntax::SyntaxNode& node) {
   return first && first.kind() != SyntaxKind::STRING_PREFIX;
 }
 
-// `begin "a"; x end` laid out one statement per line would read as the
-// docstring "a" of `x`: the string keeps a ";" after it when `statement`
-// follows it on its line or on the next one. At top level a recorded final
-// ";" of that line already stands there.
-void keep_string_apart(DocArena& arena, std::vector<StatementLine>& lines, const syntax::SyntaxNode& statement) {
-  if (statement.kind() == SyntaxKind::ERROR) return;
-  StatementLine* before = &lines.back();
-  if (before->docs.empty()) {
-    if (lines.size() < 2) return;
-    before = &lines[lines.size() - 2];
-    if (before->trailing_semicolon) return;
-  }
-  if (!before->ends_with_plain_string) return;
-  before->docs.back() = arena.concat({before->docs.back(), arena.text(";")});
-  before->ends_with_plain_string = false;
+OpenEnd open_end_of(const syntax::SyntaxNode& statement) {
+  if (is_plain_string(statement)) return OpenEnd::PlainString;
+  syntax::SyntaxToken last = statement.last_token();
+  while (last && syntax::is_trivia(last.kind()) && statement.range().contains(last.range().start))
+    last = last.prev_token();
+  if (!last) return OpenEnd::None;
+  bool bare_colon = last.kind() == SyntaxKind::COLON && last.parent().kind() == SyntaxKind::OPERATOR_ATOM;
+  return last.kind() == SyntaxKind::COMMA || bare_colon ? OpenEnd::Continued : OpenEnd::None;
+}
+
+// Laid out one statement per line, `begin "a"; x end` would read as the
+// docstring "a" of `x`, `l,; t` as the tuple `(l, t)` and `x = :; y` as `x =
+// :y`. So the statement before `statement` keeps a ";" after it when it
+// would take `statement` in. At top level a recorded final ";" of its line
+// already stands there.
+void keep_apart(DocArena& arena, std::vector<StatementLine>& lines, const syntax::SyntaxNode& statement) {
+  size_t index = lines.size();
+  while (index > 0 && lines[index - 1].docs.empty()) --index;
+  if (index == 0) return;
+  StatementLine& before = lines[index - 1];
+  // 0 when on the same line, 1 on the next.
+  size_t gap = lines.size() - index;
+  bool taken = before.open_end == OpenEnd::Continued ||
+               (before.open_end == OpenEnd::PlainString && gap <= 1 && statement.kind() != SyntaxKind::ERROR);
+  if (!taken || (gap > 0 && before.trailing_semicolon)) return;
+  // Without a ";" between them the parser kept them apart already (`import A,` before `using B`).
+  auto separated = [](const StatementLine& line) { return line.semicolon; };
+  if (std::none_of(lines.begin() + static_cast<ptrdiff_t>(index - 1), lines.end(), separated)) return;
+  before.docs.back() = arena.concat({before.docs.back(), arena.text(";")});
+  before.open_end = OpenEnd::None;
 }
 
 // The comment that ends an opener's line, after one space as any trailing
@@ -187,12 +203,13 @@ bool collect_lines(FormatContext& context, const syntax::SyntaxNode& node, std::
     }
     // Two statements on one line need a ";" between them: `x y` is refused.
     if (on_line) return false;
-    keep_string_apart(context.arena, lines, statement);
+    keep_apart(context.arena, lines, statement);
     StatementLine& line = lines.back();
     line.docs.push_back(statement_doc(context, statement));
     widen(line.range, statement.range());
     line.trailing_semicolon = false;
-    line.ends_with_plain_string = is_plain_string(statement);
+    line.open_end = open_end_of(statement);
+    line.semicolon = false;
     on_line = true;
   }
   return true;

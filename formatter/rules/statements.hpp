@@ -13,6 +13,19 @@
 
 namespace quelm::format {
 
+// How a statement reaches out to the statements after it once the ";"
+// between them is gone.
+enum class OpenEnd : uint8_t {
+  None,
+  // A plain string literal (`"a"`, not `raw"a"`): the docstring of a
+  // statement on its line or the next.
+  PlainString,
+  // A trailing comma (`l,`) or a bare colon (`x = :`): the next statement,
+  // across any blank and comment lines, would be the tuple's next item or
+  // the quoted expression.
+  Continued,
+};
+
 // One source line of a statement sequence.
 struct StatementLine {
   DocList docs;
@@ -22,9 +35,10 @@ struct StatementLine {
   std::optional<syntax::TextRange> range;
   // The last statement is followed by ";" (recorded only at top level).
   bool trailing_semicolon = false;
-  // The last statement is a plain string literal, which the next statement
-  // would take as its docstring if only a line break stood between them.
-  bool ends_with_plain_string = false;
+  // What the last statement would take in if the ";" after it went.
+  OpenEnd open_end = OpenEnd::None;
+  // A ";" stands after the last statement, or anywhere on a line without one.
+  bool semicolon = false;
 
   bool empty() const { return docs.empty() && !comment; }
 };
