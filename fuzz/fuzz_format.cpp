@@ -6,8 +6,11 @@
 // its formatted text.
 //
 // The first two bytes choose the options, the rest is the text:
-//   byte 0, bits 0-2: width 0, 1, 92, 4294967295, or (values 4-7) a small
-//                     width of 2 + (byte 0 >> 3), from 2 to 33;
+//   byte 0, bits 0-2: width 0, 1, 92, 4294967295; (values 4-5) a narrow
+//                     width of 2 + (byte 0 >> 3) % 9, from 2 to 10; or
+//                     (values 6-7) a small width of 2 + (byte 0 >> 3), from
+//                     2 to 33. Widths up to 10 break nearly everything and
+//                     find the most, so more than half the inputs get one;
 //   byte 1:           indent (low nibble mod 9, so 0-8) and line ending
 //                     (bits 4-5: auto, lf, crlf, native).
 // scripts/fuzz-format prefixes its seeds with such bytes.
@@ -35,7 +38,8 @@ constexpr LineEnding ENDINGS[] = {LineEnding::Auto, LineEnding::Lf, LineEnding::
 
 FormatOptions decode_options(uint8_t width_byte, uint8_t style_byte) {
   uint32_t selector = width_byte & 7u;
-  uint32_t width = selector < 4 ? WIDTHS[selector] : 2 + (width_byte >> 3);
+  uint32_t step = width_byte >> 3;
+  uint32_t width = selector < 4 ? WIDTHS[selector] : 2 + (selector < 6 ? step % 9 : step);
   return {width, (style_byte & 15u) % 9, ENDINGS[(style_byte >> 4) & 3u]};
 }
 

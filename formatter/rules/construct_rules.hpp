@@ -58,7 +58,8 @@ std::optional<Doc> format_clause(FormatContext& context, const syntax::SyntaxNod
 // The body of a construct's BLOCK as its rule places it.
 struct ConstructBody {
   enum class Shape : uint8_t {
-    // `lines` is the body, starting with a line break, to be indented.
+    // `lines` is the body, starting with a line break (or with the comment
+    // that ends the opener's line), to be indented.
     Lines,
     // Only spaces, line breaks and ";".
     Blank,

@@ -88,13 +88,14 @@ constexpr RuleRow RULE_ROWS[] = {
     {K::USING_STMT,            format_import},
     {K::EXPORT_STMT,           format_export_list},
     {K::PUBLIC_STMT,           format_export_list},
+    {K::TOPLEVEL_SEMICOLON,    format_toplevel_semicolon},
 };
 
 // The kinds laid out verbatim for good. Most are taken apart by their
 // parent's rule (a BLOCK by its construct, clauses by `if` and `try`); the
 // others keep their own tokens and have their child nodes laid out.
 constexpr K VERBATIM_KINDS[] = {
-    K::NONSTANDARD_IDENTIFIER, K::INTERPOLATION, K::NAME, K::TOPLEVEL_SEMICOLON, K::DOC, K::MATRIX_ROW,
+    K::NONSTANDARD_IDENTIFIER, K::INTERPOLATION, K::NAME, K::DOC, K::MATRIX_ROW,
     K::TYPED_MATRIX_EXPR, K::TYPED_COMPREHENSION, K::COMPREHENSION_IF, K::DOT_CALL_EXPR, K::CURLY_EXPR, K::ARG,
     K::POSTFIX_EXPR, K::END_MARKER, K::BEGIN_MARKER, K::OPERATOR_ATOM, K::JUXTAPOSE_EXPR, K::ELSEIF_CLAUSE,
     K::ELSE_CLAUSE, K::CONDITION, K::SIGNATURE, K::BLOCK, K::OUTER_BINDING, K::QUOTE_SYM, K::CATCH_CLAUSE,

@@ -57,6 +57,9 @@ bool joins_cleanly(const syntax::SyntaxToken& left, const syntax::SyntaxToken& r
   std::string_view right_text = printed_token_text(right, right_scratch);
   bool texts_kept = left_text.data() == left.text().data() && right_text.data() == right.text().data();
   if (texts_kept && left.range().end == right.range().start) return true;
+  // A `$` that stood apart takes what follows it at once as what it
+  // interpolates: `$ :c` printed tight is `$(:c)`, `$ ^ 2` does not parse.
+  if (left.kind() == SyntaxKind::DOLLAR) return false;
   return texts_join_cleanly(left_text, left.kind(), right_text, right.kind());
 }
 

@@ -10,8 +10,9 @@
 namespace quelm::format {
 
 // Whether `left` followed at once by `right`, each with the text it is
-// printed with, still lexes as those two tokens. True at once for tokens
-// that touched in the source and keep their texts.
+// printed with, still lexes as those two tokens, and a `$` interpolates
+// nothing new. True at once for tokens that touched in the source and keep
+// their texts.
 bool joins_cleanly(const syntax::SyntaxToken& left, const syntax::SyntaxToken& right);
 
 // The same for two texts and the kinds they must lex as.

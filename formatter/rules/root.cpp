@@ -22,13 +22,20 @@ bool is_closing_token(SyntaxKind kind) {
          kind == SyntaxKind::STRING_SUFFIX;
 }
 
-// Whether the text ends inside a literal or block comment left open
-// (`x = "a`, `#= a`, `'a`): a final line break would land inside it, and
-// every pass would add one more.
-bool ends_inside_open_literal(const syntax::SyntaxNode& root) {
+// Whether a final line break would change what the text says: inside a
+// literal or block comment left open (`x = "a`, `#= a`, `'a`) it would land
+// inside it, and every pass would add one more; after a `:` that ends the
+// text (`x = !:`) it is read as whitespace after a quoting `:`.
+bool final_line_break_changes_parse(const syntax::SyntaxNode& root) {
   syntax::SyntaxToken last = root.last_token();
   if (!last) return false;
   SyntaxKind kind = last.kind();
+  if (kind == SyntaxKind::COLON) return last.parent().kind() == SyntaxKind::OPERATOR_ATOM;
+  // A literal's opening or content ends the text also where the parser left
+  // it bare after a statement (`global ``````` and a "`", `global A o"b`).
+  if (kind == SyntaxKind::STRING_DELIM_OPEN || kind == SyntaxKind::CMD_DELIM_OPEN ||
+      kind == SyntaxKind::STRING_CONTENT)
+    return true;
   if (kind == SyntaxKind::BLOCK_COMMENT) return !syntax::block_comment_is_closed(last.text());
   if (kind == SyntaxKind::CHAR) return last.text().size() < 2 || !last.text().ends_with('\'');
   for (syntax::SyntaxNode node = last.parent(); node; node = node.parent())
@@ -50,7 +57,10 @@ Doc format_root(FormatContext& context, const syntax::SyntaxNode& root) {
   DocList docs;
   push_line_layout(context, *lines, span->first, span->last, docs);
   if (!docs.empty() && docs.front() == DocArena::HARD_LINE) docs.erase(docs.begin());
-  if (!ends_inside_open_literal(root)) docs.push_back(DocArena::HARD_LINE);
+  syntax::SyntaxElement last = root.last_child_or_token();
+  // A last statement left open after a line comment keeps the text's final line break itself.
+  bool has_final_line_break = last.is_node() && ends_after_line_comment(last.as_node());
+  if (!has_final_line_break && !final_line_break_changes_parse(root)) docs.push_back(DocArena::HARD_LINE);
   return context.arena.concat(docs);
 }
 

@@ -17,6 +17,11 @@ Doc format_node(FormatContext& context, const syntax::SyntaxNode& node);
 // dropped, line comments right-trimmed), its child nodes by their rules.
 Doc format_verbatim(FormatContext& context, const syntax::SyntaxNode& node);
 
+// A top-level line with a ";" (TOPLEVEL_SEMICOLON) in a file laid out
+// verbatim: as `format_verbatim`, but what stands before the first ";" keeps
+// its source text.
+Doc format_toplevel_semicolon(FormatContext& context, const syntax::SyntaxNode& node);
+
 // A whole file: one statement per line from column 0, at most one blank line
 // in a row, one final line break; the empty text for a blank file.
 Doc format_root(FormatContext& context, const syntax::SyntaxNode& root);

@@ -38,9 +38,14 @@ bool collect_token(const syntax::SyntaxToken& token, std::vector<StatementLine>&
       return true;
     case SyntaxKind::SEMICOLON:
       if (line.comment) return false;
+      line.semicolon = true;
       // Only a top-level ";" survives: it keeps the value of `x = 1;` from being shown.
       if (in_toplevel_semicolon && !line.docs.empty()) {
         line.trailing_semicolon = true;
+        widen(line.range, token.range());
+      } else if (line.open_end != OpenEnd::None) {
+        // It may stay (see keep_apart): a range formatting of the line
+        // replaces it with the rest.
         widen(line.range, token.range());
       }
       on_line = false;
@@ -92,6 +97,56 @@ std::optional<Doc> without_last_blank(DocArena& arena, Doc doc) {
   return rebuilt;
 }
 
+// A string literal without a prefix (`"a"`, `"""a"""`, not `raw"a"`): the
+// parser makes it the docstring of a statement that follows it.
+bool is_plain_string(const syntax::SyntaxNode& node) {
+  if (node.kind() != SyntaxKind::STRING_LITERAL) return false;
+  syntax::SyntaxToken first = node.first_token();
+  return first && first.kind() != SyntaxKind::STRING_PREFIX;
+}
+
+OpenEnd open_end_of(const syntax::SyntaxNode& statement) {
+  if (is_plain_string(statement)) return OpenEnd::PlainString;
+  syntax::SyntaxToken last = statement.last_token();
+  while (last && syntax::is_trivia(last.kind()) && statement.range().contains(last.range().start))
+    last = last.prev_token();
+  if (!last) return OpenEnd::None;
+  bool bare_colon = last.kind() == SyntaxKind::COLON && last.parent().kind() == SyntaxKind::OPERATOR_ATOM;
+  return last.kind() == SyntaxKind::COMMA || bare_colon ? OpenEnd::Continued : OpenEnd::None;
+}
+
+// Laid out one statement per line, `begin "a"; x end` would read as the
+// docstring "a" of `x`, `l,; t` as the tuple `(l, t)` and `x = :; y` as `x =
+// :y`. So the statement before `statement` keeps a ";" after it when it
+// would take `statement` in. At top level a recorded final ";" of its line
+// already stands there.
+void keep_apart(DocArena& arena, std::vector<StatementLine>& lines, const syntax::SyntaxNode& statement) {
+  size_t index = lines.size();
+  while (index > 0 && lines[index - 1].docs.empty()) --index;
+  if (index == 0) return;
+  StatementLine& before = lines[index - 1];
+  // 0 when on the same line, 1 on the next.
+  size_t gap = lines.size() - index;
+  bool taken = before.open_end == OpenEnd::Continued ||
+               (before.open_end == OpenEnd::PlainString && gap <= 1 && statement.kind() != SyntaxKind::ERROR);
+  if (!taken || (gap > 0 && before.trailing_semicolon)) return;
+  // Without a ";" between them the parser kept them apart already (`import A,` before `using B`).
+  auto separated = [](const StatementLine& line) { return line.semicolon; };
+  if (std::none_of(lines.begin() + static_cast<ptrdiff_t>(index - 1), lines.end(), separated)) return;
+  before.docs.back() = arena.concat({before.docs.back(), arena.text(";")});
+  before.open_end = OpenEnd::None;
+}
+
+// The comment that ends an opener's line, after one space as any trailing
+// comment, but left out when the opener's groups measure the rest of their
+// line: a long comment must not break `struct Split{T}  # see https://...`
+// into three lines. The groups before it measure the first alternative,
+// nothing; the printer always takes the second, since a probe holding a
+// forced line break never fits.
+Doc opener_comment_doc(DocArena& arena, const CommentText& comment) {
+  return arena.probe_or(DocArena::EMPTY, trailing_comment_doc(arena, comment), DocArena::HARD_LINE);
+}
+
 // A statement's layout for a line of its own.
 Doc statement_doc(FormatContext& context, const syntax::SyntaxNode& statement) {
   return without_trailing_trivia(context.arena, statement, format_node(context, statement));
@@ -99,16 +154,22 @@ Doc statement_doc(FormatContext& context, const syntax::SyntaxNode& statement) {
 
 }  // namespace
 
-Doc without_trailing_trivia(DocArena& arena, const syntax::SyntaxNode& node, Doc doc) {
-  syntax::SyntaxToken last = node.last_token();
+bool ends_after_line_comment(const syntax::SyntaxNode& node) {
   auto is_blank = [](const syntax::SyntaxToken& token) {
     return token.kind() == SyntaxKind::WHITESPACE || token.kind() == SyntaxKind::NEWLINE;
   };
-  if (!last || !is_blank(last)) return doc;
-  // The line break after a line comment must stay: what follows would be commented out.
+  syntax::SyntaxToken last = node.last_token();
+  if (!last || !is_blank(last)) return false;
   syntax::SyntaxToken before = last;
   while (before && is_blank(before) && node.range().contains(before.range().start)) before = before.prev_token();
-  if (before && before.kind() == SyntaxKind::COMMENT) return doc;
+  return before && before.kind() == SyntaxKind::COMMENT;
+}
+
+Doc without_trailing_trivia(DocArena& arena, const syntax::SyntaxNode& node, Doc doc) {
+  syntax::SyntaxToken last = node.last_token();
+  if (!last || (last.kind() != SyntaxKind::WHITESPACE && last.kind() != SyntaxKind::NEWLINE)) return doc;
+  // The line break after a line comment must stay: what follows would be commented out.
+  if (ends_after_line_comment(node)) return doc;
   while (std::optional<Doc> shorter = without_last_blank(arena, doc)) doc = *shorter;
   return doc;
 }
@@ -142,10 +203,13 @@ bool collect_lines(FormatContext& context, const syntax::SyntaxNode& node, std::
     }
     // Two statements on one line need a ";" between them: `x y` is refused.
     if (on_line) return false;
+    keep_apart(context.arena, lines, statement);
     StatementLine& line = lines.back();
     line.docs.push_back(statement_doc(context, statement));
     widen(line.range, statement.range());
     line.trailing_semicolon = false;
+    line.open_end = open_end_of(statement);
+    line.semicolon = false;
     on_line = true;
   }
   return true;
@@ -181,13 +245,20 @@ void push_line_layout(FormatContext& context, std::span<const StatementLine> lin
 std::optional<Doc> format_block_body(FormatContext& context, const syntax::SyntaxNode& block) {
   std::optional<std::vector<StatementLine>> lines = collect_items(context, block);
   if (!lines) return std::nullopt;
+  DocList docs;
+  // A comment alone after the opener stays on the opener's line: tools read
+  // markers such as `function f(x)  # COV_EXCL_LINE` where they stand.
+  StatementLine& opener_line = lines->front();
+  if (opener_line.docs.empty() && opener_line.comment) {
+    docs.push_back(opener_comment_doc(context.arena, *opener_line.comment));
+    opener_line.comment.reset();
+  }
   std::optional<LineSpan> span = non_empty_span(*lines);
-  if (!span) return std::nullopt;
+  if (!span) return docs.empty() ? std::nullopt : std::optional<Doc>(docs.front());
   // The first line is the rest of the opener's line and the last one the
   // closing keyword's, so two empty lines at either end mean a blank line.
   size_t leading_empty = span->first;
   size_t trailing_empty = lines->size() - 1 - span->last;
-  DocList docs;
   if (leading_empty >= 2) docs.push_back(DocArena::LITERAL_LINE);
   push_line_layout(context, *lines, span->first, span->last, docs);
   if (trailing_empty >= 2) docs.push_back(DocArena::LITERAL_LINE);

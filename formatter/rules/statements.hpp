@@ -13,6 +13,19 @@
 
 namespace quelm::format {
 
+// How a statement reaches out to the statements after it once the ";"
+// between them is gone.
+enum class OpenEnd : uint8_t {
+  None,
+  // A plain string literal (`"a"`, not `raw"a"`): the docstring of a
+  // statement on its line or the next.
+  PlainString,
+  // A trailing comma (`l,`) or a bare colon (`x = :`): the next statement,
+  // across any blank and comment lines, would be the tuple's next item or
+  // the quoted expression.
+  Continued,
+};
+
 // One source line of a statement sequence.
 struct StatementLine {
   DocList docs;
@@ -22,6 +35,10 @@ struct StatementLine {
   std::optional<syntax::TextRange> range;
   // The last statement is followed by ";" (recorded only at top level).
   bool trailing_semicolon = false;
+  // What the last statement would take in if the ";" after it went.
+  OpenEnd open_end = OpenEnd::None;
+  // A ";" stands after the last statement, or anywhere on a line without one.
+  bool semicolon = false;
 
   bool empty() const { return docs.empty() && !comment; }
 };
@@ -38,6 +55,11 @@ struct LineSpan {
 // break) end with trivia; whoever writes what follows them (a comment after
 // one space, " end", the line break) drops it, or every pass would add to it.
 Doc without_trailing_trivia(DocArena& arena, const syntax::SyntaxNode& node, Doc doc);
+
+// Whether the node ends with blanks after a line comment, which its layout
+// keeps: a construct left open (`[a b  # c` and a line break) takes in the
+// line break that ends the text.
+bool ends_after_line_comment(const syntax::SyntaxNode& node);
 
 // None when every line is empty.
 std::optional<LineSpan> non_empty_span(std::span<const StatementLine> lines);
@@ -58,7 +80,8 @@ void push_line_layout(FormatContext& context, std::span<const StatementLine> lin
                       DocList& out);
 
 // The body of a block, starting with a line break (to be indented by the
-// caller); none when the lines were refused or are all empty.
+// caller), or with the comment that ends the opener's line when only a
+// comment stands there; none when the lines were refused or are all empty.
 std::optional<Doc> format_block_body(FormatContext& context, const syntax::SyntaxNode& block);
 
 // Whether every direct child is WHITESPACE, NEWLINE or SEMICOLON.

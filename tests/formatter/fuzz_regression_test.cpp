@@ -51,30 +51,72 @@ const Case CASES[] = {
     // spelled out: `a0.5y(x)` became `a00.5y(x)`, one more 0 per pass.
     {"macro arguments side by side", "@test a0.5y(x)\n", {4294967295, 1, LineEnding::Lf}, "@test a0 0.5y(x)\n", true},
     {"macro arguments side by side, then spaced", "@m x.5 b\n", {92, 4, LineEnding::Auto}, "@m x 0.5 b\n", true},
+    // A final line break after a bare `:` reads as whitespace after a quoting `:`.
+    {"a text ending in a bare colon", "!:", {0, 0, LineEnding::Auto}, "!:", true},
+    // A `$` that stood apart took the operand of a tight `:` as what it
+    // interpolates: `$ :c` printed `$:c` is `$(:c)`.
+    {"a spaced dollar before a tight colon", "[[[\"\"\"\"\"\",$ :c]]]", {6, 8, LineEnding::Crlf},
+     "[\r\n        [\r\n                [\r\n                        \"\"\"\"\"\",\r\n"
+     "                        $ :c,\r\n                ],\r\n        ],\r\n]\r\n",
+     true},
+    {"a spaced dollar before a tight colon and brackets", "[[(()()),$ :[\"\"\"\"\"\"]]]", {6, 8, LineEnding::Crlf},
+     "[\r\n        [\r\n                (\r\n                        ()()\r\n                ),\r\n"
+     "                $ :[\r\n                        \"\"\"\"\"\",\r\n                ],\r\n        ],\r\n]\r\n",
+     true},
+    // `l,; t` laid out as `l,` and `t` on the next line is the tuple `(l, t)`.
+    {"a trailing comma before a semicolon", "module x\nl,;t\nend", {2, 3, LineEnding::Crlf},
+     "module x\r\nl,;\r\nt\r\nend\r\n", true},
+};
+
+// Inputs that parse cleanly only because the parser leaves some tokens bare
+// without an error (statements after a ";" on a line that a line break cut,
+// an open literal after a statement); the checks that need a clean parse are
+// made while it stays clean.
+const Case BARE_TOKEN_CASES[] = {
+    // The statements after the first ";" of a top-level line are statements
+    // only while no line break comes before that ";": a file laid out as
+    // written (`t CC` has no ";") broke `Cr!.&tgs` after its operator, and
+    // `t CC` became bare tokens; joining lines gained a statement.
+    {"a line broken before its first semicolon", "Cr!.&tgs;t CC\n\n@t!gs;eT()\n", {0, 1, LineEnding::Auto},
+     "Cr!.&tgs;t CC\n\n@t!gs;eT()\n", true},
+    {"a line joined before its first semicolon", "f(a,\n b); t\n", {92, 4, LineEnding::Auto},
+     "f(a,\n b); t\n", true},
+    // An opening quote left bare at the end of the text took the final line break in, one more per pass.
+    {"a text ending in a bare opening quote", "global```````", {1, 3, LineEnding::Native}, "global```````", true},
+    {"a text ending in bare string content", "\n@tssteet \"Recurrent\" beg\n  global BROKEN_TESTS o\")dn\n\ne\n",
+     {10, 7, LineEnding::Native}, "@tssteet \"Recurrent\" beg\nglobal BROKEN_TESTS o\")dn\n\ne\n", true},
 };
 // clang-format on
+
+void check(const Case& c) {
+  SCOPED_TRACE(c.name);
+  FormatResult formatted = format_source(c.text, c.options);
+  ASSERT_TRUE(formatted) << format_error_message(formatted.error());
+  EXPECT_EQ(*formatted, c.formatted);
+  FormatResult again = format_source(*formatted, c.options);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *formatted);
+  if (!syntax::parse_source(c.text).errors.empty()) return;
+  EXPECT_TRUE(syntax::parse_source(*formatted).errors.empty());
+  EXPECT_EQ(static_cast<bool>(format_source_safe(c.text, c.options)), c.safe_as_is);
+  Expected<std::string, OutputTooLarge> ended = apply_line_ending(std::string(c.text), ending_of(c.options, c.text));
+  ASSERT_TRUE(ended);
+  FormatResult safe = format_source_safe(*ended, c.options);
+  ASSERT_TRUE(safe) << format_error_message(safe.error());
+  EXPECT_EQ(*safe, *formatted);
+}
 
 }  // namespace
 
 TEST(FormatFuzzRegression, FoundInputs) {
   for (const Case& c : CASES) {
-    SCOPED_TRACE(c.name);
-    FormatResult formatted = format_source(c.text, c.options);
-    ASSERT_TRUE(formatted) << format_error_message(formatted.error());
-    EXPECT_EQ(*formatted, c.formatted);
-    syntax::ParseResult reparsed = syntax::parse_source(*formatted);
-    EXPECT_TRUE(reparsed.errors.empty());
-    FormatResult again = format_tree(reparsed.root, c.options);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(*again, *formatted);
-
-    EXPECT_EQ(static_cast<bool>(format_source_safe(c.text, c.options)), c.safe_as_is);
-    Expected<std::string, OutputTooLarge> ended = apply_line_ending(std::string(c.text), ending_of(c.options, c.text));
-    ASSERT_TRUE(ended);
-    FormatResult safe = format_source_safe(*ended, c.options);
-    ASSERT_TRUE(safe) << format_error_message(safe.error());
-    EXPECT_EQ(*safe, *formatted);
+    EXPECT_TRUE(syntax::parse_source(c.text).errors.empty()) << c.name;
+    check(c);
   }
+}
+
+TEST(FormatFuzzRegression, FoundInputsWithBareTokens) {
+  for (const Case& c : BARE_TOKEN_CASES) check(c);
 }
 
 // A text that ends inside a literal or block comment left open gets no final
@@ -88,6 +130,23 @@ TEST(FormatFuzzRegression, TextsEndingInsideAnOpenLiteral) {
     FormatResult formatted = format_source(text, options);
     ASSERT_TRUE(formatted);
     EXPECT_EQ(*formatted, text);
+  }
+}
+
+// A construct left open after a line comment takes the text's final line
+// break in; adding one more made every pass add another (`["" [[[][""]]]#`
+// at width 6, its first `[` never closed).
+TEST(FormatFuzzRegression, TextsEndingInsideAnOpenConstructAfterAComment) {
+  for (std::string_view text : {"[\"\" [[[][\"\"]]]#", "[a [b]#\n", "begin x #", "f(a, #\n", "x; [a #", "[a b #\n  "}) {
+    for (uint32_t width : {6u, 92u}) {
+      SCOPED_TRACE(text);
+      const FormatOptions options{width, 8, LineEnding::Crlf};
+      FormatResult once = format_source(text, options);
+      ASSERT_TRUE(once);
+      FormatResult twice = format_source(*once, options);
+      ASSERT_TRUE(twice);
+      EXPECT_EQ(*twice, *once);
+    }
   }
 }
 

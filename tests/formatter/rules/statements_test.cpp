@@ -136,8 +136,10 @@ TEST(PushBlockAndEnd, LaysTheBodyOutOneLevelDeeper) {
       {"begin end", "begin end"},
       {"begin\n\n  ;\nend", "begin end"},
       {"begin\n  # only\nend", "begin\n    # only\nend"},
-      // A comment after the opener moves into the body.
-      {"begin # c\n  x\nend", "begin\n    # c\n    x\nend"},
+      // A comment after the opener stays on its line, a statement there moves into the body.
+      {"begin # c\n  x\nend", "begin # c\n    x\nend"},
+      {"begin   # c\nend", "begin # c\nend"},
+      {"begin x # c\nend", "begin\n    x # c\nend"},
       {"begin x = 1; y = 2 end", "begin\n    x = 1\n    y = 2\nend"},
       {"begin x = 1; end", "begin\n    x = 1\nend"},
       {"begin #= a =# x\nend", std::nullopt},
