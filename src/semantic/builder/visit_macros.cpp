@@ -121,7 +121,7 @@ void visit_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId 
   if (is_testset_call(builder, call.range())) return visit_testset(builder, call, scope);
   const tree::GreenNode& green = call.green();
   for (uint32_t i = 0; i < green.child_count(); ++i) {
-    if (green.child(i)->is_token) continue;
+    if (green.child_is_token(i)) continue;
     WalkedNode child(call, i);
     if (child.kind() == SyntaxKind::MACRO_NAME)
       visit_macro_name(builder, child, scope);
