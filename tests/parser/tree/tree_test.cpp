@@ -154,7 +154,7 @@ TEST(Tree, ChildTagsSayWhatEachChildIs) {
   expect_tags(*made, "made");
   expect_tags(*replace_green_child(*made, 1, GreenElementPtr::share(root.green().child(1))), "replaced");
   expect_tags(*splice_green_children(*made, 0, 2, std::vector<GreenElementPtr>{ident, ident, list}), "spliced");
-  TNode edited = token_at_offset(root, 0).right.replace_with(make_green_token(raw(TK::NUMBER), "7"));
+  TNode edited = token_at_offset(root, 0).first().replace_with(make_green_token(raw(TK::NUMBER), "7"));
   expect_tags(edited.green(), "edited root");
   expect_tags(edited.first_child().green(), "edited child");
 }
