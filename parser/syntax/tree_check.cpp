@@ -243,7 +243,21 @@ class TreeChecker {
       placement = &placement_of(node.kind());
       check_parent(node);
     }
+    check_child_tags(node);
     frames_.push_back({node, placement, node.offset(), {}, {}, {}, {}});
+  }
+
+  // Walks decide token or node, and the kind, from the tags beside the
+  // child pointers: each must say what the child is.
+  void check_child_tags(const SyntaxNode& node) {
+    const tree::GreenNode& green = node.green();
+    for (uint32_t i = 0; i < green.child_count(); ++i) {
+      tree::GreenElementRef child = green.child(i);
+      if (green.child_kind(i) == child->kind && green.child_is_token(i) == child->is_token) continue;
+      report(TreeRule::ChildTag, form_of(node), node.range(), "child {} is tagged raw kind {}{}", i,
+             green.child_kind(i), green.child_is_token(i) ? " (a token)" : "");
+      return;
+    }
   }
 
   // ROOT only at the root, TOPLEVEL_SEMICOLON and DOC only where the top level and blocks put them.
@@ -420,6 +434,7 @@ std::string_view tree_rule_name(TreeRule rule) {
     case TreeRule::TriviaAfterBlock: return "trivia after a block";
     case TreeRule::DocShape: return "docstring shape";
     case TreeRule::SemicolonLine: return "semicolon line";
+    case TreeRule::ChildTag: return "child tag";
   }
   return "unknown rule";
 }

@@ -10,7 +10,8 @@
 //    token, no token empty; a node spans its children, which follow each other
 //    without a gap.
 // 2. Token kinds stand only on tokens, node kinds only on nodes; ROOT is the
-//    root and nothing else is.
+//    root and nothing else is. A node's tag of each child (its kind and token
+//    bit, kept beside the child pointer) is the child's.
 // 3. A node starts with its first significant token. Only ROOT, BLOCK and
 //    ERROR start with trivia:
 //      `if a\n  b\nend` → IF_EXPR["if" " " CONDITION BLOCK["\n" "  " NAME "\n"] "end"]
@@ -99,6 +100,7 @@ enum class TreeRule : uint8_t {
   TriviaAfterBlock,  // (6) trivia between a BLOCK and what follows it
   DocShape,          // (8) a DOC that is not string, trivia, documented node
   SemicolonLine,     // (7) a TOPLEVEL_SEMICOLON without a `;` of its own
+  ChildTag,          // (2) a node's record of a child's kind or token bit that is not the child's
 };
 
 struct TreeViolation {

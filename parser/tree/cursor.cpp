@@ -77,6 +77,8 @@ Node Node::new_root(GreenNodePtr green) {
 
 Element make_child(const Node& parent, uint32_t index) {
   const GreenNode& green = parent.green();
+  // A handle reads its element's header at once: deciding on it here costs
+  // no load the tag would save.
   GreenElementRef child = green.child(index);
   uint32_t offset = parent.offset() + green.child_offset(index);
   if (child->is_token) return Token(parent, index, offset, child->as_token());
@@ -119,7 +121,7 @@ namespace {
 Node find_child_node(const Node& parent, int64_t from, int64_t to, int step) {
   const GreenNode& green = parent.green();
   for (int64_t i = from; i != to; i += step)
-    if (!green.child(static_cast<uint32_t>(i))->is_token)
+    if (!green.child_is_token(static_cast<uint32_t>(i)))
       return make_child(parent, static_cast<uint32_t>(i)).as_node();
   return {};
 }
@@ -242,7 +244,7 @@ Node Token::replace_with(GreenTokenPtr replacement) const {
 namespace {
 
 uint32_t child_end(const GreenNode& green, uint32_t index) {
-  return green.child_offset(index) + green.child(index)->text_len;
+  return green.child_offset(index) + green.child_len(index);
 }
 
 // The token below `node` with start <= offset < end, if any.
@@ -295,10 +297,9 @@ Node find_node(const Node& root, RawKind kind, TextRange range) {
     const GreenNode& green = node.green();
     // Children are pushed in reverse so that they are searched in order.
     for (uint32_t i = green.child_count(); i-- > 0;) {
-      GreenElementRef child = green.child(i);
-      if (child->is_token) continue;
+      if (green.child_is_token(i)) continue;
       uint32_t child_start = node.offset() + green.child_offset(i);
-      TextRange child_range{child_start, child_start + child->text_len};
+      TextRange child_range{child_start, child_start + green.child_len(i)};
       if (child_range.contains_range(range)) stack.push_back(make_child(node, i).as_node());
     }
   }
@@ -313,7 +314,7 @@ bool sole_holder(const NodeData* data) { return data->refs.load(std::memory_orde
 
 int64_t find_node_child(const GreenNode& green, uint32_t from) {
   for (uint32_t i = from; i < green.child_count(); ++i)
-    if (!green.child(i)->is_token) return i;
+    if (!green.child_is_token(i)) return i;
   return -1;
 }
 

@@ -222,13 +222,20 @@ void GreenArena::open_block() {
   elements_ = 0;
 }
 
+// A kind at or above the limit would lose its high bit in its parent's tag.
+static void check_kind(RawKind kind) {
+  if (kind >= RAW_KIND_LIMIT) [[unlikely]]
+    invariant_failed("syntax tree kind out of range");
+}
+
 struct GreenAccess {
   static size_t node_bytes(uint32_t count) {
-    return GreenNode::children_at() + count * (sizeof(GreenElementRef) + sizeof(uint32_t));
+    return GreenNode::children_at() + count * (sizeof(GreenElementRef) + sizeof(uint32_t) + sizeof(uint16_t));
   }
 
   // Allocates a node; the caller fills its children with references it owns.
   static GreenNode* allocate_node(RawKind kind, uint32_t count, GreenArena* arena = nullptr) {
+    check_kind(kind);
     bool in_arena;
     void* memory = allocate_element(node_bytes(count), arena, in_arena);
     auto* node = static_cast<GreenNode*>(memory);
@@ -246,14 +253,20 @@ struct GreenAccess {
     return const_cast<GreenElementRef*>(node->child_array());
   }
   static uint32_t* offsets(GreenNode* node) { return const_cast<uint32_t*>(node->offset_array()); }
+  static uint16_t* tags(GreenNode* node) { return const_cast<uint16_t*>(node->tag_array()); }
+  static uint16_t tag(GreenElementRef child) {
+    return static_cast<uint16_t>(child->kind | (child->is_token ? GreenNode::TOKEN_TAG : 0));
+  }
 
-  // Fills offsets and the text length from the children already stored.
+  // Fills offsets, tags and the text length from the children already stored.
   static void seal(GreenNode* node) {
     uint64_t total = 0;
     GreenElementRef* kids = children(node);
     uint32_t* offs = offsets(node);
+    uint16_t* child_tags = tags(node);
     for (uint32_t i = 0; i < node->count_; ++i) {
       offs[i] = static_cast<uint32_t>(total);
+      child_tags[i] = tag(kids[i]);
       total += kids[i]->text_len;
       if (total > UINT32_MAX) [[unlikely]]
         invariant_failed("syntax tree text of 4 GiB or more");
@@ -267,7 +280,7 @@ uint32_t GreenNode::covering_child(uint32_t start, uint32_t end) const {
   if (index == count_) return count_;
   auto holds = [&](uint32_t i) {
     uint32_t child_start = child_offset(i);
-    uint32_t child_stop = child_start + child(i)->text_len;
+    uint32_t child_stop = child_start + child_len(i);
     bool empty_child = child_start == child_stop;
     return child_start <= start && end <= child_stop && !(empty_child && start != end);
   };
@@ -294,11 +307,11 @@ void GreenNode::append_text(std::string& out) const {
       stack.pop_back();
       continue;
     }
-    GreenElementRef child = node->child(next++);
-    if (const GreenToken* token = child->as_token())
-      out.append(token->text());
+    uint32_t index = next++;
+    if (const GreenNode* child = node->child_node(index))
+      stack.emplace_back(child, 0);
     else
-      stack.emplace_back(child->as_node(), 0);
+      out.append(static_cast<const GreenToken*>(node->child(index))->text());
   }
 }
 
@@ -335,8 +348,14 @@ void green_release(GreenElementRef element) {
     GreenElementRef dead = pending.back();
     pending.pop_back();
     if (const GreenNode* node = dead->as_node()) {
-      for (GreenElementRef child : node->children()) {
-        if (drop_reference(child)) pending.push_back(child);
+      // A token dies here: only a node goes on the stack.
+      for (uint32_t i = 0, count = node->child_count(); i < count; ++i) {
+        GreenElementRef child = node->child(i);
+        if (!drop_reference(child)) continue;
+        if (node->child_is_token(i))
+          freer.free(child);
+        else
+          pending.push_back(child);
       }
     }
     freer.free(dead);
@@ -346,6 +365,7 @@ void green_release(GreenElementRef element) {
 GreenTokenPtr make_green_token(RawKind kind, std::string_view text, GreenArena* arena) {
   if (text.size() > UINT32_MAX) [[unlikely]]
     invariant_failed("syntax tree text of 4 GiB or more");
+  check_kind(kind);
   bool in_arena;
   void* memory = allocate_element(sizeof(GreenToken) + text.size(), arena, in_arena);
   auto* token = static_cast<GreenToken*>(memory);
@@ -366,10 +386,12 @@ GreenNodePtr make_green_node_adopting(RawKind kind, std::span<const GreenElement
   // Copied and summed in one pass: most nodes have a child or two.
   GreenElementRef* kids = GreenAccess::children(node);
   uint32_t* offsets = GreenAccess::offsets(node);
+  uint16_t* tags = GreenAccess::tags(node);
   uint64_t total = 0;
   for (uint32_t i = 0; i < count; ++i) {
     kids[i] = children[i];
     offsets[i] = static_cast<uint32_t>(total);
+    tags[i] = GreenAccess::tag(children[i]);
     total += children[i]->text_len;
   }
   if (total > UINT32_MAX) [[unlikely]]

@@ -6,7 +6,9 @@
 // are shared, within a tree through the node cache and across trees after an
 // edit. They are atomically reference counted and may be read from any
 // number of threads. Every element is one allocation; a node stores its
-// children as an array of pointers followed by an array of 32-bit offsets.
+// children as an array of pointers, then an array of 32-bit offsets, then an
+// array of 16-bit tags (the child's kind and whether it is a token), so that
+// a walk decides where to go without loading the children it passes.
 //
 // Destruction is iterative: a tree of any depth is released without
 // recursion.
@@ -21,6 +23,9 @@
 namespace quelm::tree {
 
 using RawKind = uint16_t;
+
+// Kinds are below this bound: the tag of a child keeps the token bit above.
+inline constexpr RawKind RAW_KIND_LIMIT = 0x8000;
 
 // A half-open byte range of a text; texts are below 4 GiB.
 struct TextRange {
@@ -75,6 +80,21 @@ class GreenNode : public GreenHeader {
   // Offset of a child relative to the start of this node.
   uint32_t child_offset(uint32_t index) const { return offset_array()[index]; }
   std::span<const uint32_t> child_offsets() const { return {offset_array(), count_}; }
+  // What child `index` is, read from this node alone.
+  RawKind child_kind(uint32_t index) const { return tag_array()[index] & KIND_MASK; }
+  bool child_is_token(uint32_t index) const { return tag_array()[index] & TOKEN_TAG; }
+  // Child `index` when it is a node, null when it is a token.
+  const GreenNode* child_node(uint32_t index) const {
+    return child_is_token(index) ? nullptr : reinterpret_cast<const GreenNode*>(child_array()[index]);
+  }
+  // Child `index` when it is a token, null when it is a node.
+  const GreenToken* child_token(uint32_t index) const {
+    return child_is_token(index) ? static_cast<const GreenToken*>(child_array()[index]) : nullptr;
+  }
+  // The length of child `index`, from the offsets of this node alone.
+  uint32_t child_len(uint32_t index) const {
+    return (index + 1 < count_ ? offset_array()[index + 1] : text_len) - offset_array()[index];
+  }
 
   // Index of the last child starting at or before `relative_offset`, skipping
   // back over empty children is left to the caller; count_ when there are no
@@ -102,6 +122,9 @@ class GreenNode : public GreenHeader {
   const uint32_t* offset_array() const {
     return reinterpret_cast<const uint32_t*>(child_array() + count_);
   }
+  static constexpr uint16_t TOKEN_TAG = 0x8000;
+  static constexpr uint16_t KIND_MASK = 0x7FFF;
+  const uint16_t* tag_array() const { return reinterpret_cast<const uint16_t*>(offset_array() + count_); }
 };
 
 // Takes one more reference / gives one back (the last one frees the element,

@@ -1,11 +1,10 @@
 #include "tree/green_walk.hpp"
 
-#include <utility>
-
 namespace quelm::tree {
 
-SparseNodeWalk::SparseNodeWalk(const Node& root) {
-  frames_.push_back({&root.green(), root.offset(), root.index(), 0, root});
+SparseNodeWalk::SparseNodeWalk(const Node& root) : kind_(root.raw_kind()) {
+  frames_.push_back({&root.green(), root.offset(), root.index(), 0});
+  reds_.push_back(root);
 }
 
 bool SparseNodeWalk::next() {
@@ -18,24 +17,26 @@ bool SparseNodeWalk::next() {
     const GreenNode& green = *top.green;
     uint32_t count = green.child_count();
     uint32_t index = top.next_child;
-    while (index < count && green.child(index)->is_token) ++index;
+    // Tokens are skipped on their tags: the walk never loads one.
+    while (index < count && green.child_is_token(index)) ++index;
     if (index == count) {
       frames_.pop_back();
+      if (reds_made_ > frames_.size()) reds_made_ = frames_.size();
       continue;
     }
     top.next_child = index + 1;
-    frames_.push_back({green.child(index)->as_node(), top.offset + green.child_offset(index), index, 0, Node()});
+    kind_ = green.child_kind(index);
+    frames_.push_back({static_cast<const GreenNode*>(green.child(index)), top.offset + green.child_offset(index), index, 0});
     return true;
   }
   return false;
 }
 
 const Node& SparseNodeWalk::node() {
-  size_t made = frames_.size() - 1;
-  while (!frames_[made].red) --made;  // the root frame always has its handle
-  for (size_t i = made + 1; i < frames_.size(); ++i)
-    frames_[i].red = std::move(make_child(frames_[i - 1].red, frames_[i].index).node_slot());
-  return frames_.back().red;
+  if (reds_.size() < frames_.size()) reds_.resize(frames_.size());
+  for (; reds_made_ < frames_.size(); ++reds_made_)
+    reds_[reds_made_] = std::move(make_child(reds_[reds_made_ - 1], frames_[reds_made_].index).node_slot());
+  return reds_[frames_.size() - 1];
 }
 
 }  // namespace quelm::tree

@@ -25,7 +25,8 @@ class SparseNodeWalk {
   // Steps to the next node; false once every node was visited.
   bool next();
 
-  RawKind kind() const { return frames_.back().green->kind; }
+  // Read from the parent's tag: the walk loads a node only to step into it.
+  RawKind kind() const { return kind_; }
   const GreenNode& green() const { return *frames_.back().green; }
   uint32_t offset() const { return frames_.back().offset; }
   // 0 at the root.
@@ -35,14 +36,18 @@ class SparseNodeWalk {
   const Node& node();
 
  private:
+  // Plain data, so that a step costs no handle moved or dropped.
   struct Frame {
     const GreenNode* green;
     uint32_t offset;
     uint32_t index;       // among the parent's children
     uint32_t next_child;  // the next child to look at
-    Node red;             // empty until asked for
   };
   std::vector<Frame> frames_;
+  // Handles of the frames below `reds_made_`; those above are stale.
+  std::vector<Node> reds_;
+  size_t reds_made_ = 1;
+  RawKind kind_;
   bool started_ = false;
 };
 
@@ -63,12 +68,11 @@ void for_each_green_token(const Node& root, Visit&& visit) {
       continue;
     }
     uint32_t index = top.next_child++;
-    GreenElementRef child = top.green->child(index);
     uint32_t offset = top.offset + top.green->child_offset(index);
-    if (const GreenToken* token = child->as_token())
-      visit(*token, offset);
+    if (const GreenNode* node = top.green->child_node(index))
+      stack.push_back({node, offset, 0});
     else
-      stack.push_back({child->as_node(), offset, 0});
+      visit(*static_cast<const GreenToken*>(top.green->child(index)), offset);
   }
 }
 

@@ -74,7 +74,7 @@ DynamicCodeFacts scan_dynamic_facts(const syntax::SyntaxNode& root) {
       continue;
     }
     uint32_t index = top.next++;
-    if (const tree::GreenNode* child = top.green->child(index)->as_node())
+    if (const tree::GreenNode* child = top.green->child_node(index))
       enter(*child, top.offset + top.green->child_offset(index));
   }
   index_covering_ranges(facts);

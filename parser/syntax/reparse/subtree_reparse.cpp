@@ -32,12 +32,12 @@ struct Children {
 
   uint32_t count() const { return green.child_count(); }
   uint32_t start(uint32_t i) const { return green.child_offset(i); }
-  uint32_t end(uint32_t i) const { return green.child_offset(i) + green.child(i)->text_len; }
+  uint32_t end(uint32_t i) const { return green.child_offset(i) + green.child_len(i); }
   GreenElementRef at(uint32_t i) const { return green.child(i); }
-  bool is_node(uint32_t i) const { return !green.child(i)->is_token; }
-  bool empty(uint32_t i) const { return green.child(i)->text_len == 0; }
+  bool is_node(uint32_t i) const { return !green.child_is_token(i); }
+  bool empty(uint32_t i) const { return green.child_len(i) == 0; }
   bool is_nonempty_node(uint32_t i) const { return is_node(i) && !empty(i); }
-  K kind(uint32_t i) const { return syntax_kind_from_raw(green.child(i)->kind); }
+  K kind(uint32_t i) const { return syntax_kind_from_raw(green.child_kind(i)); }
 };
 
 // A child index, or none.
@@ -302,7 +302,7 @@ bool is_top_level_boundary(const SyntaxNode& root, uint32_t offset) {
   uint32_t i = green.child_index_at(offset);
   if (i == green.child_count()) return true;
   uint32_t start = green.child_offset(i);
-  return !(start < offset && offset < start + green.child(i)->text_len);
+  return !(start < offset && offset < start + green.child_len(i));
 }
 
 std::optional<ParseResult> reparse_subtree(std::string_view old_text, const ParseResult& old_parse,

@@ -67,7 +67,7 @@ bool macro_call_encloses(const SyntaxNode& root, uint32_t start, uint32_t end) {
   for (;;) {
     uint32_t index = current->covering_child(start - offset, end - offset);
     if (index == current->child_count()) return false;
-    const tree::GreenNode* child = current->child(index)->as_node();
+    const tree::GreenNode* child = current->child_node(index);
     if (child == nullptr) return false;
     if (current->kind == syntax::raw_kind(SyntaxKind::MACRO_CALL) &&
         child->kind != syntax::raw_kind(SyntaxKind::MACRO_NAME))

@@ -87,7 +87,7 @@ void bind_assignment_target(SemanticBuilder& builder, const WalkedNode& target, 
     case SyntaxKind::ARG:
     case SyntaxKind::SPLAT_EXPR:
       for (uint32_t i = 0; i < green.child_count(); ++i)
-        if (!green.child(i)->is_token) bind_assignment_target(builder, WalkedNode(target, i), scope, access);
+        if (!green.child_is_token(i)) bind_assignment_target(builder, WalkedNode(target, i), scope, access);
       break;
     case SyntaxKind::NAME:
       if (std::optional<IdentifierAt> identifier = name_identifier(green, target.offset()))
@@ -111,7 +111,7 @@ void declare_parameters(SemanticBuilder& builder, const WalkedNode& list, ScopeI
   BindingKind kind = keyword ? BindingKind::Keyword : BindingKind::Parameter;
   const tree::GreenNode& green = list.green();
   for (uint32_t i = 0; i < green.child_count(); ++i) {
-    if (green.child(i)->is_token) continue;
+    if (green.child_is_token(i)) continue;
     WalkedNode child(list, i);
     switch (child.kind()) {
       case SyntaxKind::ARG:
@@ -151,7 +151,7 @@ void declare_annotated_pattern(SemanticBuilder& builder, const WalkedNode& annot
   }
   if (expr) declare_pattern(builder, WalkedNode(annotation, *expr), scope, kind);
   for (uint32_t i = colons + 1; i < count; ++i)
-    if (!green.child(i)->is_token) visit_node(builder, WalkedNode(annotation, i), scope);
+    if (!green.child_is_token(i)) visit_node(builder, WalkedNode(annotation, i), scope);
 }
 
 }  // namespace

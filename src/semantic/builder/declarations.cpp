@@ -44,7 +44,7 @@ void declare_assignment_targets(SemanticBuilder& builder, const WalkedNode& targ
   const tree::GreenNode& green = target.green();
   if (is_target_group(kind)) {
     for (uint32_t i = 0; i < green.child_count(); ++i)
-      if (!green.child(i)->is_token) declare_assignment_targets(builder, WalkedNode(target, i), scope);
+      if (!green.child_is_token(i)) declare_assignment_targets(builder, WalkedNode(target, i), scope);
   } else if (kind == SyntaxKind::NAME) {
     if (std::optional<IdentifierAt> ident = name_identifier(green, target.offset()))
       declare_name(builder, ident->text, ident->range, scope);
@@ -96,7 +96,7 @@ void declare_assignment(SemanticBuilder& builder, const WalkedNode& node, ScopeI
   if (!is_handled_target(target.kind())) declare_walked(builder, target, scope);
   const tree::GreenNode& green = node.green();
   for (uint32_t i = *target_index + 1; i < green.child_count(); ++i)
-    if (!green.child(i)->is_token) declare_walked(builder, WalkedNode(node, i), scope);
+    if (!green.child_is_token(i)) declare_walked(builder, WalkedNode(node, i), scope);
 }
 
 void declare_named_item(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope, ItemMode mode) {
@@ -251,7 +251,7 @@ void declare_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeI
   }
   const tree::GreenNode& green = call.green();
   for (uint32_t i = 0; i < green.child_count(); ++i)
-    if (!green.child(i)->is_token) declare_macro_child(builder, WalkedNode(call, i), scope);
+    if (!green.child_is_token(i)) declare_macro_child(builder, WalkedNode(call, i), scope);
 }
 
 void declare_type(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
@@ -357,7 +357,7 @@ void declare_macro_child(SemanticBuilder& builder, const WalkedNode& node, Scope
   const tree::GreenNode& green = node.green();
   bool first = true;
   for (uint32_t i = 0; i < green.child_count(); ++i)
-    if (!green.child(i)->is_token && !std::exchange(first, false)) declare_walked(builder, WalkedNode(node, i), scope);
+    if (!green.child_is_token(i) && !std::exchange(first, false)) declare_walked(builder, WalkedNode(node, i), scope);
 }
 
 }  // namespace quelm::semantic

@@ -33,8 +33,7 @@ std::optional<SyntaxToken> first_name_token(const SyntaxNode& node) {
 std::optional<SyntaxToken> macro_name_ident(const SyntaxNode& macro_name) {
   const tree::GreenNode& green = macro_name.green();
   for (uint32_t i = green.child_count(); i-- > 0;) {
-    tree::GreenElementRef child = green.child(i);
-    if (child->is_token && child->kind == syntax::raw_kind(SyntaxKind::IDENT))
+    if (green.child_is_token(i) && green.child_kind(i) == syntax::raw_kind(SyntaxKind::IDENT))
       return tree::make_child(macro_name, i).as_token();
   }
   return std::nullopt;
@@ -48,10 +47,8 @@ bool is_green_of_kind(tree::GreenElementRef element, SyntaxKind kind) {
 
 // The index of the first direct token of this kind.
 std::optional<uint32_t> token_index(const tree::GreenNode& green, SyntaxKind kind) {
-  for (uint32_t i = 0; i < green.child_count(); ++i) {
-    tree::GreenElementRef child = green.child(i);
-    if (child->is_token && is_green_of_kind(child, kind)) return i;
-  }
+  for (uint32_t i = 0; i < green.child_count(); ++i)
+    if (green.child_is_token(i) && green.child_kind(i) == syntax::raw_kind(kind)) return i;
   return std::nullopt;
 }
 
@@ -66,16 +63,16 @@ std::optional<AccessSides> access_sides(const tree::GreenNode& access, uint32_t 
   std::optional<uint32_t> right = left ? node_index(access, *left + 1) : std::nullopt;
   if (!right) return std::nullopt;
   std::optional<IdentifierAt> name =
-      name_identifier(*access.child(*right)->as_node(), offset + access.child_offset(*right));
+      name_identifier(*access.child_node(*right), offset + access.child_offset(*right));
   if (!name) return std::nullopt;
-  return AccessSides{access.child(*left)->as_node(), offset + access.child_offset(*left), *name};
+  return AccessSides{access.child_node(*left), offset + access.child_offset(*left), *name};
 }
 
 }  // namespace
 
 std::optional<uint32_t> node_index(const tree::GreenNode& green, uint32_t from) {
   for (uint32_t i = from; i < green.child_count(); ++i)
-    if (!green.child(i)->is_token) return i;
+    if (!green.child_is_token(i)) return i;
   return std::nullopt;
 }
 
@@ -83,7 +80,7 @@ std::optional<IdentifierAt> name_identifier(const tree::GreenNode& name, uint32_
   if (!is_green_of_kind(&name, SyntaxKind::NAME)) return std::nullopt;
   std::optional<uint32_t> index = token_index(name, SyntaxKind::IDENT);
   if (!index) return std::nullopt;
-  const tree::GreenToken& token = *name.child(*index)->as_token();
+  const tree::GreenToken& token = *name.child_token(*index);
   uint32_t start = offset + name.child_offset(*index);
   return IdentifierAt{token.text(), {start, start + token.text_len}};
 }
@@ -160,9 +157,8 @@ AssignmentOperatorClass assignment_operator_class(const SyntaxNode& node) {
 
 AssignmentOperatorClass assignment_operator_class(const tree::GreenNode& green) {
   for (uint32_t i = 0; i < green.child_count(); ++i) {
-    tree::GreenElementRef child = green.child(i);
-    if (!child->is_token) continue;
-    if (auto found = operator_class(syntax::syntax_kind_from_raw(child->kind))) return *found;
+    if (!green.child_is_token(i)) continue;
+    if (auto found = operator_class(syntax::syntax_kind_from_raw(green.child_kind(i)))) return *found;
   }
   return AssignmentOperatorClass::Plain;
 }
@@ -173,14 +169,12 @@ bool is_plain_name_assignment(const tree::GreenNode& node) {
   if (!is_green_of_kind(&node, SyntaxKind::ASSIGNMENT_EXPR)) return false;
   if (assignment_operator_class(node) != AssignmentOperatorClass::Plain) return false;
   std::optional<uint32_t> target = node_index(node);
-  return target && is_green_of_kind(node.child(*target), SyntaxKind::NAME);
+  return target && node.child_kind(*target) == syntax::raw_kind(SyntaxKind::NAME);
 }
 
 std::optional<uint32_t> node_index_of_kind(const tree::GreenNode& node, SyntaxKind kind) {
-  for (uint32_t i = 0; i < node.child_count(); ++i) {
-    tree::GreenElementRef child = node.child(i);
-    if (!child->is_token && is_green_of_kind(child, kind)) return i;
-  }
+  for (uint32_t i = 0; i < node.child_count(); ++i)
+    if (!node.child_is_token(i) && node.child_kind(i) == syntax::raw_kind(kind)) return i;
   return std::nullopt;
 }
 

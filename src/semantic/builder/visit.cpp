@@ -34,9 +34,8 @@ bool is_operator_token(const SyntaxElement& element) {
 // without making a handle for each.
 void use_operators(SemanticBuilder& builder, const tree::GreenNode& green, ScopeId scope) {
   for (uint32_t i = 0; i < green.child_count(); ++i) {
-    const tree::GreenToken* token = green.child(i)->as_token();
-    if (token && OperatorToken::accepts(syntax::syntax_kind_from_raw(token->kind)))
-      use_import(builder, token->text(), scope);
+    if (green.child_is_token(i) && OperatorToken::accepts(syntax::syntax_kind_from_raw(green.child_kind(i))))
+      use_import(builder, green.child_token(i)->text(), scope);
   }
 }
 
@@ -51,7 +50,7 @@ void visit_member_access(SemanticBuilder& builder, const WalkedNode& access, Sco
   }
   const tree::GreenNode& green = access.green();
   for (uint32_t i = 0; i < green.child_count(); ++i) {
-    if (green.child(i)->is_token) continue;
+    if (green.child_is_token(i)) continue;
     visit_node(builder, WalkedNode(access, i), scope);
     return;
   }
@@ -221,7 +220,7 @@ void visit_children_after_first(SemanticBuilder& builder, const WalkedNode& node
   const tree::GreenNode& green = node.green();
   bool first = true;
   for (uint32_t i = 0; i < green.child_count(); ++i)
-    if (!green.child(i)->is_token && !std::exchange(first, false)) visit_node(builder, WalkedNode(node, i), scope);
+    if (!green.child_is_token(i) && !std::exchange(first, false)) visit_node(builder, WalkedNode(node, i), scope);
 }
 
 void visit_children_after_first(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {

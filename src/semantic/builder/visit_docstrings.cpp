@@ -77,7 +77,7 @@ bool may_document(const tree::GreenNode& node) {
   if (!name) return false;
   const tree::GreenNode& macro_name = *node.child(*name)->as_node();
   for (uint32_t i = macro_name.child_count(); i-- > 0;) {
-    const tree::GreenToken* token = macro_name.child(i)->as_token();
+    const tree::GreenToken* token = macro_name.child_token(i);
     if (!token) continue;
     if (token->kind == syntax::raw_kind(SyntaxKind::IDENT) || token->kind == syntax::raw_kind(SyntaxKind::DOT))
       return token->text() == "doc";

@@ -161,7 +161,7 @@ void visit_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId 
   const tree::GreenNode& green = call.green();
   bool broadcast = false;
   for (uint32_t i = 0; i < green.child_count(); ++i) {
-    if (green.child(i)->is_token) continue;
+    if (green.child_is_token(i)) continue;
     WalkedNode child(call, i);
     if (child.kind() == SyntaxKind::MACRO_NAME) {
       visit_macro_name(builder, child, scope);

@@ -25,7 +25,7 @@ class WalkedNode {
   explicit WalkedNode(const syntax::SyntaxNode& node) : green_(&node.green()), handle_(&node), offset_(node.offset()) {}
   // The child at `index` of `parent`, a node.
   WalkedNode(const WalkedNode& parent, uint32_t index)
-      : green_(parent.green_->child(index)->as_node()),
+      : green_(static_cast<const tree::GreenNode*>(parent.green_->child(index))),
         parent_(&parent),
         index_(index),
         offset_(parent.offset_ + parent.green_->child_offset(index)) {}
@@ -68,7 +68,7 @@ template <class Each>
 void for_each_child_node(const WalkedNode& node, const Each& each) {
   const tree::GreenNode& green = node.green();
   for (uint32_t i = 0, count = green.child_count(); i < count; ++i)
-    if (!green.child(i)->is_token) each(WalkedNode(node, i));
+    if (!green.child_is_token(i)) each(WalkedNode(node, i));
 }
 
 // Calls `own_part(child)` on every child node of `node` and, where it returns
@@ -77,7 +77,7 @@ template <class OwnPart>
 void walk_below(const WalkedNode& node, const OwnPart& own_part) {
   const tree::GreenNode& green = node.green();
   for (uint32_t i = 0, count = green.child_count(); i < count; ++i) {
-    if (green.child(i)->is_token) continue;
+    if (green.child_is_token(i)) continue;
     WalkedNode child(node, i);
     if (own_part(child)) walk_below(child, own_part);
   }

@@ -9,7 +9,7 @@ using syntax::SyntaxKind;
 GreenSpot child_node_of_kind(GreenSpot node, SyntaxKind kind) {
   const tree::GreenNode& green = node.node();
   for (uint32_t i = 0; i < green.child_count(); ++i)
-    if (!green.child(i)->is_token && green.child(i)->kind == syntax::raw_kind(kind)) return node.child(i);
+    if (!green.child_is_token(i) && green.child_kind(i) == syntax::raw_kind(kind)) return node.child(i);
   return {};
 }
 

@@ -21,7 +21,7 @@ bool is_node_of_kind(GreenElementRef child, SyntaxKind kind) {
 // The first child node of `node` of that kind.
 const GreenNode* child_of_kind(const GreenNode& node, SyntaxKind kind) {
   for (uint32_t i = 0; i < node.child_count(); ++i)
-    if (is_node_of_kind(node.child(i), kind)) return node.child(i)->as_node();
+    if (is_node_of_kind(node.child(i), kind)) return node.child_node(i);
   return nullptr;
 }
 
@@ -75,7 +75,7 @@ std::optional<GuardedJump> conditional_jump(GreenSpot binary) {
     // The second child node, whatever its kind.
     GreenSpot right;
     for (uint32_t i = 0, nodes = 0; i < green.child_count() && !right; ++i)
-      if (!green.child(i)->is_token && nodes++ == 1) right = node.child(i);
+      if (!green.child_is_token(i) && nodes++ == 1) right = node.child(i);
     if (!right) return std::nullopt;
     if (std::optional<Jump> jump = classify_jump(right.node())) return GuardedJump{right, *jump};
     node = right;
@@ -87,13 +87,13 @@ std::optional<std::string_view> label_argument(const GreenNode& call, std::strin
   uint32_t index = 0;
   while (index < call.child_count() && !is_node_of_kind(call.child(index), SyntaxKind::MACRO_NAME)) ++index;
   if (index == call.child_count()) return std::nullopt;
-  std::optional<std::string_view> macro_word = ident_text(*call.child(index)->as_node(), false);
+  std::optional<std::string_view> macro_word = ident_text(*call.child_node(index), false);
   if (!macro_word || *macro_word != word) return std::nullopt;
   // Trivia between the name and its argument are tokens: the next node is the argument.
   ++index;
-  while (index < call.child_count() && call.child(index)->is_token) ++index;
+  while (index < call.child_count() && call.child_is_token(index)) ++index;
   if (index == call.child_count()) return std::nullopt;
-  const GreenNode& argument = *call.child(index)->as_node();
+  const GreenNode& argument = *call.child_node(index);
   if (argument.kind == syntax::raw_kind(SyntaxKind::NAME)) return ident_text(argument, true);
   if (argument.kind != syntax::raw_kind(SyntaxKind::ARG_LIST)) return std::nullopt;
   const GreenNode* arg = child_of_kind(argument, SyntaxKind::ARG);

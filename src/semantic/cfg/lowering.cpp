@@ -101,7 +101,7 @@ namespace {
 void append_statements(GreenSpot body, std::vector<GreenSpot>& statements) {
   const tree::GreenNode& green = body.node();
   for (uint32_t i = 0; i < green.child_count(); ++i) {
-    SyntaxKind kind = syntax::syntax_kind_from_raw(green.child(i)->kind);
+    SyntaxKind kind = syntax::syntax_kind_from_raw(green.child_kind(i));
     if (kind != SyntaxKind::TOPLEVEL_SEMICOLON && kind != SyntaxKind::SEMICOLON && !syntax::is_trivia(kind))
       statements.push_back(body.child(i));
   }

@@ -68,14 +68,14 @@ std::optional<RegionWalk::Owner> RegionWalk::next_owner() {
     uint32_t index = top.next_child;
     for (; index < count; ++index) {
       uint32_t end = index + 1 < count ? green.child_offset(index + 1) : green.text_len;
-      if (end - green.child_offset(index) >= SHORTEST_OWNER && !green.child(index)->is_token) break;
+      if (end - green.child_offset(index) >= SHORTEST_OWNER && !green.child_is_token(index)) break;
     }
     if (index == count) {
       stack_.pop_back();
       continue;
     }
     stack_.back().next_child = index + 1;
-    const tree::GreenNode* child = green.child(index)->as_node();
+    const tree::GreenNode* child = green.child_node(index);
     GreenSpot spot{child, top.offset + green.child_offset(index)};
     stack_.push_back({child, spot.offset, 0});
     // The walk reads every child's header next; asking for them all now lets

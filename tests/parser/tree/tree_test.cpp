@@ -130,6 +130,41 @@ TEST(Tree, SplicesRootChildren) {
   EXPECT_EQ(root.text(), "a b c");
 }
 
+// Every way of making a node records each child's kind, token bit and
+// length beside its pointer, as the child itself says them.
+TEST(Tree, ChildTagsSayWhatEachChildIs) {
+  auto expect_tags = [](const GreenNode& node, const char* how) {
+    for (uint32_t i = 0; i < node.child_count(); ++i) {
+      GreenElementRef child = node.child(i);
+      EXPECT_EQ(node.child_kind(i), child->kind) << how << " child " << i;
+      EXPECT_EQ(node.child_is_token(i), child->is_token) << how << " child " << i;
+      EXPECT_EQ(node.child_len(i), child->text_len) << how << " child " << i;
+      EXPECT_EQ(node.child_node(i), child->as_node()) << how << " child " << i;
+      EXPECT_EQ(node.child_token(i), child->as_token()) << how << " child " << i;
+    }
+  };
+  // Cached nodes over one, two and three children, and an uncached one over more.
+  TNode root = parse_tree("(L IDENT:x ) (C IDENT:f (L LPAREN:( IDENT:a RPAREN:) ) ) (E ) "
+                          "(L IDENT:a COMMA:, IDENT:bb COMMA:, NUMBER:123 )");
+  for (const auto& event : root.preorder())
+    if (event.kind == WalkKind::Enter) expect_tags(event.item.green(), "built");
+  GreenElementPtr ident(make_green_token(raw(TK::IDENT), "yy"));
+  GreenElementPtr list = GreenElementPtr::share(root.green().child(0));
+  GreenNodePtr made = make_green_node(raw(TK::CALL), std::vector<GreenElementPtr>{list, ident, list});
+  expect_tags(*made, "made");
+  expect_tags(*replace_green_child(*made, 1, GreenElementPtr::share(root.green().child(1))), "replaced");
+  expect_tags(*splice_green_children(*made, 0, 2, std::vector<GreenElementPtr>{ident, ident, list}), "spliced");
+  TNode edited = token_at_offset(root, 0).first().replace_with(make_green_token(raw(TK::NUMBER), "7"));
+  expect_tags(edited.green(), "edited root");
+  expect_tags(edited.first_child().green(), "edited child");
+}
+
+// The tag keeps a child's token bit above its kind, so kinds stay below the bound.
+TEST(Tree, RefusesAKindBeyondTheTagBound) {
+  EXPECT_THROW((void)make_green_token(RAW_KIND_LIMIT, "x"), quelm::InvariantError);
+  EXPECT_THROW((void)make_green_node(RAW_KIND_LIMIT, {}), quelm::InvariantError);
+}
+
 TEST(Tree, NodePointerFindsTheNodeAgainAfterAnEdit) {
   TNode root = parse_tree("(L IDENT:aa ) WS:_ (C (L IDENT:b ) )");
   TNode call = root.last_child();

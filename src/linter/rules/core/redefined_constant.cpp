@@ -81,7 +81,7 @@ SyntaxKind kind_of(const tree::GreenNode* node) { return syntax::syntax_kind_fro
 // Whether the child at `index` is the node's first child node.
 bool is_first_child(const tree::GreenNode* node, uint32_t index) {
   for (uint32_t i = 0; i < index; ++i)
-    if (!node->child(i)->is_token) return false;
+    if (!node->child_is_token(i)) return false;
   return true;
 }
 

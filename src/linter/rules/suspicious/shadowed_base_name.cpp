@@ -127,7 +127,7 @@ class ShadowedBaseName final : public Rule {
           std::ranges::binary_search(names, callee_name(*node)))
         check_call(red_node(context.root(), *node, offset), context, out);
       for (uint32_t i = node->child_count(); i-- > 0;) {
-        if (const tree::GreenNode* child = node->child(i)->as_node())
+        if (const tree::GreenNode* child = node->child_node(i))
           stack.emplace_back(child, offset + node->child_offset(i));
       }
     }
