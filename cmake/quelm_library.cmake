@@ -18,6 +18,9 @@ function(quelm_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   file(GLOB headers CONFIGURE_DEPENDS "${dir}/*.hpp" "${dir}/*.def")
   add_library(${name} STATIC ${sources})
+  if(QUELM_UNITY_BUILD)
+    quelm_unity_groups(${name} ${sources})
+  endif()
 
   set(public "${CMAKE_BINARY_DIR}/include/public/${name}")
   file(REMOVE_RECURSE "${public}")
@@ -41,5 +44,33 @@ endfunction()
 function(quelm_private_includes target)
   foreach(library ${ARGN})
     target_include_directories(${target} PRIVATE "${CMAKE_BINARY_DIR}/include/private/${library}")
+  endforeach()
+endfunction()
+
+# quelm_unity_apart(FILES...): sources (absolute, or relative to the project)
+# that a batched build still compiles on their own, because a file-local name
+# of theirs is defined by another file of the same library too. Called before
+# the libraries are made.
+macro(quelm_unity_apart)
+  foreach(apart_file ${ARGN})
+    if(NOT IS_ABSOLUTE "${apart_file}")
+      set(apart_file "${PROJECT_SOURCE_DIR}/${apart_file}")
+    endif()
+    list(APPEND QUELM_UNITY_APART "${apart_file}")
+  endforeach()
+endmacro()
+
+# Puts the sources of a library, but those kept apart, into batches of eight
+# in the order of their paths.
+function(quelm_unity_groups name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(index 0)
+  foreach(source ${ARGN})
+    if(source IN_LIST QUELM_UNITY_APART)
+      continue()
+    endif()
+    math(EXPR batch "${index} / 8")
+    set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "${name}_${batch}")
+    math(EXPR index "${index} + 1")
   endforeach()
 endfunction()

@@ -192,7 +192,10 @@ void EventList::prepend(EventList&& other) {
 
 void EventList::append(EventList&& other) {
   if (other.empty()) return;
-  if (empty() || other.size() > size()) {
+  // A larger list with no room in front would be moved whole to make some:
+  // copying it into the room these have behind costs less.
+  bool copy_other = !empty() && other.begin_ < size() && has_room_for(other.size());
+  if (!copy_other && (empty() || other.size() > size())) {
     other.copy_to_front(*this);
     *this = std::move(other);
     return;

@@ -11,6 +11,9 @@
 // A fragment's events live in a double-ended buffer: wrapping a left operand
 // into the node that joins it with what follows prepends one Start event
 // without copying the operand, so long left-associative chains stay linear.
+// A long statement list (a module's body) is not copied into ever larger
+// buffers as it grows: each stretch of it is set aside as a chunk, and one
+// Chunk event stands for it in the list.
 
 #include <cstdint>
 #include <optional>
@@ -31,10 +34,13 @@ using Pos = uint32_t;  // a token index; the token count is the end of the input
 struct Event {
   // A TokenNode is a whole node over one token: Start, Token and Finish in
   // one event, for the most common node (names, literals, operator atoms).
-  enum Tag : uint16_t { Start = 0, Token = 1, Finish = 2, TokenNode = 3 };
+  // A Chunk stands for the events of a chunk (ParseInput::chunks), in their
+  // place: whole statements and the tokens between them, so a chunk is
+  // balanced and comes after the first token of every node around it.
+  enum Tag : uint16_t { Start = 0, Token = 1, Finish = 2, TokenNode = 3, Chunk = 4 };
   Tag tag;
   SyntaxKind kind;  // the node of a Start or TokenNode
-  uint32_t token;   // the token index of a Token or TokenNode
+  uint32_t token;   // the token index of a Token or TokenNode; the chunk of a Chunk
 
   // Whether a node begins here.
   bool begins_node() const { return tag == Start || tag == TokenNode; }
@@ -88,6 +94,8 @@ class EventList {
   }
   // Appends every event of `other` and empties it.
   void append(EventList&& other);
+  // Whether `count` more events fit without growing.
+  bool has_room_for(size_t count) const { return data_ && capacity_ - end_ >= count; }
   void append_copy(const EventList& other);
   // Puts every event of `other` in front of these and empties it.
   void prepend(EventList&& other);
@@ -100,6 +108,12 @@ class EventList {
   // its own: the most common fragment, built in one step.
   void make_token_node(SyntaxKind kind, uint32_t token);
   void truncate(size_t length) { end_ = begin_ + std::min(length, size()); }
+  // Drops the first `count` events.
+  void drop_front(size_t count) { begin_ += static_cast<uint32_t>(std::min(count, size())); }
+  // Room for `count` events in all, taken at once.
+  void reserve(size_t count) {
+    if (!data_ || capacity_ - begin_ < count) grow_back(count - std::min(count, size()));
+  }
   void clear() { begin_ = end_ = capacity_ / 4; }
 
  private:
@@ -187,6 +201,8 @@ struct ParseInput {
   // reported it may have dropped it again.
   size_t depth_error = SIZE_MAX;
   ParseMemo memo;
+  // The events that Chunk events stand for, by index.
+  std::vector<EventList> chunks;
 
   // Kept apart: the size of a vector of 12-byte tokens costs a division,
   // and every peek asks for it.

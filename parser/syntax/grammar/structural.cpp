@@ -129,9 +129,47 @@ bool at_statement_end(Parser& p, Pos position) {
   return !token || STATEMENT_ENDS.contains(token->kind);
 }
 
+namespace {
+
+// A block's statements past this many events are set aside as a chunk.
+constexpr size_t CHUNK_EVENTS = 2048;
+// The events a list keeps in front of its block's statements when that is no
+// more than this; beyond it, the statements are copied out instead.
+constexpr size_t MOVED_HEAD_EVENTS = 256;
+
+// Sets the statements that `events` holds from `body` on aside as a chunk
+// once they are many, leaving a Chunk event in their place; returns where the
+// block's next statements begin. The buffer, which is the larger side, goes
+// to the chunk and the head before `body` is copied, so events are not
+// copied again and again as a long body grows.
+size_t spill_statements(ParseInput& in, EventList& events, size_t body) {
+  if (events.size() - body < CHUNK_EVENTS) return body;
+  Event chunk{Event::Chunk, K::ROOT, static_cast<uint32_t>(in.chunks.size())};
+  // Room for the next stretch, within the sizes the buffer pool keeps.
+  EventList rest;
+  rest.reserve((body < MOVED_HEAD_EVENTS ? 1 : body) + CHUNK_EVENTS + CHUNK_EVENTS / 2);
+  if (body < MOVED_HEAD_EVENTS) {
+    for (size_t e = 0; e < body; ++e) rest.push_back(events[e]);
+    events.drop_front(body);
+    in.chunks.push_back(std::move(events));
+  } else {
+    EventList statements;
+    statements.reserve(events.size() - body);
+    for (size_t e = body; e < events.size(); ++e) statements.push_back(events[e]);
+    for (size_t e = 0; e < body; ++e) rest.push_back(events[e]);
+    in.chunks.push_back(std::move(statements));
+  }
+  rest.push_back(chunk);
+  events = std::move(rest);
+  return events.size();
+}
+
+}  // namespace
+
 Pos parse_block(Parser& p, EventList& events, Pos position, const TokenSet& stops, BlockOptions options) {
   ParseContext context{.public_allowed = options.public_allowed, .statement_position = true};
   start_node(events, K::BLOCK);
+  size_t body = events.size();
   bool not_first = false;
   bool after_plain_string = false;
   for (;;) {
@@ -155,7 +193,13 @@ Pos parse_block(Parser& p, EventList& events, Pos position, const TokenSet& stop
     not_first = true;
     after_plain_string = is_plain_string_fragment(p.in, *statement);
     position = statement->end;
-    append_fragment(events, std::move(*statement));
+    // Copied while it fits: a statement larger than the list so far would
+    // otherwise take the list's events in front of its own, moving itself.
+    if (events.has_room_for(statement->events.size()))
+      events.append_copy(statement->events);
+    else
+      append_fragment(events, std::move(*statement));
+    body = spill_statements(p.in, events, body);
   }
   finish_node(events);
   return position;

@@ -23,11 +23,13 @@ class TopLevel {
     Pos count = in_.count();
     Pos i = 0;
     for (;;) {
+      open_part();
       while (i < count && is_trivia(tokens_[i].kind)) push_token(root_, i++);
       if (i >= count) break;
       i = parse_line(i);
     }
     close_part();
+    parts_.chunks = std::move(in_.chunks);
     return std::move(parts_);
   }
 
@@ -122,6 +124,10 @@ class TopLevel {
   // A moved list is left empty.
   void close_part() {
     if (!root_.empty()) parts_.parts.push_back(std::move(root_));
+  }
+  // A part takes its room at once, instead of doubling its way up.
+  void open_part() {
+    if (!root_.has_room_for(2 * OWN_PART_EVENTS)) root_.reserve(PART_EVENTS + 2 * OWN_PART_EVENTS);
   }
   static constexpr size_t OWN_PART_EVENTS = 1024;
   static constexpr size_t PART_EVENTS = size_t{1} << 15;

@@ -11,8 +11,10 @@ namespace quelm::syntax::grammar {
 
 // The events of ROOT's content, in parts that follow one another: large
 // top-level lines keep their own buffers rather than being copied into one.
+// The Chunk events among them stand for the chunks, by index.
 struct RootEvents {
   std::vector<EventList> parts;
+  std::vector<EventList> chunks;
 };
 
 // The events of ROOT's content for the whole text.
@@ -22,8 +24,8 @@ RootEvents parse_top_level(ParseInput& in);
 // nothing but whitespace, comments and at most one line break between them)
 // documents that node, at the top level and directly inside TOPLEVEL_SEMICOLON
 // and BLOCK nodes: the two and the trivia between become a DOC node.
-// `notes` receives what the post-parse checks need. Each part of the events
-// is handed back as soon as the builder is past it.
+// `notes` receives what the post-parse checks need. Each part and chunk of
+// the events is handed back as soon as the builder is past it.
 SyntaxNode build_tree(RootEvents&& events, const std::vector<LexToken>& tokens, std::string_view text,
                       CheckNotes& notes);
 

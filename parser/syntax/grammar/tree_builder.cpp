@@ -69,9 +69,10 @@ constexpr std::array<bool, TOKEN_KIND_COUNT> NOTED_TOKEN_KINDS = [] {
   return noted;
 }();
 
-// A place in the root's events: a part and an index in it.
+// A place in the root's events: a list (a part, or a chunk after the parts)
+// and an index in it.
 struct EventPlace {
-  uint32_t part = UINT32_MAX;
+  uint32_t list = UINT32_MAX;
   uint32_t index = 0;
   friend bool operator==(EventPlace, EventPlace) = default;
 };
@@ -80,7 +81,7 @@ class TreeBuilder {
  public:
   TreeBuilder(RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
               CheckNotes& notes)
-      : parts_(events.parts), tokens_(tokens), token_count_(static_cast<uint32_t>(tokens.size())), text_(text),
+      : parts_(events.parts), chunks_(events.chunks), tokens_(tokens), token_count_(static_cast<uint32_t>(tokens.size())), text_(text),
         notes_(notes) {
     // Real code has about one distinct token or small node per five tokens;
     // a large text's table still grows as it fills, staying small while it can.
@@ -89,29 +90,55 @@ class TreeBuilder {
 
   SyntaxNode run() {
     builder_.start_node(raw_kind(K::ROOT));
-    for (uint32_t part = 0; part < parts_.size(); ++part) {
-      // Through a plain pointer: the builder's stores could otherwise alias the list.
-      const Event* events = parts_[part].begin();
-      const auto count = static_cast<uint32_t>(parts_[part].size());
-      for (uint32_t i = 0; i < count; ++i) {
-        const Event& event = events[i];
-        switch (event.tag) {
-          case Event::TokenNode:
-            if (!built_in_one_step({part, i}, event.kind, event.token)) build_apart({part, i}, event.kind, event.token);
-            break;
-          case Event::Start: start({part, i}, event.kind); break;
-          case Event::Token: token(event.token); break;
-          case Event::Finish: finish({part, i}); break;
-        }
-      }
-      // Only later parts are looked at from here on: its memory can serve the tree.
-      parts_[part] = EventList();
-    }
+    for (uint32_t part = 0; part < parts_.size(); ++part) build_part(part);
     builder_.finish_node();
     return tree::Node::new_root(builder_.finish());
   }
 
  private:
+  // The events of a part, and of the chunks they stand for where they stand.
+  void build_part(uint32_t part) {
+    path_.assign(1, {part, 0});
+    while (!path_.empty()) {
+      const uint32_t list = path_.back().list;
+      // Through a plain pointer: the builder's stores could otherwise alias the list.
+      const Event* events = list_of(list).begin();
+      const auto count = static_cast<uint32_t>(list_of(list).size());
+      uint32_t i = path_.back().index;
+      for (; i < count; ++i) {
+        const Event& event = events[i];
+        if (event.tag == Event::Chunk) [[unlikely]]
+          break;
+        switch (event.tag) {
+          case Event::TokenNode:
+            if (!built_in_one_step({list, i}, event.kind, event.token)) build_apart({list, i}, event.kind, event.token);
+            break;
+          case Event::Start: start({list, i}, event.kind); break;
+          case Event::Token: token(event.token); break;
+          case Event::Finish: finish({list, i}); break;
+          case Event::Chunk: break;
+        }
+      }
+      if (i < count) {
+        path_.back().index = i + 1;
+        path_.push_back({chunk_list(events[i].token), 0});
+        continue;
+      }
+      // Only later events are looked at from here on: its memory can serve the tree.
+      list_of(list) = EventList();
+      path_.pop_back();
+    }
+  }
+
+  uint32_t chunk_list(uint32_t chunk) const {
+    require(chunk < chunks_.size(), "chunk event outside the chunk list");
+    return static_cast<uint32_t>(parts_.size()) + chunk;
+  }
+  EventList& list_of(uint32_t list) { return list < parts_.size() ? parts_[list] : chunks_[list - parts_.size()]; }
+  const EventList& list_of(uint32_t list) const {
+    return list < parts_.size() ? parts_[list] : chunks_[list - parts_.size()];
+  }
+
   // ROOT counts as a block.
   bool in_block() const { return open_.empty() || open_.back().block; }
 
@@ -216,19 +243,41 @@ class TreeBuilder {
     if (detail.candidate) find_documented(place, detail.before, detail.sites_before);
   }
 
-  // The place after `place`, across parts; false at the end.
-  bool step(EventPlace& place) const {
-    if (++place.index < parts_[place.part].size()) return true;
-    while (++place.part < parts_.size()) {
-      place.index = 0;
-      if (!parts_[place.part].empty()) return true;
-    }
-    return false;
+  // A look ahead from `place`, which lies in the list being built: the path
+  // that leads to it.
+  std::vector<EventPlace>& ahead_from(EventPlace place) {
+    ahead_ = path_;
+    ahead_.back() = place;
+    return ahead_;
   }
-  const Event& at(EventPlace place) const { return parts_[place.part][place.index]; }
+  // The event after the one `ahead` leads to, across parts and into and out
+  // of chunks; false at the end.
+  bool step(std::vector<EventPlace>& ahead) const {
+    ++ahead.back().index;
+    for (;;) {
+      EventPlace& place = ahead.back();
+      const EventList& list = list_of(place.list);
+      if (place.index >= list.size()) {
+        if (ahead.size() > 1) {
+          ahead.pop_back();
+        } else if (place.list + 1 < parts_.size()) {
+          place = {place.list + 1, 0};
+        } else {
+          return false;
+        }
+        continue;
+      }
+      if (list[place.index].tag != Event::Chunk) return true;
+      ++place.index;
+      ahead.push_back({chunk_list(list[place.index - 1].token), 0});
+    }
+  }
+  const Event& at(const std::vector<EventPlace>& ahead) const {
+    return list_of(ahead.back().list)[ahead.back().index];
+  }
 
-  bool prefixed(EventPlace start) const {
-    EventPlace next = start;
+  bool prefixed(EventPlace start) {
+    std::vector<EventPlace>& next = ahead_from(start);
     return step(next) && at(next).tag == Event::Token && tokens_[at(next).token].kind == T::STRING_PREFIX;
   }
 
@@ -237,7 +286,7 @@ class TreeBuilder {
   // an ERROR make that node documented.
   void find_documented(EventPlace finish, tree::GreenBuilder::Checkpoint string_start, uint32_t string_sites) {
     bool newline_seen = false;
-    for (EventPlace d = finish; step(d);) {
+    for (std::vector<EventPlace>& d = ahead_from(finish); step(d);) {
       const Event& event = at(d);
       if (event.tag == Event::Token) {
         T kind = tokens_[event.token].kind;
@@ -249,7 +298,7 @@ class TreeBuilder {
         return;
       }
       if (event.tag == Event::Finish || event.kind == K::ERROR) return;
-      doc_target_ = d;
+      doc_target_ = d.back();
       doc_checkpoint_ = string_start;
       doc_sites_from_ = string_sites;
       return;
@@ -257,6 +306,7 @@ class TreeBuilder {
   }
 
   std::vector<EventList>& parts_;
+  std::vector<EventList>& chunks_;
   const std::vector<LexToken>& tokens_;
   uint32_t token_count_;
   std::string_view text_;
@@ -265,6 +315,8 @@ class TreeBuilder {
   tree::GreenBuilder builder_;
   std::vector<OpenNode> open_;
   std::vector<NodeDetail> details_;  // of the open nodes that have them, innermost last
+  std::vector<EventPlace> path_;   // the list being built, below the lists whose chunks led to it
+  std::vector<EventPlace> ahead_;  // see ahead_from
   EventPlace doc_target_;  // the Start of the next documented node
   tree::GreenBuilder::Checkpoint doc_checkpoint_{0};
   uint32_t doc_sites_from_ = 0;  // the check sites inside that string
