@@ -133,9 +133,12 @@ std::optional<Doc> paren_layout(FormatContext& context, const SyntaxNode& node) 
     }
   }
   if (!opener || !closer || !inner) return std::nullopt;
-  DocArena& arena = context.arena;
-  return arena.concat({arena.text("("), arena.indent(arena.concat({DocArena::SOFT_LINE, format_node(context, *inner)})),
-                       DocArena::SOFT_LINE, arena.text(")")});
+  return parenthesized_layout(context.arena, format_node(context, *inner));
+}
+
+Doc parenthesized_layout(DocArena& arena, Doc inner) {
+  return arena.concat(
+      {arena.text("("), arena.indent(arena.concat({DocArena::SOFT_LINE, inner})), DocArena::SOFT_LINE, arena.text(")")});
 }
 
 Doc format_paren(FormatContext& context, const SyntaxNode& node) {

@@ -45,5 +45,7 @@ std::optional<Doc> index_layout(FormatContext& context, const syntax::SyntaxNode
 Doc format_paren(FormatContext& context, const syntax::SyntaxNode& node);
 // The parenthesised expression without Group; none for another shape.
 std::optional<Doc> paren_layout(FormatContext& context, const syntax::SyntaxNode& node);
+// `(inner)` as a parenthesized expression lays it out: breaking inside the parentheses.
+Doc parenthesized_layout(DocArena& arena, Doc inner);
 
 }  // namespace quelm::format

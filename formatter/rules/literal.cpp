@@ -97,11 +97,22 @@ std::optional<std::string> canonical_float_text(std::string_view text) {
   return spelled;
 }
 
+// `M.0` touching a name: the leading zero of `0.0` would join the name (`M0.0`).
+bool leading_zero_would_join(const syntax::SyntaxToken& token) {
+  if (token.text().empty() || token.text().front() != '.') return false;
+  syntax::SyntaxToken before = token.prev_token();
+  if (!before || before.text().empty()) return false;
+  unsigned char last = static_cast<unsigned char>(before.text().back());
+  return is_digit(static_cast<char>(last)) || (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') ||
+         last == '_' || last == '!' || last >= 0x80;
+}
+
 std::string_view printed_token_text(const syntax::SyntaxToken& token, std::string& scratch) {
   std::optional<std::string> respelled;
   SyntaxKind kind = token.kind();
   if (kind == SyntaxKind::HEX_INT) respelled = padded_hex_text(token.text());
-  if (kind == SyntaxKind::FLOAT || kind == SyntaxKind::FLOAT32) respelled = canonical_float_text(token.text());
+  if ((kind == SyntaxKind::FLOAT || kind == SyntaxKind::FLOAT32) && !leading_zero_would_join(token))
+    respelled = canonical_float_text(token.text());
   if (!respelled) return token.text();
   scratch = std::move(*respelled);
   return scratch;

@@ -1,4 +1,6 @@
 #include "formatter/rules/operator_rules.hpp"
+
+#include "formatter/rules/call_layouts.hpp"
 #include "formatter/rules/rules.hpp"
 #include "formatter/rules/trivia.hpp"
 #include "syntax/lexer.hpp"
@@ -84,8 +86,10 @@ Doc format_unary(FormatContext& context, const SyntaxNode& node) {
     return format_verbatim(context, node);
   DocArena& arena = context.arena;
   Doc op_doc = arena.text(op.text());
+  // The parentheses kept apart from the number are laid out as written ones
+  // are, so the output formats to itself.
   if (sign_would_merge(op, operand))
-    return arena.concat({op_doc, arena.text("("), format_node(context, operand), arena.text(")")});
+    return arena.concat({op_doc, arena.group(parenthesized_layout(arena, format_node(context, operand)))});
   if (!elements_join_cleanly(op, operand)) return format_verbatim(context, node);
   return arena.concat({op_doc, format_node(context, operand)});
 }

@@ -49,8 +49,12 @@ const Case CASES[] = {
      "f(; #\n    a, b # x\n    c\n)\n", true},
     // Macro arguments written side by side ran together once the float was
     // spelled out: `a0.5y(x)` became `a00.5y(x)`, one more 0 per pass.
-    {"macro arguments side by side", "@test a0.5y(x)\n", {4294967295, 1, LineEnding::Lf}, "@test a0 0.5y(x)\n", true},
-    {"macro arguments side by side, then spaced", "@m x.5 b\n", {92, 4, LineEnding::Auto}, "@m x 0.5 b\n", true},
+    {"macro arguments side by side", "@test a0.5y(x)\n", {4294967295, 1, LineEnding::Lf}, "@test a0.5y(x)\n", true},
+    {"macro arguments side by side, then spaced", "@m x.5 b\n", {92, 4, LineEnding::Auto}, "@m x.5 b\n", true},
+    {"parentheses that keep a sign from its number, at a narrow width", "()=- 4", {6, 4, LineEnding::Crlf},
+     "() = -(\r\n    4\r\n)\r\n", true},
+    {"call arguments side by side", "for d in(h(M.0)())end", {4294967295, 6, LineEnding::Crlf},
+     "for d in (h(M.0)()) end\r\n", true},
     // A final line break after a bare `:` reads as whitespace after a quoting `:`.
     {"a text ending in a bare colon", "!:", {0, 0, LineEnding::Auto}, "!:", true},
     // A `$` that stood apart took the operand of a tight `:` as what it
