@@ -3,12 +3,14 @@
 
 #include "env/project_diagnostics.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "support/corpus_files.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::env {
@@ -206,6 +208,87 @@ TEST(ProjectDiagnostics, RangesAreClamped) {
   EXPECT_EQ(out[1].start, 9u);
   EXPECT_EQ(out[1].end, 9u);
   EXPECT_EQ(out[1].path, "/p/Project.toml");
+}
+
+// The standard libraries among the corpus projects' dependencies.
+bool is_standard_library(std::string_view name) {
+  constexpr std::string_view NAMES[] = {"Artifacts", "Dates",  "Downloads",    "FileWatching", "LibGit2",
+                                        "Libdl",     "Logging", "Markdown",     "Printf",       "Random",
+                                        "SHA",       "TOML",    "Tar",          "UUIDs",        "p7zip_jll",
+                                        "Zstd_jll",  "LinearAlgebra", "SparseArrays", "Statistics"};
+  return std::ranges::find(NAMES, name) != std::end(NAMES);
+}
+
+// How the manifest made beside a corpus project departs from its [deps].
+struct ManifestChanges {
+  std::vector<std::string> left_out;
+  std::vector<std::string> other_uuid;
+  std::vector<std::string> registered;
+};
+
+bool listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::ranges::find(names, name) != names.end();
+}
+
+// A manifest of the project's dependencies: standard libraries without a
+// tree hash, the others with one.
+std::string manifest_for(const ProjectToml& project, const ManifestChanges& changes) {
+  std::string manifest = "julia_version = \"1.12.0\"\nmanifest_format = \"2.0\"\n\n";
+  for (const ProjectEntry& dep : project.deps) {
+    const std::string& name = dep.key.text;
+    if (listed(changes.left_out, name)) continue;
+    std::string uuid = listed(changes.other_uuid, name) ? OTHER : dep.value.text;
+    manifest += fmt::format("[[deps.{}]]\nuuid = \"{}\"\n", name, uuid);
+    if (!is_standard_library(name) || listed(changes.registered, name))
+      manifest += "git-tree-sha1 = \"46e44e869b4d90b96bd8ed1fdcf32244fddfb6cc\"\nversion = \"1.0.0\"\n";
+    manifest += "\n";
+  }
+  return manifest;
+}
+
+// Each corpus project checked beside a manifest made here; the expected
+// findings were judged by hand against the project files.
+TEST(ProjectDiagnostics, CorpusProjects) {
+  struct CorpusCase {
+    const char* package;
+    ManifestChanges changes;
+    std::string expected;
+  };
+  const CorpusCase cases[] = {
+      // Every dependency bounded, every name in the manifest: nothing to say.
+      {"Pkg", {}, ""},
+      // LinearAlgebra, Random and SparseArrays have no bound, as standard
+      // libraries need none.
+      {"Flux", {}, ""},
+      {"Flux",
+       {{"Zygote"}, {"Adapt"}, {"Random"}},
+       fmt::format("uuid-mismatch `\"79e6a3ab-5dfb-504d-930d-738a2a938a0e\"` UUID for `Adapt` disagrees with the "
+                   "manifest: project has `79e6a3ab-5dfb-504d-930d-738a2a938a0e`, manifest has `{}`\n"
+                   "missing-compat `Random` dependency `Random` has no `[compat]` bound\n"
+                   "missing-from-manifest `Zygote` dependency `Zygote` is not in the manifest; run "
+                   "`Pkg.instantiate()`\n",
+                   OTHER)},
+      {"Pkg",
+       {{"Dates"}, {}, {}},
+       "missing-from-manifest `Dates` dependency `Dates` is not in the manifest; run `Pkg.instantiate()`\n"},
+  };
+  for (const CorpusCase& c : cases) {
+    fs::path project_file = fs::path(corpus_location()) / (std::string(c.package) + ".jl") / "Project.toml";
+    if (!fs::exists(project_file)) GTEST_SKIP() << project_file;
+    Expected<std::string, EnvironmentError> text = read_environment_text(project_file);
+    ASSERT_TRUE(text);
+    Expected<ProjectToml, EnvironmentError> project = parse_project_toml(project_file, *text);
+    ASSERT_TRUE(project);
+    TempTree tree;
+    tree.file("Project.toml", *text);
+    tree.file("Manifest.toml", manifest_for(*project, c.changes));
+    tree.file(fmt::format("src/{}.jl", c.package));
+    JuliaEnv env;
+    env.start_dir = tree.root();
+    auto environment = resolve_environment(env);
+    ASSERT_TRUE(environment && *environment) << c.package;
+    EXPECT_EQ(rendered(check_project(**environment, *text), *text), c.expected) << c.package;
+  }
 }
 
 }  // namespace
