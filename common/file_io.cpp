@@ -22,6 +22,7 @@ std::string os_error(int error) { return std::strerror(error); }
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   ~Fd() {
@@ -50,7 +51,10 @@ std::string text_problem(std::string_view bytes) {
   return {};
 }
 
-Result<std::string> read_text_fd(int fd) {
+namespace {
+
+// The whole content of `fd`, refused at 4 GiB.
+Result<std::string> read_fd_bytes(int fd) {
   std::string text;
   struct stat info{};
   if (::fstat(fd, &info) == 0) {
@@ -73,7 +77,15 @@ Result<std::string> read_text_fd(int fd) {
     text.append(buffer, static_cast<size_t>(n));
     if (text.size() > MAX_TEXT_SIZE) return failure(TOO_LARGE);
   }
-  if (auto problem = text_problem(text); !problem.empty()) return failure(std::move(problem));
+  return text;
+}
+
+}  // namespace
+
+Result<std::string> read_text_fd(int fd) {
+  Result<std::string> text = read_fd_bytes(fd);
+  if (!text) return text;
+  if (auto problem = text_problem(*text); !problem.empty()) return failure(std::move(problem));
   return text;
 }
 
@@ -83,13 +95,30 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
   return read_text_fd(fd.get());
 }
 
-Result<std::string> read_regular_text_file(const std::filesystem::path& path) {
+namespace {
+
+// `path` opened for reading when it is a regular file.
+Result<Fd> open_regular_file(const std::filesystem::path& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return failure(os_error(errno));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return failure(os_error(errno));
   if (!S_ISREG(info.st_mode)) return failure("not a regular file");
-  return read_text_fd(fd.get());
+  return Fd(fd.release());
+}
+
+}  // namespace
+
+Result<std::string> read_regular_text_file(const std::filesystem::path& path) {
+  Result<Fd> fd = open_regular_file(path);
+  if (!fd) return failure(std::move(fd.error()));
+  return read_text_fd(fd->get());
+}
+
+Result<std::string> read_regular_file_bytes(const std::filesystem::path& path) {
+  Result<Fd> fd = open_regular_file(path);
+  if (!fd) return failure(std::move(fd.error()));
+  return read_fd_bytes(fd->get());
 }
 
 Result<std::string> read_stdin_text() { return read_text_fd(STDIN_FILENO); }
@@ -119,6 +148,16 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
   if (::close(fd.release()) != 0) return discard(os_error(errno));
   if (::rename(pattern.c_str(), target.c_str()) != 0) return discard(os_error(errno));
   return {};
+}
+
+NewFileWrite write_new_file(const std::filesystem::path& path, std::string_view bytes) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return errno == EEXIST ? NewFileWrite::Exists : NewFileWrite::Failed;
+  if (write_fully(fd.get(), bytes) != 0 || ::close(fd.release()) != 0) {
+    ::unlink(path.c_str());
+    return NewFileWrite::Failed;
+  }
+  return NewFileWrite::Written;
 }
 
 }  // namespace quelm

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "env/base_exports.hpp"
+#include "env/cached_harvest.hpp"
 #include "env/package_source.hpp"
 #include "julia_version/julia_version.hpp"
 #include "semantic/library_lookup.hpp"
@@ -39,14 +40,6 @@ struct LibraryIndex {
   std::map<std::string, LibraryDep, std::less<>> deps;
   std::map<std::string, std::shared_ptr<const NameSet>, std::less<>> declared_deps;
   std::map<std::string, std::filesystem::path, std::less<>> project_files;
-};
-
-// One harvested package: its name, its summary and the directory its
-// harvest ran in.
-struct PackageJobResult {
-  std::string name;
-  std::shared_ptr<const semantic::PackageSummary> summary;
-  std::filesystem::path dir;
 };
 
 // The package of exactly that name (byte for byte), or null.
