@@ -97,7 +97,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 
 namespace {
 
-// `path` opened for reading when it is a regular file.
+// A descriptor of the regular file `path`, opened without blocking.
 Result<Fd> open_regular_file(const std::filesystem::path& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return failure(os_error(errno));
@@ -119,6 +119,24 @@ Result<std::string> read_regular_file_bytes(const std::filesystem::path& path) {
   Result<Fd> fd = open_regular_file(path);
   if (!fd) return failure(std::move(fd.error()));
   return read_fd_bytes(fd->get());
+}
+
+Result<std::string> read_regular_file_head(const std::filesystem::path& path, size_t count) {
+  Result<Fd> fd = open_regular_file(path);
+  if (!fd) return failure(std::move(fd.error()));
+  std::string head(count, '\0');
+  size_t filled = 0;
+  while (filled < count) {
+    ssize_t n = ::read(fd->get(), head.data() + filled, count - filled);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(os_error(errno));
+    }
+    filled += static_cast<size_t>(n);
+  }
+  head.resize(filled);
+  return head;
 }
 
 Result<std::string> read_stdin_text() { return read_text_fd(STDIN_FILENO); }

@@ -28,6 +28,10 @@ Result<std::string> read_text_fd(int fd);
 Result<std::string> read_regular_text_file(const std::filesystem::path& path);
 // The bytes of a regular file, unchecked: for binary files.
 Result<std::string> read_regular_file_bytes(const std::filesystem::path& path);
+// Up to `count` bytes from the start of a regular file (fewer only at its
+// end), not checked for UTF-8; anything but a regular file is refused as by
+// read_regular_text_file.
+Result<std::string> read_regular_file_head(const std::filesystem::path& path, size_t count);
 Result<std::string> read_stdin_text();
 
 // Writes `text` to `path` through a temporary file in the same folder that is

@@ -6,6 +6,7 @@
 
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
+#include "env/versioned_entry.hpp"
 #include "julia_version/julia_version.hpp"
 #include "toml/parser.hpp"
 
@@ -29,7 +30,7 @@ std::optional<fs::path> first_regular_file(const fs::path& dir, std::string_view
 }
 
 // The version of "Manifest-v1.11.toml", or none for any other name.
-std::optional<std::pair<uint32_t, uint32_t>> versioned_manifest(std::string_view name) {
+std::optional<MajorMinor> versioned_manifest(std::string_view name) {
   if (!name.starts_with(VERSIONED_MANIFEST_PREFIX) || !name.ends_with(VERSIONED_MANIFEST_SUFFIX) ||
       name.size() < VERSIONED_MANIFEST_PREFIX.size() + VERSIONED_MANIFEST_SUFFIX.size() || utf8::first_invalid(name))
     return std::nullopt;
@@ -50,19 +51,7 @@ std::optional<fs::path> find_project_file(const fs::path& dir) {
 
 std::optional<fs::path> find_manifest_file(const fs::path& dir) {
   if (std::optional<fs::path> plain = first_regular_file(dir, "JuliaManifest.toml", "Manifest.toml")) return plain;
-  std::error_code error;
-  fs::directory_iterator entries(dir, error);
-  if (error) return std::nullopt;
-  std::optional<fs::path> best;
-  std::pair<uint32_t, uint32_t> best_version;
-  for (; entries != fs::directory_iterator(); entries.increment(error)) {
-    if (error) break;
-    std::optional<std::pair<uint32_t, uint32_t>> version = versioned_manifest(entries->path().filename().native());
-    if (!version || (best && *version < best_version)) continue;
-    best = entries->path();
-    best_version = *version;
-  }
-  return best;
+  return highest_versioned_entry(dir, versioned_manifest);
 }
 
 bool is_manifest_file_name(const fs::path& path) {
