@@ -149,11 +149,16 @@ std::string base_cache_key(const BaseHarvestJob& job, const JuliaInstallation& i
   return fmt::format("stdlib-{}-{:016x}", installation.version, hash.value());
 }
 
+SummaryJob base_summary_job(const BaseHarvestJob& job, const JuliaInstallation& installation, bool keyed) {
+  std::optional<std::string> key;
+  if (keyed) key = base_cache_key(job, installation);
+  return {job.name, job.dir, std::move(key), [job] { return harvest_job(job); }};
+}
+
 PackageJobResult harvest_base(const BaseHarvestJob& job, const JuliaInstallation& installation,
                               const std::optional<fs::path>& cache_dir) {
-  std::optional<std::string> key;
-  if (cache_dir) key = base_cache_key(job, installation);
-  PackageSummary summary = summary_through_cache(cache_dir, job.name, key, [&job] { return harvest_job(job); });
+  SummaryJob summary_job = base_summary_job(job, installation, cache_dir.has_value());
+  PackageSummary summary = summary_through_cache(cache_dir, job.name, summary_job.key, summary_job.harvest);
   return {job.name, std::make_shared<const PackageSummary>(std::move(summary)), job.dir};
 }
 

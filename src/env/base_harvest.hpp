@@ -40,6 +40,9 @@ std::vector<BaseHarvestJob> base_harvest_jobs(const JuliaInstallation& installat
 // share folder and the size and modification time of the job's entry files.
 std::string base_cache_key(const BaseHarvestJob& job, const JuliaInstallation& installation);
 
+// The job as one of the index's pass, keyed when `keyed` (there is a cache).
+SummaryJob base_summary_job(const BaseHarvestJob& job, const JuliaInstallation& installation, bool keyed);
+
 // The job's summary, through the cache when there is a folder. Never fails:
 // missing sources give an empty summary with their issue.
 PackageJobResult harvest_base(const BaseHarvestJob& job, const JuliaInstallation& installation,

@@ -24,29 +24,85 @@ bool is_cacheable(const PackageSummary& summary) {
   return true;
 }
 
+namespace {
+
+// Decoding more than this on the calling thread would cost more than
+// starting threads to share it.
+constexpr size_t INLINE_DECODE_BYTES = size_t{4} << 20;
+
+PackageJobResult job_result(const SummaryJob& job, PackageSummary summary) {
+  return {job.name, std::make_shared<const PackageSummary>(std::move(summary)), job.dir};
+}
+
+void store_if_cacheable(const std::optional<fs::path>& cache_dir, std::string_view name,
+                        const std::optional<std::string>& key, const PackageSummary& summary) {
+  if (cache_dir && key && is_cacheable(summary)) write_cache_file(*cache_dir, name, *key, summary);
+}
+
+}  // namespace
+
+SummaryJob package_summary_job(const PackageJob& job) {
+  std::optional<std::string> key;
+  if (job.source == PackageSource::TreeHash && job.git_tree_sha1) key = std::string(*job.git_tree_sha1);
+  return {std::string(job.name), job.dir, std::move(key),
+          [name = std::string(job.name), dir = job.dir] { return harvest_package(dir, name); }};
+}
+
+std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
+                                               const std::optional<fs::path>& cache_dir) {
+  std::vector<std::optional<std::string>> bytes(jobs.size());
+  size_t total = 0;
+  for (size_t i = 0; cache_dir && i < jobs.size(); ++i) {
+    if (jobs[i].key) bytes[i] = read_cache_bytes(*cache_dir, jobs[i].name, *jobs[i].key);
+    total += bytes[i] ? bytes[i]->size() : 0;
+  }
+  std::vector<PackageJobResult> results(jobs.size());
+  std::vector<size_t> left;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    std::optional<PackageSummary> hit;
+    if (bytes[i] && total <= INLINE_DECODE_BYTES) hit = summary_from_cache_bytes(*bytes[i]);
+    if (hit)
+      results[i] = job_result(jobs[i], std::move(*hit));
+    else
+      left.push_back(i);
+  }
+  parallel_for(left.size(), [&](size_t index) {
+    const SummaryJob& job = jobs[left[index]];
+    std::optional<PackageSummary> hit;
+    if (const auto& stored = bytes[left[index]]; stored && total > INLINE_DECODE_BYTES)
+      hit = summary_from_cache_bytes(*stored);
+    if (!hit) {
+      hit = job.harvest();
+      store_if_cacheable(cache_dir, job.name, job.key, *hit);
+    }
+    results[left[index]] = job_result(job, std::move(*hit));
+  });
+  return results;
+}
+
 PackageSummary summary_through_cache(const std::optional<fs::path>& cache_dir, std::string_view name,
                                      const std::optional<std::string>& key,
                                      const std::function<PackageSummary()>& harvest) {
-  bool cached = cache_dir && key;
-  if (cached) {
+  if (cache_dir && key) {
     if (std::optional<PackageSummary> hit = read_cache_file(*cache_dir, name, *key)) return std::move(*hit);
   }
   PackageSummary summary = harvest();
-  if (cached && is_cacheable(summary)) write_cache_file(*cache_dir, name, *key, summary);
+  store_if_cacheable(cache_dir, name, key, summary);
   return summary;
 }
 
 PackageJobResult harvest_package_job(const PackageJob& job, const std::optional<fs::path>& cache_dir) {
-  std::optional<std::string> key;
-  if (job.source == PackageSource::TreeHash && job.git_tree_sha1) key = std::string(*job.git_tree_sha1);
-  PackageSummary summary = summary_through_cache(cache_dir, job.name, key,
-                                                 [&job] { return harvest_package(job.dir, job.name); });
-  return {std::string(job.name), std::make_shared<const PackageSummary>(std::move(summary)), job.dir};
+  SummaryJob summary_job = package_summary_job(job);
+  return job_result(summary_job,
+                    summary_through_cache(cache_dir, summary_job.name, summary_job.key, summary_job.harvest));
 }
 
 std::vector<PackageJobResult> harvest_packages(std::span<const PackageJob> jobs,
                                                const std::optional<fs::path>& cache_dir) {
-  return parallel_map(jobs.size(), [&](size_t index) { return harvest_package_job(jobs[index], cache_dir); });
+  std::vector<SummaryJob> summary_jobs;
+  summary_jobs.reserve(jobs.size());
+  for (const PackageJob& job : jobs) summary_jobs.push_back(package_summary_job(job));
+  return run_summary_jobs(summary_jobs, cache_dir);
 }
 
 }  // namespace quelm::env

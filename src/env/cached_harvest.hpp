@@ -49,6 +49,25 @@ PackageJobResult harvest_package_job(const PackageJob& job, const std::optional<
 std::vector<PackageJobResult> harvest_packages(std::span<const PackageJob> jobs,
                                                const std::optional<std::filesystem::path>& cache_dir);
 
+// One summary of the index's pass: stored under (name, key) in the cache
+// when it has a key, harvested by `harvest` when not found there.
+struct SummaryJob {
+  std::string name;
+  std::filesystem::path dir;
+  std::optional<std::string> key;
+  std::function<semantic::PackageSummary()> harvest;
+};
+
+// The job of a package: keyed by its tree hash when it was found by one.
+SummaryJob package_summary_job(const PackageJob& job);
+
+// Every job's result, in job order. The cache files are read first, on this
+// thread, and decoded here too while they are small: starting the pool's
+// threads costs more than decoding a few MiB, so an index that comes whole
+// from the cache starts none. What is left runs on the pool.
+std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
+                                               const std::optional<std::filesystem::path>& cache_dir);
+
 // The summary of (name, key) from the cache when there is a folder, a key
 // and a valid file; else `harvest`'s, stored under the key when cacheable.
 semantic::PackageSummary summary_through_cache(const std::optional<std::filesystem::path>& cache_dir,

@@ -94,15 +94,25 @@ void write_cache_file(const fs::path& versioned_dir, std::string_view package, s
   publish(*path, key, *bytes);
 }
 
-std::optional<semantic::PackageSummary> read_cache_file(const fs::path& versioned_dir, std::string_view package,
-                                                        std::string_view key) {
+std::optional<std::string> read_cache_bytes(const fs::path& versioned_dir, std::string_view package,
+                                            std::string_view key) {
   std::optional<fs::path> path = cache_file_path(versioned_dir, package, key);
   if (!path) return std::nullopt;
   Result<std::string> bytes = read_regular_file_bytes(*path);
   if (!bytes) return std::nullopt;
-  std::optional<DecodedCacheFile> decoded = decode_cache_file(*bytes);
+  return std::move(*bytes);
+}
+
+std::optional<semantic::PackageSummary> summary_from_cache_bytes(std::string_view bytes) {
+  std::optional<DecodedCacheFile> decoded = decode_cache_file(bytes);
   if (!decoded || decoded->format != CACHE_FORMAT || decoded->stamp != cache_stamp()) return std::nullopt;
   return std::move(decoded->summary);
+}
+
+std::optional<semantic::PackageSummary> read_cache_file(const fs::path& versioned_dir, std::string_view package,
+                                                        std::string_view key) {
+  std::optional<std::string> bytes = read_cache_bytes(versioned_dir, package, key);
+  return bytes ? summary_from_cache_bytes(*bytes) : std::nullopt;
 }
 
 }  // namespace quelm::env

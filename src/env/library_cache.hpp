@@ -47,4 +47,10 @@ void write_cache_file(const std::filesystem::path& versioned_dir, std::string_vi
 std::optional<semantic::PackageSummary> read_cache_file(const std::filesystem::path& versioned_dir,
                                                         std::string_view package, std::string_view key);
 
+// read_cache_file in two steps: the bytes of the regular file, then the
+// summary they hold when they decode with this format and version.
+std::optional<std::string> read_cache_bytes(const std::filesystem::path& versioned_dir, std::string_view package,
+                                            std::string_view key);
+std::optional<semantic::PackageSummary> summary_from_cache_bytes(std::string_view bytes);
+
 }  // namespace quelm::env

@@ -21,28 +21,34 @@ void insert_results(LibraryIndex& index, std::vector<PackageJobResult> results) 
   }
 }
 
-// Whether `index` holds a harvest of `name` made in `dir`: a standard
-// library the manifest lists is the base job's summary, not harvested again.
-bool harvested_in(const LibraryIndex& index, std::string_view name, const fs::path& dir) {
-  auto root = index.roots.find(name);
-  return root != index.roots.end() && root->second == dir;
+std::vector<SummaryJob> base_jobs(const std::optional<JuliaInstallation>& installation, bool keyed) {
+  std::vector<SummaryJob> jobs;
+  if (!installation) return jobs;
+  for (const BaseHarvestJob& job : base_harvest_jobs(*installation))
+    jobs.push_back(base_summary_job(job, *installation, keyed));
+  return jobs;
+}
+
+// Whether a base job harvests `name` in `dir`: a standard library the
+// manifest lists is the base job's summary, not harvested again.
+bool is_base_job(std::span<const SummaryJob> jobs, std::string_view name, const fs::path& dir) {
+  return std::ranges::any_of(jobs, [&](const SummaryJob& job) { return job.name == name && job.dir == dir; });
 }
 
 // One job per manifest package with a folder, the first environment
 // listing a name winning.
-std::vector<PackageJob> package_jobs(std::span<const Environment> environments, const LibraryIndex& base) {
-  std::vector<PackageJob> jobs;
+void add_package_jobs(std::span<const Environment> environments, std::vector<SummaryJob>& jobs) {
+  size_t base_count = jobs.size();
   NameSet taken;
   for (const Environment& environment : environments) {
     for (const ManifestPackage& package : environment.packages) {
       if (!package.dir || !taken.insert(package.name).second) continue;
-      if (harvested_in(base, package.name, *package.dir)) continue;
+      if (is_base_job(std::span(jobs).first(base_count), package.name, *package.dir)) continue;
       std::optional<std::string_view> hash;
       if (package.git_tree_sha1) hash = *package.git_tree_sha1;
-      jobs.push_back({package.name, *package.dir, package.source, hash});
+      jobs.push_back(package_summary_job({package.name, *package.dir, package.source, hash}));
     }
   }
-  return jobs;
 }
 
 void add_workspace_facts(LibraryIndex& index, std::span<const Environment> environments) {
@@ -69,9 +75,7 @@ LibraryIndex index_from_base_summaries(std::vector<PackageJobResult> results) {
 LibraryIndex build_base_index(const std::optional<JuliaInstallation>& installation,
                               const std::optional<fs::path>& cache_dir) {
   if (!installation) return build_base_index();
-  std::vector<BaseHarvestJob> jobs = base_harvest_jobs(*installation);
-  return index_from_base_summaries(parallel_map(
-      jobs.size(), [&](size_t index) { return harvest_base(jobs[index], *installation, cache_dir); }));
+  return index_from_base_summaries(run_summary_jobs(base_jobs(installation, cache_dir.has_value()), cache_dir));
 }
 
 std::vector<WorkspacePackage> collect_package_entries(std::span<const Environment> environments) {
@@ -84,13 +88,18 @@ std::vector<WorkspacePackage> collect_package_entries(std::span<const Environmen
   return packages;
 }
 
+// Base and the manifest packages share one run of the pool: its threads
+// are started once.
 LibraryIndex build_library_index(std::span<const Environment> environments, const std::optional<fs::path>& cache_dir) {
   auto with_installation = std::ranges::find_if(environments, [](const Environment& environment) {
     return environment.installation.has_value();
   });
-  LibraryIndex index = build_base_index(
-      with_installation == environments.end() ? std::nullopt : with_installation->installation, cache_dir);
-  insert_results(index, harvest_packages(package_jobs(environments, index), cache_dir));
+  std::optional<JuliaInstallation> installation;
+  if (with_installation != environments.end()) installation = with_installation->installation;
+  std::vector<SummaryJob> jobs = base_jobs(installation, cache_dir.has_value());
+  add_package_jobs(environments, jobs);
+  LibraryIndex index = installation ? LibraryIndex() : build_base_index();
+  insert_results(index, run_summary_jobs(jobs, cache_dir));
   for (WorkspacePackage& package : collect_package_entries(environments)) {
     auto summary = std::make_shared<const semantic::PackageSummary>(harvest_package(package.dir, package.name));
     index.packages.insert_or_assign(package.name, std::move(summary));

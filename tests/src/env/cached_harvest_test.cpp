@@ -134,5 +134,39 @@ TEST(CachedHarvest, ResultsInJobOrder) {
   }
 }
 
+// Hits are decoded on the calling thread while small, on the pool when
+// large; either way a hit harvests nothing, and a damaged file is harvested.
+TEST(CachedHarvest, SummaryJobsTakeHitsSmallOrLarge) {
+  for (size_t doc_size : {size_t{100}, size_t{3} << 20}) {
+    Fixture f;
+    std::vector<SummaryJob> jobs;
+    std::vector<PackageSummary> stored;
+    for (int i = 0; i < 3; ++i) {
+      std::string name = fmt::format("P{}", i);
+      PackageSummary summary;
+      summary.package = name;
+      summary.root.doc = semantic::SummaryDocstring{std::string(doc_size, 'd'), {}};
+      write_cache_file(f.cache, name, HASH, summary);
+      stored.push_back(summary);
+      jobs.push_back({name, f.tree / name, std::string(HASH), [name] {
+                        PackageSummary harvested;
+                        harvested.package = name + " harvested";
+                        return harvested;
+                      }});
+    }
+    fs::resize_file(*cache_file_path(f.cache, "P1", HASH), 10);
+    jobs.push_back({"Unkeyed", f.tree / "Unkeyed", std::nullopt, [] { return PackageSummary{"Unkeyed", {}, {}, {}, {}}; }});
+    std::vector<PackageJobResult> results = run_summary_jobs(jobs, f.cache);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(*results[0].summary, stored[0]) << doc_size;
+    EXPECT_EQ(results[1].summary->package, "P1 harvested") << doc_size;
+    EXPECT_EQ(*results[2].summary, stored[2]) << doc_size;
+    EXPECT_EQ(results[3].summary->package, "Unkeyed") << doc_size;
+    EXPECT_EQ(results[2].dir, f.tree / "P2");
+    // The damaged file was replaced by the harvest.
+    EXPECT_EQ(read_cache_file(f.cache, "P1", HASH)->package, "P1 harvested") << doc_size;
+  }
+}
+
 }  // namespace
 }  // namespace quelm::env
