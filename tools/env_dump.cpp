@@ -12,6 +12,22 @@
 //                                        per file and module path, then
 //                                        `unreadable PATH: MESSAGE` per read
 //                                        error; or `error: MESSAGE` (status 1)
+//   build/env_dump env START             the environment resolved from START
+//                                        and the process environment:
+//                                        `depot PATH` per depot, `project PATH
+//                                        source SOURCE`, `name NAME|- uuid
+//                                        UUID|-`, `manifest PATH|-`, `package
+//                                        NAME UUID VERSION|- SOURCE DIR|-` per
+//                                        package, `installation ROOT version V`
+//                                        or `installation -`; or `no
+//                                        environment`; or `error: PATH:
+//                                        MESSAGE` (status 1)
+//   build/env_dump check-project START   `CODE S..E error|warning MESSAGE` per
+//                                        diagnostic of that environment's
+//                                        project (a resolution error as its
+//                                        toml-syntax diagnostic)
+//   build/env_dump check-file PATH       the same for the syntax check of an
+//                                        environment file
 //   build/env_dump index START [--cache ROOT | --no-cache]
 //                                        the library index of the environment
 //                                        around START (cached under ROOT, by
@@ -42,6 +58,7 @@
 #include "env/base_exports.hpp"
 #include "env/environment.hpp"
 #include "env/environment_files.hpp"
+#include "env/project_diagnostics.hpp"
 #include "env/library_cache.hpp"
 #include "env/library_index.hpp"
 #include "env/project_julia_version.hpp"
@@ -180,12 +197,91 @@ int scripts_command(Args args) {
   return status;
 }
 
+using quelm::text::display_path;
+using EnvironmentResult = quelm::Expected<std::optional<env::Environment>, env::EnvironmentError>;
+
+EnvironmentResult resolve_from(const char* start) {
+  return env::resolve_environment(env::read_julia_env(std::filesystem::path(start)));
+}
+
+std::string_view source_name(env::ProjectSource source) {
+  constexpr std::string_view NAMES[] = {"Explicit", "Upward", "DefaultEnvironment"};
+  return NAMES[static_cast<size_t>(source)];
+}
+
+std::string_view package_source_name(env::PackageSource source) {
+  constexpr std::string_view NAMES[] = {"TreeHash", "LocalPath", "StandardLibrary"};
+  return NAMES[static_cast<size_t>(source)];
+}
+
+std::string optional_path(const std::optional<std::filesystem::path>& path) {
+  return path ? display_path(*path) : "-";
+}
+
+std::string environment_text(const env::Environment& environment) {
+  std::string out;
+  for (const auto& depot : environment.depots) out += fmt::format("depot {}\n", display_path(depot));
+  out += fmt::format("project {} source {}\n", display_path(environment.project_file),
+                     source_name(environment.project_source));
+  out += fmt::format("name {} uuid {}\n", environment.project_name.value_or("-"),
+                     environment.project_uuid ? env::format_uuid(*environment.project_uuid) : "-");
+  out += fmt::format("manifest {}\n", optional_path(environment.manifest_file));
+  for (const env::ManifestPackage& package : environment.packages) {
+    out += fmt::format("package {} {} {} {} {}\n", package.name, env::format_uuid(package.uuid),
+                       package.version.value_or("-"), package_source_name(package.source), optional_path(package.dir));
+  }
+  const auto& installation = environment.installation;
+  if (!installation) return out + "installation -\n";
+  return out + fmt::format("installation {} version {}\n", display_path(installation->root_dir), installation->version);
+}
+
+int environment_error(const env::EnvironmentError& error) {
+  return print_line(fmt::format("error: {}: {}", display_path(error.path), error.message), 1);
+}
+
+int env_command(Args args) {
+  EnvironmentResult result = resolve_from(args[0]);
+  if (!result) return environment_error(result.error());
+  if (!*result) return print_line("no environment");
+  std::fputs(environment_text(**result).c_str(), stdout);
+  return 0;
+}
+
+int print_diagnostics(const std::vector<env::ProjectDiagnostic>& diagnostics) {
+  for (const env::ProjectDiagnostic& d : diagnostics) {
+    print_line(fmt::format("{} {}..{} {} {}", d.code, d.start, d.end,
+                           d.severity == env::Severity::Error ? "error" : "warning", d.message));
+  }
+  return 0;
+}
+
+// The file's text, or empty when it cannot be read.
+std::string text_or_empty(const std::filesystem::path& path) {
+  return env::read_environment_text(path).value_or(std::string());
+}
+
+int check_project_command(Args args) {
+  EnvironmentResult result = resolve_from(args[0]);
+  if (!result) {
+    const env::EnvironmentError& error = result.error();
+    return print_diagnostics({env::toml_syntax_diagnostic(error.path, text_or_empty(error.path), error)});
+  }
+  if (!*result) return print_line("no environment");
+  quelm::Expected<std::string, env::EnvironmentError> text = env::read_environment_text((*result)->project_file);
+  if (!text) return environment_error(text.error());
+  return print_diagnostics(env::check_project(**result, *text));
+}
+
+int check_file_command(Args args) {
+  std::filesystem::path path(args[0]);
+  quelm::Expected<std::string, env::EnvironmentError> text = env::read_environment_text(path);
+  if (!text) return environment_error(text.error());
+  return print_diagnostics(env::check_project_file_syntax(path, *text));
+}
+
 int usage();
 
-constexpr std::string_view SOURCE_NAMES[] = {"TreeHash", "LocalPath", "StandardLibrary"};
-
 std::string library_index_text(const env::LibraryIndex& index) {
-  using quelm::text::display_path;
   std::string out;
   for (const auto& [name, package] : index.packages) {
     const quelm::semantic::ModuleSummary& root = package->root;
@@ -196,8 +292,7 @@ std::string library_index_text(const env::LibraryIndex& index) {
   }
   for (const std::string& name : index.workspaces) out += fmt::format("workspace {}\n", name);
   for (const auto& [name, dep] : index.deps)
-    out += fmt::format("dep {} {} {}\n", name, dep.version.value_or("-"),
-                       SOURCE_NAMES[static_cast<size_t>(dep.source)]);
+    out += fmt::format("dep {} {} {}\n", name, dep.version.value_or("-"), package_source_name(dep.source));
   return out + fmt::format("index: {} packages, {} workspaces, {} deps\n", index.packages.size(),
                            index.workspaces.size(), index.deps.size());
 }
@@ -230,8 +325,7 @@ int index_command(Args args) {
   quelm::run_with_large_stack([&] {
     auto resolved = env::resolve_environment(env::read_julia_env(start_folder(args[0])));
     if (!resolved) {
-      const env::EnvironmentError& error = resolved.error();
-      status = print_line(fmt::format("error: {}: {}", quelm::text::display_path(error.path), error.message), 1);
+      status = environment_error(resolved.error());
       return;
     }
     if (!*resolved) {
@@ -259,6 +353,9 @@ constexpr Subcommand SUBCOMMANDS[] = {
     {"julia-version", "PATH", 1, julia_version_command},
     {"builtin",       "",     0, builtin_command},
     {"scripts",       "ENTRY...", -1, scripts_command},
+    {"env",           "START", 1, env_command},
+    {"check-project", "START", 1, check_project_command},
+    {"check-file",    "PATH", 1, check_file_command},
     {"index",         "START [--cache ROOT | --no-cache]", -1, index_command},
 };
 // clang-format on

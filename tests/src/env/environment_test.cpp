@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "env/package_entry.hpp"
+#include "env/package_slug.hpp"
+#include "support/corpus_files.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::env {
@@ -228,6 +230,106 @@ TEST(Environment, PackageEntryFile) {
       EXPECT_EQ(package->dir, tree / c.dir);
     }
   }
+}
+
+// A new user's machine: only HOME set, packages and the juliaup record in
+// HOME/.julia, a package folder and a folder without a project.
+TEST(Environment, NewUserHome) {
+  TempTree tree;
+  constexpr const char* HASH = "46e44e869b4d90b96bd8ed1fdcf32244fddfb6cc";
+  fs::path installed = tree.folder("home/.julia/packages/Example/" +
+                                   package_slug(*parse_uuid(FOO_UUID), *parse_tree_hash(HASH)));
+  tree.folder("home/.julia/registries/General");
+  tree.file("home/.julia/environments/v1.13/Project.toml", fmt::format("[deps]\nExample = \"{}\"\n", FOO_UUID));
+  const char* version = "1.13.0+0.x64.linux.gnu";
+  tree.file("home/.julia/juliaup/juliaup.json",
+            fmt::format(R"({{"Default": "release", "InstalledChannels": {{"release": {{"Version": "{0}"}}}},
+                            "InstalledVersions": {{"{0}": {{"Path": "./julia-{0}"}}}}}})",
+                        version));
+  fs::path share = tree / fmt::format("home/.julia/juliaup/./julia-{}/share/julia", version);
+  tree.file(fmt::format("home/.julia/juliaup/julia-{}/share/julia/base/Base.jl", version));
+  tree.folder(fmt::format("home/.julia/juliaup/julia-{}/share/julia/stdlib/v1.13/Dates", version));
+  tree.file("MyPkg/Project.toml", fmt::format("name = \"MyPkg\"\nuuid = \"{}\"\n", FOO_UUID));
+  tree.file("MyPkg/Manifest.toml",
+            manifest_entry("Example", FOO_UUID, fmt::format("git-tree-sha1 = \"{}\"\n", HASH)) +
+                manifest_entry("Dates", "ade2ca70-3891-5945-98fb-dc099432e06a", ""));
+  tree.folder("MyPkg/src/sub");
+  tree.folder("scratch");
+  JuliaEnv env;
+  env.home = tree / "home";
+  env.start_dir = tree / "MyPkg/src/sub";
+  Environment package = resolved(env);
+  EXPECT_EQ(package.project_source, ProjectSource::Upward);
+  EXPECT_EQ(package.depots, std::vector<fs::path>{tree / "home/.julia"});
+  ASSERT_EQ(package.packages.size(), 2u);
+  EXPECT_EQ(package.packages[0].dir, share / "stdlib/v1.13/Dates");
+  EXPECT_EQ(package.packages[1].dir, installed);
+  ASSERT_TRUE(package.installation);
+  EXPECT_EQ(package.installation->share_dir, share);
+  EXPECT_EQ(package.installation->version, "1.13");
+  env.start_dir = tree / "scratch";
+  Environment scratch = resolved(env);
+  EXPECT_EQ(scratch.project_source, ProjectSource::DefaultEnvironment);
+  EXPECT_EQ(scratch.project_file, tree / "home/.julia/environments/v1.13/Project.toml");
+  EXPECT_EQ(scratch.declared_deps.size(), 1u);
+}
+
+// Every corpus folder with a project or manifest resolves, with nothing of
+// the process environment: the old and current manifest formats list their
+// packages.
+TEST(Environment, CorpusFolders) {
+  fs::path corpus(corpus_location());
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << corpus;
+  std::set<fs::path> starts;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus))
+    if (entry.is_regular_file() && is_environment_file_name(entry.path())) starts.insert(entry.path().parent_path());
+  EXPECT_GT(starts.size(), 100u);
+  for (const fs::path& start : starts) {
+    JuliaEnv env;
+    env.start_dir = start;
+    auto result = resolve_environment(env);
+    ASSERT_TRUE(result && *result) << start << ": " << (result ? "no environment" : result.error().message);
+  }
+  for (const char* format : {"v1.0", "v2.0"}) {
+    JuliaEnv env;
+    env.start_dir = corpus / "Pkg.jl/test/manifest/formats" / format;
+    std::string names;
+    for (const ManifestPackage& package : resolved(env).packages) names += package.name + " ";
+    EXPECT_EQ(names, "Logging Random Serialization ") << format;
+  }
+}
+
+// The malformed manifests of the corpus as the manifest of a project: a
+// syntax error fails with its span, other faults only skip entries.
+TEST(Environment, CorpusBadManifests) {
+  fs::path bad = fs::path(corpus_location()) / "Pkg.jl/test/manifest/bad";
+  if (!fs::is_directory(bad)) GTEST_SKIP() << bad;
+  struct Case {
+    const char* file;
+    size_t packages;
+  };
+  const Case cases[] = {{"malformed_uuid.toml", 26}, {"malformed_tree_sha.toml", 27}, {"missing_entry.toml", 1},
+                        {"duplicate_deps.toml", 27}, {"string_pinned.toml", 27}};
+  for (const Case& c : cases) {
+    TempTree tree;
+    tree.file("Project.toml", "name = \"X\"\n");
+    fs::copy_file(bad / c.file, tree / "Manifest.toml");
+    JuliaEnv env;
+    env.start_dir = tree.root();
+    EXPECT_EQ(resolved(env).packages.size(), c.packages) << c.file;
+  }
+  TempTree tree;
+  tree.file("Project.toml", "name = \"X\"\n");
+  fs::copy_file(bad / "parse_error.toml", tree / "Manifest.toml");
+  JuliaEnv env;
+  env.start_dir = tree.root();
+  auto result = resolve_environment(env);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, EnvironmentError::Kind::InvalidToml);
+  EXPECT_EQ(result.error().path, tree / "Manifest.toml");
+  ASSERT_TRUE(result.error().span);
+  EXPECT_EQ(result.error().span->start, 27u);
+  EXPECT_EQ(result.error().span->end, 29u);
 }
 
 }  // namespace
