@@ -48,19 +48,33 @@ SummaryJob package_summary_job(const PackageJob& job) {
           [name = std::string(job.name), dir = job.dir] { return harvest_package(dir, name); }};
 }
 
+namespace {
+
+// What the calling thread learnt of a job's cache file.
+struct CacheLook {
+  bool looked = false;                // read (or found missing) already
+  std::optional<std::string> bytes;  // read, and left to a worker to decode
+};
+
+}  // namespace
+
 std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
                                                const std::optional<fs::path>& cache_dir) {
-  std::vector<std::optional<std::string>> bytes(jobs.size());
-  size_t total = 0;
-  for (size_t i = 0; cache_dir && i < jobs.size(); ++i) {
-    if (jobs[i].key) bytes[i] = read_cache_bytes(*cache_dir, jobs[i].name, *jobs[i].key);
-    total += bytes[i] ? bytes[i]->size() : 0;
-  }
   std::vector<PackageJobResult> results(jobs.size());
+  std::vector<CacheLook> looks(jobs.size());
   std::vector<size_t> left;
+  size_t read_bytes = 0;
   for (size_t i = 0; i < jobs.size(); ++i) {
     std::optional<PackageSummary> hit;
-    if (bytes[i] && total <= INLINE_DECODE_BYTES) hit = summary_from_cache_bytes(*bytes[i]);
+    if (cache_dir && jobs[i].key && read_bytes <= INLINE_DECODE_BYTES) {
+      looks[i].looked = true;
+      looks[i].bytes = read_cache_bytes(*cache_dir, jobs[i].name, *jobs[i].key);
+      read_bytes += looks[i].bytes ? looks[i].bytes->size() : 0;
+      if (looks[i].bytes && read_bytes <= INLINE_DECODE_BYTES) {
+        hit = summary_from_cache_bytes(*looks[i].bytes);
+        looks[i].bytes.reset();
+      }
+    }
     if (hit)
       results[i] = job_result(jobs[i], std::move(*hit));
     else
@@ -68,9 +82,12 @@ std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
   }
   parallel_for(left.size(), [&](size_t index) {
     const SummaryJob& job = jobs[left[index]];
+    const CacheLook& look = looks[left[index]];
     std::optional<PackageSummary> hit;
-    if (const auto& stored = bytes[left[index]]; stored && total > INLINE_DECODE_BYTES)
-      hit = summary_from_cache_bytes(*stored);
+    if (look.bytes)
+      hit = summary_from_cache_bytes(*look.bytes);
+    else if (!look.looked && cache_dir && job.key)
+      hit = read_cache_file(*cache_dir, job.name, *job.key);
     if (!hit) {
       hit = job.harvest();
       store_if_cacheable(cache_dir, job.name, job.key, *hit);

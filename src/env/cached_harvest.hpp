@@ -61,10 +61,10 @@ struct SummaryJob {
 // The job of a package: keyed by its tree hash when it was found by one.
 SummaryJob package_summary_job(const PackageJob& job);
 
-// Every job's result, in job order. The cache files are read first, on this
-// thread, and decoded here too while they are small: starting the pool's
-// threads costs more than decoding a few MiB, so an index that comes whole
-// from the cache starts none. What is left runs on the pool.
+// Every job's result, in job order. The cache files are read and decoded
+// first, on this thread, until a few MiB were read: starting the pool's
+// threads costs more than decoding that much, so an index that comes whole
+// from a small cache starts none. What is left runs on the pool.
 std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
                                                const std::optional<std::filesystem::path>& cache_dir);
 

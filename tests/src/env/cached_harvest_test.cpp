@@ -135,13 +135,14 @@ TEST(CachedHarvest, ResultsInJobOrder) {
 }
 
 // Hits are decoded on the calling thread while small, on the pool when
-// large; either way a hit harvests nothing, and a damaged file is harvested.
+// large (P2 crosses the limit, P3 is read by a worker); either way a hit
+// harvests nothing, and a damaged file is harvested.
 TEST(CachedHarvest, SummaryJobsTakeHitsSmallOrLarge) {
   for (size_t doc_size : {size_t{100}, size_t{3} << 20}) {
     Fixture f;
     std::vector<SummaryJob> jobs;
     std::vector<PackageSummary> stored;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
       std::string name = fmt::format("P{}", i);
       PackageSummary summary;
       summary.package = name;
@@ -157,11 +158,12 @@ TEST(CachedHarvest, SummaryJobsTakeHitsSmallOrLarge) {
     fs::resize_file(*cache_file_path(f.cache, "P1", HASH), 10);
     jobs.push_back({"Unkeyed", f.tree / "Unkeyed", std::nullopt, [] { return PackageSummary{"Unkeyed", {}, {}, {}, {}}; }});
     std::vector<PackageJobResult> results = run_summary_jobs(jobs, f.cache);
-    ASSERT_EQ(results.size(), 4u);
+    ASSERT_EQ(results.size(), 5u);
     EXPECT_EQ(*results[0].summary, stored[0]) << doc_size;
     EXPECT_EQ(results[1].summary->package, "P1 harvested") << doc_size;
     EXPECT_EQ(*results[2].summary, stored[2]) << doc_size;
-    EXPECT_EQ(results[3].summary->package, "Unkeyed") << doc_size;
+    EXPECT_EQ(*results[3].summary, stored[3]) << doc_size;
+    EXPECT_EQ(results[4].summary->package, "Unkeyed") << doc_size;
     EXPECT_EQ(results[2].dir, f.tree / "P2");
     // The damaged file was replaced by the harvest.
     EXPECT_EQ(read_cache_file(f.cache, "P1", HASH)->package, "P1 harvested") << doc_size;
