@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/stack_room.hpp"
 #include "common/utf8.hpp"
 #include "env/cache_encoding.hpp"
 
@@ -127,7 +128,7 @@ class TypeReader {
   bool type(TypeExpr& expr) {
     uint32_t index = 0;
     if (++depth_ > MAX_CACHE_NESTING || !in_.varint32(index)) return false;
-    bool read = variant(index, expr);
+    bool read = with_stack_room([&] { return variant(index, expr); });
     --depth_;
     return read;
   }
@@ -240,8 +241,9 @@ bool read_module(Reader& in, ModuleSummary& module, uint32_t depth) {
               read_list(in, module.functions, read_function) && read_list(in, module.types, read_type) &&
               read_list(in, module.globals, read_global) && read_list(in, module.macros, read_macro);
   if (!read) return false;
+  // Deep nesting within the limit may still outgrow a small thread stack.
   auto read_submodule = [depth](Reader& r, ModuleSummary& submodule) {
-    return depth < MAX_CACHE_NESTING && read_module(r, submodule, depth + 1);
+    return depth < MAX_CACHE_NESTING && with_stack_room([&] { return read_module(r, submodule, depth + 1); });
   };
   return read_list(in, module.submodules, read_submodule) && read_list(in, module.usings, read_using) &&
          read_texts(in, module.imported_names);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "common/stack_room.hpp"
 #include "common/utf8.hpp"
 #include "env/cache_encoding.hpp"
 
@@ -75,7 +76,7 @@ class TypeWriter {
   void type(const TypeExpr& expr) {
     if (!out_.enter(depth_)) return;
     out_.varint(expr.value.index());
-    std::visit([this](const auto& variant) { fields(variant); }, expr.value);
+    with_stack_room([&] { std::visit([this](const auto& variant) { fields(variant); }, expr.value); });
     --depth_;
   }
   void types(const std::vector<TypeExpr>& list) {
@@ -197,7 +198,8 @@ void write_module(Writer& out, const ModuleSummary& module, uint32_t depth) {
   out.varint(module.submodules.size());
   for (const ModuleSummary& submodule : module.submodules) {
     if (!out.enter(depth)) return;
-    write_module(out, submodule, depth);
+    // Deep nesting within the limit may still outgrow a small thread stack.
+    with_stack_room([&] { write_module(out, submodule, depth); });
     --depth;
   }
   write_list(out, module.usings, write_using);
