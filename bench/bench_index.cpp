@@ -79,9 +79,8 @@ void measure(const env::Environment& environment, const fs::path& cache_root) {
     fs::remove_all(cache_root);
     sink = sink + env::build_library_index(std::span(&environment, 1), cache).packages.size();
   });
-  double warm = best_round([&] {
-    sink = sink + env::build_library_index(std::span(&environment, 1), cache).packages.size();
-  });
+  double warm =
+      best_round([&] { sink = sink + env::build_library_index(std::span(&environment, 1), cache).packages.size(); });
   std::printf("index-cold %.1f ms\nindex-warm %.1f ms (ratio %.3f)\n", cold * 1e3, warm * 1e3, warm / cold);
 
   std::vector<std::string> encoded;

@@ -28,11 +28,10 @@ void link(const fs::path& target, const fs::path& path) {
 }
 
 void write_juliaup_record(const fs::path& home, std::string_view folder) {
-  write_file(home / ".julia/juliaup/juliaup.json",
-             fmt::format(R"({{"Default": "release",
+  write_file(home / ".julia/juliaup/juliaup.json", fmt::format(R"({{"Default": "release",
  "InstalledChannels": {{"release": {{"Version": "v"}}}},
  "InstalledVersions": {{"v": {{"Path": "./{}"}}}}}})",
-                         folder));
+                                                               folder));
 }
 
 // Base.jl including the exports and a sub-module, and boot.jl.
@@ -50,9 +49,10 @@ fs::path write_installation(const fs::path& home, std::string_view folder, std::
 }
 
 void write_workspace(const fs::path& project) {
-  write_file(project / "Project.toml", fmt::format("name = \"MyApp\"\nuuid = \"11111111-2222-3333-4444-555555555555\"\n\n"
-                                                   "[deps]\nFlux = \"{}\"\nPkg = \"{}\"\n",
-                                                   FLUX_UUID, PKG_UUID));
+  write_file(project / "Project.toml",
+             fmt::format("name = \"MyApp\"\nuuid = \"11111111-2222-3333-4444-555555555555\"\n\n"
+                         "[deps]\nFlux = \"{}\"\nPkg = \"{}\"\n",
+                         FLUX_UUID, PKG_UUID));
   write_file(project / "Manifest.toml",
              fmt::format("julia_version = \"1.13.0\"\nmanifest_format = \"2.0\"\n\n"
                          "[[deps.Flux]]\ngit-tree-sha1 = \"{}\"\nuuid = \"{}\"\nversion = \"0.16.11\"\n\n"

@@ -18,9 +18,7 @@ namespace {
 
 constexpr const char* BASE_ENTRIES[] = {"Base_compiler.jl", "Base.jl"};
 
-fs::path stdlib_entry(const fs::path& dir, std::string_view name) {
-  return dir / "src" / fmt::format("{}.jl", name);
-}
+fs::path stdlib_entry(const fs::path& dir, std::string_view name) { return dir / "src" / fmt::format("{}.jl", name); }
 
 std::vector<fs::path> entry_files(const BaseHarvestJob& job) {
   switch (job.kind) {

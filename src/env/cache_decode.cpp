@@ -233,7 +233,9 @@ bool read_name(Reader& in, NameEntry& entry) {
   return read_location(in, entry.location);
 }
 
-bool read_using(Reader& in, UsingSummary& entry) { return in.varint32(entry.relative_level) && read_texts(in, entry.path); }
+bool read_using(Reader& in, UsingSummary& entry) {
+  return in.varint32(entry.relative_level) && read_texts(in, entry.path);
+}
 
 bool read_module(Reader& in, ModuleSummary& module, uint32_t depth) {
   bool read = in.text(module.name) && in.flag(module.is_bare) && read_location(in, module.location) &&

@@ -52,16 +52,15 @@ namespace {
 
 // What the calling thread learnt of a job's cache file.
 struct CacheLook {
-  bool looked = false;                // read (or found missing) already
+  bool looked = false;               // read (or found missing) already
   std::optional<std::string> bytes;  // read, and left to a worker to decode
 };
 
-}  // namespace
-
-std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
-                                               const std::optional<fs::path>& cache_dir) {
-  std::vector<PackageJobResult> results(jobs.size());
-  std::vector<CacheLook> looks(jobs.size());
+// The calling thread's part: cache files read in job order, and decoded
+// while no more than INLINE_DECODE_BYTES were read. The indices of the jobs
+// left for the pool.
+std::vector<size_t> take_first_hits(std::span<const SummaryJob> jobs, const std::optional<fs::path>& cache_dir,
+                                    std::vector<CacheLook>& looks, std::vector<PackageJobResult>& results) {
   std::vector<size_t> left;
   size_t read_bytes = 0;
   for (size_t i = 0; i < jobs.size(); ++i) {
@@ -70,29 +69,41 @@ std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
       looks[i].looked = true;
       looks[i].bytes = read_cache_bytes(*cache_dir, jobs[i].name, *jobs[i].key);
       read_bytes += looks[i].bytes ? looks[i].bytes->size() : 0;
-      if (looks[i].bytes && read_bytes <= INLINE_DECODE_BYTES) {
-        hit = summary_from_cache_bytes(*looks[i].bytes);
-        looks[i].bytes.reset();
-      }
+      if (looks[i].bytes && read_bytes <= INLINE_DECODE_BYTES)
+        hit = summary_from_cache_bytes(*std::exchange(looks[i].bytes, std::nullopt));
     }
     if (hit)
       results[i] = job_result(jobs[i], std::move(*hit));
     else
       left.push_back(i);
   }
+  return left;
+}
+
+// A worker's part: the bytes left to it decoded, or the cache file read
+// when the calling thread did not look, else the harvest, stored.
+PackageSummary finish_job(const SummaryJob& job, const CacheLook& look, const std::optional<fs::path>& cache_dir) {
+  std::optional<PackageSummary> hit;
+  if (look.bytes)
+    hit = summary_from_cache_bytes(*look.bytes);
+  else if (!look.looked && cache_dir && job.key)
+    hit = read_cache_file(*cache_dir, job.name, *job.key);
+  if (hit) return std::move(*hit);
+  PackageSummary summary = job.harvest();
+  store_if_cacheable(cache_dir, job.name, job.key, summary);
+  return summary;
+}
+
+}  // namespace
+
+std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
+                                               const std::optional<fs::path>& cache_dir) {
+  std::vector<PackageJobResult> results(jobs.size());
+  std::vector<CacheLook> looks(jobs.size());
+  std::vector<size_t> left = take_first_hits(jobs, cache_dir, looks, results);
   parallel_for(left.size(), [&](size_t index) {
-    const SummaryJob& job = jobs[left[index]];
-    const CacheLook& look = looks[left[index]];
-    std::optional<PackageSummary> hit;
-    if (look.bytes)
-      hit = summary_from_cache_bytes(*look.bytes);
-    else if (!look.looked && cache_dir && job.key)
-      hit = read_cache_file(*cache_dir, job.name, *job.key);
-    if (!hit) {
-      hit = job.harvest();
-      store_if_cacheable(cache_dir, job.name, job.key, *hit);
-    }
-    results[left[index]] = job_result(job, std::move(*hit));
+    size_t job = left[index];
+    results[job] = job_result(jobs[job], finish_job(jobs[job], looks[job], cache_dir));
   });
   return results;
 }

@@ -42,8 +42,7 @@ uint64_t next_temporary_number() {
 // over `target`.
 void publish(const fs::path& target, std::string_view key, std::string_view bytes) {
   for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
-    fs::path temporary =
-        target.parent_path() / fmt::format(".{}.{}.{}.tmp", key, ::getpid(), next_temporary_number());
+    fs::path temporary = target.parent_path() / fmt::format(".{}.{}.{}.tmp", key, ::getpid(), next_temporary_number());
     NewFileWrite written = write_new_file(temporary, bytes);
     if (written == NewFileWrite::Exists) continue;
     if (written == NewFileWrite::Failed) return;
@@ -76,8 +75,7 @@ std::string versioned_cache_dir_name() {
 
 fs::path versioned_cache_dir(const fs::path& root) { return root / versioned_cache_dir_name(); }
 
-std::optional<fs::path> cache_file_path(const fs::path& versioned_dir, std::string_view package,
-                                        std::string_view key) {
+std::optional<fs::path> cache_file_path(const fs::path& versioned_dir, std::string_view package, std::string_view key) {
   if (!is_plain_file_name(package) || !is_plain_file_name(key)) return std::nullopt;
   return versioned_dir / package / fmt::format("{}{}", key, CACHE_FILE_SUFFIX);
 }

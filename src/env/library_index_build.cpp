@@ -91,9 +91,8 @@ std::vector<WorkspacePackage> collect_package_entries(std::span<const Environmen
 // Base and the manifest packages share one run of the pool: its threads
 // are started once.
 LibraryIndex build_library_index(std::span<const Environment> environments, const std::optional<fs::path>& cache_dir) {
-  auto with_installation = std::ranges::find_if(environments, [](const Environment& environment) {
-    return environment.installation.has_value();
-  });
+  auto with_installation = std::ranges::find_if(
+      environments, [](const Environment& environment) { return environment.installation.has_value(); });
   std::optional<JuliaInstallation> installation;
   if (with_installation != environments.end()) installation = with_installation->installation;
   std::vector<SummaryJob> jobs = base_jobs(installation, cache_dir.has_value());

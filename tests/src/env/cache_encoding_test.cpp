@@ -106,7 +106,8 @@ PackageSummary rich_summary() {
   root.location = {"src/Rich.jl", 7, 11};
   root.doc = doc;
   root.names = {{"f", false, {"src/Rich.jl", 1, 2}}, {"g", true, {}}};
-  root.functions = {{"f", std::nullopt, {method, MethodSignature{}}, doc}, {"show", std::vector<std::string>{"Base"}, {}, {}}};
+  root.functions = {{"f", std::nullopt, {method, MethodSignature{}}, doc},
+                    {"show", std::vector<std::string>{"Base"}, {}, {}}};
   root.types = {{"S", StructKind{true}, {name}, nested, {{"a", name, "2", doc}, {"b", {}, {}, {}}}, doc, {"x", 1, 2}},
                 {"A", AbstractKind{}, {}, {}, {}, {}, {}},
                 {"P", PrimitiveKind{"32"}, {}, {}, {}, {}, {}},

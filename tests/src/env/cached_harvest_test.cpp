@@ -156,7 +156,9 @@ TEST(CachedHarvest, SummaryJobsTakeHitsSmallOrLarge) {
                       }});
     }
     fs::resize_file(*cache_file_path(f.cache, "P1", HASH), 10);
-    jobs.push_back({"Unkeyed", f.tree / "Unkeyed", std::nullopt, [] { return PackageSummary{"Unkeyed", {}, {}, {}, {}}; }});
+    jobs.push_back({"Unkeyed", f.tree / "Unkeyed", std::nullopt, [] {
+                      return PackageSummary{"Unkeyed", {}, {}, {}, {}};
+                    }});
     std::vector<PackageJobResult> results = run_summary_jobs(jobs, f.cache);
     ASSERT_EQ(results.size(), 5u);
     EXPECT_EQ(*results[0].summary, stored[0]) << doc_size;

@@ -96,9 +96,9 @@ TEST(LibraryCache, WritesAndReadsBack) {
   // The path alone selects the file: another key or package misses.
   EXPECT_FALSE(read_cache_file(dir, "Foo", "abd"));
   EXPECT_FALSE(read_cache_file(dir, "Bar", "abc"));
-  EXPECT_EQ(files_below(tree.root()), (std::vector<std::string>{fs::path(*cache_file_path(dir, "Foo", "abc"))
-                                                                    .lexically_relative(tree.root())
-                                                                    .string()}));
+  EXPECT_EQ(files_below(tree.root()),
+            (std::vector<std::string>{
+                fs::path(*cache_file_path(dir, "Foo", "abc")).lexically_relative(tree.root()).string()}));
 }
 
 TEST(LibraryCache, DamagedOrForeignFilesMiss) {
