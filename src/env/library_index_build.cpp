@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "common/parallel.hpp"
 #include "env/base_harvest.hpp"
 #include "env/library_index.hpp"
 #include "env/package_harvest.hpp"
