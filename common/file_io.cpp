@@ -51,7 +51,10 @@ std::string text_problem(std::string_view bytes) {
   return {};
 }
 
-Result<std::string> read_text_fd(int fd) {
+namespace {
+
+// The whole content of `fd`, refused at 4 GiB.
+Result<std::string> read_fd_bytes(int fd) {
   std::string text;
   struct stat info{};
   if (::fstat(fd, &info) == 0) {
@@ -74,7 +77,15 @@ Result<std::string> read_text_fd(int fd) {
     text.append(buffer, static_cast<size_t>(n));
     if (text.size() > MAX_TEXT_SIZE) return failure(TOO_LARGE);
   }
-  if (auto problem = text_problem(text); !problem.empty()) return failure(std::move(problem));
+  return text;
+}
+
+}  // namespace
+
+Result<std::string> read_text_fd(int fd) {
+  Result<std::string> text = read_fd_bytes(fd);
+  if (!text) return text;
+  if (auto problem = text_problem(*text); !problem.empty()) return failure(std::move(problem));
   return text;
 }
 
@@ -102,6 +113,12 @@ Result<std::string> read_regular_text_file(const std::filesystem::path& path) {
   Result<Fd> fd = open_regular_file(path);
   if (!fd) return failure(std::move(fd.error()));
   return read_text_fd(fd->get());
+}
+
+Result<std::string> read_regular_file_bytes(const std::filesystem::path& path) {
+  Result<Fd> fd = open_regular_file(path);
+  if (!fd) return failure(std::move(fd.error()));
+  return read_fd_bytes(fd->get());
 }
 
 Result<std::string> read_regular_file_head(const std::filesystem::path& path, size_t count) {
@@ -149,6 +166,16 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
   if (::close(fd.release()) != 0) return discard(os_error(errno));
   if (::rename(pattern.c_str(), target.c_str()) != 0) return discard(os_error(errno));
   return {};
+}
+
+NewFileWrite write_new_file(const std::filesystem::path& path, std::string_view bytes) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return errno == EEXIST ? NewFileWrite::Exists : NewFileWrite::Failed;
+  if (write_fully(fd.get(), bytes) != 0 || ::close(fd.release()) != 0) {
+    ::unlink(path.c_str());
+    return NewFileWrite::Failed;
+  }
+  return NewFileWrite::Written;
 }
 
 }  // namespace quelm

@@ -26,6 +26,8 @@ Result<std::string> read_text_fd(int fd);
 // tested on the open descriptor: opening a FIFO blocks until a writer comes,
 // and a test by path before opening races with a change of the file.
 Result<std::string> read_regular_text_file(const std::filesystem::path& path);
+// The bytes of a regular file, unchecked: for binary files.
+Result<std::string> read_regular_file_bytes(const std::filesystem::path& path);
 // Up to `count` bytes from the start of a regular file (fewer only at its
 // end), not checked for UTF-8; anything but a regular file is refused as by
 // read_regular_text_file.
@@ -36,5 +38,17 @@ Result<std::string> read_stdin_text();
 // renamed over the target, so readers never see a partial file. The target's
 // permissions are kept; a symlink is resolved first, so the link survives.
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text);
+
+// How `write_new_file` ended.
+enum class NewFileWrite : uint8_t {
+  Written,
+  Exists,  // a file of that name was there; nothing changed
+  Failed,  // could not be created or written; nothing is left behind
+};
+
+// Creates `path`, which must not exist yet (a file or link there is never
+// opened or followed), and writes all of `bytes` to it. A file that cannot be
+// written whole is removed again.
+NewFileWrite write_new_file(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace quelm

@@ -28,6 +28,17 @@
 //                                        toml-syntax diagnostic)
 //   build/env_dump check-file PATH       the same for the syntax check of an
 //                                        environment file
+//   build/env_dump index START [--cache ROOT | --no-cache]
+//                                        the library index of the environment
+//                                        around START (cached under ROOT, by
+//                                        default where `lint` caches): per
+//                                        package `package NAME files F
+//                                        functions N types T names E issues I
+//                                        root DIR|-`, then `workspace NAME` and
+//                                        `dep NAME VERSION|- SOURCE` lines and
+//                                        `index: P packages, W workspaces, D
+//                                        deps`; or `no environment`; or `error:
+//                                        PATH: MESSAGE` (status 1)
 //
 // Each subcommand is one function over its arguments, listed in SUBCOMMANDS.
 
@@ -48,6 +59,8 @@
 #include "env/environment.hpp"
 #include "env/environment_files.hpp"
 #include "env/project_diagnostics.hpp"
+#include "env/library_cache.hpp"
+#include "env/library_index.hpp"
 #include "env/project_julia_version.hpp"
 #include "env/project_scope.hpp"
 #include "env/project_toml.hpp"
@@ -266,6 +279,65 @@ int check_file_command(Args args) {
   return print_diagnostics(env::check_project_file_syntax(path, *text));
 }
 
+int usage();
+
+std::string library_index_text(const env::LibraryIndex& index) {
+  std::string out;
+  for (const auto& [name, package] : index.packages) {
+    const quelm::semantic::ModuleSummary& root = package->root;
+    auto dir = index.roots.find(name);
+    out += fmt::format("package {} files {} functions {} types {} names {} issues {} root {}\n", name,
+                       package->files.size(), root.functions.size(), root.types.size(), root.names.size(),
+                       package->issues.size(), dir == index.roots.end() ? "-" : display_path(dir->second));
+  }
+  for (const std::string& name : index.workspaces) out += fmt::format("workspace {}\n", name);
+  for (const auto& [name, dep] : index.deps)
+    out += fmt::format("dep {} {} {}\n", name, dep.version.value_or("-"), package_source_name(dep.source));
+  return out + fmt::format("index: {} packages, {} workspaces, {} deps\n", index.packages.size(),
+                           index.workspaces.size(), index.deps.size());
+}
+
+// The start folder as `lint` takes it: absolute, a file's folder for a file.
+std::filesystem::path start_folder(const std::filesystem::path& start) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(start, error).lexically_normal();
+  if (error) return start;
+  if (!std::filesystem::is_directory(absolute, error) && absolute.has_parent_path()) return absolute.parent_path();
+  return absolute;
+}
+
+std::optional<std::filesystem::path> index_cache_dir(Args options) {
+  if (options.empty()) {
+    std::optional<std::filesystem::path> root = env::library_cache_dir();
+    return root ? std::optional(env::versioned_cache_dir(*root)) : std::nullopt;
+  }
+  if (std::string_view(options[0]) == "--no-cache") return std::nullopt;
+  return env::versioned_cache_dir(options[1]);
+}
+
+// Workspace packages are harvested on this thread, which recurses on deep files.
+int index_command(Args args) {
+  Args options = args.subspan(1);
+  bool usable = options.empty() || (options.size() == 1 && std::string_view(options[0]) == "--no-cache") ||
+                (options.size() == 2 && std::string_view(options[0]) == "--cache");
+  if (!usable) return usage();
+  int status = 0;
+  quelm::run_with_large_stack([&] {
+    auto resolved = env::resolve_environment(env::read_julia_env(start_folder(args[0])));
+    if (!resolved) {
+      status = environment_error(resolved.error());
+      return;
+    }
+    if (!*resolved) {
+      print_line("no environment");
+      return;
+    }
+    env::LibraryIndex index = env::build_library_index(std::span(&**resolved, 1), index_cache_dir(options));
+    std::fputs(library_index_text(index).c_str(), stdout);
+  });
+  return status;
+}
+
 struct Subcommand {
   std::string_view name;
   std::string_view usage;
@@ -284,6 +356,7 @@ constexpr Subcommand SUBCOMMANDS[] = {
     {"env",           "START", 1, env_command},
     {"check-project", "START", 1, check_project_command},
     {"check-file",    "PATH", 1, check_file_command},
+    {"index",         "START [--cache ROOT | --no-cache]", -1, index_command},
 };
 // clang-format on
 

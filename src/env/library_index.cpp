@@ -41,15 +41,6 @@ const semantic::ModuleSummary* PackageMapLookup::find_package(std::string_view n
   return package ? &package->root : nullptr;
 }
 
-LibraryIndex index_from_base_summaries(std::vector<PackageJobResult> results) {
-  LibraryIndex index;
-  for (PackageJobResult& result : results) {
-    index.packages.insert_or_assign(result.name, std::move(result.summary));
-    index.roots.insert_or_assign(std::move(result.name), std::move(result.dir));
-  }
-  return index;
-}
-
 LibraryIndex build_base_index() {
   LibraryIndex index;
   index.packages = init_base_exports();

@@ -9,11 +9,15 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "env/base_exports.hpp"
+#include "env/cached_harvest.hpp"
+#include "env/environment.hpp"
+#include "env/package_entry.hpp"
 #include "env/package_source.hpp"
 #include "julia_version/julia_version.hpp"
 #include "semantic/library_lookup.hpp"
@@ -39,14 +43,6 @@ struct LibraryIndex {
   std::map<std::string, LibraryDep, std::less<>> deps;
   std::map<std::string, std::shared_ptr<const NameSet>, std::less<>> declared_deps;
   std::map<std::string, std::filesystem::path, std::less<>> project_files;
-};
-
-// One harvested package: its name, its summary and the directory its
-// harvest ran in.
-struct PackageJobResult {
-  std::string name;
-  std::shared_ptr<const semantic::PackageSummary> summary;
-  std::filesystem::path dir;
 };
 
 // The package of exactly that name (byte for byte), or null.
@@ -76,6 +72,26 @@ LibraryIndex index_from_base_summaries(std::vector<PackageJobResult> results);
 // built-in summaries of `init_base_exports` (shared, not copied), no roots,
 // nothing else.
 LibraryIndex build_base_index();
+
+// With an installation, Base, Core and its standard libraries harvested on
+// the pool through the cache (the versioned folder, when given), each with
+// its job's folder as root; without one, the built-in Base and Core.
+LibraryIndex build_base_index(const std::optional<JuliaInstallation>& installation,
+                              const std::optional<std::filesystem::path>& cache_dir);
+
+// The workspace package of every environment in order, a name already
+// collected dropped.
+std::vector<WorkspacePackage> collect_package_entries(std::span<const Environment> environments);
+
+// The index of the environments, in one pass: Base, Core and the standard
+// libraries of the first environment with an installation; every manifest
+// package with a folder, the first environment listing a name winning, on
+// the pool through the cache (the versioned folder); then the workspace
+// packages, harvested afresh on this thread. Workspace packages replace
+// manifest packages, which replace Base, Core and the standard libraries.
+// Never fails: problems become issues of the summaries or cache misses.
+LibraryIndex build_library_index(std::span<const Environment> environments,
+                                 const std::optional<std::filesystem::path>& cache_dir);
 
 // Major, minor and patch joined by ".": 1.10.0.
 std::string format_julia_version(const julia_version::JuliaVersion& version);
