@@ -139,6 +139,11 @@ Result<std::string> read_regular_file_head(const std::filesystem::path& path, si
   return head;
 }
 
+bool is_regular_file_path(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
 Result<std::string> read_stdin_text() { return read_text_fd(STDIN_FILENO); }
 
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text) {

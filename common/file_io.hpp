@@ -39,6 +39,9 @@ Result<std::string> read_stdin_text();
 // permissions are kept; a symlink is resolved first, so the link survives.
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text);
 
+// Whether `path` names a regular file, links followed; false on any error.
+bool is_regular_file_path(const std::filesystem::path& path);
+
 // How `write_new_file` ended.
 enum class NewFileWrite : uint8_t {
   Written,

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/file_io.hpp"
 #include "common/unicode_text.hpp"
 #include "env/path_parent.hpp"
 #include "env/versioned_entry.hpp"
@@ -18,11 +19,6 @@ struct ActiveProject {
   fs::path file;
   ProjectSource source;
 };
-
-bool is_regular(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
 
 std::optional<fs::path> upward_project(const fs::path& start) {
   for (std::optional<fs::path> dir = start; dir; dir = path_parent(*dir))
@@ -43,7 +39,7 @@ std::optional<fs::path> explicit_project(const JuliaEnv& env, const std::vector<
     return std::nullopt;
   }
   fs::path path(text);
-  if (is_regular(path)) return path;
+  if (is_regular_file_path(path)) return path;
   return find_project_file(path);
 }
 

@@ -18,14 +18,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view VERSIONED_MANIFEST_PREFIX = "Manifest-v";
 constexpr std::string_view VERSIONED_MANIFEST_SUFFIX = ".toml";
 
-bool names_regular_file(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
-
 std::optional<fs::path> first_regular_file(const fs::path& dir, std::string_view first, std::string_view second) {
   for (std::string_view name : {first, second})
-    if (fs::path path = dir / name; names_regular_file(path)) return path;
+    if (fs::path path = dir / name; is_regular_file_path(path)) return path;
   return std::nullopt;
 }
 

@@ -19,11 +19,6 @@ using Json = nlohmann::json;
 
 constexpr uint8_t LAUNCHER_DEPTH = 8;
 
-bool is_regular(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
-
 std::optional<fs::path> canonical_path(const fs::path& path) {
   std::error_code error;
   fs::path result = fs::canonical(path, error);
@@ -85,7 +80,7 @@ std::optional<fs::path> first_julia_on_path(std::string_view search_path) {
     std::string_view piece = search_path.substr(0, colon);
     if (!piece.empty()) {
       fs::path candidate = fs::path(piece) / "julia";
-      if (is_regular(candidate)) return candidate;
+      if (is_regular_file_path(candidate)) return candidate;
     }
     if (colon == std::string_view::npos) return std::nullopt;
     search_path.remove_prefix(colon + 1);
@@ -135,7 +130,7 @@ std::optional<std::string_view> launcher_target(std::string_view text) {
 
 std::optional<JuliaInstallation> find_julia_stdlib(fs::path share_dir) {
   fs::path base_dir = share_dir / "base";
-  if (!is_regular(base_dir / "Base.jl")) return std::nullopt;
+  if (!is_regular_file_path(base_dir / "Base.jl")) return std::nullopt;
   std::optional<fs::path> stdlib = highest_versioned_entry(share_dir / "stdlib", v_prefixed_version);
   if (!stdlib) return std::nullopt;
   std::optional<fs::path> parent = path_parent(share_dir);
