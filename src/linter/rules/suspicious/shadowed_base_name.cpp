@@ -123,7 +123,7 @@ class ShadowedBaseName final : public Rule {
     while (!stack.empty()) {
       auto [node, offset] = stack.back();
       stack.pop_back();
-      if (syntax::syntax_kind_from_raw(node->kind) == SyntaxKind::CALL_EXPR &&
+      if (node->kind == syntax::raw_kind(SyntaxKind::CALL_EXPR) &&
           std::ranges::binary_search(names, callee_name(*node)))
         check_call(red_node(context.root(), *node, offset), context, out);
       for (uint32_t i = node->child_count(); i-- > 0;) {
