@@ -1,7 +1,5 @@
 #include "env/library_index.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 namespace quelm::env {
@@ -13,13 +11,13 @@ const semantic::PackageSummary* library_package(const PackageMap& packages, std:
 
 namespace {
 
-std::vector<std::string_view> sorted_exports(const semantic::PackageSummary* package) {
-  std::vector<std::string_view> names;
+std::unordered_set<std::string_view> exported_names(const semantic::PackageSummary* package) {
+  std::unordered_set<std::string_view> names;
   if (!package) return names;
+  names.reserve(package->root.names.size());
   for (const semantic::NameEntry& entry : package->root.names) {
-    if (!entry.public_only) names.push_back(entry.name);
+    if (!entry.public_only) names.insert(entry.name);
   }
-  std::ranges::sort(names);
   return names;
 }
 
@@ -27,12 +25,12 @@ std::vector<std::string_view> sorted_exports(const semantic::PackageSummary* pac
 
 PackageMapLookup::PackageMapLookup(const PackageMap& packages)
     : packages_(packages),
-      base_exports_(sorted_exports(library_package(packages, "Base"))),
-      core_exports_(sorted_exports(library_package(packages, "Core"))) {}
+      base_exports_(exported_names(library_package(packages, "Base"))),
+      core_exports_(exported_names(library_package(packages, "Core"))) {}
 
 bool PackageMapLookup::package_exports(std::string_view package, std::string_view key) const {
-  if (package == "Base") return std::ranges::binary_search(base_exports_, key);
-  if (package == "Core") return std::ranges::binary_search(core_exports_, key);
+  if (package == "Base") return base_exports_.contains(key);
+  if (package == "Core") return core_exports_.contains(key);
   return LibraryLookup::package_exports(package, key);
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "env/base_exports.hpp"
@@ -59,9 +60,10 @@ class PackageMapLookup final : public semantic::LibraryLookup {
 
  private:
   const PackageMap& packages_;
-  // The exported names of Base and Core, sorted.
-  std::vector<std::string_view> base_exports_;
-  std::vector<std::string_view> core_exports_;
+  // The exported names of Base and Core: rules ask about nearly every call,
+  // so a look-up is one hash, not a search through some thousand names.
+  std::unordered_set<std::string_view> base_exports_;
+  std::unordered_set<std::string_view> core_exports_;
 };
 
 // Each result into `packages` and `roots` in list order, a later one

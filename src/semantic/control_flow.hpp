@@ -20,6 +20,7 @@
 // throws InvariantError. Pure functions of the tree, safe from any thread.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,12 @@ FileControlFlow control_flow(const syntax::SyntaxNode& root);
 // tree), then owners in preorder. Far cheaper than control_flow: a region in
 // which no statement follows one that may end the flow is not lowered.
 std::vector<RegionGraph> regions_with_unreachable_code(const syntax::SyntaxNode& root);
+
+// The graph of the region `owner` opens (the root, or a region owner with a
+// body block) when it has an unreachable statement; nothing for a region
+// without one, or for a node that opens none. What regions_with_unreachable_code
+// gives for that owner, for callers that meet every owner on a walk of their own.
+std::optional<ControlFlowGraph> unreachable_region_graph(const syntax::SyntaxNode& owner);
 
 // The graph of one region: the root, or an owner with a body block (one
 // without stops with "region owner has a body block").

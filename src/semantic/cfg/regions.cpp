@@ -106,19 +106,45 @@ FileControlFlow control_flow(const SyntaxNode& root) {
   return flow;
 }
 
+namespace {
+
+// The region's graph when it has an unreachable statement. Most regions hold
+// no statement after one that may end the flow: they are not lowered, and
+// `builder()`, which gives the buffers to lower with, is not called.
+template <class Builder>
+std::optional<ControlFlowGraph> dead_region_graph(GreenSpot body, Builder&& builder) {
+  if (!may_hold_unreachable(body.node())) return std::nullopt;
+  ControlFlowGraph graph = lower_region(builder(), body);
+  if (!graph.has_unreachable_statement()) return std::nullopt;
+  return graph;
+}
+
+}  // namespace
+
 std::vector<RegionGraph> regions_with_unreachable_code(const SyntaxNode& root) {
   std::vector<RegionGraph> regions;
   RegionWalk walk(root);
   auto add = [&](GreenSpot owner, GreenSpot body) {
-    if (!may_hold_unreachable(body.node())) return;
-    ControlFlowGraph graph = lower_region(walk.builder(), body);
-    if (!graph.has_unreachable_statement()) return;
+    std::optional<ControlFlowGraph> graph = dead_region_graph(body, [&]() -> CfgBuilder& { return walk.builder(); });
+    if (!graph) return;
     tree::TextRange range = owner.range();
-    regions.push_back({range.start, range.end, owner.kind(), std::move(graph)});
+    regions.push_back({range.start, range.end, owner.kind(), std::move(*graph)});
   };
   add({&root.green(), root.offset()}, region_body(root));
   while (std::optional<RegionWalk::Owner> found = walk.next_owner()) add(found->owner, found->body);
   return regions;
+}
+
+std::optional<ControlFlowGraph> unreachable_region_graph(const SyntaxNode& owner) {
+  GreenSpot spot{&owner.green(), owner.offset()};
+  GreenSpot body = spot;
+  if (owner.kind() != SyntaxKind::ROOT) {
+    if (!is_region_owner_kind(owner.kind())) return std::nullopt;
+    body = child_node_of_kind(spot, SyntaxKind::BLOCK);
+    if (!body) return std::nullopt;
+  }
+  std::optional<CfgBuilder> builder;
+  return dead_region_graph(body, [&]() -> CfgBuilder& { return builder.emplace(); });
 }
 
 bool ControlFlowGraph::has_unreachable_statement() const {

@@ -59,3 +59,7 @@ end
     max(1, 2)
 end
 ex = :(min = 1; min(1, 2))
+
+# So is a call of a name bound outside them: `length` is bound at the top.
+@show length(xs)
+ex2 = :(length(xs))

@@ -35,6 +35,9 @@ constexpr std::array EXAMPLES = {
                 "    end\n    return :unknown\nend\n"},
 };
 
+constexpr std::array KINDS = {SyntaxKind::ROOT, SyntaxKind::FUNCTION_DEF, SyntaxKind::MACRO_DEF, SyntaxKind::MODULE_DEF,
+                              SyntaxKind::DO_EXPR};
+
 bool is_divergence_name(std::string_view name) { return name == "throw" || name == "rethrow" || name == "error"; }
 
 // Whether every `throw`, `rethrow` and `error` call of the region's own code
@@ -83,19 +86,21 @@ class UnreachableCode final : public Rule {
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 
-  void check_file(const LintContext& context, Diagnostics& out) const override {
+  // The root and every region owner, met on the runner's walk.
+  std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
+
+  void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
+    if (!element.is_node()) return;
+    const SyntaxNode& owner = element.as_node();
     // Only the regions with an unreachable statement: few files have one.
-    for (const semantic::RegionGraph& region : semantic::regions_with_unreachable_code(context.root())) {
-      if (region.owner_kind == SyntaxKind::ROOT) {
-        report_region(context, region.graph, context.root(), out);
-        continue;
-      }
-      syntax::SyntaxNodePtr pointer{region.owner_kind, syntax::TextRange{region.owner_start, region.owner_end}};
-      SyntaxNode owner = pointer.to_node(context.root());
-      if (!owner) continue;
-      std::optional<SyntaxNode> body = syntax::child_block(owner);
-      if (body) report_region(context, region.graph, *body, out);
+    std::optional<semantic::ControlFlowGraph> graph = semantic::unreachable_region_graph(owner);
+    if (!graph) return;
+    if (owner.kind() == SyntaxKind::ROOT) {
+      report_region(context, *graph, owner, out);
+      return;
     }
+    std::optional<SyntaxNode> body = syntax::child_block(owner);
+    if (body) report_region(context, *graph, *body, out);
   }
 };
 

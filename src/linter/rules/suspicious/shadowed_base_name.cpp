@@ -116,6 +116,8 @@ class ShadowedBaseName final : public Rule {
 
   // Few files bind a Base export's name to a value, so the calls are looked
   // for only in those, and only calls of those names, on the immutable tree.
+  // A call in a macro call or quoted code is never reported (check_call
+  // passes over it), so the walk does not enter them.
   void check_file(const LintContext& context, Diagnostics& out) const override {
     std::vector<std::string_view> names = value_bound_base_names(context);
     if (names.empty()) return;
@@ -123,17 +125,22 @@ class ShadowedBaseName final : public Rule {
     while (!stack.empty()) {
       auto [node, offset] = stack.back();
       stack.pop_back();
-      if (syntax::syntax_kind_from_raw(node->kind) == SyntaxKind::CALL_EXPR &&
+      if (node->kind == syntax::raw_kind(SyntaxKind::CALL_EXPR) &&
           std::ranges::binary_search(names, callee_name(*node)))
         check_call(red_node(context.root(), *node, offset), context, out);
       for (uint32_t i = node->child_count(); i-- > 0;) {
-        if (const tree::GreenNode* child = node->child_node(i))
-          stack.emplace_back(child, offset + node->child_offset(i));
+        if (node->child_is_token(i) || is_dynamic_code_kind(node->child_kind(i))) continue;
+        stack.emplace_back(node->child_node(i), offset + node->child_offset(i));
       }
     }
   }
 
  private:
+  static bool is_dynamic_code_kind(tree::RawKind kind) {
+    return kind == syntax::raw_kind(SyntaxKind::MACRO_CALL) || kind == syntax::raw_kind(SyntaxKind::QUOTE_EXPR) ||
+           kind == syntax::raw_kind(SyntaxKind::QUOTE_SYM);
+  }
+
   // The names of the file's value bindings that Base or Core exports: a
   // call resolving to a value binding calls it by the binding's own name.
   static std::vector<std::string_view> value_bound_base_names(const LintContext& context) {

@@ -43,7 +43,7 @@ TEST(RuleFacts, MatchTheRegistryTable) {
       {"duplicate-method",        Severity::Warning, true,  {}},
       {"julia-version-compat",    Severity::Error,   true,  {PUBLIC_STMT, IMPORT_ALIAS}},
       {"redefined-constant",      Severity::Warning, true,  {}},
-      {"unreachable-code",        Severity::Warning, true,  {}},
+      {"unreachable-code",        Severity::Warning, true,  {ROOT, FUNCTION_DEF, MACRO_DEF, MODULE_DEF, DO_EXPR}},
       {"kwarg-default-mismatch",  Severity::Error,   true,  {PARAMETERS}},
       {"invalid-docstring-code",  Severity::Warning, true,  {}},
       {"docstring-argument-mismatch", Severity::Warning, true, {}},

@@ -3,6 +3,7 @@
 // parsing, and a case without markers has no unreachable statement.
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -180,6 +181,19 @@ std::vector<RegionGraph> regions_with_dead_statements(const FileControlFlow& flo
   return regions;
 }
 
+// The same regions asked of every node in preorder, as a walk that meets
+// each owner on its way asks them.
+std::vector<RegionGraph> regions_asked_per_node(const syntax::SyntaxNode& root) {
+  std::vector<RegionGraph> regions;
+  for (const syntax::SyntaxNode& node : root.descendants()) {
+    std::optional<ControlFlowGraph> graph = unreachable_region_graph(node);
+    if (!graph) continue;
+    tree::TextRange range = node.range();
+    regions.push_back({range.start, range.end, node.kind(), std::move(*graph)});
+  }
+  return regions;
+}
+
 TEST(Unreachable, MarkedStatements) {
   for (const UnreachableCase& c : CASES) {
     SCOPED_TRACE(c.what);
@@ -192,12 +206,14 @@ TEST(Unreachable, MarkedStatements) {
     std::vector<std::string> failures = check_control_flow(flow, parsed.root);
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_EQ(regions_with_unreachable_code(parsed.root), regions_with_dead_statements(flow, parsed.root));
+    EXPECT_EQ(regions_asked_per_node(parsed.root), regions_with_dead_statements(flow, parsed.root));
   }
 }
 
 // The regions passed over without lowering are the ones the full control
 // flow finds no unreachable statement in, over the corpus whole and cut at
-// random points (cut texts have syntax errors of every kind).
+// random points (cut texts have syntax errors of every kind), whether found
+// by the regions' own walk or asked of each node.
 TEST(Unreachable, RegionsWithUnreachableCodeMatchTheFullFlowOverTheCorpus) {
   const std::vector<CorpusFile>& files = corpus_files();
   if (files.empty()) GTEST_SKIP() << corpus_location();
@@ -214,6 +230,7 @@ TEST(Unreachable, RegionsWithUnreachableCodeMatchTheFullFlowOverTheCorpus) {
       syntax::SyntaxNode root = syntax::parse_source(std::string_view(file.text).substr(0, cut)).root;
       std::vector<RegionGraph> expected = regions_with_dead_statements(control_flow(root), root);
       EXPECT_EQ(regions_with_unreachable_code(root), expected) << file.path << " cut at " << cut;
+      EXPECT_EQ(regions_asked_per_node(root), expected) << file.path << " cut at " << cut;
       dead_regions += expected.size();
     }
   }
