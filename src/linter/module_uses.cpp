@@ -24,14 +24,15 @@ struct ModuleUses::File {
   std::vector<uint32_t> node_of_scope;
 };
 
-namespace {
-
-// A file's include call: where it stands and the file it names.
+// A file's include call: where it stands and the file it names. Outside the
+// anonymous namespace, since the builder, a friend of `ModuleUses`, holds them.
 struct IncludeAt {
   uint32_t file;
   uint32_t offset;
   uint32_t target;
 };
+
+namespace {
 
 // The key a use is compared under: a macro with its "@", as imports hold it.
 std::string_view use_key(const semantic::Reference& reference, std::string& scratch) {

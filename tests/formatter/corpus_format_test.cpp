@@ -39,7 +39,6 @@ std::string with_crlf(std::string_view text) {
 
 class CorpusFormatAt : public testing::TestWithParam<FormatOptions> {};
 
-}  // namespace
 
 // These are released packages: a refusal of the safe mode is a formatter or
 // projection bug.
@@ -99,3 +98,5 @@ TEST(CorpusFormat, FilesCutShortFormat) {
     }
   }
 }
+
+}  // namespace

@@ -105,9 +105,12 @@ void lex_number(Lexer& lx) {
 namespace quelm::syntax {
 
 std::string float_text_as_read(std::string_view token_text) {
-  std::string text(token_text);
   // Only an exponent sign can be U+2212 inside a number token.
-  if (size_t minus = text.find("\u2212"); minus != std::string::npos) text.replace(minus, 3, "-");
+  size_t minus = token_text.find("\u2212");
+  if (minus == std::string_view::npos) return std::string(token_text);
+  std::string text(token_text.substr(0, minus));
+  text += '-';
+  text += token_text.substr(minus + 3);
   return text;
 }
 

@@ -114,14 +114,17 @@ TEST(DebugForm, QuotesAndCutsTokenTexts) {
     std::string shown;
   };
   const std::string e_acute = "\xC3\xA9";
+  // A quote before the rest, built by appending: `"\"" + rest` trips a false
+  // -Wrestrict of GCC 12 in batched builds.
+  auto quoted = [](std::string_view rest) { return std::string("\"").append(rest); };
   const Case cases[] = {
       {"x", "\"x\""},
-      {std::string(24, 'a'), "\"" + std::string(24, 'a') + "\""},
-      {std::string(25, 'a'), "\"" + std::string(21, 'a') + " ...\""},
+      {std::string(24, 'a'), quoted(std::string(24, 'a') + "\"")},
+      {std::string(25, 'a'), quoted(std::string(21, 'a') + " ...\"")},
       // A two-byte character over byte 21: the cut moves past it.
-      {std::string(20, 'a') + e_acute + "bbbb", "\"" + std::string(20, 'a') + e_acute + " ...\""},
+      {std::string(20, 'a') + e_acute + "bbbb", quoted(std::string(20, 'a') + e_acute + " ...\"")},
       // A four-byte character from byte 20: cut at 24.
-      {std::string(20, 'a') + "\xF0\x9F\x98\x80" + "b", "\"" + std::string(20, 'a') + "\xF0\x9F\x98\x80 ...\""},
+      {std::string(20, 'a') + "\xF0\x9F\x98\x80" + "b", quoted(std::string(20, 'a') + "\xF0\x9F\x98\x80 ...\"")},
       {"a\tb\"c\\d'e", "\"a\\tb\\\"c\\\\d'e\""},
       {"\r\n", "\"\\r\\n\""},
       {std::string("\0", 1), "\"\\0\""},
@@ -131,7 +134,7 @@ TEST(DebugForm, QuotesAndCutsTokenTexts) {
       {"\xE2\x80\xA8", "\"\\u{2028}\""},        // line separator (Zl)
       {"e\xCC\x81", "\"e\\u{301}\""},           // combining acute accent extends a grapheme
       {"\xEE\x80\x80", "\"\\u{e000}\""},        // private use
-      {e_acute + "\xCE\xB1\xE2\x88\x80", "\"" + e_acute + "\xCE\xB1\xE2\x88\x80\""},
+      {e_acute + "\xCE\xB1\xE2\x88\x80", quoted(e_acute + "\xCE\xB1\xE2\x88\x80\"")},
       {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBB", "\"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBB\""},  // emoji with a skin-tone modifier
   };
   for (const Case& c : cases) EXPECT_EQ(quote_token_text(c.text), c.shown) << "text: " << c.text;

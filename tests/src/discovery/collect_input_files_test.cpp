@@ -61,8 +61,6 @@ class Discovery : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(Discovery, ListsAFolderAndAFileInsideItOnce) {
   tree.file("src/a.jl");
   tree.file("src/b.jl");
@@ -233,3 +231,5 @@ TEST_F(Discovery, TreatsPatternsThatAreOnlyCommentsAsExcludingNothing) {
   EXPECT_EQ(found({"a.jl", "."}, comments), (Paths{"a.jl"}));
   EXPECT_FALSE(filter({}).matcher);
 }
+
+}  // namespace

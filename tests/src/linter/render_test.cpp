@@ -1,7 +1,5 @@
 #include "linter/render.hpp"
 
-#include <regex>
-
 #include <gtest/gtest.h>
 
 namespace quelm::linter {
@@ -22,6 +20,22 @@ SourceLoader sources(std::map<std::string, std::string> texts) {
     if (it == texts.end()) return std::nullopt;
     return it->second;
   };
+}
+
+// The text with its colour sequences (ESC "[" digits and ";" "m") taken out.
+std::string without_colours(std::string_view styled) {
+  std::string plain;
+  for (size_t i = 0; i < styled.size(); ++i) {
+    if (styled.compare(i, 2, "\x1b[") == 0) {
+      size_t end = styled.find_first_not_of("0123456789;", i + 2);
+      if (end != std::string_view::npos && styled[end] == 'm') {
+        i = end;
+        continue;
+      }
+    }
+    plain += styled[i];
+  }
+  return plain;
 }
 
 std::string render(std::span<const Diagnostic> diagnostics, RenderFormat format, const SourceLoader& loader,
@@ -171,7 +185,7 @@ TEST(LintRender, StyledPrettyIsPlainWithColours) {
   std::string plain = render_diagnostics(list, RenderOptions{RenderFormat::Pretty, false, false}, loader);
   std::string styled = render_diagnostics(list, RenderOptions{RenderFormat::Pretty, true, false}, loader);
   EXPECT_NE(plain, styled);
-  EXPECT_EQ(std::regex_replace(styled, std::regex("\x1b\\[[0-9;]*m"), ""), plain);
+  EXPECT_EQ(without_colours(styled), plain);
 }
 
 }  // namespace
