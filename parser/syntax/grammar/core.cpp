@@ -241,8 +241,9 @@ bool ParseInput::has_trivia(Pos from, Pos to) {
     size_t words = tokens.size() / 64 + 1;
     trivia_bits_.assign(words, 0);
     trivia_before_word_.resize(words);
+    // Without a branch: trivia and other tokens alternate unpredictably.
     for (size_t i = 0; i < tokens.size(); ++i)
-      if (is_trivia(tokens[i].kind)) trivia_bits_[i / 64] |= uint64_t{1} << (i % 64);
+      trivia_bits_[i / 64] |= uint64_t{is_trivia(tokens[i].kind)} << (i % 64);
     Pos seen = 0;
     for (size_t w = 0; w < words; ++w) {
       trivia_before_word_[w] = seen;
