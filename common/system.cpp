@@ -43,11 +43,26 @@ void keep_freed_memory() {
   mallopt(M_MMAP_THRESHOLD, KEPT);
 }
 
-void advise_huge_pages(void* data, size_t bytes) {
+namespace {
+
+// Gives the 2 MiB-aligned part of a buffer the advice; its end, or null
+// when there is none.
+void* advise_whole_huge_pages(void* data, size_t bytes, int advice) {
   constexpr uintptr_t HUGE_PAGE = uintptr_t{2} << 20;
   auto start = (reinterpret_cast<uintptr_t>(data) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
   auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(HUGE_PAGE - 1);
-  if (start < end) (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  if (start >= end) return nullptr;
+  (void)::madvise(reinterpret_cast<void*>(start), end - start, advice);
+  return reinterpret_cast<void*>(end);
+}
+
+}  // namespace
+
+void advise_huge_pages(void* data, size_t bytes) { (void)advise_whole_huge_pages(data, bytes, MADV_HUGEPAGE); }
+
+char* release_huge_pages(char* data, size_t bytes) {
+  void* end = advise_whole_huge_pages(data, bytes, MADV_DONTNEED);
+  return end ? static_cast<char*>(end) : data;
 }
 
 }  // namespace quelm

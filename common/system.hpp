@@ -34,4 +34,11 @@ void keep_freed_memory();
 // hint: nothing changes where the system does not give such pages.
 void advise_huge_pages(void* data, size_t bytes);
 
+// Hands the memory of the whole large pages (2 MiB, aligned) inside a buffer
+// back to the system while the buffer stays allocated: for the part of a
+// large array that will not be read again. Those bytes read as zero after.
+// Returns where the part handed back ends (`data` when no such page lies
+// inside), where the next call can start.
+char* release_huge_pages(char* data, size_t bytes);
+
 }  // namespace quelm

@@ -21,7 +21,7 @@ ParseResult parse_source(std::string_view text) {
   }
   grammar::release_large_event_buffers();
   CheckNotes notes;
-  result.root = grammar::build_tree(std::move(events), tokens, text, notes);
+  result.root = grammar::build_tree(std::move(events), std::move(tokens), text, notes);
   grammar::release_large_event_buffers();
   run_post_parse_checks(result.root, notes, result.errors);
   return result;

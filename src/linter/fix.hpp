@@ -19,6 +19,7 @@
 #include "env/project_scope.hpp"
 #include "env/script_discovery.hpp"
 #include "linter/diagnostic.hpp"
+#include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/lint_files.hpp"
 #include "linter/rule_set.hpp"

@@ -6,7 +6,17 @@
 #include <utility>
 
 #include "common/invariant.hpp"
+#include "env/project_scope.hpp"
+#include "julia_version/julia_version.hpp"
+#include "linter/docstring_analysis.hpp"
+#include "linter/dynamic_code_facts.hpp"
+#include "linter/library_context.hpp"
+#include "linter/rule_set.hpp"
+#include "linter/suppression.hpp"
+#include "semantic/control_flow.hpp"
+#include "semantic/model.hpp"
 #include "semantic/module_path.hpp"
+#include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "semantic/visible_names.hpp"
 #include "syntax/kinds.hpp"
@@ -106,6 +116,18 @@ void index_covering_ranges(DynamicCodeFacts& facts) {
   }
 }
 
+struct LintContext::Facts {
+  SuppressionSet suppressions;
+  std::optional<std::string> text;
+  std::optional<std::vector<semantic::ScriptHost>> script_hosts;
+  std::optional<std::optional<semantic::ResolveContext>> resolve_context;
+  std::optional<semantic::FileControlFlow> control_flow;
+  std::optional<DocstringAnalysis> docstrings;
+  std::optional<DynamicCodeFacts> dynamic_code;
+  std::optional<bool> unknown_imports;
+  std::optional<bool> names_complete;
+};
+
 LintContext::LintContext(const LintInputs& inputs, SuppressionSet suppressions)
     : library_(inputs.library),
       root_(inputs.root),
@@ -116,9 +138,21 @@ LintContext::LintContext(const LintInputs& inputs, SuppressionSet suppressions)
       scripts_(inputs.path ? inputs.scripts : nullptr),
       source_(inputs.source),
       module_uses_(inputs.module_uses),
-      suppressions_(std::move(suppressions)) {
+      facts_(std::make_unique<Facts>(Facts{std::move(suppressions)})) {
   require(!source_ || source_->size() == root_.text_len(), "a lint context's source text is its tree's");
 }
+
+LintContext::~LintContext() = default;
+
+const std::optional<julia_version::VersionRange>& LintContext::julia_version() const { return rules_.julia_version; }
+const config::DiscouragedFunctionTable& LintContext::discouraged_functions() const {
+  return rules_.discouraged_functions;
+}
+const config::DiscouragedFunctionTable& LintContext::extended_discouraged_functions() const {
+  return rules_.extended_discouraged_functions;
+}
+std::span<const std::string_view> LintContext::enabled_ids() const { return rules_.enabled_ids; }
+const SuppressionSet& LintContext::suppressions() const { return facts_->suppressions; }
 
 bool LintContext::rule_enabled(std::string_view id) const { return rules_.find_enabled(id) != nullptr; }
 
@@ -129,11 +163,11 @@ bool LintContext::rule_can_report(std::string_view id) const {
 
 std::string_view LintContext::text() const {
   if (source_) return *source_;
-  return once(text_, [&] { return root_.text(); });
+  return once(facts_->text, [&] { return root_.text(); });
 }
 
 const std::vector<semantic::ScriptHost>& LintContext::script_hosts() const {
-  return once(script_hosts_, [&] {
+  return once(facts_->script_hosts, [&] {
     std::vector<semantic::ScriptHost> hosts;
     if (!scripts_) return hosts;
     std::filesystem::path file = text::normalize_path(*path_);
@@ -147,7 +181,7 @@ const std::vector<semantic::ScriptHost>& LintContext::script_hosts() const {
 }
 
 const semantic::ResolveContext* LintContext::resolve_context() const {
-  const auto& context = once(resolve_context_, [&] {
+  const auto& context = once(facts_->resolve_context, [&] {
     std::optional<semantic::ResolveContext> made = make_resolve_context(library_, model_);
     // A file of script programs resolves in the host form.
     if (made && scripts_) made->hosts = script_hosts();
@@ -157,19 +191,19 @@ const semantic::ResolveContext* LintContext::resolve_context() const {
 }
 
 const semantic::FileControlFlow& LintContext::control_flow() const {
-  return once(control_flow_, [&] { return semantic::control_flow(root_); });
+  return once(facts_->control_flow, [&] { return semantic::control_flow(root_); });
 }
 
 const DocstringAnalysis& LintContext::docstrings() const {
-  return once(docstrings_, [&] { return analyze_docstrings(model_, root_); });
+  return once(facts_->docstrings, [&] { return analyze_docstrings(model_, root_); });
 }
 
 const DynamicCodeFacts& LintContext::dynamic_code() const {
-  return once(dynamic_code_, [&] { return scan_dynamic_facts(root_); });
+  return once(facts_->dynamic_code, [&] { return scan_dynamic_facts(root_); });
 }
 
 bool LintContext::unknown_imports() const {
-  return once(unknown_imports_, [&] {
+  return once(facts_->unknown_imports, [&] {
     if (library_.host == HostKind::Unavailable) return false;
     std::optional<semantic::HostContext> host;
     if (library_.host == HostKind::Package && library_.package)
@@ -194,7 +228,7 @@ bool LintContext::script_names_complete() const {
 // that includes others may see names they define, so its own tree does not
 // tell.
 bool LintContext::names_complete() const {
-  return once(names_complete_, [&] {
+  return once(facts_->names_complete, [&] {
     if (library_.host == HostKind::Unavailable) return false;
     if (scripts_) return script_names_complete();
     if (unknown_imports()) return false;

@@ -4,49 +4,45 @@
 // suppression directives, and costly facts computed on the first request and
 // shared by every later rule of the file. One context serves one file on one
 // thread; its lazy parts are once-only cells without locks.
+//
+// Every rule file includes this header, so it declares what the context
+// hands out and leaves the definitions to the headers of those who use them.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "config/raw_lint.hpp"
-#include "env/project_scope.hpp"
-#include "julia_version/julia_version.hpp"
-#include "linter/docstring_analysis.hpp"
+#include "config/discouraged_functions.hpp"
 #include "linter/include_problem.hpp"
-#include "linter/library_context.hpp"
-#include "linter/module_uses.hpp"
-#include "linter/rule_set.hpp"
-#include "linter/suppression.hpp"
-#include "semantic/control_flow.hpp"
-#include "semantic/dynamic_code.hpp"
-#include "semantic/model.hpp"
-#include "semantic/resolution.hpp"
 #include "syntax/syntax_tree.hpp"
+
+namespace quelm::julia_version {
+struct VersionRange;
+}  // namespace quelm::julia_version
+
+namespace quelm::env {
+struct ProjectScope;
+}  // namespace quelm::env
+
+namespace quelm::semantic {
+struct FileControlFlow;
+struct ResolveContext;
+struct ScriptHost;
+struct SemanticModel;
+}  // namespace quelm::semantic
 
 namespace quelm::linter {
 
-// Code the tree does not show the effect of, and where macros and quotes are.
-struct DynamicCodeFacts {
-  std::vector<syntax::TextRange> macro_calls;  // every MACRO_CALL, in preorder
-  std::vector<syntax::TextRange> quoted;       // every QUOTE_EXPR and QUOTE_SYM, in preorder
-  semantic::DynamicCodeFlags flags;
-  // The starts of both lists' ranges in ascending order, and at each the
-  // farthest end that a range starting there or before reaches: a range
-  // lies inside one of the lists' when the last start at or before its own
-  // reaches its end. Filled by index_covering_ranges.
-  std::vector<uint32_t> covering_starts;
-  std::vector<uint32_t> covering_reach;
-};
-
-// Fills the covering table from the two lists, each sorted by start (as a
-// preorder lists them).
-void index_covering_ranges(DynamicCodeFacts& facts);
+struct DocstringAnalysis;
+struct DynamicCodeFacts;
+class FileModuleUses;
+struct LibraryContext;
+struct RuleSet;
+struct SuppressionSet;
 
 // The inputs of one file's context, all borrowed for its lifetime.
 struct LintInputs {
@@ -73,17 +69,18 @@ class LintContext {
   LintContext(const LintInputs& inputs, SuppressionSet suppressions);
   LintContext(const LintContext&) = delete;
   LintContext& operator=(const LintContext&) = delete;
+  ~LintContext();
 
   const LibraryContext& library() const { return library_; }
   const syntax::SyntaxNode& root() const { return root_; }
   const semantic::SemanticModel& model() const { return model_; }
   const std::optional<std::filesystem::path>& path() const { return path_; }
   const std::optional<std::span<const IncludeProblem>>& include_problems() const { return include_problems_; }
-  const std::optional<julia_version::VersionRange>& julia_version() const { return rules_.julia_version; }
-  const config::FunctionTable& discouraged_functions() const { return rules_.discouraged_functions; }
-  const config::FunctionTable& extended_discouraged_functions() const { return rules_.extended_discouraged_functions; }
-  std::span<const std::string_view> enabled_ids() const { return rules_.enabled_ids; }
-  const SuppressionSet& suppressions() const { return suppressions_; }
+  const std::optional<julia_version::VersionRange>& julia_version() const;
+  const config::DiscouragedFunctionTable& discouraged_functions() const;
+  const config::DiscouragedFunctionTable& extended_discouraged_functions() const;
+  std::span<const std::string_view> enabled_ids() const;
+  const SuppressionSet& suppressions() const;
   // Null unless the file has a path within the script programs of the run.
   const env::ProjectScope* script_projects() const { return scripts_; }
   // Null when only the file itself is known.
@@ -112,6 +109,9 @@ class LintContext {
   std::optional<uint32_t> reference_at(uint32_t start, uint32_t end) const;
 
  private:
+  // The suppressions and the facts computed on first request.
+  struct Facts;
+
   // Each place a script program includes the file at, in program order.
   const std::vector<semantic::ScriptHost>& script_hosts() const;
   bool script_names_complete() const;
@@ -125,16 +125,7 @@ class LintContext {
   const env::ProjectScope* scripts_;
   std::optional<std::string_view> source_;
   const FileModuleUses* module_uses_;
-  SuppressionSet suppressions_;
-
-  mutable std::optional<std::string> text_;
-  mutable std::optional<std::vector<semantic::ScriptHost>> script_hosts_;
-  mutable std::optional<std::optional<semantic::ResolveContext>> resolve_context_;
-  mutable std::optional<semantic::FileControlFlow> control_flow_;
-  mutable std::optional<DocstringAnalysis> docstrings_;
-  mutable std::optional<DynamicCodeFacts> dynamic_code_;
-  mutable std::optional<bool> unknown_imports_;
-  mutable std::optional<bool> names_complete_;
+  std::unique_ptr<Facts> facts_;
 };
 
 }  // namespace quelm::linter

@@ -3,6 +3,12 @@
 #include <span>
 #include <utility>
 
+#include "env/project_scope.hpp"
+#include "linter/library_context.hpp"
+#include "linter/module_uses.hpp"
+#include "linter/rule_set.hpp"
+#include "linter/suppression.hpp"
+#include "semantic/model.hpp"
 #include "tree/green_walk.hpp"
 
 namespace quelm::linter {

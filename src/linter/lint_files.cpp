@@ -8,7 +8,13 @@
 #include "common/parallel.hpp"
 #include "common/utf8.hpp"
 #include "discovery/input_files.hpp"
+#include "env/project_scope.hpp"
+#include "julia_version/julia_version.hpp"
+#include "linter/library_context.hpp"
 #include "linter/lint_file.hpp"
+#include "linter/module_uses.hpp"
+#include "linter/rule_set.hpp"
+#include "semantic/model.hpp"
 #include "semantic/semantic_model_builder.hpp"
 
 namespace quelm::linter {

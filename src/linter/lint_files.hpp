@@ -20,9 +20,11 @@
 #include "julia_version/julia_version.hpp"
 #include "linter/diagnostic.hpp"
 #include "linter/include_graph.hpp"
+#include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/module_uses.hpp"
 #include "linter/rule_set.hpp"
+#include "semantic/model.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::linter {

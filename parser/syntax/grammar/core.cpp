@@ -1,6 +1,7 @@
 #include "syntax/grammar/core.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -236,18 +237,25 @@ bool ParseInput::has_trivia(Pos from, Pos to) {
       if (is_trivia(tokens[i].kind)) return true;
     return false;
   }
-  if (trivia_before_.empty()) {
-    trivia_before_.reserve(tokens.size() + 1);
-    advise_huge_pages(trivia_before_.data(), trivia_before_.capacity() * sizeof(Pos));
-    trivia_before_.resize(tokens.size() + 1);
+  if (trivia_bits_.empty()) {
+    size_t words = tokens.size() / 64 + 1;
+    trivia_bits_.assign(words, 0);
+    trivia_before_word_.resize(words);
+    // Without a branch: trivia and other tokens alternate unpredictably.
+    for (size_t i = 0; i < tokens.size(); ++i)
+      trivia_bits_[i / 64] |= uint64_t{is_trivia(tokens[i].kind)} << (i % 64);
     Pos seen = 0;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-      trivia_before_[i] = seen;
-      seen += is_trivia(tokens[i].kind);
+    for (size_t w = 0; w < words; ++w) {
+      trivia_before_word_[w] = seen;
+      seen += static_cast<Pos>(std::popcount(trivia_bits_[w]));
     }
-    trivia_before_[tokens.size()] = seen;
   }
-  return from < to && trivia_before_[to] != trivia_before_[from];
+  return trivia_before(to) != trivia_before(from);
+}
+
+Pos ParseInput::trivia_before(Pos index) const {
+  uint64_t below = (uint64_t{1} << (index % 64)) - 1;
+  return trivia_before_word_[index / 64] + static_cast<Pos>(std::popcount(trivia_bits_[index / 64] & below));
 }
 
 // ----- remembered parses

@@ -211,8 +211,15 @@ struct ParseInput {
   bool has_trivia(Pos from, Pos to);
 
  private:
+  // The trivia tokens before token `index`, from the tables below.
+  Pos trivia_before(Pos index) const;
+
   Pos token_count_;
-  std::vector<Pos> trivia_before_;  // trivia tokens before each index, counted on first use
+  // Made on first use: a bit per token, set for trivia, and for each word of
+  // 64 bits the trivia tokens before it; a count per token would take a
+  // third as much memory as the tokens themselves.
+  std::vector<uint64_t> trivia_bits_;
+  std::vector<Pos> trivia_before_word_;
 };
 
 // Nesting beyond this is reported and cut short; no real code comes near it,

@@ -25,8 +25,9 @@ RootEvents parse_top_level(ParseInput& in);
 // documents that node, at the top level and directly inside TOPLEVEL_SEMICOLON
 // and BLOCK nodes: the two and the trivia between become a DOC node.
 // `notes` receives what the post-parse checks need. Each part and chunk of
-// the events is handed back as soon as the builder is past it.
-SyntaxNode build_tree(RootEvents&& events, const std::vector<LexToken>& tokens, std::string_view text,
+// the events is handed back as soon as the builder is past it, and so is
+// the memory of the tokens before it.
+SyntaxNode build_tree(RootEvents&& events, std::vector<LexToken>&& tokens, std::string_view text,
                       CheckNotes& notes);
 
 }  // namespace quelm::syntax::grammar

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "common/invariant.hpp"
+#include "common/system.hpp"
 #include "syntax/checks/validation.hpp"
 #include "syntax/grammar/top_level.hpp"
 #include "tree/builder.hpp"
@@ -79,9 +80,13 @@ struct EventPlace {
 
 class TreeBuilder {
  public:
-  TreeBuilder(RootEvents& events, const std::vector<LexToken>& tokens, std::string_view text,
-              CheckNotes& notes)
-      : parts_(events.parts), chunks_(events.chunks), tokens_(tokens), token_count_(static_cast<uint32_t>(tokens.size())), text_(text),
+  TreeBuilder(RootEvents& events, std::vector<LexToken>&& tokens, std::string_view text, CheckNotes& notes)
+      : parts_(events.parts),
+        chunks_(events.chunks),
+        tokens_(std::move(tokens)),
+        token_count_(static_cast<uint32_t>(tokens_.size())),
+        released_(reinterpret_cast<char*>(tokens_.data())),
+        text_(text),
         notes_(notes) {
     // Real code has about one distinct token or small node per five tokens;
     // a large text's table still grows as it fills, staying small while it can.
@@ -124,11 +129,25 @@ class TreeBuilder {
         path_.push_back({chunk_list(events[i].token), 0});
         continue;
       }
-      // Only later events are looked at from here on: its memory can serve the tree.
+      // Only later events and tokens are looked at from here on: their memory
+      // can serve the tree.
+      release_tokens_before(list_of(list));
       list_of(list) = EventList();
       path_.pop_back();
     }
   }
+
+  // Hands back the memory of the tokens before the last one of `events`,
+  // every few megabytes: a large text's tokens take nearly three times its
+  // size, and the tree grows as they are passed.
+  void release_tokens_before(const EventList& events) {
+    const Event* last = events.end();
+    while (last != events.begin() && !last[-1].adds_token()) --last;
+    if (last == events.begin()) return;
+    auto* passed = reinterpret_cast<char*>(tokens_.data() + last[-1].token);
+    if (passed - released_ >= RELEASE_STEP_BYTES) released_ = release_huge_pages(released_, passed - released_);
+  }
+  static constexpr ptrdiff_t RELEASE_STEP_BYTES = ptrdiff_t{8} << 20;
 
   uint32_t chunk_list(uint32_t chunk) const {
     require(chunk < chunks_.size(), "chunk event outside the chunk list");
@@ -307,8 +326,9 @@ class TreeBuilder {
 
   std::vector<EventList>& parts_;
   std::vector<EventList>& chunks_;
-  const std::vector<LexToken>& tokens_;
+  std::vector<LexToken> tokens_;
   uint32_t token_count_;
+  char* released_;  // the tokens' memory before it is handed back
   std::string_view text_;
   CheckNotes& notes_;
   uint32_t offset_ = 0;  // where the next token starts
@@ -324,9 +344,9 @@ class TreeBuilder {
 
 }  // namespace
 
-SyntaxNode build_tree(RootEvents&& events, const std::vector<LexToken>& tokens, std::string_view text,
+SyntaxNode build_tree(RootEvents&& events, std::vector<LexToken>&& tokens, std::string_view text,
                       CheckNotes& notes) {
-  return TreeBuilder(events, tokens, text, notes).run();
+  return TreeBuilder(events, std::move(tokens), text, notes).run();
 }
 
 }  // namespace quelm::syntax::grammar

@@ -1,6 +1,8 @@
 #include "syntax/source_edit.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "common/invariant.hpp"
 
@@ -9,6 +11,27 @@ namespace quelm::syntax {
 namespace {
 
 bool is_continuation_byte(char byte) { return static_cast<signed char>(byte) < -64; }
+
+// Texts of a document differ by a keystroke: their common ends are compared a
+// block at a time (a fixed-size memcmp compiles to a few vector compares),
+// since a byte-by-byte scan costs more than the keystroke's whole reparse.
+constexpr size_t BLOCK = 32;
+
+// How many of the first `limit` bytes of `a` and `b` agree.
+size_t common_prefix(const char* a, const char* b, size_t limit) {
+  size_t i = 0;
+  while (i + BLOCK <= limit && std::memcmp(a + i, b + i, BLOCK) == 0) i += BLOCK;
+  while (i < limit && a[i] == b[i]) ++i;
+  return i;
+}
+
+// How many of the last `limit` bytes before `a_end` and `b_end` agree.
+size_t common_suffix(const char* a_end, const char* b_end, size_t limit) {
+  size_t i = 0;
+  while (i + BLOCK <= limit && std::memcmp(a_end - i - BLOCK, b_end - i - BLOCK, BLOCK) == 0) i += BLOCK;
+  while (i < limit && a_end[-1 - static_cast<ptrdiff_t>(i)] == b_end[-1 - static_cast<ptrdiff_t>(i)]) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -24,15 +47,13 @@ bool edit_fits(const SourceEdit& edit, std::string_view text) {
 
 SourceEdit text_edit_between(std::string_view old_text, std::string_view new_text) {
   size_t shorter = std::min(old_text.size(), new_text.size());
-  size_t prefix =
-      std::mismatch(old_text.begin(), old_text.begin() + shorter, new_text.begin()).first - old_text.begin();
+  size_t prefix = common_prefix(old_text.data(), new_text.data(), shorter);
   // The first `prefix` bytes agree, so a boundary of the old text is one of
   // the new text too.
   while (prefix > 0 && !is_char_boundary(old_text, prefix)) --prefix;
 
   size_t room = shorter - prefix;
-  size_t suffix =
-      std::mismatch(old_text.rbegin(), old_text.rbegin() + room, new_text.rbegin()).first - old_text.rbegin();
+  size_t suffix = common_suffix(old_text.data() + old_text.size(), new_text.data() + new_text.size(), room);
   // After the prefix the texts may differ, so each side's cut is checked.
   while (suffix > 0 && (!is_char_boundary(old_text, old_text.size() - suffix) ||
                         !is_char_boundary(new_text, new_text.size() - suffix)))

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "linter/dynamic_code_facts.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/kinds.hpp"
 

@@ -10,7 +10,12 @@
 #include "common/invariant.hpp"
 #include "env/project_scope.hpp"
 #include "fake_rule.hpp"
+#include "linter/dynamic_code_facts.hpp"
+#include "linter/library_context.hpp"
+#include "linter/rule_set.hpp"
+#include "linter/suppression.hpp"
 #include "parsed_source.hpp"
+#include "semantic/resolution.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::linter {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_rule.hpp"
+#include "linter/library_context.hpp"
+#include "linter/rule_set.hpp"
 #include "parsed_source.hpp"
 
 namespace quelm::linter {

@@ -6,9 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "julia_version/julia_version.hpp"
+#include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/lint_file.hpp"
 #include "linter/rule_set.hpp"
+#include "semantic/model.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 

@@ -12,9 +12,12 @@
 
 #include <fmt/format.h>
 
+#include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
+#include "linter/module_uses.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/rule_support.hpp"
+#include "semantic/model.hpp"
 #include "semantic/summarize.hpp"
 
 namespace quelm::linter::rules {

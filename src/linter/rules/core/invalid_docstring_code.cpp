@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "linter/docstring_analysis.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 

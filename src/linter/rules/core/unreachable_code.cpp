@@ -16,6 +16,7 @@
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/name_tests.hpp"
+#include "semantic/control_flow.hpp"
 #include "syntax/accessors.hpp"
 
 namespace quelm::linter::rules {

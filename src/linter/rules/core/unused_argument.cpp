@@ -14,6 +14,7 @@
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/rule_support.hpp"
+#include "semantic/model.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 

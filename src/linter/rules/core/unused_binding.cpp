@@ -13,6 +13,7 @@
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/rule_support.hpp"
+#include "semantic/model.hpp"
 
 namespace quelm::linter::rules {
 namespace {

@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 
 #include "linter/lint_context.hpp"
+#include "linter/module_uses.hpp"
 #include "linter/rule.hpp"
+#include "semantic/model.hpp"
 
 namespace quelm::linter::rules {
 namespace {

@@ -12,6 +12,7 @@
 #include "linter/registry.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/meta/near_rule_id.hpp"
+#include "linter/suppression.hpp"
 
 namespace quelm::linter::rules {
 namespace {

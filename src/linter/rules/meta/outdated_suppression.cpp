@@ -15,6 +15,7 @@
 #include "linter/registry.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/meta/directive_deletion.hpp"
+#include "linter/suppression.hpp"
 
 namespace quelm::linter::rules {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/suppression.hpp"
 
 namespace quelm::linter::rules {
 namespace {

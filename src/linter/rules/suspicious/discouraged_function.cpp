@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "config/discouraged_functions.hpp"
+#include "config/raw_lint.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/call_patterns.hpp"

@@ -15,6 +15,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "semantic/model.hpp"
 
 namespace quelm::linter::rules {
 namespace {

@@ -35,6 +35,17 @@ std::string fill(std::string_view context, std::string_view unit, size_t units) 
   return text;
 }
 
+// The node and token counts of `context` with `units` statements, from those
+// of none and of one: each statement adds the same nodes.
+Counts expected_counts(const char* context, const char* unit, size_t units) {
+  Counts none = kind_counts(parse_source(fill(context, unit, 0)).root);
+  Counts one = kind_counts(parse_source(fill(context, unit, 1)).root);
+  Counts expected = none;
+  for (const auto& [kind, count] : one) expected[kind] += static_cast<long>(units) * (count - none[kind]);
+  std::erase_if(expected, [](const auto& entry) { return entry.second == 0; });
+  return expected;
+}
+
 }  // namespace
 
 // A long statement list is kept in stretches apart from the events around
@@ -60,17 +71,28 @@ TEST(LongBlock, TreeGrowsByTheSameNodesPerStatement) {
   for (const char* context : contexts) {
     for (const char* unit : units) {
       SCOPED_TRACE(std::string(context) + " with " + unit);
-      Counts none = kind_counts(parse_source(fill(context, unit, 0)).root);
-      Counts one = kind_counts(parse_source(fill(context, unit, 1)).root);
       std::string text = fill(context, unit, UNITS);
       ParseResult result = parse_source(text);
       ASSERT_EQ(result.root.text(), text);
       EXPECT_TRUE(result.errors.empty());
       EXPECT_EQ(describe(check_tree(result.root, text)), "");
-      Counts expected = none;
-      for (const auto& [kind, count] : one) expected[kind] += static_cast<long>(UNITS) * (count - none[kind]);
-      std::erase_if(expected, [](const auto& entry) { return entry.second == 0; });
-      EXPECT_EQ(kind_counts(result.root), expected);
+      EXPECT_EQ(kind_counts(result.root), expected_counts(context, unit, UNITS));
     }
+  }
+}
+
+// A text whose tokens take many megabytes: the builder hands their memory
+// back as it passes them, and the tree still reads every token right, at the
+// top level and in a module, docstrings included.
+TEST(LongBlock, LargeTextBuildsTheSameTreePerStatement) {
+  constexpr size_t UNITS = 60000;  // about 6 MB, over 1.5 million tokens
+  const char* unit = "\"doc\"\nh(x, y) = x + y * 2  # note\n";
+  for (const char* context : {"#", "module A\n#end\n"}) {
+    SCOPED_TRACE(context);
+    std::string text = fill(context, unit, UNITS);
+    ParseResult result = parse_source(text);
+    ASSERT_EQ(result.root.text(), text);
+    EXPECT_TRUE(result.errors.empty());
+    EXPECT_EQ(kind_counts(result.root), expected_counts(context, unit, UNITS));
   }
 }

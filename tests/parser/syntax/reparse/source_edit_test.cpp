@@ -57,6 +57,23 @@ TEST(SourceEdit, EditBetweenRandomTextsRebuildsTheNewText) {
   }
 }
 
+// Long texts are compared a block at a time: an edit at any place, near a
+// block's edge or not, is found exactly.
+TEST(SourceEdit, EditBetweenLongTextsAtEveryPlace) {
+  std::string base;
+  for (int i = 0; i < 300; ++i) base += static_cast<char>('a' + i % 25);  // never 'z'
+  for (size_t at = 0; at < base.size(); ++at) {
+    std::string inserted = base.substr(0, at) + "z" + base.substr(at);
+    std::string replaced = base;
+    replaced[at] = 'z';
+    std::string removed = base;
+    removed.erase(at, 1);
+    EXPECT_EQ(text_edit_between(base, inserted), (SourceEdit{at, at, "z"})) << at;
+    EXPECT_EQ(text_edit_between(base, replaced), (SourceEdit{at, at + 1, "z"})) << at;
+    EXPECT_EQ(text_edit_between(base, removed), (SourceEdit{at, at + 1, ""})) << at;
+  }
+}
+
 TEST(SourceEdit, FitRule) {
   struct Case {
     std::string_view text;

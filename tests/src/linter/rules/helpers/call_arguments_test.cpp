@@ -1,3 +1,4 @@
+#include "linter/dynamic_code_facts.hpp"
 #include "linter/rules/call_arguments.hpp"
 
 #include <string>
