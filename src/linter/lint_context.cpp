@@ -117,6 +117,8 @@ void index_covering_ranges(DynamicCodeFacts& facts) {
 }
 
 struct LintContext::Facts {
+  explicit Facts(SuppressionSet given) : suppressions(std::move(given)) {}
+
   SuppressionSet suppressions;
   std::optional<std::string> text;
   std::optional<std::vector<semantic::ScriptHost>> script_hosts;
@@ -138,7 +140,7 @@ LintContext::LintContext(const LintInputs& inputs, SuppressionSet suppressions)
       scripts_(inputs.path ? inputs.scripts : nullptr),
       source_(inputs.source),
       module_uses_(inputs.module_uses),
-      facts_(std::make_unique<Facts>(Facts{std::move(suppressions)})) {
+      facts_(std::make_unique<Facts>(std::move(suppressions))) {
   require(!source_ || source_->size() == root_.text_len(), "a lint context's source text is its tree's");
 }
 
