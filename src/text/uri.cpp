@@ -23,19 +23,19 @@ int hex_value(char c) {
   return c - 'A' + 10;
 }
 
-enum class Component : uint8_t { Authority, Path, Query };
+enum class UriComponent : uint8_t { Authority, Path, Query };
 
-bool allowed_in(Component component, char c) {
+bool allowed_in(UriComponent component, char c) {
   switch (component) {
-    case Component::Authority: return is_pchar(c) || c == '[' || c == ']';
-    case Component::Path: return is_pchar(c) || c == '/';
-    case Component::Query: return is_pchar(c) || c == '/' || c == '?';
+    case UriComponent::Authority: return is_pchar(c) || c == '[' || c == ']';
+    case UriComponent::Path: return is_pchar(c) || c == '/';
+    case UriComponent::Query: return is_pchar(c) || c == '/' || c == '?';
   }
   return false;
 }
 
 // Checks text[start, end) and gives the offset of the first bad byte, if any.
-std::optional<size_t> first_bad_byte(std::string_view text, size_t start, size_t end, Component component) {
+std::optional<size_t> first_bad_byte(std::string_view text, size_t start, size_t end, UriComponent component) {
   for (size_t i = start; i < end; ++i) {
     if (text[i] == '%') {
       if (i + 2 >= end) return i;
@@ -112,10 +112,10 @@ Result<Uri> parse_uri(std::string_view text) {
   if (at < text.size()) uri.fragment_ = make_part(at + 1, text.size());
   struct Check {
     UriPart part;
-    Component component;
+    UriComponent component;
   };
-  for (Check check : {Check{uri.authority_, Component::Authority}, Check{uri.path_, Component::Path},
-                      Check{uri.query_, Component::Query}, Check{uri.fragment_, Component::Query}}) {
+  for (Check check : {Check{uri.authority_, UriComponent::Authority}, Check{uri.path_, UriComponent::Path},
+                      Check{uri.query_, UriComponent::Query}, Check{uri.fragment_, UriComponent::Query}}) {
     if (!check.part.present) continue;
     size_t start = check.part.start;
     if (std::optional<size_t> bad = first_bad_byte(text, start, start + check.part.length, check.component)) {
