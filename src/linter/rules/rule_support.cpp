@@ -16,6 +16,17 @@ SyntaxNode node_covering(const SyntaxNode& root, uint32_t start, uint32_t end) {
   return element.is_node() ? element.as_node() : element.parent();
 }
 
+bool is_dynamic_code_kind(tree::RawKind kind) {
+  return kind == syntax::raw_kind(SyntaxKind::MACRO_CALL) || kind == syntax::raw_kind(SyntaxKind::QUOTE_EXPR) ||
+         kind == syntax::raw_kind(SyntaxKind::QUOTE_SYM);
+}
+
+SyntaxNode handle_of(const SyntaxNode& root, const tree::GreenNode& green, uint32_t offset) {
+  SyntaxNode node = node_covering(root, offset, offset + green.text_len);
+  while (node && &node.green() != &green) node = node.parent();
+  return node;
+}
+
 bool is_all_underscores(std::string_view name) {
   return std::ranges::all_of(name, [](char c) { return c == '_'; });
 }
