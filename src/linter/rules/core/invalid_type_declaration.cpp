@@ -23,6 +23,7 @@
 #include "linter/rules/call_arguments.hpp"
 #include "semantic/model.hpp"
 #include "semantic/resolution.hpp"
+#include "semantic/summarize.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "syntax/accessors.hpp"
 
@@ -71,7 +72,9 @@ bool declares_non_function(const LintContext& context, std::string_view name) {
     return binding.name == name && (binding.kind == BindingKind::Const || binding.kind == BindingKind::Type ||
                                     binding.kind == BindingKind::Module || binding.kind == BindingKind::Import);
   });
-  if (in_file) return true;
+  // The model keeps a name's first definition as its binding, so a type
+  // defined after a method of the same name shows in the file's summary.
+  if (in_file || semantic::module_tree_declares(semantic::summarize_file(context.root()), name)) return true;
   const semantic::ModuleSummary* root = package_root(context);
   return root != nullptr && semantic::module_tree_declares(*root, name);
 }
