@@ -27,6 +27,7 @@
 #include "linter/rules/core/method_tables.hpp"
 #include "linter/rules/rule_support.hpp"
 #include "semantic/model.hpp"
+#include "semantic/summary_lookups.hpp"
 #include "syntax/accessors.hpp"
 
 namespace quelm::linter::rules {
@@ -131,6 +132,15 @@ std::vector<const ModuleSummary*> library_summaries(const LintContext& context) 
   collect("Core");
   for (const semantic::ImportDecl& decl : context.model().imports)
     if (!decl.is_import && !decl.names && !decl.module_path.empty()) collect(decl.module_path.front().view());
+  // A file its package includes sees the usings of the module around the
+  // include too: `using Dep` in src/P.jl serves src/util.jl.
+  const LibraryContext& library = context.library();
+  if (library.host == HostKind::Package && library.package) {
+    const ModuleSummary* host = semantic::find_module_summary(library.package->package->root, library.package->module_path);
+    if (host != nullptr)
+      for (const semantic::UsingSummary& entry : host->usings)
+        if (entry.relative_level == 0 && !entry.path.empty()) collect(entry.path.front());
+  }
   return summaries;
 }
 
