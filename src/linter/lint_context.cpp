@@ -11,6 +11,7 @@
 #include "linter/docstring_analysis.hpp"
 #include "linter/dynamic_code_facts.hpp"
 #include "linter/library_context.hpp"
+#include "linter/module_uses.hpp"
 #include "linter/rule_set.hpp"
 #include "linter/suppression.hpp"
 #include "semantic/control_flow.hpp"
@@ -236,7 +237,10 @@ bool LintContext::names_complete() const {
     if (unknown_imports()) return false;
     const semantic::DynamicCodeFlags& flags = dynamic_code().flags;
     if (flags.uses_eval || flags.has_dynamic_include) return false;
-    return library_.host == HostKind::Package || !flags.has_include;
+    if (library_.host == HostKind::Package) return true;
+    // A standalone file that another linted file includes sees that file's
+    // names: test files see the `using Test` of their runtests.jl.
+    return !flags.has_include && !(module_uses_ && module_uses_->included_by_another());
   });
 }
 
