@@ -25,6 +25,14 @@ bool is_builtin_summary(const semantic::ModuleSummary& module) {
   return std::ranges::any_of(builtin, [&](const auto& entry) { return &entry.second->root == &module; });
 }
 
+bool re_exports(const semantic::ModuleSummary& module) {
+  auto is_reexport = [](std::string_view name) { return name == "@reexport" || name == "Reexport"; };
+  return std::ranges::any_of(module.imported_names, is_reexport) ||
+         std::ranges::any_of(module.usings, [&](const semantic::UsingSummary& entry) {
+           return !entry.path.empty() && is_reexport(entry.path.back());
+         });
+}
+
 namespace {
 
 // A workspace package's row: the files its harvest walked, each with the

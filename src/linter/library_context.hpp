@@ -92,4 +92,8 @@ LibraryContext builtin_library_context();
 // prove what a module offers but never what it lacks.
 bool is_builtin_summary(const semantic::ModuleSummary& module);
 
+// Whether the module re-exports through `Reexport`: its `@reexport using
+// Bar` is a macro call no summary follows, so its exports are not all known.
+bool re_exports(const semantic::ModuleSummary& module);
+
 }  // namespace quelm::linter

@@ -11,7 +11,6 @@
 #include "linter/docstring_analysis.hpp"
 #include "linter/dynamic_code_facts.hpp"
 #include "linter/library_context.hpp"
-#include "linter/module_uses.hpp"
 #include "linter/rule_set.hpp"
 #include "linter/suppression.hpp"
 #include "semantic/control_flow.hpp"
@@ -211,7 +210,26 @@ bool LintContext::unknown_imports() const {
     std::optional<semantic::HostContext> host;
     if (library_.host == HostKind::Package && library_.package)
       host.emplace(library_.package->package->root, library_.package->module_path);
-    return semantic::has_unknown_imports(model_, *library_.lookup, host);
+    return semantic::has_unknown_imports(model_, *library_.lookup, host) || uses_re_exporter(host);
+  });
+}
+
+// Whether a whole-module `using` of the file, or of the module its package
+// includes it in, brings in a module that re-exports: what it exports is
+// then not all known.
+bool LintContext::uses_re_exporter(const std::optional<semantic::HostContext>& host) const {
+  const semantic::LibraryLookup& lookup = *library_.lookup;
+  for (const semantic::ImportDecl& decl : model_.imports) {
+    if (decl.is_import || decl.names) continue;
+    std::optional<semantic::UsingModule> target = semantic::resolve_import_path(model_, lookup, decl, decl.scope);
+    if (target && target->module && re_exports(*target->module)) return true;
+  }
+  if (!host) return false;
+  const semantic::ModuleSummary* module = semantic::find_module_summary(host->root, host->module_path);
+  if (module == nullptr) return false;
+  return std::ranges::any_of(module->usings, [&](const semantic::UsingSummary& entry) {
+    std::optional<semantic::UsingModule> target = semantic::resolve_using_entry(lookup, entry);
+    return target && target->module && re_exports(*target->module);
   });
 }
 
@@ -237,10 +255,7 @@ bool LintContext::names_complete() const {
     if (unknown_imports()) return false;
     const semantic::DynamicCodeFlags& flags = dynamic_code().flags;
     if (flags.uses_eval || flags.has_dynamic_include) return false;
-    if (library_.host == HostKind::Package) return true;
-    // A standalone file that another linted file includes sees that file's
-    // names: test files see the `using Test` of their runtests.jl.
-    return !flags.has_include && !(module_uses_ && module_uses_->included_by_another());
+    return library_.host == HostKind::Package || !flags.has_include;
   });
 }
 

@@ -77,7 +77,7 @@ class NewUser : public LintProject {
                                      "\n[[deps.Local]]\npath = \"../Local\"\nuuid = \"{}\"\nversion = \"0.1.0\"\n",
                                      TINY_TREE_HASH, TINY_UUID, LOCAL_UUID));
     write_app("src/MyApp.jl",
-              "module MyApp\nusing Flux, Pkg, Tiny, Local\ninclude(\"use.jl\")\ninclude(\"loads.jl\")\nexport run\n"
+              "module MyApp\nimport Flux\nusing Pkg, Tiny, Local\ninclude(\"use.jl\")\ninclude(\"loads.jl\")\nexport run\n"
               "run() = Flux.Chain()\nend\n");
     write_app("src/use.jl",
               "\"\"\"\nTakes [`take`](@ref Base.Iterators.take), not [`nosuch`](@ref Base.Iterators.nosuch).\n\"\"\"\n"
@@ -126,7 +126,7 @@ TEST_F(NewUser, WithoutAProjectRuleTheEnvironmentIsNotRead) {
   // type-piracy alone needs the index: Flux's exports are known then.
   write_app("quelm.toml", "[lint]\nselect = [\"type-piracy\"]\n");
   // This Base exports `Pair`; Flux exports `Dense`.
-  write_app("src/loads.jl", "Base.show(io, x::Pair) = print(io, x)\nBase.show(io, x::Dense) = print(io, x)\n");
+  write_app("src/loads.jl", "Base.show(io, x::Pair) = print(io, x)\nBase.show(io, x::Flux.Dense) = print(io, x)\n");
   CliRun piracy = run(app_, {"lint", "--output", "concise", "."});
   EXPECT_EQ(piracy.err,
             "./src/loads.jl:1:6: warning[type-piracy] `Base.show` commits type piracy: it extends a function this "
@@ -176,6 +176,19 @@ TEST_F(LintProject, EntryPointsBringUndefinedName) {
   EXPECT_EQ(lint.status, 1);
   EXPECT_EQ(lint.err, fmt::format("./lib.jl:1:12: warning[undefined-name] `raduis` is not defined in {} (Main)\n",
                                   (tree_ / "main.jl").string()));
+}
+
+// A test file sees the `using Test` of the runtests.jl that includes it;
+// linted alone, nothing says so.
+TEST_F(LintProject, IncludedFilesSeeTheirIncluder) {
+  fs::create_directories(home_);
+  tree_.file("quelm.toml", "[lint]\nextend-select = [\"undefined-name\"]\n");
+  tree_.file("test/runtests.jl", "using Test\ninclude(\"t.jl\")\n");
+  tree_.file("test/t.jl", "@test 1 == 1\n");
+  CliRun together = run(tree_.root(), {"lint", "--output", "concise", "test"});
+  EXPECT_EQ(together.status, 0) << together.err;
+  CliRun alone = run(tree_.root(), {"lint", "--output", "concise", "test/t.jl"});
+  EXPECT_EQ(alone.err, "test/t.jl:1:2: warning[undefined-name] `@test` is not defined\n");
 }
 
 }  // namespace

@@ -62,15 +62,6 @@ bool declares_no_api(const ModuleSummary& module) {
   return std::ranges::all_of(module.names, [&](const semantic::NameEntry& entry) { return entry.name == module.name; });
 }
 
-// `@reexport using Bar` is a macro call the harvest cannot follow.
-bool re_exports(const ModuleSummary& module) {
-  auto is_reexport = [](std::string_view name) { return name == "@reexport" || name == "Reexport"; };
-  return std::ranges::any_of(module.imported_names, is_reexport) ||
-         std::ranges::any_of(module.usings, [&](const semantic::UsingSummary& entry) {
-           return !entry.path.empty() && is_reexport(entry.path.back());
-         });
-}
-
 // Definition sites are not reads: `Base.show(io, x) = ...`, `Foo.bar = 1`.
 bool is_definition_site(const syntax::SyntaxNode& root, const semantic::QualifiedRead& read) {
   syntax::SyntaxElement element = tree::covering_element(root, syntax::TextRange{read.start, read.end});

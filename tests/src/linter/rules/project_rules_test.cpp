@@ -86,6 +86,11 @@ std::vector<ProjectCase> project_cases() {
        "Pkg",
        {"2:8-14 undefined-name: `raduis` is not defined",
         "3:1-8 call-arity: no method of `f` takes 2 positional arguments (methods accept 1)"}},
+      // A module that re-exports has exports no summary shows.
+      {"ReExporterHidesNames", "using Reexporter\nf(x) = raduis\n", {"undefined-name"}, {"Reexporter"}, std::nullopt,
+       {}},
+      {"PlainUsingShowsNames", "using Dep\nf(x) = visible(raduis)\n", {"undefined-name"}, {"Dep"}, std::nullopt,
+       {"2:16-22 undefined-name: `raduis` is not defined"}},
       // Without declared dependencies nothing says what the project lacks.
       {"NoProjectNoImportFinding", "using Frobnicate\n", {"unresolved-import"}, {}, std::nullopt, {}},
   };
