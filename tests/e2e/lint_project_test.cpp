@@ -178,6 +178,17 @@ TEST_F(LintProject, EntryPointsBringUndefinedName) {
                                   (tree_ / "main.jl").string()));
 }
 
+// call-arity cannot judge a script file, so a directive for it there is
+// dormant, not stale.
+TEST_F(LintProject, MethodRulesAreDormantInScripts) {
+  fs::create_directories(home_);
+  tree_.file("quelm.toml", "[project]\nentry-points = [\"main.jl\"]\n[lint]\nextend-select = [\"call-arity\"]\n");
+  tree_.file("main.jl", "# quelm-ignore call-arity: scripts are judged elsewhere\nf(x) = x\nf(1, 2)\n");
+  CliRun lint = run(tree_.root(), {"lint", "--output", "concise", "."});
+  EXPECT_EQ(lint.status, 0) << lint.err;
+  EXPECT_EQ(lint.err, "checked 1 file(s): clean\n");
+}
+
 // A test file sees the `using Test` of the runtests.jl that includes it;
 // linted alone, nothing says so.
 TEST_F(LintProject, IncludedFilesSeeTheirIncluder) {
