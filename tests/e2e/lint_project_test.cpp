@@ -189,17 +189,19 @@ TEST_F(LintProject, MethodRulesAreDormantInScripts) {
   EXPECT_EQ(lint.err, "checked 1 file(s): clean\n");
 }
 
-// A test file sees the `using Test` of the runtests.jl that includes it;
-// linted alone, nothing says so.
+// A test file sees the `using Test` and the methods of the runtests.jl that
+// includes it; linted alone, nothing says so.
 TEST_F(LintProject, IncludedFilesSeeTheirIncluder) {
   fs::create_directories(home_);
-  tree_.file("quelm.toml", "[lint]\nextend-select = [\"undefined-name\"]\n");
-  tree_.file("test/runtests.jl", "using Test\ninclude(\"t.jl\")\n");
-  tree_.file("test/t.jl", "@test 1 == 1\n");
+  tree_.file("quelm.toml", "[lint]\nextend-select = [\"undefined-name\", \"call-arity\"]\n");
+  tree_.file("test/runtests.jl", "using Test\nf(x, y) = x\ninclude(\"t.jl\")\n");
+  tree_.file("test/t.jl", "@test 1 == 1\nf(x) = x\nf(1, 2)\n");
   CliRun together = run(tree_.root(), {"lint", "--output", "concise", "test"});
   EXPECT_EQ(together.status, 0) << together.err;
   CliRun alone = run(tree_.root(), {"lint", "--output", "concise", "test/t.jl"});
-  EXPECT_EQ(alone.err, "test/t.jl:1:2: warning[undefined-name] `@test` is not defined\n");
+  EXPECT_EQ(alone.err,
+            "test/t.jl:1:2: warning[undefined-name] `@test` is not defined\n"
+            "test/t.jl:3:1: warning[call-arity] no method of `f` takes 2 positional arguments (methods accept 1)\n");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "common/invariant.hpp"
+#include "linter/library_context.hpp"
+#include "linter/lint_context.hpp"
+#include "linter/module_uses.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -14,6 +17,11 @@ using syntax::SyntaxNode;
 SyntaxNode node_covering(const SyntaxNode& root, uint32_t start, uint32_t end) {
   syntax::SyntaxElement element = tree::covering_element(root, syntax::TextRange{start, end});
   return element.is_node() ? element.as_node() : element.parent();
+}
+
+bool included_by_another_file(const LintContext& context) {
+  return !context.script_projects() && context.library().host != HostKind::Package && context.module_uses() &&
+         context.module_uses()->included_by_another();
 }
 
 bool is_dynamic_code_kind(tree::RawKind kind) {

@@ -10,6 +10,10 @@
 #include "syntax/syntax_tree.hpp"
 #include "syntax/typed_tree.hpp"
 
+namespace quelm::linter {
+class LintContext;
+}  // namespace quelm::linter
+
 namespace quelm::linter::rules {
 
 // The smallest node whose range holds start..end; a covering token stands
@@ -39,6 +43,11 @@ const tree::GreenNode* first_child_expr(const tree::GreenNode& node);
 // The kind of the node's first child operator token, the one operator_token
 // gives; absent when there is none. It makes no handle.
 std::optional<syntax::SyntaxKind> operator_kind(const syntax::SyntaxNode& node);
+
+// Whether the file is a standalone one that another linted file includes:
+// its module then spans that file too, which may define what this one
+// uses (a test file sees the `using Test` of the runtests.jl including it).
+bool included_by_another_file(const LintContext& context);
 
 // Whether the kind is a macro call or quoted code, where the tree does not
 // show what runs.

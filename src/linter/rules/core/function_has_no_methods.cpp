@@ -67,7 +67,9 @@ class FunctionHasNoMethods final : public Rule {
            "files while the CLI leaves it opt-in.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
-  bool can_report(const LintContext& context) const override { return context.script_projects() == nullptr; }
+  bool can_report(const LintContext& context) const override {
+    return context.script_projects() == nullptr && !included_by_another_file(context);
+  }
 
   void check_file(const LintContext& context, Diagnostics& out) const override {
     std::optional<MethodTableFile> file = method_table_file(context);

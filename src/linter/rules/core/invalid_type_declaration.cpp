@@ -21,6 +21,7 @@
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/call_arguments.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "semantic/model.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summarize.hpp"
@@ -100,9 +101,10 @@ class InvalidTypeDeclaration final : public Rule {
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
+  bool can_report(const LintContext& context) const override { return !included_by_another_file(context); }
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {
-    if (!element.is_node() || !context.names_complete()) return;
+    if (!element.is_node() || !context.names_complete() || included_by_another_file(context)) return;
     std::optional<syntax::Expr> type = syntax::expr_after_double_colon(element.as_node());
     if (!type || type->tag() != syntax::ExprTag::Name) return;
     std::optional<syntax::SyntaxToken> ident = syntax::ident_token(type->syntax());

@@ -22,9 +22,9 @@
 #include "linter/dynamic_code_facts.hpp"
 #include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
-#include "linter/module_uses.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/call_arguments.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "semantic/model.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/visible_names.hpp"
@@ -75,14 +75,6 @@ std::string shown_name(const semantic::Reference& reference) {
   return reference.is_macro ? fmt::format("@{}", reference.name.view()) : std::string(reference.name.view());
 }
 
-// A standalone file that another linted file includes sees that file's
-// names, which its own tree does not show: test files see the `using Test`
-// of the runtests.jl that includes them.
-bool included_by_another(const LintContext& context) {
-  return !context.script_projects() && context.library().host != HostKind::Package && context.module_uses() &&
-         context.module_uses()->included_by_another();
-}
-
 class UndefinedName final : public Rule {
  public:
   std::string_view id() const override { return ID; }
@@ -100,10 +92,10 @@ class UndefinedName final : public Rule {
            "server also enables this rule for workspace package files.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
-  bool can_report(const LintContext& context) const override { return !included_by_another(context); }
+  bool can_report(const LintContext& context) const override { return !included_by_another_file(context); }
 
   void check_file(const LintContext& context, Diagnostics& out) const override {
-    if (included_by_another(context)) return;
+    if (included_by_another_file(context)) return;
     const semantic::ResolveContext* resolve = nullptr;
     std::vector<const ScriptHost*> hosts;
     if (context.script_projects()) {
