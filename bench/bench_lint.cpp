@@ -13,15 +13,31 @@
 // the inputs, each file's resolve context built once within the time.
 //
 //   build/bench_lint [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
+//
+// With --project DIR it resolves the Julia environment from DIR, builds the
+// library index once (index-build, through the cache) and then lints every
+// .jl file of DIR with the eight project-context rules on one thread, each
+// file in its library context: project-lint-vs-parse is that time (semantic
+// model and rules) over the parse time of the same files, and
+// names-complete counts the files whose names can all be judged there.
+//
+//   build/bench_lint --project DIR
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "common/file_io.hpp"
 #include "config/settings.hpp"
+#include "env/environment.hpp"
+#include "env/julia_env.hpp"
+#include "env/library_cache.hpp"
+#include "env/library_index.hpp"
+#include "linter/library_context.hpp"
 #include "linter/docstring_analysis.hpp"
 #include "linter/fix.hpp"
 #include "linter/lint_context.hpp"
@@ -90,9 +106,76 @@ double name_test_ns(const std::vector<syntax::ParseResult>& parsed, const linter
   return count == 0 ? 0.0 : seconds * 1e9 / static_cast<double>(count);
 }
 
+std::optional<env::LibraryIndex> project_index(const std::filesystem::path& dir) {
+  auto environment = env::resolve_environment(env::read_julia_env(std::filesystem::absolute(dir)));
+  if (!environment || !*environment) return std::nullopt;
+  std::optional<std::filesystem::path> cache;
+  if (std::optional<std::filesystem::path> root = env::library_cache_dir()) cache = env::versioned_cache_dir(*root);
+  return env::build_library_index(std::span(&**environment, 1), cache);
+}
+
+int project_mode(const std::filesystem::path& dir) {
+  auto started = std::chrono::steady_clock::now();
+  std::optional<env::LibraryIndex> index = project_index(dir);
+  double index_ms = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() * 1e3;
+  if (!index) {
+    std::fprintf(stderr, "bench_lint: no Julia environment resolves from %s\n", dir.c_str());
+    return 1;
+  }
+  linter::ProjectLibrary library(*index);
+  linter::ProjectContext project{linter::ProjectContextKind::Library, nullptr, &library};
+  config::Settings settings;
+  settings.lint.select = std::vector<std::string>(linter::PROJECT_CONTEXT_RULES.begin(),
+                                                  linter::PROJECT_CONTEXT_RULES.end());
+  settings.lint.select->emplace_back("type-piracy");
+  linter::RuleSet rules = linter::select_rules(settings.lint);
+
+  std::vector<std::filesystem::path> paths;
+  bench::collect_paths(std::filesystem::absolute(dir), paths);
+  std::vector<std::string> sources;
+  for (const std::filesystem::path& path : paths) sources.push_back(read_text_file(path).value_or(""));
+  std::vector<syntax::ParseResult> parsed;
+  std::vector<std::optional<std::filesystem::path>> lint_paths;
+  std::vector<linter::LibraryContext> contexts;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    parsed.push_back(syntax::parse_source(sources[i]));
+    lint_paths.emplace_back(paths[i]);
+    contexts.push_back(linter::library_context(project, paths[i]));
+  }
+  double parse = best_round([&] {
+    for (const std::string& source : sources) sink = syntax::parse_source(source).errors.size();
+  });
+  std::vector<linter::IncludeProblem> no_problems;
+  double lint = best_round([&] {
+    for (size_t i = 0; i < parsed.size(); ++i) {
+      if (!parsed[i].errors.empty()) continue;
+      semantic::SemanticModel model = semantic::build_semantic_model(parsed[i].root);
+      sink = linter::lint_file(lint_paths[i], parsed[i].root, model, rules, contexts[i], no_problems, nullptr,
+                               sources[i])
+                 .size();
+    }
+  });
+  size_t complete = 0;
+  size_t judged = 0;
+  for (size_t i = 0; i < parsed.size(); ++i) {
+    if (!parsed[i].errors.empty()) continue;
+    semantic::SemanticModel model = semantic::build_semantic_model(parsed[i].root);
+    linter::LintInputs inputs{lint_paths[i], parsed[i].root, model, rules, contexts[i], no_problems};
+    linter::LintContext context(inputs, linter::scan_suppressions(parsed[i].root));
+    complete += context.names_complete() ? 1 : 0;
+    ++judged;
+  }
+  std::printf("index-build %.0f ms (%zu packages)\n", index_ms, index->packages.size());
+  std::printf("project-lint %.1f MB/s\n", static_cast<double>(total_bytes(sources)) / lint / 1e6);
+  std::printf("project-lint-vs-parse %.2fx\n", lint / parse);
+  std::printf("names-complete %zu/%zu\n", complete, judged);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--project") return project_mode(argv[2]);
   std::optional<std::vector<std::string>> sources = bench::load_inputs(argc, argv, "bench_lint");
   if (!sources) return 1;
   double bytes = static_cast<double>(total_bytes(*sources));

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "cli/cli_config.hpp"
+#include "cli/lint_library.hpp"
 #include "cli/output.hpp"
 #include "cli/road_setup.hpp"
 #include "cli/usage_error.hpp"
@@ -70,9 +71,14 @@ Result<std::optional<ScriptSetup>> set_up_scripts(std::span<const fs::path> entr
   return std::optional<ScriptSetup>(ScriptSetup{std::move(files), std::move(*programs)});
 }
 
-linter::ProjectContext project_context(const std::optional<ScriptSetup>& scripts) {
-  if (!scripts) return {};
-  return {linter::ProjectContextKind::Scripts, &scripts->programs};
+// The scripts of the entry points when there are any, else the library
+// index when one was built, else nothing.
+linter::ProjectContext project_context(const std::optional<ScriptSetup>& scripts,
+                                       const std::optional<linter::ProjectLibrary>& library) {
+  const linter::ProjectLibrary* index = library ? &*library : nullptr;
+  if (scripts) return {linter::ProjectContextKind::Scripts, &scripts->programs, index};
+  if (index) return {linter::ProjectContextKind::Library, nullptr, index};
+  return {};
 }
 
 std::vector<linter::Diagnostic> flatten_diagnostics(std::vector<linter::FileLintResult>& results) {
@@ -102,8 +108,10 @@ Expected<linter::LintFilesOutcome, linter::LintInputError> lint_all(const LintRu
   return linter::lint_files({run.paths, run.settings, run.filter, run.julia_version, &project});
 }
 
-RoadOutcome lint_plain(const LintRun& run, const std::optional<ScriptSetup>& scripts) {
-  Expected<linter::LintFilesOutcome, linter::LintInputError> outcome = lint_all(run, project_context(scripts));
+RoadOutcome lint_plain(const LintRun& run, const std::optional<ScriptSetup>& scripts,
+                       const std::optional<linter::ProjectLibrary>& library) {
+  Expected<linter::LintFilesOutcome, linter::LintInputError> outcome =
+      lint_all(run, project_context(scripts, library));
   if (!outcome) return failure(linter::fmt_lint_input_error(outcome.error()));
   if (Result<void> warned = warn_unknown_rules(outcome->unknown_rule_ids); !warned)
     return std::unexpected(std::move(warned.error()));
@@ -122,16 +130,18 @@ RoadOutcome lint_plain(const LintRun& run, const std::optional<ScriptSetup>& scr
 
 // After the fixes of a run with entry points, the programs are read again
 // from the rewritten files and every file is linted once more in them.
-Expected<std::vector<linter::Diagnostic>, RoadFailure> lint_after_fixes(const LintRun& run) {
+Expected<std::vector<linter::Diagnostic>, RoadFailure> lint_after_fixes(
+    const LintRun& run, const std::optional<linter::ProjectLibrary>& library) {
   Result<env::ProjectScope> programs = env::check_script_entry_points(run.entry_points);
   if (!programs) return std::unexpected(std::move(programs.error()));
   Expected<linter::LintFilesOutcome, linter::LintInputError> outcome =
-      lint_all(run, {linter::ProjectContextKind::Scripts, &*programs});
+      lint_all(run, {linter::ProjectContextKind::Scripts, &*programs, library ? &*library : nullptr});
   if (!outcome) return failure(linter::fmt_lint_input_error(outcome.error()));
   return flatten_diagnostics(outcome->results);
 }
 
-RoadOutcome lint_fix(const LintRun& run, const std::optional<ScriptSetup>& scripts) {
+RoadOutcome lint_fix(const LintRun& run, const std::optional<ScriptSetup>& scripts,
+                     const std::optional<linter::ProjectLibrary>& library) {
   linter::RuleSet rules = linter::rules_for_run(*run.settings, run.julia_version);
   if (Result<void> warned = warn_unknown_rules(rules.unknown_rule_ids); !warned)
     return std::unexpected(std::move(warned.error()));
@@ -141,9 +151,10 @@ RoadOutcome lint_fix(const LintRun& run, const std::optional<ScriptSetup>& scrip
   std::optional<linter::ScriptFixInputs> script_inputs;
   if (scripts) {
     script_rules.emplace(linter::script_rules_for_run(*run.settings, run.julia_version));
-    script_inputs = linter::ScriptFixInputs{run.entry_points, &scripts->files, &scripts->programs, &*script_rules};
+    script_inputs = linter::ScriptFixInputs{run.entry_points, &scripts->files, &scripts->programs, &*script_rules,
+                                            library ? &*library : nullptr};
   }
-  linter::ProjectContext project = project_context(scripts);
+  linter::ProjectContext project = project_context(scripts, library);
   Result<std::vector<linter::FileFixResult>> fixed =
       linter::fix_files(*files, {&rules, &project, run.unsafe_fixes, script_inputs ? &*script_inputs : nullptr});
   if (!fixed) return std::unexpected(std::move(fixed.error()));
@@ -156,7 +167,7 @@ RoadOutcome lint_fix(const LintRun& run, const std::optional<ScriptSetup>& scrip
     std::move(file.remaining.begin(), file.remaining.end(), std::back_inserter(remaining));
   }
   if (scripts) {
-    Expected<std::vector<linter::Diagnostic>, RoadFailure> final_lint = lint_after_fixes(run);
+    Expected<std::vector<linter::Diagnostic>, RoadFailure> final_lint = lint_after_fixes(run, library);
     if (!final_lint) return std::unexpected(std::move(final_lint.error()));
     remaining = std::move(*final_lint);
   }
@@ -178,8 +189,15 @@ RoadOutcome run_lint_command(const LintRun& run) {
                          "`lint` cannot read from stdin; pass files or directories");
   Result<std::optional<ScriptSetup>> scripts = set_up_scripts(run.entry_points);
   if (!scripts) return std::unexpected(std::move(scripts.error()));
-  if (run.fix || run.unsafe_fixes) return lint_fix(run, *scripts);
-  return lint_plain(run, *scripts);
+  // With entry points the script files get undefined-name, which needs the
+  // index too.
+  linter::RuleSet rules = run.entry_points.empty() ? linter::rules_for_run(*run.settings, run.julia_version)
+                                                   : linter::script_rules_for_run(*run.settings, run.julia_version);
+  std::optional<env::LibraryIndex> index = lint_library_index(rules, run.paths);
+  std::optional<linter::ProjectLibrary> library;
+  if (index) library.emplace(*index);
+  if (run.fix || run.unsafe_fixes) return lint_fix(run, *scripts, library);
+  return lint_plain(run, *scripts, library);
 }
 
 RoadOutcome lint_road(const Cli& cli, const LintArgs& args) {

@@ -65,7 +65,7 @@ FileLintResult lint_parsed_in_scripts(const fs::path& path, const syntax::ParseR
   }
   const env::ProjectScope& programs = rebuilt ? *rebuilt : *scripts.programs;
   const RuleSet& rules = env::path_in_project_scope(programs, path) ? *scripts.rules : general;
-  return lint_parsed(path, parsed, text, rules, ProjectContext{ProjectContextKind::Scripts, &programs});
+  return lint_parsed(path, parsed, text, rules, ProjectContext{ProjectContextKind::Scripts, &programs, scripts.library});
 }
 
 // Passes of lint and fix over a text; `lint` judges one parsed text.

@@ -62,6 +62,8 @@ struct ScriptFixInputs {
   const env::ScriptDiscovery* files = nullptr;
   const env::ProjectScope* programs = nullptr;
   const RuleSet* rules = nullptr;
+  // The run's library index; null when none was built.
+  const ProjectLibrary* library = nullptr;
 };
 
 // One lint of a pass with entry points. The programs are rebuilt with the

@@ -1,5 +1,7 @@
 #include "linter/library_context.hpp"
 
+#include <algorithm>
+
 #include "env/base_exports.hpp"
 #include "env/library_index.hpp"
 
@@ -18,10 +20,64 @@ const env::ProjectScope* scripts_hosting(const ProjectContext& project,
   return env::path_in_project_scope(*project.scripts, *path) ? project.scripts : nullptr;
 }
 
+bool is_builtin_summary(const semantic::ModuleSummary& module) {
+  const env::PackageMap& builtin = env::init_base_exports();
+  return std::ranges::any_of(builtin, [&](const auto& entry) { return &entry.second->root == &module; });
+}
+
+bool re_exports(const semantic::ModuleSummary& module) {
+  auto is_reexport = [](std::string_view name) { return name == "@reexport" || name == "Reexport"; };
+  return std::ranges::any_of(module.imported_names, is_reexport) ||
+         std::ranges::any_of(module.usings, [&](const semantic::UsingSummary& entry) {
+           return !entry.path.empty() && is_reexport(entry.path.back());
+         });
+}
+
+namespace {
+
+// A workspace package's row: the files its harvest walked, each with the
+// sub-modules around its include.
+text::PackageRow workspace_row(const std::string& name, const std::filesystem::path& folder,
+                               const semantic::PackageSummary* summary) {
+  text::PackageRow row{name, folder, {}};
+  if (summary)
+    row.module_path_of = [summary](const std::filesystem::path& relative) -> std::optional<text::ModulePath> {
+      auto found = summary->includes.find(relative);
+      if (found == summary->includes.end()) return std::nullopt;
+      return found->second;
+    };
+  return row;
+}
+
+LibraryContext index_library_context(const ProjectLibrary& library, const std::optional<std::filesystem::path>& path) {
+  LibraryContext context{HostKind::Standalone, std::nullopt, library.lookup, nullptr};
+  if (!path) return context;
+  std::optional<text::OwningPackage> owner = text::owning_package_of_file(library.rows, *path);
+  if (!owner) return context;
+  auto package = library.index.packages.find(owner->name);
+  if (package == library.index.packages.end()) return context;
+  context.host = HostKind::Package;
+  context.package = PackageHost{package->second, std::move(owner->module_path)};
+  auto deps = library.index.declared_deps.find(owner->name);
+  if (deps != library.index.declared_deps.end()) context.declared_dependencies = deps->second;
+  return context;
+}
+
+}  // namespace
+
+ProjectLibrary::ProjectLibrary(const env::LibraryIndex& given)
+    : index(given), lookup(std::make_shared<const env::PackageMapLookup>(given.packages)) {
+  for (const std::string& name : index.workspaces) {
+    auto root = index.roots.find(name);
+    if (root == index.roots.end()) continue;
+    rows.push_back(workspace_row(name, root->second, env::library_package(index.packages, name)));
+  }
+}
+
 LibraryContext library_context(const ProjectContext& project, const std::optional<std::filesystem::path>& path) {
-  LibraryContext context = builtin_library_context();
-  // Without a library index no package owns a file; with one, a file of the
-  // script programs is still read as a part of its scripts.
+  LibraryContext context =
+      project.library ? index_library_context(*project.library, path) : builtin_library_context();
+  // A file of the script programs is read as a part of its scripts.
   if (scripts_hosting(project, path)) {
     context.host = HostKind::Standalone;
     context.package.reset();

@@ -14,6 +14,11 @@
 #include "env/project_scope.hpp"
 #include "semantic/library_lookup.hpp"
 #include "semantic/summary_includes.hpp"
+#include "text/owning_package.hpp"
+
+namespace quelm::env {
+struct LibraryIndex;
+}  // namespace quelm::env
 
 namespace quelm::linter {
 
@@ -41,15 +46,28 @@ struct LibraryContext {
   std::shared_ptr<const DependencySet> declared_dependencies;
 };
 
+// The library index of a run with what each file's lint asks of it, made
+// once per run: the lookup over its packages and the rows of its workspace
+// packages, which alone own linted files. The index must outlive it.
+struct ProjectLibrary {
+  explicit ProjectLibrary(const env::LibraryIndex& index);
+
+  const env::LibraryIndex& index;
+  std::shared_ptr<const semantic::LibraryLookup> lookup;
+  std::vector<text::PackageRow> rows;
+};
+
 // What the files of one run are linted against: nothing beyond the built-in
-// Base and Core, or the script programs of the configured entry points. The
-// library index joins them with the rules that need it.
-enum class ProjectContextKind : uint8_t { None, Scripts };
+// Base and Core, a library index, or the script programs of the configured
+// entry points (with the library index when there is one).
+enum class ProjectContextKind : uint8_t { None, Library, Scripts };
 
 struct ProjectContext {
   ProjectContextKind kind = ProjectContextKind::None;
   // Of Scripts: the programs of the entry points, borrowed for the run.
   const env::ProjectScope* scripts = nullptr;
+  // Of Library, and of Scripts when the index was built; borrowed.
+  const ProjectLibrary* library = nullptr;
 };
 
 // The script programs a file is linted in: those of a scripts context when
@@ -57,13 +75,25 @@ struct ProjectContext {
 const env::ProjectScope* scripts_hosting(const ProjectContext& project,
                                          const std::optional<std::filesystem::path>& path);
 
-// The file's LibraryContext for the command line: a standalone file over the
-// built-in Base and Core, without dependencies. A file of the script
-// programs stays standalone whatever else would own it: it is read as a part
-// of its scripts, not as a package file.
+// The file's LibraryContext for the command line. With a library index, a
+// file of a workspace package's "src" folder that the package includes is
+// hosted by the package, with the package's declared dependencies; every
+// other file is standalone over the index. Without one, a standalone file
+// over the built-in Base and Core. A file of the script programs stays
+// standalone whatever else would own it: it is read as a part of its
+// scripts, not as a package file.
 LibraryContext library_context(const ProjectContext& project, const std::optional<std::filesystem::path>& path);
 
 // A standalone context over the built-in Base and Core, shared by all callers.
 LibraryContext builtin_library_context();
+
+// Whether the module is the built-in Base or Core, whose summaries hold only
+// exported and public names: no methods and no sub-modules, so that they
+// prove what a module offers but never what it lacks.
+bool is_builtin_summary(const semantic::ModuleSummary& module);
+
+// Whether the module re-exports through `Reexport`: its `@reexport using
+// Bar` is a macro call no summary follows, so its exports are not all known.
+bool re_exports(const semantic::ModuleSummary& module);
 
 }  // namespace quelm::linter

@@ -210,7 +210,26 @@ bool LintContext::unknown_imports() const {
     std::optional<semantic::HostContext> host;
     if (library_.host == HostKind::Package && library_.package)
       host.emplace(library_.package->package->root, library_.package->module_path);
-    return semantic::has_unknown_imports(model_, *library_.lookup, host);
+    return semantic::has_unknown_imports(model_, *library_.lookup, host) || uses_re_exporter(host);
+  });
+}
+
+// Whether a whole-module `using` of the file, or of the module its package
+// includes it in, brings in a module that re-exports: what it exports is
+// then not all known.
+bool LintContext::uses_re_exporter(const std::optional<semantic::HostContext>& host) const {
+  const semantic::LibraryLookup& lookup = *library_.lookup;
+  for (const semantic::ImportDecl& decl : model_.imports) {
+    if (decl.is_import || decl.names) continue;
+    std::optional<semantic::UsingModule> target = semantic::resolve_import_path(model_, lookup, decl, decl.scope);
+    if (target && target->module && re_exports(*target->module)) return true;
+  }
+  if (!host) return false;
+  const semantic::ModuleSummary* module = semantic::find_module_summary(host->root, host->module_path);
+  if (module == nullptr) return false;
+  return std::ranges::any_of(module->usings, [&](const semantic::UsingSummary& entry) {
+    std::optional<semantic::UsingModule> target = semantic::resolve_using_entry(lookup, entry);
+    return target && target->module && re_exports(*target->module);
   });
 }
 

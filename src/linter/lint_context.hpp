@@ -30,6 +30,7 @@ struct ProjectScope;
 
 namespace quelm::semantic {
 struct FileControlFlow;
+struct HostContext;
 struct ResolveContext;
 struct ScriptHost;
 struct SemanticModel;
@@ -115,6 +116,7 @@ class LintContext {
   // Each place a script program includes the file at, in program order.
   const std::vector<semantic::ScriptHost>& script_hosts() const;
   bool script_names_complete() const;
+  bool uses_re_exporter(const std::optional<semantic::HostContext>& host) const;
 
   const LibraryContext& library_;
   const syntax::SyntaxNode& root_;

@@ -70,6 +70,9 @@ class ModuleUsesBuilder {
   }
 
   ModuleUses finish() {
+    result_.included_.assign(result_.files_.size(), false);
+    for (const IncludeAt& include : includes_)
+      if (include.target != include.file) result_.included_[include.target] = true;
     unite_includes();
     mark_module_units();
     collect_candidates();
@@ -254,6 +257,8 @@ bool FileModuleUses::top_level_in_module() const {
   if (uses_->files_[file_].node_of_scope.empty()) return false;
   return uses_->unit_in_module_[uses_->unit_of(file_, 0)];
 }
+
+bool FileModuleUses::included_by_another() const { return uses_->included_[file_]; }
 
 ModuleUses gather_module_uses(std::span<const ModuleUsesEntry> entries) {
   return ModuleUsesBuilder(entries).finish();

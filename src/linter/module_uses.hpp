@@ -59,6 +59,10 @@ class FileModuleUses {
   // Whether the file's top level lies inside a `module`: the file is included,
   // directly or through other files, from within one.
   bool top_level_in_module() const;
+  // Whether another file looked at includes this one: its top level then
+  // runs where that include call stands and sees what that file sees
+  // (`using Test` of a runtests.jl for the test files it includes).
+  bool included_by_another() const;
 
  private:
   const ModuleUses* uses_;
@@ -86,6 +90,7 @@ class ModuleUses {
   std::vector<uint32_t> unit_of_node_;  // every node's unit, after the unions
   std::vector<std::unordered_set<std::string>> used_;  // per unit: the candidates some member uses
   std::vector<bool> unit_in_module_;  // per unit: whether a member is a `module`
+  std::vector<bool> included_;        // per file: whether another file includes it
 };
 
 ModuleUses gather_module_uses(std::span<const ModuleUsesEntry> entries);

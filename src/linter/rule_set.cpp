@@ -69,6 +69,12 @@ RuleSet select_rules(const config::RawLint& settings, RuleList registry) {
   return set;
 }
 
+bool needs_library_index(const RuleSet& rules) {
+  return std::ranges::any_of(rules.enabled_ids, [](std::string_view id) {
+    return id == "type-piracy" || std::ranges::find(PROJECT_CONTEXT_RULES, id) != PROJECT_CONTEXT_RULES.end();
+  });
+}
+
 RuleSet with_undefined_name(const config::RawLint& settings) {
   RuleSet rules;
   if (settings.select) {

@@ -49,6 +49,19 @@ struct RuleSet {
   const Rule* find_enabled(std::string_view id) const;
 };
 
+// The seven rules that judge names against what the project and its packages
+// define, in the order the language server appends them for the files of a
+// workspace package.
+inline constexpr std::array<std::string_view, 7> PROJECT_CONTEXT_RULES = {
+    "undefined-name",           "call-arity",       "unresolved-import",
+    "function-has-no-methods",  "non-public-access", "invalid-type-declaration",
+    "unresolved-docstring-reference",
+};
+
+// Whether an enabled rule needs the library index: one of the seven, or
+// type-piracy, which cannot judge a file that `using`s a package without it.
+bool needs_library_index(const RuleSet& rules);
+
 // The rule's effective severity when the settings switch it on.
 std::optional<Severity> rule_selected(const Rule& rule, const config::RawLint& settings);
 

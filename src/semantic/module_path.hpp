@@ -4,6 +4,7 @@
 // a file a package or script includes, the module that includes it).
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "semantic/model.hpp"
@@ -22,5 +23,12 @@ ModulePath scope_module_path(const SemanticModel& model, ScopeId scope);
 // `base` followed by the module path of `scope`: where a position of a file
 // lies when the file itself is included at `base`.
 ModulePath module_path_with_scope(const SemanticModel& model, std::span<const Name> base, ScopeId scope);
+
+// The same below the root of `package`: a file included at the root whose
+// outermost `module` is named as the package (its entry file) holds the
+// root itself, which the harvest adopted, so that module adds nothing.
+//   src/P.jl: module P; f() = 1; end    f lies at [], not at [P]
+ModulePath package_module_path(const SemanticModel& model, std::span<const Name> base, ScopeId scope,
+                               std::string_view package);
 
 }  // namespace quelm::semantic

@@ -56,7 +56,11 @@ std::vector<std::vector<std::string>> host_module_paths(const SemanticModel& mod
   for (ScopeId scope = 0; scope < model.scopes.size(); ++scope) {
     if (model.scopes[scope].kind != ScopeKind::Module) continue;
     std::vector<std::string> path(host.module_path.begin(), host.module_path.end());
-    for (const Name& segment : scope_module_path(model, scope)) path.emplace_back(segment.view());
+    ModulePath own = scope_module_path(model, scope);
+    // The entry file's `module P` is the root itself.
+    auto first = own.begin();
+    if (path.empty() && first != own.end() && first->view() == host.root.name) ++first;
+    for (; first != own.end(); ++first) path.emplace_back(first->view());
     if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
   }
   return paths;

@@ -189,4 +189,8 @@ bool range_lists_cover(const DynamicCodeFacts& facts, uint32_t start, uint32_t e
   return facts.covering_reach[after - facts.covering_starts.begin() - 1] >= end;
 }
 
+bool quoted_ranges_cover(const DynamicCodeFacts& facts, uint32_t start, uint32_t end) {
+  return std::ranges::any_of(facts.quoted, [&](syntax::TextRange r) { return r.start <= start && end <= r.end; });
+}
+
 }  // namespace quelm::linter::rules

@@ -63,4 +63,8 @@ bool literal_type_matches_type_name(LiteralType type, std::string_view written);
 // the facts' covering table.
 bool range_lists_cover(const DynamicCodeFacts& facts, uint32_t start, uint32_t end);
 
+// Whether start..end lies inside quoted code, where every read is exempt,
+// and not merely among a macro call's arguments; the quoted ranges are few.
+bool quoted_ranges_cover(const DynamicCodeFacts& facts, uint32_t start, uint32_t end);
+
 }  // namespace quelm::linter::rules

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "common/invariant.hpp"
+#include "linter/library_context.hpp"
+#include "linter/lint_context.hpp"
+#include "linter/module_uses.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -14,6 +17,22 @@ using syntax::SyntaxNode;
 SyntaxNode node_covering(const SyntaxNode& root, uint32_t start, uint32_t end) {
   syntax::SyntaxElement element = tree::covering_element(root, syntax::TextRange{start, end});
   return element.is_node() ? element.as_node() : element.parent();
+}
+
+bool included_by_another_file(const LintContext& context) {
+  return !context.script_projects() && context.library().host != HostKind::Package && context.module_uses() &&
+         context.module_uses()->included_by_another();
+}
+
+bool is_dynamic_code_kind(tree::RawKind kind) {
+  return kind == syntax::raw_kind(SyntaxKind::MACRO_CALL) || kind == syntax::raw_kind(SyntaxKind::QUOTE_EXPR) ||
+         kind == syntax::raw_kind(SyntaxKind::QUOTE_SYM);
+}
+
+SyntaxNode handle_of(const SyntaxNode& root, const tree::GreenNode& green, uint32_t offset) {
+  SyntaxNode node = node_covering(root, offset, offset + green.text_len);
+  while (node && &node.green() != &green) node = node.parent();
+  return node;
 }
 
 bool is_all_underscores(std::string_view name) {

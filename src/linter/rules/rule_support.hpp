@@ -4,9 +4,15 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "syntax/syntax_tree.hpp"
 #include "syntax/typed_tree.hpp"
+
+namespace quelm::linter {
+class LintContext;
+}  // namespace quelm::linter
 
 namespace quelm::linter::rules {
 
@@ -37,6 +43,45 @@ const tree::GreenNode* first_child_expr(const tree::GreenNode& node);
 // The kind of the node's first child operator token, the one operator_token
 // gives; absent when there is none. It makes no handle.
 std::optional<syntax::SyntaxKind> operator_kind(const syntax::SyntaxNode& node);
+
+// Whether the file is a standalone one that another linted file includes:
+// its module then spans that file too, which may define what this one
+// uses (a test file sees the `using Test` of the runtests.jl including it).
+bool included_by_another_file(const LintContext& context);
+
+// Whether the kind is a macro call or quoted code, where the tree does not
+// show what runs.
+bool is_dynamic_code_kind(tree::RawKind kind);
+
+// The handle of a node of the tree, given its green node and start: the
+// covering element or one of its ancestors.
+syntax::SyntaxNode handle_of(const syntax::SyntaxNode& root, const tree::GreenNode& green, uint32_t offset);
+
+// Calls `visit(green, offset)` for every node in preorder, on the immutable
+// tree; macro calls and quoted code are not entered.
+template <class Visit>
+void for_each_node_outside_dynamic_code(const syntax::SyntaxNode& root, Visit&& visit) {
+  std::vector<std::pair<const tree::GreenNode*, uint32_t>> stack{{&root.green(), root.offset()}};
+  while (!stack.empty()) {
+    auto [node, offset] = stack.back();
+    stack.pop_back();
+    visit(*node, offset);
+    for (uint32_t i = node->child_count(); i-- > 0;) {
+      if (node->child_is_token(i) || is_dynamic_code_kind(node->child_kind(i))) continue;
+      stack.emplace_back(node->child_node(i), offset + node->child_offset(i));
+    }
+  }
+}
+
+// The same for every CALL_EXPR whose callee is a plain name (callee_name
+// not empty).
+template <class Visit>
+void for_each_plain_call(const syntax::SyntaxNode& root, Visit&& visit) {
+  for_each_node_outside_dynamic_code(root, [&](const tree::GreenNode& node, uint32_t offset) {
+    if (node.kind == syntax::raw_kind(syntax::SyntaxKind::CALL_EXPR) && !callee_name(node).empty())
+      visit(node, offset);
+  });
+}
 
 // Whether the element covering start..end is part of a macro call's
 // arguments, at any depth: `f` of `@inline f(x) = x`, but not the macro's own

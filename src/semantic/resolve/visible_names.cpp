@@ -51,7 +51,7 @@ std::vector<VisibleName> visible_names(const ResolveContext& context, uint32_t o
   });
   const ModuleSummary* module = nullptr;
   if (context.module_path && context.package_root) {
-    ModulePath path = module_path_with_scope(model, *context.module_path, scope);
+    ModulePath path = package_module_path(model, *context.module_path, scope, context.package_root->name);
     module = find_module_summary(*context.package_root, path_texts(path));
   }
   if (module) {

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <ranges>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "common/file_io.hpp"
+#include "env/base_exports.hpp"
+#include "env/library_index.hpp"
 #include "julia_version/julia_version.hpp"
 #include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
@@ -13,6 +18,7 @@
 #include "linter/rule_set.hpp"
 #include "semantic/model.hpp"
 #include "semantic/semantic_model_builder.hpp"
+#include "semantic/summarize.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::linter::testing {
@@ -85,6 +91,12 @@ Result<void> read_header(std::string_view rest, FixtureSetup& setup) {
     if (!setup.include_problems) setup.include_problems.emplace();
   } else if (key == "no-path" && items.size() == 1) {
     setup.with_path = false;
+  } else if (key == "library" && items.size() > 1) {
+    setup.libraries.insert(setup.libraries.end(), items.begin() + 1, items.end());
+  } else if (key == "package" && items.size() == 2) {
+    setup.package = std::string(items[1]);
+  } else if (key == "deps") {
+    setup.deps.emplace(items.begin() + 1, items.end());
   } else {
     return failure(fmt::format("unknown fixture header `{}`", rest));
   }
@@ -225,6 +237,54 @@ std::string apply_safe_fixes(std::string_view text, const std::vector<Diagnostic
   return apply_fixes_of(text, diagnostics, false);
 }
 
+namespace {
+
+std::shared_ptr<const semantic::PackageSummary> package_of(std::string_view name, std::string_view body) {
+  semantic::PackageSummary package;
+  package.package = name;
+  package.root = semantic::summarize_file(syntax::parse_source(body).root);
+  package.root.name = name;
+  semantic::add_module_self_names(package.root);
+  package.files = {"src/" + std::string(name) + ".jl"};
+  package.includes[package.files.front()] = {};
+  return std::make_shared<const semantic::PackageSummary>(std::move(package));
+}
+
+std::string library_body(std::string_view name) {
+  std::filesystem::path path = std::filesystem::path(QUELM_TEST_DATA) / "lint" / "library" / (std::string(name) + ".jl");
+  Result<std::string> text = read_text_file(path);
+  if (!text) throw std::runtime_error(text.error());
+  return std::move(*text);
+}
+
+// The library a fixture is linted against, kept alive for its lint.
+struct FixtureLibrary {
+  env::PackageMap packages;
+  LibraryContext context;
+};
+
+std::unique_ptr<FixtureLibrary> fixture_library(std::string_view text, const FixtureSetup& setup) {
+  auto library = std::make_unique<FixtureLibrary>();
+  library->packages = env::init_base_exports();
+  for (const std::string& name : setup.libraries) library->packages[name] = package_of(name, library_body(name));
+  std::shared_ptr<const semantic::PackageSummary> own;
+  if (setup.package) {
+    own = package_of(*setup.package, text);
+    library->packages[*setup.package] = own;
+  }
+  library->context = builtin_library_context();
+  library->context.lookup = std::make_shared<const env::PackageMapLookup>(library->packages);
+  if (own) {
+    library->context.host = HostKind::Package;
+    library->context.package = PackageHost{own, {}};
+  }
+  if (setup.deps)
+    library->context.declared_dependencies = std::make_shared<const DependencySet>(setup.deps->begin(), setup.deps->end());
+  return library;
+}
+
+}  // namespace
+
 std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,
                                      const FixtureSetup& setup) {
   syntax::ParseResult parsed = syntax::parse_source(text);
@@ -237,7 +297,10 @@ std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::str
   if (setup.with_path) lint_path = path;
   std::optional<std::span<const IncludeProblem>> problems;
   if (setup.include_problems) problems = std::span<const IncludeProblem>(*setup.include_problems);
-  return lint_file(lint_path, parsed.root, model, rules, builtin_library_context(), problems);
+  if (setup.libraries.empty() && !setup.package && !setup.deps)
+    return lint_file(lint_path, parsed.root, model, rules, builtin_library_context(), problems);
+  std::unique_ptr<FixtureLibrary> library = fixture_library(text, setup);
+  return lint_file(lint_path, parsed.root, model, rules, library->context, problems);
 }
 
 }  // namespace quelm::linter::testing

@@ -6,6 +6,11 @@
 //   # fixture: include-problem missing 0 gone.jl             an include graph holding this problem
 //   # fixture: include-graph                                 an include graph without problems
 //   # fixture: no-path                                       linted as text without a path
+//   # fixture: library Dep                                   a package of the hand-built library, from
+//                                                            tests/data/lint/library/Dep.jl (Base and
+//                                                            Core replace the built-in ones)
+//   # fixture: package Pkg                                   the file is the root of the workspace package Pkg
+//   # fixture: deps LinearAlgebra                            the dependencies its project declares
 //   tmp = x + 1
 //   # ^^^ unused-binding: local variable `tmp` is assigned but never used
 //   # help: the expected suggestion, when the finding has one
@@ -42,6 +47,12 @@ struct FixtureSetup {
   std::optional<julia_version::VersionRange> julia_version;
   std::optional<std::vector<IncludeProblem>> include_problems;
   bool with_path = true;
+  // The hand-built library: each package's body is a file of
+  // tests/data/lint/library; without any, the built-in Base and Core.
+  std::vector<std::string> libraries;
+  // The package whose root the fixture is; standalone when absent.
+  std::optional<std::string> package;
+  std::optional<std::vector<std::string>> deps;
 };
 
 struct Fixture {

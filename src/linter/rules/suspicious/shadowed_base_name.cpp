@@ -121,26 +121,13 @@ class ShadowedBaseName final : public Rule {
   void check_file(const LintContext& context, Diagnostics& out) const override {
     std::vector<std::string_view> names = value_bound_base_names(context);
     if (names.empty()) return;
-    std::vector<std::pair<const tree::GreenNode*, uint32_t>> stack{{&context.root().green(), context.root().offset()}};
-    while (!stack.empty()) {
-      auto [node, offset] = stack.back();
-      stack.pop_back();
-      if (node->kind == syntax::raw_kind(SyntaxKind::CALL_EXPR) &&
-          std::ranges::binary_search(names, callee_name(*node)))
-        check_call(red_node(context.root(), *node, offset), context, out);
-      for (uint32_t i = node->child_count(); i-- > 0;) {
-        if (node->child_is_token(i) || is_dynamic_code_kind(node->child_kind(i))) continue;
-        stack.emplace_back(node->child_node(i), offset + node->child_offset(i));
-      }
-    }
+    for_each_plain_call(context.root(), [&](const tree::GreenNode& call, uint32_t offset) {
+      if (std::ranges::binary_search(names, callee_name(call)))
+        check_call(handle_of(context.root(), call, offset), context, out);
+    });
   }
 
  private:
-  static bool is_dynamic_code_kind(tree::RawKind kind) {
-    return kind == syntax::raw_kind(SyntaxKind::MACRO_CALL) || kind == syntax::raw_kind(SyntaxKind::QUOTE_EXPR) ||
-           kind == syntax::raw_kind(SyntaxKind::QUOTE_SYM);
-  }
-
   // The names of the file's value bindings that Base or Core exports: a
   // call resolving to a value binding calls it by the binding's own name.
   static std::vector<std::string_view> value_bound_base_names(const LintContext& context) {
@@ -152,14 +139,6 @@ class ShadowedBaseName final : public Rule {
     std::ranges::sort(names);
     names.erase(std::ranges::unique(names).begin(), names.end());
     return names;
-  }
-
-  // The handle of the node at the offset: the covering element or one of
-  // its ancestors.
-  static SyntaxNode red_node(const SyntaxNode& root, const tree::GreenNode& green, uint32_t offset) {
-    SyntaxNode node = node_covering(root, offset, offset + green.text_len);
-    while (node && &node.green() != &green) node = node.parent();
-    return node;
   }
 
   static void check_call(const SyntaxNode& call, const LintContext& context, Diagnostics& out) {

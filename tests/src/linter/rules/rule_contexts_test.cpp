@@ -232,7 +232,7 @@ class RuleContext : public ::testing::TestWithParam<ContextCase> {};
 
 TEST_P(RuleContext, GivesItsFindings) {
   const ContextCase& c = GetParam();
-  FixtureSetup setup{c.select, c.julia_version, c.include_problems, c.with_path};
+  FixtureSetup setup{c.select, c.julia_version, c.include_problems, c.with_path, {}, std::nullopt, std::nullopt};
   std::vector<Diagnostic> found = lint_fixture("case.jl", c.source, setup);
   EXPECT_EQ(describe_findings(c.source, found), c.findings);
 }

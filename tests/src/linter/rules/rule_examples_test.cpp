@@ -26,6 +26,8 @@ struct ExampleCase {
   // with the include graph of that file.
   bool in_folder = false;
   std::vector<std::string> findings;
+  // The hand-built library packages the example is linted against.
+  std::vector<std::string> libraries = {};
 };
 
 const Rule& find_rule(const RuleList& rules, std::string_view id) {
@@ -44,6 +46,7 @@ std::vector<ExampleCase> example_cases() {
       {"duplicate-keyword-argument", 0, false,
        {"1:32-37 duplicate-keyword-argument: keyword argument `label` is passed more than once"}},
       {"unused-argument", 0, false, {"1:19-25 unused-argument: function argument `factor` is never used"}},
+      {"undefined-name", 0, false, {"2:17-23 undefined-name: `raduis` is not defined"}},
       {"break-outside-loop", 0, false, {"3:9-14 break-outside-loop: `break` outside of a `for` or `while` loop"}},
       {"break-outside-loop", 1, false, {"3:9-17 break-outside-loop: `continue` outside of a `for` or `while` loop"}},
       {"const-local", 0, false, {"2:5-21 const-local: `const` declaration on a local variable"}},
@@ -71,6 +74,24 @@ std::vector<ExampleCase> example_cases() {
         "and up",
         "3:8-14 julia-version-compat: renaming with `as` in `import`/`using` requires Julia 1.6.0, but the project "
         "supports 1.0.0 and up"}},
+      {"call-arity", 0, false,
+       {"3:1-11 call-arity: no method of `half` takes 2 positional arguments (methods accept 1)"}},
+      {"function-has-no-methods", 0, false,
+       {"3:1-10 function-has-no-methods: `normalize` has no methods: every definition is a bodyless `function "
+        "normalize end`"}},
+      {"type-piracy", 0, false,
+       {"1:6-10 type-piracy: `Base.show` commits type piracy: it extends a function this module does not own, and "
+        "no argument type is owned here either"}},
+      {"unresolved-import", 0, false, {"2:7-17 unresolved-import: `Frobnicate` is not a dependency of this project"}},
+      {"invalid-type-declaration", 0, false,
+       {"3:10-15 invalid-type-declaration: `scale` is a function, not a type: `::scale` is not a valid type "
+        "declaration"}},
+      // The built-in Base lists names only, which proves no absence.
+      {"unresolved-docstring-reference", 0, false, {}},
+      {"non-public-access", 0, false,
+       {"2:1-21 non-public-access: `Base` does not export `unwrap_unionall` or declare it `public`"}},
+      {"non-public-access", 1, false,
+       {"1:1-19 non-public-access: `Base` does not export `@_inline_meta` or declare it `public`"}},
       {"redefined-constant", 0, false, {"2:1-10 redefined-constant: reassignment of constant `threshold`"}},
       {"redefined-constant", 1, false,
        {"2:1-6 redefined-constant: cannot define function `count`: it already has a value"}},
@@ -90,6 +111,10 @@ std::vector<ExampleCase> example_cases() {
        {"3:2-2 invalid-docstring-code: invalid Julia in documentation fence: unterminated argument list"}},
       {"docstring-argument-mismatch", 0, false,
        {"3:4-10 docstring-argument-mismatch: documented argument `raduis` is not in the attached signature"}},
+      // Only a harvested Base shows what it lacks.
+      {"unresolved-docstring-reference", 0, false,
+       {"2:26-37 unresolved-docstring-reference: documentation reference `Base.raduis` does not resolve"},
+       {"Base", "Core"}},
       {"assignment-in-condition", 0, false,
        {"1:4-9 assignment-in-condition: assignment used as a condition; did you mean `==`?"}},
       {"nothing-comparison", 0, false,
@@ -196,6 +221,9 @@ TEST(RuleExamples, GiveTheFindingsTheirCaptionsPromise) {
     FixtureSetup setup;
     setup.select = {std::string(c.rule)};
     setup.julia_version = rule.example_julia_version();
+    setup.libraries = c.libraries;
+    if (!rule.example_project_deps().empty())
+      setup.deps.emplace(rule.example_project_deps().begin(), rule.example_project_deps().end());
     fs::path path = "example.jl";
     quelm::testing::TempTree folder;
     if (c.in_folder) {

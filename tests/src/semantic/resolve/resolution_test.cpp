@@ -71,6 +71,20 @@ TEST(Resolution, InnermostScope) {
   EXPECT_EQ(innermost_scope(model, 500), 0u);
 }
 
+// The entry file's own `module P` is the root the harvest adopted: its
+// names lie at the root, and a module nested in it below the root.
+TEST(Resolution, EntryFileModuleIsThePackageRoot) {
+  const std::string_view text = "module P\ninside()\nmodule Inner\ndeeper()\nend\nend\n";
+  Library library = standard_library();
+  ModuleSummary root = package("P", "inside() = 1\nmodule Inner\ndeeper() = 2\nend");
+  SemanticModel model = model_of(text);
+  ResolveContext context{model, library, ModulePath{}, &root, "P", std::nullopt};
+  EXPECT_EQ(describe(resolve_name(context, "inside", offset_of(text, "inside()"), false)),
+            "ModuleGlobal inside in ");
+  EXPECT_EQ(describe(resolve_name(context, "deeper", offset_of(text, "deeper()"), false)),
+            "ModuleGlobal deeper in Inner.");
+}
+
 // One file of package P, included at the root, resolved in its own form.
 TEST(Resolution, OwnForm) {
   const std::string_view text = R"(top = 1

@@ -1,0 +1,35 @@
+#include "cli/lint_library.hpp"
+
+#include <system_error>
+
+#include "env/environment.hpp"
+#include "env/julia_env.hpp"
+#include "env/library_cache.hpp"
+
+namespace quelm::cli {
+namespace fs = std::filesystem;
+
+// `P.jl` has the empty parent, which no folder search starts from: it stands
+// for the working folder, where the file is.
+fs::path lint_environment_start(const fs::path& first_path) {
+  std::error_code ec;
+  fs::path start = first_path;
+  if (fs::is_regular_file(first_path, ec)) start = first_path.parent_path();
+  fs::path absolute = start.empty() ? fs::current_path(ec) : fs::absolute(start, ec);
+  if (ec) return start;
+  // `src/` and `./src` start where `src` does.
+  absolute = absolute.lexically_normal();
+  if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
+  return absolute;
+}
+
+std::optional<env::LibraryIndex> lint_library_index(const linter::RuleSet& rules, std::span<const fs::path> paths) {
+  if (paths.empty() || !linter::needs_library_index(rules)) return std::nullopt;
+  auto environment = env::resolve_environment(env::read_julia_env(lint_environment_start(paths.front())));
+  if (!environment || !*environment) return std::nullopt;
+  std::optional<fs::path> cache;
+  if (std::optional<fs::path> root = env::library_cache_dir()) cache = env::versioned_cache_dir(*root);
+  return env::build_library_index(std::span(&**environment, 1), cache);
+}
+
+}  // namespace quelm::cli

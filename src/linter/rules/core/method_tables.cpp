@@ -1,0 +1,56 @@
+#include "linter/rules/core/method_tables.hpp"
+
+#include <algorithm>
+
+#include "linter/library_context.hpp"
+#include "linter/lint_context.hpp"
+#include "linter/rules/rule_support.hpp"
+#include "semantic/model.hpp"
+#include "semantic/summarize.hpp"
+
+namespace quelm::linter::rules {
+
+std::optional<MethodTableFile> method_table_file(const LintContext& context) {
+  if (context.script_projects() || !context.names_complete() || included_by_another_file(context))
+    return std::nullopt;
+  const semantic::ResolveContext* resolve = context.resolve_context();
+  if (resolve == nullptr) return std::nullopt;
+  MethodTableFile file{resolve, semantic::summarize_file(context.root()), nullptr};
+  const LibraryContext& library = context.library();
+  if (library.host == HostKind::Package && library.package) file.package = &library.package->package->root;
+  return file;
+}
+
+void collect_method_signatures(MethodCollection& collection, const semantic::ModuleSummary& module,
+                               std::string_view name) {
+  for (const semantic::FunctionSummary& function : module.functions) {
+    if (function.name != name) continue;
+    for (const semantic::MethodSignature& signature : function.signatures) {
+      if (signature.has_arguments) {
+        collection.signatures.push_back(&signature);
+      } else {
+        collection.has_declaration_only = true;
+      }
+    }
+  }
+  if (std::ranges::any_of(module.types, [&](const semantic::TypeSummary& type) { return type.name == name; }))
+    collection.names_type = true;
+  for (const semantic::ModuleSummary& submodule : module.submodules)
+    collect_method_signatures(collection, submodule, name);
+}
+
+bool lists_name(const semantic::ModuleSummary& module, std::string_view name) {
+  if (std::ranges::any_of(module.names, [&](const semantic::NameEntry& entry) { return entry.name == name; }))
+    return true;
+  return std::ranges::any_of(module.submodules,
+                             [&](const semantic::ModuleSummary& submodule) { return lists_name(submodule, name); });
+}
+
+bool is_closed_world_function(const semantic::SemanticModel& model, const semantic::Resolution& resolution) {
+  if (resolution.kind == semantic::ResolutionKind::ModuleGlobal) return true;
+  if (resolution.kind != semantic::ResolutionKind::Binding) return false;
+  const semantic::Binding& binding = model.bindings[resolution.binding];
+  return binding.kind == semantic::BindingKind::Function && semantic::is_global_scope(model.scopes[binding.scope].kind);
+}
+
+}  // namespace quelm::linter::rules

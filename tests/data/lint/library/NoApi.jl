@@ -1,0 +1,2 @@
+# A package that declares no API: reached qualified by design.
+helper(x) = x

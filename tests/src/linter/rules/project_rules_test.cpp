@@ -1,0 +1,112 @@
+// The project-context rules where the library cannot prove a finding: the
+// built-in Base and Core, which list names only, a file whose names cannot
+// all be judged, and a file without a project.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../lint_fixture.hpp"
+
+namespace quelm::linter::testing {
+namespace {
+
+struct ProjectCase {
+  std::string_view name;
+  std::string source;
+  std::vector<std::string> select;
+  std::vector<std::string> libraries;
+  std::optional<std::string> package;
+  std::vector<std::string> findings;
+};
+
+const std::vector<std::string> EIGHT = {"undefined-name",           "call-arity",        "unresolved-import",
+                                        "function-has-no-methods",  "non-public-access", "invalid-type-declaration",
+                                        "unresolved-docstring-reference", "type-piracy"};
+
+std::vector<ProjectCase> project_cases() {
+  return {
+      // A file's own `Base.show` is no evidence that Base has no `show(x)`.
+      {"ExtendedBuiltinFunction",
+       "struct P end\nBase.show(io::IO, x::P) = print(io, x)\nshow(P())\nlength(1, 2)\n",
+       {"call-arity"},
+       {},
+       std::nullopt,
+       {}},
+      {"ExtendedHarvestedFunction",
+       "struct P end\nBase.show(io::IO, x::P) = print(io, x)\nshow(P())\nlength(1, 2)\n",
+       {"call-arity"},
+       {"Base", "Core"},
+       std::nullopt,
+       {"3:1-10 call-arity: no method of `show` takes 1 positional argument (methods accept 2-3)",
+        "4:1-13 call-arity: no method of `length` takes 2 positional arguments (methods accept 1)"}},
+      // The built-in Base has no sub-modules and no unexported names.
+      {"BuiltinDocstringTargets",
+       "\"\"\"\n[`f`](@ref Base.Iterators.flatten), [`g`](@ref Base.NoSuch.f), [`h`](@ref Base.raduis)\n\"\"\"\n"
+       "f(x) = x\n",
+       {"unresolved-docstring-reference"},
+       {},
+       std::nullopt,
+       {}},
+      {"BuiltinNonPublicRead",
+       "Base.summarysize(1)\nBase.unwrap_unionall(1)\nBase.Iterators.flatten(1)\n",
+       {"non-public-access"},
+       {},
+       std::nullopt,
+       {"2:1-21 non-public-access: `Base` does not export `unwrap_unionall` or declare it `public`"}},
+      // A whole-module `using` nobody knows hides what the file sees.
+      {"UnknownUsingSilencesAll",
+       "using Unknowable\nf(x) = raduis\nf(1, 2)\nBase.show(io::IO, x::Int) = 1\nBase.unwrap_unionall(1)\n"
+       "function g end\ng(1)\nh(y::f) = y\n",
+       EIGHT,
+       {},
+       std::nullopt,
+       {}},
+      {"EvalSilencesTheNameRules",
+       "eval(:(z = 1))\nf(x) = raduis\nf(1, 2)\nfunction g end\ng(1)\nh(y::f) = y\nBase.unwrap_unionall(1)\n"
+       "Base.show(io::IO, x::Int) = 1\n",
+       EIGHT,
+       {},
+       std::nullopt,
+       // type-piracy needs only the usings to be known.
+       {"8:6-10 type-piracy: `Base.show` commits type piracy: it extends a function this module does not own, and no "
+        "argument type is owned here either"}},
+      // A standalone file that includes another may see what that defines.
+      {"StandaloneWithInclude",
+       "include(\"other.jl\")\nf(x) = raduis\nf(1, 2)\n",
+       EIGHT,
+       {},
+       std::nullopt,
+       {}},
+      {"PackageFileWithInclude",
+       "include(\"other.jl\")\nf(x) = raduis\nf(1, 2)\n",
+       EIGHT,
+       {},
+       "Pkg",
+       {"2:8-14 undefined-name: `raduis` is not defined",
+        "3:1-8 call-arity: no method of `f` takes 2 positional arguments (methods accept 1)"}},
+      // A module that re-exports has exports no summary shows.
+      {"ReExporterHidesNames", "using Reexporter\nf(x) = raduis\n", {"undefined-name"}, {"Reexporter"}, std::nullopt,
+       {}},
+      {"PlainUsingShowsNames", "using Dep\nf(x) = visible(raduis)\n", {"undefined-name"}, {"Dep"}, std::nullopt,
+       {"2:16-22 undefined-name: `raduis` is not defined"}},
+      // Without declared dependencies nothing says what the project lacks.
+      {"NoProjectNoImportFinding", "using Frobnicate\n", {"unresolved-import"}, {}, std::nullopt, {}},
+  };
+}
+
+TEST(ProjectRules, StaySilentWhereTheLibraryProvesNothing) {
+  for (const ProjectCase& c : project_cases()) {
+    SCOPED_TRACE(std::string(c.name));
+    FixtureSetup setup;
+    setup.select = c.select;
+    setup.libraries = c.libraries;
+    setup.package = c.package;
+    std::vector<Diagnostic> found = lint_fixture("case.jl", c.source, setup);
+    EXPECT_EQ(describe_findings(c.source, found), c.findings);
+  }
+}
+
+}  // namespace
+}  // namespace quelm::linter::testing
