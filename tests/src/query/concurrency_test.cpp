@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "common/invariant.hpp"
+#include "log/log.hpp"
 #include "query/engine.hpp"
 
 namespace quelm::query {
@@ -142,6 +144,30 @@ TEST_F(Concurrency, CancelAndWaitCancelsWithoutAWrite) {
   EXPECT_TRUE(cancelled.load());
   EXPECT_EQ(engine.revision(), before);
   engine.check_cancelled();  // the owner never unwinds
+}
+
+TEST_F(Concurrency, WriteStillWaitingAfterTwoSecondsLogsTheLiveSnapshotsOnce) {
+  log::init(log::LogFilter(log::Level::Warn, {}), log::LogStyle::Never);
+  std::atomic<bool> release{false};
+  std::vector<std::thread> holders;
+  for (const char* label : {"hover", "diagnostics"})
+    holders.emplace_back([&, snapshot = engine.clone(label)] {
+      while (!release.load()) std::this_thread::sleep_for(5ms);
+    });
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(2500ms);
+    release.store(true);
+  });
+  ::testing::internal::CaptureStderr();
+  engine.set(BOX_VALUE, box, held(2), Durability::Low);
+  std::string logged = ::testing::internal::GetCapturedStderr();
+  releaser.join();
+  for (auto& holder : holders) holder.join();
+  EXPECT_NE(logged.find("quelm::query] a write has waited 2 s for snapshots to be dropped: hover, diagnostics\n"),
+            std::string::npos)
+      << logged;
+  EXPECT_EQ(logged.find("waited"), logged.rfind("waited"));
+  EXPECT_EQ(*engine.get(BOX_VALUE, box), 2);
 }
 
 // Two handles each holding the memo the other needs.
