@@ -50,7 +50,9 @@ class ClaimGuard {
   MemoSlot* slot_;
 };
 
-std::string cycle_text(const Local& local, const QueryBase& query, uint32_t key) {
+// The running queries from the first that is `query(key)`, or all of them,
+// then `query(key)`: "ping(0) -> pong(0) -> ping(0)".
+std::string cycle_path(const Local& local, const QueryBase& query, uint32_t key) {
   uint32_t start = 0;
   for (uint32_t index = 0; index < local.depth; ++index) {
     if (local.frames[index].query == &query && local.frames[index].key == key) {
@@ -58,7 +60,7 @@ std::string cycle_text(const Local& local, const QueryBase& query, uint32_t key)
       break;
     }
   }
-  std::string text = "query cycle: ";
+  std::string text;
   for (uint32_t index = start; index < local.depth; ++index)
     text += fmt::format("{}({}) -> ", local.frames[index].query->name(), local.frames[index].key);
   text += fmt::format("{}({})", query.name(), key);
@@ -96,8 +98,8 @@ void wait_for_claim(Context& context, MemoSlot& slot, uint32_t holder, const Que
   if (waits_for(engine, local.id, local.id, true)) {
     engine.waiting_for.erase(local.id);
     lock.unlock();
-    invariant_failed(fmt::format("query cycle across handles at {}({}), reached from {}", query.name(), key,
-                                 cycle_text(local, query, key)));
+    invariant_failed(fmt::format("query cycle across handles: {}, held by a handle that waits for this one",
+                                 cycle_path(local, query, key)));
   }
   for (;;) {
     slot.lock.lock();
@@ -224,7 +226,7 @@ Current bring_up_to_date(Context& context, MemoTable& table, uint32_t key) {
     }
     if (holder == local.id) {
       slot.lock.unlock();
-      invariant_failed(cycle_text(local, query, key));
+      invariant_failed("query cycle: " + cycle_path(local, query, key));
     }
     slot.waiters = true;
     slot.lock.unlock();
