@@ -2,6 +2,7 @@
 // by durability or by its reads in order, run the body when a read changed,
 // and store the result with the change revision its equality allows.
 
+#include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
@@ -132,10 +133,22 @@ Outcome finish_verified(Engine& engine, MemoSlot& slot, bool by_durability) {
   return {std::move(current), EventKind::Verified, by_durability};
 }
 
-bool reads_unchanged(Context& context, const std::vector<Read>& reads, Revision since) {
-  for (Read read : reads)
-    if (context.engine.made_table(read.ingredient).changed_after(context, read.key, since)) return false;
+bool reads_unchanged(Context& context, const MemoSlot& slot) {
+  for (uint32_t index = 0; index < slot.read_count; ++index) {
+    Read read = slot.reads[index];
+    if (context.engine.made_table(read.ingredient).changed_after(context, read.key, slot.verified_at)) return false;
+  }
   return true;
+}
+
+// The run's reads into the slot, reusing its buffer when the count is the same.
+void store_reads(MemoSlot& slot, const std::vector<Read>& reads) {
+  auto count = static_cast<uint32_t>(reads.size());
+  if (count != slot.read_count) {
+    slot.reads = count == 0 ? nullptr : std::make_unique_for_overwrite<Read[]>(count);
+    slot.read_count = count;
+  }
+  std::copy(reads.begin(), reads.end(), slot.reads.get());
 }
 
 // Pops the frame of a body that unwinds.
@@ -178,7 +191,7 @@ Outcome run_body(Context& context, const QueryBase& query, MemoSlot& slot, uint3
   bool same = slot.has_value && query.has_equality() && frame.durability >= slot.durability &&
               query.equal(slot.value.get(), value.get());
   Revision changed_at = same ? slot.changed_at : engine.revision;
-  slot.reads.assign(frame.reads.begin(), frame.reads.end());
+  store_reads(slot, frame.reads);
   slot.lock.lock();
   std::shared_ptr<const void> old = std::exchange(slot.value, value);
   slot.has_value = true;
@@ -199,7 +212,7 @@ Outcome refresh(Context& context, const QueryBase& query, MemoSlot& slot, uint32
   if (slot.has_value) {
     if (engine.last_changed[static_cast<size_t>(slot.durability)] <= slot.verified_at)
       return finish_verified(engine, slot, true);
-    if (reads_unchanged(context, slot.reads, slot.verified_at)) return finish_verified(engine, slot, false);
+    if (reads_unchanged(context, slot)) return finish_verified(engine, slot, false);
   }
   return run_body(context, query, slot, key);
 }
