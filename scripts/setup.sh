@@ -9,7 +9,7 @@ export CCACHE_BASEDIR="$QUELM_ROOT"
 export CCACHE_NOHASHDIR=1
 
 QUELM_PACKAGES=(g++ cmake ninja-build ccache pkg-config libfmt-dev nlohmann-json3-dev
-  libutf8proc-dev libgtest-dev libgmock-dev)
+  libutf8proc-dev libgtest-dev libgmock-dev zlib1g-dev)
 
 # Installs the Debian packages that are missing, with one quiet apt-get update.
 # One dpkg-query call answers for all of them.
