@@ -1,5 +1,6 @@
 #include "env/registry/packed_registry.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,17 @@ Registry collect_packed_packages(const std::optional<TomlFile>& root, const Fold
   return make_registry(std::move(found));
 }
 
+// Reads the stream to its end, so that its checksum covers what follows the
+// archive's end too: a stream cut off there is damaged all the same.
+ReadResult<void> drain(ByteSource& source) {
+  std::array<char, 16384> scratch;
+  for (;;) {
+    ReadResult<size_t> n = source.read(scratch);
+    if (!n) return std::unexpected(std::move(n.error()));
+    if (*n == 0) return {};
+  }
+}
+
 }  // namespace
 
 ReadResult<Registry> read_packed_registry(ByteSource& archive) {
@@ -42,7 +54,10 @@ ReadResult<Registry> read_packed_registry(ByteSource& archive) {
   for (;;) {
     ReadResult<std::optional<TarEntry>> entry = tar.next();
     if (!entry) return std::unexpected(std::move(entry.error()));
-    if (!*entry) break;
+    if (!*entry) {
+      if (ReadResult<void> rest = drain(gzip); !rest) return std::unexpected(std::move(rest.error()));
+      break;
+    }
     if (!is_regular_tar_entry(**entry) || utf8::first_invalid((*entry)->path)) continue;
     std::optional<std::filesystem::path> path = registry_relative_path((*entry)->path);
     if (!path) continue;
