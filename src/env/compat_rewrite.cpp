@@ -86,8 +86,8 @@ std::string_view value_quote(std::string_view value) {
   return "\"";
 }
 
-}  // namespace
-
+// The new specifier text, before quoting; none when the target lies below
+// every clause or a `<` bound cannot be raised.
 std::optional<std::string> rewrite_compat_spec(const CompatSpec& spec, JuliaVersion target) {
   require(!spec.clauses.empty(), "a parsed spec has at least one clause");
   if (const CompatClause* inside = greatest_lower(spec, [&](const CompatClause& c) { return admits(c, target); }))
@@ -97,6 +97,8 @@ std::optional<std::string> rewrite_compat_spec(const CompatSpec& spec, JuliaVers
   if (spec.clauses.size() > 1) return fmt::format("{}, {}", spec.text, appended_clause(*above, target));
   return rewrite_single_above(spec, *above, target);
 }
+
+}  // namespace
 
 std::optional<CompatEdit> rewrite_compat_entry(const CompatEntryContext& entry, JuliaVersion target) {
   std::optional<std::string> rewritten = rewrite_compat_spec(entry.spec, target);

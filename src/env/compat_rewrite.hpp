@@ -41,8 +41,4 @@ struct CompatEdit {
 // or a `<` bound cannot be raised) or would not change.
 std::optional<CompatEdit> rewrite_compat_entry(const CompatEntryContext& entry, julia_version::JuliaVersion target);
 
-// The new specifier text alone, before quoting.
-std::optional<std::string> rewrite_compat_spec(const julia_version::CompatSpec& spec,
-                                               julia_version::JuliaVersion target);
-
 }  // namespace quelm::env
