@@ -11,7 +11,7 @@
 namespace quelm::env {
 namespace {
 
-struct Case {
+struct RewriteCase {
   // The value as written in the file, quotes included.
   const char* value;
   const char* target;
@@ -21,7 +21,7 @@ struct Case {
 
 // Rewrites `Example = VALUE` on the second line of a document, as the
 // language server would, and checks the edit's range.
-std::optional<std::string> rewrite(const Case& c) {
+std::optional<std::string> rewrite(const RewriteCase& c) {
   std::string document = std::string("[compat]\nExample = ") + c.value + "\n";
   toml::DocumentResult parsed = toml::parse_document(std::string_view(document));
   EXPECT_TRUE(parsed) << c.value;
@@ -43,7 +43,7 @@ std::optional<std::string> rewrite(const Case& c) {
 }
 
 TEST(CompatRewrite, Table) {
-  const Case cases[] = {
+  const RewriteCase cases[] = {
       {"\"1.2\"", "1.5.3", "\"1.5\""},
       {"\"1.2, 2.1\"", "2.3.4", "\"1.2, 2.3\""},
       {"\"~1.2.3\"", "1.2.9", "\"~1.2.9\""},
@@ -56,14 +56,14 @@ TEST(CompatRewrite, Table) {
       {"\"1.0 - 1.5\"", "1.7.2", "\"1.0 - 1.7\""},
       {"\"2.0\"", "1.0.0", nullptr},
   };
-  for (const Case& c : cases) {
+  for (const RewriteCase& c : cases) {
     std::optional<std::string> rewritten = rewrite(c);
     EXPECT_EQ(rewritten.value_or("none"), c.expected ? c.expected : "none") << c.value << " to " << c.target;
   }
 }
 
 TEST(CompatRewrite, KeepsTheEntrysStyle) {
-  const Case cases[] = {
+  const RewriteCase cases[] = {
       {"'1.2'", "1.5.0", "'1.5'"},
       {"\"\"\"1.2\"\"\"", "1.5.0", "\"\"\"1.5\"\"\""},
       {"'''1.2'''", "1.5.0", "'''1.5'''"},
@@ -86,7 +86,7 @@ TEST(CompatRewrite, KeepsTheEntrysStyle) {
       {"\"1.2, ~1.2.0\"", "1.2.5", "\"1.2, ~1.2.5\""},
       {"\"~1.2.0, 1.2\"", "1.2.5", nullptr},
   };
-  for (const Case& c : cases) {
+  for (const RewriteCase& c : cases) {
     std::optional<std::string> rewritten = rewrite(c);
     EXPECT_EQ(rewritten.value_or("none"), c.expected ? c.expected : "none") << c.value << " to " << c.target;
   }

@@ -20,8 +20,6 @@ namespace {
 using testing::ArchiveMember;
 using namespace registry_testing;
 
-constexpr const char* UUID_A = "0000000a-0000-0000-0000-000000000000";
-constexpr const char* UUID_B = "0000000b-0000-0000-0000-000000000000";
 
 // Hands out bytes in small pieces, so that every reader meets piece borders.
 class BytesSource final : public ByteSource {
@@ -141,16 +139,6 @@ TEST(PackedRegistry, DamagedStreamsAreDataFaults) {
   EXPECT_TRUE(read_packed_registry(unmarked));
 }
 
-std::string names(const Registry& registry) {
-  std::string out;
-  for (const RegistryPackage& package : registry.packages) {
-    out += package.name;
-    for (const JuliaVersion& v : package.versions) out += fmt::format(" {}", julia_version::format_version(v, 3));
-    out += ";";
-  }
-  return out;
-}
-
 ReadResult<Registry> read_registry(const std::vector<ArchiveMember>& members) {
   BytesSource file(packed(members));
   return read_packed_registry(file);
@@ -167,7 +155,7 @@ TEST(PackedRegistry, PackagesOfAnArchive) {
   });
   ASSERT_TRUE(registry);
   // B has no Versions.toml; the later A/Versions.toml replaces the earlier.
-  EXPECT_EQ(names(*registry), "A 2.0.0;");
+  EXPECT_EQ(describe_registry(*registry), "A 2.0.0;");
 }
 
 TEST(PackedRegistry, RootFileRules) {
@@ -191,7 +179,7 @@ TEST(PackedRegistry, RootFileRules) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     ReadResult<Registry> registry = read_registry(cases[i].members);
     ASSERT_TRUE(registry) << i;
-    EXPECT_EQ(names(*registry), cases[i].expected) << i;
+    EXPECT_EQ(describe_registry(*registry), cases[i].expected) << i;
   }
 }
 
@@ -211,7 +199,45 @@ TEST(PackedRegistry, OversizedOrInvalidEntriesStopTheArchive) {
   ReadResult<Registry> registry = read_registry(
       {{"Registry.toml", root}, {"A/Versions.toml", versions_toml({"1.0.0"})}, {"A/Blob", std::string(REGISTRY_TEXT_LIMIT + 1, '\xff')}});
   ASSERT_TRUE(registry);
-  EXPECT_EQ(names(*registry), "A 1.0.0;");
+  EXPECT_EQ(describe_registry(*registry), "A 1.0.0;");
+}
+
+// Damaged headers, sizes and names of every kind end in a result or a data
+// fault, never in a crash or a hang: bytes of a small archive changed at
+// random (fixed seed), before compression so that the tar reader meets them.
+TEST(PackedRegistry, MutatedArchivesNeverCrash) {
+  std::string root = registry_toml({{UUID_A, "A", "A"}, {UUID_B, "B", "B"}});
+  std::string tar = testing::ustar_archive(std::vector<ArchiveMember>{
+      {"PaxHeaders/x", testing::pax_record("path", "./Registry.toml"), 'x'},
+      {"r", root},
+      {"././@LongLink", std::string("A/Versions.toml") + '\0', 'L'},
+      {"v", versions_toml({"1.0.0", "1.1.0"})},
+      {"B/Versions.toml", versions_toml({"2.0.0"})},
+  });
+  uint64_t state = 0x9e3779b97f4a7c15u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  size_t faults = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string mutated = tar;
+    for (uint64_t edits = 1 + next() % 4; edits > 0; --edits) {
+      size_t at = next() % mutated.size();
+      // Header fields (sizes, checksums, type flags, lengths) are where a reader goes wrong.
+      mutated[at] = static_cast<char>("0177 \0x7L9\xff"[next() % 11]);
+    }
+    if (next() % 8 == 0) mutated.resize(next() % mutated.size());
+    BytesSource file(testing::gzip_compress(mutated, 1));
+    ReadResult<Registry> registry = read_packed_registry(file);
+    if (!registry) {
+      EXPECT_EQ(registry.error().kind, ReadFaultKind::Data);
+      ++faults;
+    }
+  }
+  EXPECT_GT(faults, 100u);
 }
 
 }  // namespace

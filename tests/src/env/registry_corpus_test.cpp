@@ -31,7 +31,7 @@ const fs::path CORPUS_REGISTRY =
 constexpr const char* HAS_EXTENSIONS = "4d3288b3-3afc-4bb6-85f3-489fffe514c8";
 constexpr const char* HAS_DEP = "d4ef3d4a-8e22-4710-85d8-c6cf2eb9efca";
 
-std::string read_all(const fs::path& path) {
+std::string read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream out;
   out << in.rdbuf();
@@ -43,20 +43,10 @@ std::vector<ArchiveMember> corpus_members() {
   std::vector<ArchiveMember> members;
   for (const auto& entry : fs::recursive_directory_iterator(CORPUS_REGISTRY)) {
     if (entry.is_regular_file())
-      members.push_back({"./" + fs::relative(entry.path(), CORPUS_REGISTRY).string(), read_all(entry.path())});
+      members.push_back({"./" + fs::relative(entry.path(), CORPUS_REGISTRY).string(), read_bytes(entry.path())});
   }
   std::ranges::sort(members, {}, &ArchiveMember::path);
   return members;
-}
-
-std::string describe(const Registry& registry) {
-  std::string out;
-  for (const RegistryPackage& package : registry.packages) {
-    out += fmt::format("{} {}", package.name, format_uuid(package.uuid));
-    for (const JuliaVersion& v : package.versions) out += fmt::format(" {}", julia_version::format_version(v, 3));
-    out += ";";
-  }
-  return out;
 }
 
 Registry load(const std::vector<fs::path>& depots, const WantedPackages& wanted) {
@@ -83,11 +73,10 @@ TEST(RegistryCorpus, UnpackedAndPackedTestRegistry) {
   ASSERT_EQ(::mkfifo((tree / "d2/registries/Fifo.toml").c_str(), 0644), 0);
 
   WantedPackages wanted{{*parse_uuid(HAS_EXTENSIONS), "HasExtensions"}, {*parse_uuid(HAS_DEP), "Renamed"}};
-  EXPECT_EQ(describe(load({tree / "d1", tree / "d2"}, wanted)),
-            fmt::format("HasExtensions {} 0.2.0 0.3.0;", HAS_EXTENSIONS));
+  EXPECT_EQ(describe_registry(load({tree / "d1", tree / "d2"}, wanted)),
+            "HasExtensions 0.2.0 0.3.0;");
   wanted[*parse_uuid(HAS_DEP)] = "HasDepWithExtensions";
-  EXPECT_EQ(describe(load({tree / "d2"}, wanted)), fmt::format("HasExtensions {} 0.2.0 0.3.0;HasDepWithExtensions {} 0.2.0;",
-                                                              HAS_EXTENSIONS, HAS_DEP));
+  EXPECT_EQ(describe_registry(load({tree / "d2"}, wanted)), "HasExtensions 0.2.0 0.3.0;HasDepWithExtensions 0.2.0;");
 }
 
 TEST(RegistryCorpus, NewUsersDepotFromHome) {
@@ -97,8 +86,8 @@ TEST(RegistryCorpus, NewUsersDepotFromHome) {
   testing::ScopedEnvironment home("HOME", (tree / "home").string());
   testing::ScopedEnvironment depot_path("JULIA_DEPOT_PATH", std::nullopt);
   std::vector<fs::path> depots = depot_paths(read_julia_env(tree.root()));
-  EXPECT_EQ(describe(load(depots, {{*parse_uuid(HAS_DEP), "HasDepWithExtensions"}})),
-            fmt::format("HasDepWithExtensions {} 0.2.0;", HAS_DEP));
+  EXPECT_EQ(describe_registry(load(depots, {{*parse_uuid(HAS_DEP), "HasDepWithExtensions"}})),
+            "HasDepWithExtensions 0.2.0;");
 }
 
 }  // namespace

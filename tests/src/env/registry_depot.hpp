@@ -10,12 +10,26 @@
 
 #include <fmt/format.h>
 
+#include "env/registry_loader.hpp"
 #include "registry_archive.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::env::registry_testing {
 
 constexpr std::string_view TREE_HASH = "46e44e869b4d90b96bd8ed1fdcf32244fddfb6cc";
+constexpr const char* UUID_A = "0000000a-0000-0000-0000-000000000000";
+constexpr const char* UUID_B = "0000000b-0000-0000-0000-000000000000";
+
+// `NAME V1 V2;` per package, in UUID order.
+inline std::string describe_registry(const Registry& registry) {
+  std::string out;
+  for (const RegistryPackage& package : registry.packages) {
+    out += package.name;
+    for (const JuliaVersion& v : package.versions) out += fmt::format(" {}", julia_version::format_version(v, 3));
+    out += ";";
+  }
+  return out;
+}
 
 struct Listed {
   std::string uuid;

@@ -25,21 +25,8 @@ using testing::ArchiveMember;
 using testing::TempTree;
 using namespace registry_testing;
 
-constexpr const char* UUID_A = "0000000a-0000-0000-0000-000000000000";
-constexpr const char* UUID_B = "0000000b-0000-0000-0000-000000000000";
 
 WantedPackages wanted_ab() { return {{*parse_uuid(UUID_A), "A"}, {*parse_uuid(UUID_B), "B"}}; }
-
-// `NAME V1 V2;` per package, in UUID order.
-std::string describe(const Registry& registry) {
-  std::string out;
-  for (const RegistryPackage& package : registry.packages) {
-    out += package.name;
-    for (const JuliaVersion& v : package.versions) out += fmt::format(" {}", julia_version::format_version(v, 3));
-    out += ";";
-  }
-  return out;
-}
 
 // Opens archives as the loader does and counts the opens; the first
 // `failures` opens fail, and reads fail after `fail_after` bytes when set.
@@ -105,7 +92,7 @@ class RegistryLoader : public ::testing::Test {
 
 TEST_F(RegistryLoader, EmptyWantedChangesNothing) {
   fs::path archive = write_packed(tree, "d1", "General", registry_members({"1.0.0"}));
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
   fs::remove(archive);
   EXPECT_TRUE(load({}).packages.empty());
   EXPECT_EQ(cache.entries.size(), 1u);
@@ -117,9 +104,9 @@ TEST_F(RegistryLoader, UnpackedRegistry) {
   std::string listed = registry_toml({{UUID_A, "A", "A/A"}, {UUID_B, "B", "B/B"}});
   write_unpacked("d1/registries/Local", listed, versions_toml({"1.2.0", "1.0.0", "1.1.0!"}));
   // B's Versions.toml is missing.
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0 1.2.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0 1.2.0;");
   tree.file("d1/registries/Local/A/A/Versions.toml", "[\"1.0.0\"\n");
-  EXPECT_EQ(describe(load(wanted_ab())), "A;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A;");
   EXPECT_TRUE(cache.entries.empty());
   // Wanted under another name.
   EXPECT_TRUE(load({{*parse_uuid(UUID_A), "Other"}}).packages.empty());
@@ -131,7 +118,7 @@ TEST_F(RegistryLoader, LaterSpellingOfAUuidWins) {
             registry_toml({{UUID_A, "A", "First"}, {"0000000a000000000000000000000000", "A", "Second"}}));
   tree.file("d1/registries/Local/First/Versions.toml", versions_toml({"1.0.0"}));
   tree.file("d1/registries/Local/Second/Versions.toml", versions_toml({"2.0.0"}));
-  EXPECT_EQ(describe(load(wanted_ab())), "A 2.0.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 2.0.0;");
 }
 
 TEST_F(RegistryLoader, DescriptorShadowsItsFolder) {
@@ -139,7 +126,7 @@ TEST_F(RegistryLoader, DescriptorShadowsItsFolder) {
   tree.file("d1/registries/General.toml", "path = \"General.tar.gz\"\ngit-tree-sha1 = \"h\"\n");
   EXPECT_TRUE(load(wanted_ab()).packages.empty());
   write_packed(tree, "d1", "General", registry_members({"1.0.0"}));
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
 }
 
 TEST_F(RegistryLoader, IgnoredNames) {
@@ -153,20 +140,20 @@ TEST_F(RegistryLoader, IgnoredNames) {
   EXPECT_TRUE(load(wanted_ab()).packages.empty());
   EXPECT_EQ(opener.opens, 0);
   fs::copy_file(folder / "REGISTRY.TOML", folder / "..toml");
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
 }
 
 TEST_F(RegistryLoader, UnionOfRegistries) {
   write_unpacked("d1/registries/Local", registry_toml({{UUID_A, "A", "A/A"}}), versions_toml({"1.0.0", "2.0.0!"}));
   write_packed(tree, "d2", "General", registry_members({"2.0.0", "1.0.0!", "3.0.0"}));
   write_packed(tree, "d2", "Renamed", registry_members({"4.0.0"}, "NotA"));
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0 2.0.0 3.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0 2.0.0 3.0.0;B 0.1.0;");
 }
 
 TEST_F(RegistryLoader, CacheReuseAndInvalidation) {
   fs::path archive = write_packed(tree, "d1", "General", registry_members({"1.0.0"}));
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
   EXPECT_EQ(opener.opens, 1);
   // A new tree hash text.
   tree.file("d1/registries/General.toml", "path = \"General.tar.gz\"\ngit-tree-sha1 = \"h2\"\n");
@@ -179,7 +166,7 @@ TEST_F(RegistryLoader, CacheReuseAndInvalidation) {
   EXPECT_EQ(opener.opens, 3);
   // A rewritten archive.
   write_packed(tree, "d1", "General", registry_members({"1.0.0", "1.1.0"}), "h2");
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0 1.1.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0 1.1.0;B 0.1.0;");
   EXPECT_EQ(opener.opens, 4);
 }
 
@@ -193,7 +180,7 @@ TEST_F(RegistryLoader, DamagedArchiveStaysCachedAsEmpty) {
   ASSERT_EQ(cache.entries.size(), 1u);
   EXPECT_TRUE(cache.entries.begin()->second.packages.packages.empty());
   write_packed(tree, "d1", "General", registry_members({"1.0.0"}));
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
 }
 
 TEST_F(RegistryLoader, FailedOpenOrReadIsTriedAgain) {
@@ -201,23 +188,23 @@ TEST_F(RegistryLoader, FailedOpenOrReadIsTriedAgain) {
   opener.failures = 1;
   EXPECT_TRUE(load(wanted_ab()).packages.empty());
   EXPECT_TRUE(cache.entries.empty());
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
 
   cache.entries.clear();
   opener.fail_after = 100;
   EXPECT_TRUE(load(wanted_ab()).packages.empty());
   EXPECT_TRUE(cache.entries.empty());
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
   EXPECT_EQ(opener.opens, 4);
 }
 
 TEST_F(RegistryLoader, DroppedAndRefusedDescriptors) {
   write_packed(tree, "d1", "General", registry_members({"1.0.0"}));
   write_packed(tree, "d2", "Other", registry_members({"2.0.0"}));
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0 2.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0 2.0.0;B 0.1.0;");
   EXPECT_EQ(cache.entries.size(), 2u);
   fs::remove(tree / "d2/registries/Other.toml");
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
   ASSERT_EQ(cache.entries.size(), 1u);
   EXPECT_EQ(cache.entries.begin()->first, tree / "d1/registries/General.tar.gz");
 
@@ -243,7 +230,7 @@ TEST_F(RegistryLoader, FifosYieldNothing) {
   EXPECT_TRUE(load(wanted_ab()).packages.empty());
   EXPECT_TRUE(cache.entries.empty());
   write_packed(tree, "d1", "General", registry_members({"1.0.0"}));
-  EXPECT_EQ(describe(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
+  EXPECT_EQ(describe_registry(load(wanted_ab())), "A 1.0.0;B 0.1.0;");
 }
 
 TEST(RegistryLoaderLock, TheCallerHoldsTheCacheMutex) {
