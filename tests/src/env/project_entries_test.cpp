@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,19 +96,37 @@ std::string read_all(const fs::path& path) {
   return out.str();
 }
 
+// The texts of the lines `path = "..."`, found without a TOML reader.
+std::vector<std::string> written_paths(std::string_view text) {
+  std::vector<std::string> found;
+  auto skip_blanks = [](std::string_view& rest) { rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size())); };
+  while (!text.empty()) {
+    std::string_view line = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(line.size() + 1, text.size()));
+    skip_blanks(line);
+    if (!line.starts_with("path")) continue;
+    line.remove_prefix(4);
+    skip_blanks(line);
+    if (!line.starts_with('=')) continue;
+    line.remove_prefix(1);
+    skip_blanks(line);
+    if (!line.starts_with('"')) continue;
+    line.remove_prefix(1);
+    found.emplace_back(line.substr(0, line.find('"')));
+  }
+  return found;
+}
+
 TEST(ProjectEntries, EveryCorpusManifest) {
   std::vector<fs::path> manifests = corpus_toml_files([](const fs::path& p) {
     return p.filename().string().starts_with("Manifest") && p.extension() == ".toml";
   });
   if (manifests.empty()) GTEST_SKIP() << "no corpus";
   EXPECT_EQ(manifests.size(), 49u);
-  const std::regex path_line(R"re(^\s*path\s*=\s*"([^"]*)")re", std::regex::multiline);
   size_t total = 0;
   for (const fs::path& file : manifests) {
     std::string text = read_all(file);
-    std::vector<std::string> written;
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), path_line); m != std::sregex_iterator(); ++m)
-      written.push_back((*m)[1]);
+    std::vector<std::string> written = written_paths(text);
     std::vector<ManifestPathEntry> entries = manifest_path_entries(text);
     EXPECT_EQ(entries.size(), written.size()) << file;
     for (size_t i = 0; i < entries.size() && i < written.size(); ++i) {
