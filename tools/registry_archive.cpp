@@ -2,7 +2,8 @@
 
 #include <zlib.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -13,7 +14,7 @@ namespace {
 constexpr size_t BLOCK = 512;
 
 void put(std::string& block, size_t offset, std::string_view text) {
-  std::memcpy(block.data() + offset, text.data(), text.size());
+  std::copy(text.begin(), text.end(), block.begin() + static_cast<ptrdiff_t>(offset));
 }
 
 void put_octal(std::string& block, size_t offset, size_t width, uint64_t value) {
