@@ -19,22 +19,6 @@ namespace {
 
 std::string os_error(int error) { return std::strerror(error); }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 mode_t default_file_mode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -90,39 +74,46 @@ Result<std::string> read_text_fd(int fd) {
 }
 
 Result<std::string> read_text_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return failure(os_error(errno));
   return read_text_fd(fd.get());
 }
 
-namespace {
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
 
-// A descriptor of the regular file `path`, opened without blocking.
-Result<Fd> open_regular_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+FileHandle::~FileHandle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<FileHandle> open_regular_file(const std::filesystem::path& path) {
+  FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return failure(os_error(errno));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return failure(os_error(errno));
   if (!S_ISREG(info.st_mode)) return failure("not a regular file");
-  return Fd(fd.release());
+  return FileHandle(fd.release());
 }
 
-}  // namespace
-
 Result<std::string> read_regular_text_file(const std::filesystem::path& path) {
-  Result<Fd> fd = open_regular_file(path);
+  Result<FileHandle> fd = open_regular_file(path);
   if (!fd) return failure(std::move(fd.error()));
   return read_text_fd(fd->get());
 }
 
 Result<std::string> read_regular_file_bytes(const std::filesystem::path& path) {
-  Result<Fd> fd = open_regular_file(path);
+  Result<FileHandle> fd = open_regular_file(path);
   if (!fd) return failure(std::move(fd.error()));
   return read_fd_bytes(fd->get());
 }
 
 Result<std::string> read_regular_file_head(const std::filesystem::path& path, size_t count) {
-  Result<Fd> fd = open_regular_file(path);
+  Result<FileHandle> fd = open_regular_file(path);
   if (!fd) return failure(std::move(fd.error()));
   std::string head(count, '\0');
   size_t filled = 0;
@@ -160,7 +151,7 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
   fs::path folder = target.parent_path();
   std::string temporary_name = fmt::format(".{}.quelm-XXXXXX", target.filename().string());
   std::string pattern = (folder.empty() ? fs::path(".") : folder) / temporary_name;
-  Fd fd(::mkstemp(pattern.data()));
+  FileHandle fd(::mkstemp(pattern.data()));
   if (fd.get() < 0) return failure(os_error(errno));
   auto discard = [&](std::string message) {
     ::unlink(pattern.c_str());
@@ -174,7 +165,7 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
 }
 
 NewFileWrite write_new_file(const std::filesystem::path& path, std::string_view bytes) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return errno == EEXIST ? NewFileWrite::Exists : NewFileWrite::Failed;
   if (write_fully(fd.get(), bytes) != 0 || ::close(fd.release()) != 0) {
     ::unlink(path.c_str());

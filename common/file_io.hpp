@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/result.hpp"
 
@@ -19,12 +20,33 @@ inline constexpr uint64_t MAX_TEXT_SIZE = (uint64_t{1} << 32) - 1;
 // The reason a text is refused, or empty: not valid UTF-8, or too long.
 std::string text_problem(std::string_view bytes);
 
+// An open file descriptor, closed when the handle goes.
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// The regular file `path` (links followed) opened for reading; anything else
+// is refused with "not a regular file". The file is opened without blocking
+// and its kind tested on the open descriptor: opening a FIFO blocks until a
+// writer comes, and a test by path before opening races with a change of the
+// file. Reads from the handle block as usual: for a regular file the flag
+// changes nothing.
+Result<FileHandle> open_regular_file(const std::filesystem::path& path);
+
 Result<std::string> read_text_file(const std::filesystem::path& path);
 Result<std::string> read_text_fd(int fd);
-// Like read_text_file, but refuses anything that is not a regular file with
-// "not a regular file". The file is opened without blocking and its kind
-// tested on the open descriptor: opening a FIFO blocks until a writer comes,
-// and a test by path before opening races with a change of the file.
+// Like read_text_file, but through open_regular_file.
 Result<std::string> read_regular_text_file(const std::filesystem::path& path);
 // The bytes of a regular file, unchecked: for binary files.
 Result<std::string> read_regular_file_bytes(const std::filesystem::path& path);

@@ -9,7 +9,7 @@ export CCACHE_BASEDIR="$QUELM_ROOT"
 export CCACHE_NOHASHDIR=1
 
 QUELM_PACKAGES=(g++ cmake ninja-build ccache pkg-config libfmt-dev nlohmann-json3-dev
-  libutf8proc-dev libgtest-dev libgmock-dev)
+  libutf8proc-dev libgtest-dev libgmock-dev zlib1g-dev)
 # What only the tests need: the editor that drives the language server.
 QUELM_TEST_PACKAGES=(neovim)
 

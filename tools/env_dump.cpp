@@ -39,6 +39,22 @@
 //                                        `index: P packages, W workspaces, D
 //                                        deps`; or `no environment`; or `error:
 //                                        PATH: MESSAGE` (status 1)
+//   build/env_dump registries [DEPOT...] -- UUID=NAME...
+//                                        the versions the depots' registries
+//                                        know (no depot: those of the process
+//                                        environment): `package NAME UUID
+//                                        V1 V2 ...` per wanted package found,
+//                                        by UUID, versions ascending
+//   build/env_dump rewrite-compat VALUE TARGET
+//                                        the new value of `x = VALUE` that
+//                                        admits TARGET, quotes included, or
+//                                        `none`
+//   build/env_dump dependency-entries FILE
+//                                        `deps|weakdeps|extras NAME KS..KE
+//                                        VS..VE` per dependency entry of a
+//                                        project file, in text order
+//   build/env_dump manifest-paths FILE   `NAME PATH S..E` per manifest entry
+//                                        with a path, in text order
 //
 // Each subcommand is one function over its arguments, listed in SUBCOMMANDS.
 
@@ -56,15 +72,20 @@
 
 #include "common/thread.hpp"
 #include "env/base_exports.hpp"
+#include "env/compat_rewrite.hpp"
 #include "env/environment.hpp"
 #include "env/environment_files.hpp"
 #include "env/project_diagnostics.hpp"
+#include "env/project_entries.hpp"
 #include "env/library_cache.hpp"
 #include "env/library_index.hpp"
 #include "env/project_julia_version.hpp"
 #include "env/project_scope.hpp"
 #include "env/project_toml.hpp"
+#include "env/registry_loader.hpp"
+#include "julia_version/compat.hpp"
 #include "julia_version/julia_version.hpp"
+#include "toml/parser.hpp"
 #include "text/path.hpp"
 
 namespace {
@@ -338,6 +359,75 @@ int index_command(Args args) {
   return status;
 }
 
+// Depots before "--", wanted packages after it.
+int registries_command(Args args) {
+  auto separator = std::ranges::find(args, std::string_view("--"));
+  if (separator == args.end()) return usage();
+  std::vector<std::filesystem::path> depots(args.begin(), separator);
+  if (depots.empty()) depots = env::depot_paths(env::read_julia_env(std::filesystem::current_path()));
+  env::WantedPackages wanted;
+  for (auto it = separator + 1; it != args.end(); ++it) {
+    std::string_view pair(*it);
+    size_t equals = pair.find('=');
+    std::optional<env::Uuid> uuid = env::parse_uuid(pair.substr(0, equals));
+    if (equals == std::string_view::npos || !uuid) return print_line(fmt::format("error: not UUID=NAME: {}", pair), 1);
+    wanted.insert_or_assign(*uuid, std::string(pair.substr(equals + 1)));
+  }
+  env::RegistryCache cache;
+  std::unique_lock lock(cache.mutex);
+  env::Registry registry = env::load_registries(cache, lock, depots, wanted);
+  for (const env::RegistryPackage& package : registry.packages) {
+    std::string line = fmt::format("package {} {}", package.name, env::format_uuid(package.uuid));
+    for (const jv::JuliaVersion& version : package.versions) line += fmt::format(" {}", jv::format_version(version, 3));
+    print_line(line);
+  }
+  return 0;
+}
+
+int rewrite_compat_command(Args args) {
+  std::string document = fmt::format("x = {}", args[0]);
+  quelm::toml::DocumentResult parsed = quelm::toml::parse_document(std::string_view(document));
+  const quelm::toml::Entry* entry = parsed ? parsed->find(parsed->root(), "x") : nullptr;
+  if (!entry || parsed->kind(entry->value) != quelm::toml::ValueKind::String)
+    return print_line("error: the value is not a TOML string", 1);
+  std::string_view value = parsed->string(entry->value);
+  std::optional<jv::CompatSpec> spec = jv::parse_compat_spec(value);
+  std::optional<jv::JuliaVersion> target = jv::parse_julia_version(args[1]);
+  if (!spec) return print_line("error: the value is not a compat specifier", 1);
+  if (!target) return print_line("error: the target is not a version", 1);
+  quelm::text::LineIndex lines(document);
+  quelm::toml::Span span = parsed->span(entry->value);
+  env::CompatEntryContext context{*spec, value, span.start, span.end, lines};
+  std::optional<env::CompatEdit> edit = env::rewrite_compat_entry(context, *target);
+  return print_line(edit ? edit->new_text : "none");
+}
+
+std::optional<std::string> read_or_print_error(const char* file) {
+  quelm::Expected<std::string, env::EnvironmentError> text = env::read_environment_text(file);
+  if (text) return std::move(*text);
+  environment_error(text.error());
+  return std::nullopt;
+}
+
+int dependency_entries_command(Args args) {
+  std::optional<std::string> text = read_or_print_error(args[0]);
+  if (!text) return 1;
+  constexpr std::string_view TABLES[] = {"deps", "weakdeps", "extras"};
+  for (const env::DependencyEntry& entry : env::collect_project_dependency_entries(*text)) {
+    print_line(fmt::format("{} {} {}..{} {}..{}", TABLES[static_cast<size_t>(entry.table)], entry.name,
+                           entry.key_start, entry.key_end, entry.value_start, entry.value_end));
+  }
+  return 0;
+}
+
+int manifest_paths_command(Args args) {
+  std::optional<std::string> text = read_or_print_error(args[0]);
+  if (!text) return 1;
+  for (const env::ManifestPathEntry& entry : env::manifest_path_entries(*text))
+    print_line(fmt::format("{} {} {}..{}", entry.name, entry.path, entry.start, entry.end));
+  return 0;
+}
+
 struct Subcommand {
   std::string_view name;
   std::string_view usage;
@@ -357,6 +447,10 @@ constexpr Subcommand SUBCOMMANDS[] = {
     {"check-project", "START", 1, check_project_command},
     {"check-file",    "PATH", 1, check_file_command},
     {"index",         "START [--cache ROOT | --no-cache]", -1, index_command},
+    {"registries",    "[DEPOT...] -- UUID=NAME...", -1, registries_command},
+    {"rewrite-compat", "VALUE TARGET", 2, rewrite_compat_command},
+    {"dependency-entries", "FILE", 1, dependency_entries_command},
+    {"manifest-paths", "FILE", 1, manifest_paths_command},
 };
 // clang-format on
 
