@@ -85,6 +85,23 @@ Result<text::ContentChange> decode_change(const json& change) {
   return out;
 }
 
+struct VersionedDocument {
+  const json* object = nullptr;
+  text::Uri uri;
+  int32_t version = 0;
+};
+
+// "textDocument" with its "uri" and "version".
+Result<VersionedDocument> versioned_document(const json& params) {
+  Result<const json*> document = text_document(params);
+  if (!document) return std::unexpected(std::move(document.error()));
+  Result<text::Uri> uri = required_uri(**document, "uri");
+  if (!uri) return std::unexpected(std::move(uri.error()));
+  Result<int32_t> version = required_integer<int32_t>(**document, "version");
+  if (!version) return std::unexpected(std::move(version.error()));
+  return VersionedDocument{*document, std::move(*uri), *version};
+}
+
 json position_json(const LspPosition& position) {
   return {{"line", position.line}, {"character", position.character}};
 }
@@ -98,28 +115,20 @@ Result<text::Uri> decode_document_uri(const json& params) {
 }
 
 Result<DidOpenParams> decode_did_open(const json& params) {
-  Result<const json*> document = text_document(params);
+  Result<VersionedDocument> document = versioned_document(params);
   if (!document) return std::unexpected(std::move(document.error()));
-  Result<text::Uri> uri = required_uri(**document, "uri");
-  if (!uri) return std::unexpected(std::move(uri.error()));
-  Result<int32_t> version = required_integer<int32_t>(**document, "version");
-  if (!version) return std::unexpected(std::move(version.error()));
-  Result<std::string> text = required_string(**document, "text");
+  Result<std::string> text = required_string(*document->object, "text");
   if (!text) return std::unexpected(std::move(text.error()));
-  return DidOpenParams{std::move(*uri), *version, std::move(*text)};
+  return DidOpenParams{std::move(document->uri), document->version, std::move(*text)};
 }
 
 Result<DidChangeParams> decode_did_change(const json& params) {
-  Result<const json*> document = text_document(params);
+  Result<VersionedDocument> document = versioned_document(params);
   if (!document) return std::unexpected(std::move(document.error()));
-  Result<text::Uri> uri = required_uri(**document, "uri");
-  if (!uri) return std::unexpected(std::move(uri.error()));
-  Result<int32_t> version = required_integer<int32_t>(**document, "version");
-  if (!version) return std::unexpected(std::move(version.error()));
   Result<const json*> list = array_field(params, "contentChanges");
   if (!list) return std::unexpected(std::move(list.error()));
   if (*list == nullptr) return failure("contentChanges: missing");
-  DidChangeParams out{std::move(*uri), *version, {}};
+  DidChangeParams out{std::move(document->uri), document->version, {}};
   out.changes.reserve((*list)->size());
   for (const json& change : **list) {
     Result<text::ContentChange> decoded = decode_change(change);
