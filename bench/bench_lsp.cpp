@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_inputs.hpp"
@@ -132,13 +134,19 @@ Quantiles diag_after_edit(LspClient& client, const std::string& script) {
 double rss_corpus_open(const char* program, const std::vector<fs::path>& paths) {
   LspClient client(program);
   if (!client.ok()) return -1;
-  for (const fs::path& path : paths) {
-    std::string text;
-    if (quelm::bench::read_file(path, text)) client.open(uri_of(path), text, 1);
-  }
-  for (const fs::path& path : paths)
-    if (!client.wait_publish(uri_of(path), 1)) return -1;
-  return quelm::bench::resident_megabytes(client.pid());
+  // Written from a thread of its own while this one reads, as an editor
+  // does: the server stops reading while its output is not taken.
+  std::thread writer([&] {
+    for (const fs::path& path : paths) {
+      std::string text;
+      if (quelm::bench::read_file(path, text)) client.open(uri_of(path), text, 1);
+    }
+  });
+  std::set<std::string> uris;
+  for (const fs::path& path : paths) uris.insert(uri_of(path));
+  bool all = client.wait_publishes(std::move(uris));
+  writer.join();
+  return all ? quelm::bench::resident_megabytes(client.pid()) : -1;
 }
 
 }  // namespace
