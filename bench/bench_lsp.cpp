@@ -44,13 +44,13 @@ double milliseconds_since(clock_type::time_point start) {
 
 std::string uri_of(const fs::path& path) { return "file://" + path.string(); }
 
-double lint_largest(const std::string& text) {
+double lint_largest(const fs::path& path, const std::string& text) {
   quelm::server::ConfigState config;
   double best = 1e30;
   for (int round = 0; round < ROUNDS; ++round) {
     auto start = clock_type::now();
     auto diagnostics =
-        quelm::server::document_diagnostics(text, *config.default_config()->lint, quelm::text::PositionEncoding::Utf16);
+        quelm::server::document_diagnostics(text, *config.default_config()->lint, quelm::text::PositionEncoding::Utf16, path);
     best = std::min(best, milliseconds_since(start));
     if (!diagnostics) return -1;
   }
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_lsp: no corpus at %s\n", QUELM_SHARED_DIR "/corpus");
     return 1;
   }
-  std::printf("lint-largest %.1f ms\n", lint_largest(text));
+  std::printf("lint-largest %.1f ms\n", lint_largest(largest, text));
   std::fflush(stdout);
   LspClient client(program.c_str());
   if (!client.ok()) {
