@@ -4,6 +4,8 @@
 
 #include "config/config_discovery.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "config/user_config_file.hpp"
@@ -190,6 +192,29 @@ TEST_F(ConfigDiscovery, ABrokenFileEndsDiscovery) {
   ASSERT_FALSE(found);
   EXPECT_EQ(found.error().kind, ConfigErrorKind::Read);
   EXPECT_EQ(found.error().message, "invalid UTF-8 at byte 5");
+}
+
+// A FIFO named by QUELM_CONFIG would block a plain read until a writer came;
+// the server's discovery refuses it at once as a read error, and refuses a
+// folder the same way.
+TEST_F(ConfigDiscovery, RegularOnlyRefusesWhatIsNotARegularFile) {
+  fs::path fifo = tree / "config.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::path start = tree.folder("start");
+  for (const fs::path& named : {fifo, tree.folder("a-folder")}) {
+    ScopedEnvironment variable{"QUELM_CONFIG", named.string()};
+    Expected<DiscoveredConfig, ConfigError> found =
+        discover_config(std::nullopt, false, start, ConfigFileAccess::RegularOnly);
+    ASSERT_FALSE(found) << named;
+    EXPECT_EQ(found.error().kind, ConfigErrorKind::Read);
+    EXPECT_EQ(found.error().path, named);
+    EXPECT_EQ(found.error().message, "not a regular file");
+  }
+  // A regular file still loads.
+  fs::path file = tree.file("env.toml", config_with_width(77));
+  ScopedEnvironment variable{"QUELM_CONFIG", file.string()};
+  expect_found(discover_config(std::nullopt, false, start, ConfigFileAccess::RegularOnly),
+               ConfigSourceKind::Environment, file, 77);
 }
 
 TEST_F(ConfigDiscovery, LoadingKeepsTheWarnings) {

@@ -1,0 +1,40 @@
+#pragma once
+// A diagnostic as the client receives it, before the protocol layer writes it
+// as JSON: positions in the negotiated encoding, the protocol's severities
+// (1 error, 2 warning, 3 information, 4 hint) and the source "quelm".
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quelm::protocol {
+
+struct LspPosition {
+  uint32_t line = 0;
+  uint32_t character = 0;
+  friend bool operator==(const LspPosition&, const LspPosition&) = default;
+};
+
+struct LspRange {
+  LspPosition start;
+  LspPosition end;
+  friend bool operator==(const LspRange&, const LspRange&) = default;
+};
+
+struct LspDiagnostic {
+  LspRange range;
+  uint8_t severity = 1;
+  // The rule id or the project check's code.
+  std::optional<std::string> code;
+  // "codeDescription"."href": the rule's documentation.
+  std::optional<std::string> code_href;
+  std::string message;
+  // The tag 1 (unnecessary), for the "unused-" rules.
+  bool unnecessary = false;
+
+  friend bool operator==(const LspDiagnostic&, const LspDiagnostic&) = default;
+};
+
+inline constexpr const char* DIAGNOSTIC_SOURCE = "quelm";
+
+}  // namespace quelm::protocol

@@ -1,0 +1,26 @@
+#include "server/document_state.hpp"
+
+#include <utility>
+
+#include "protocol/document_notifications.hpp"
+#include "protocol/server_messages.hpp"
+
+namespace quelm::server {
+
+DocumentState::DocumentState(Sender<protocol::Message> client, Sender<DocumentUpdate> updates,
+                             text::PositionEncoding encoding, bool pull_diagnostics)
+    : outbox_(std::move(client), std::move(updates)), sync_(outbox_, encoding, pull_diagnostics) {}
+
+// Sends that fail (the transport or the analysis thread has gone) are ignored.
+void DocumentState::Outbox::publish(const std::string& uri, DiagnosticList diagnostics,
+                                    std::optional<int32_t> version) {
+  (void)client_.send(protocol::publish_diagnostics(uri, diagnostics, version));
+}
+
+void DocumentState::Outbox::warn(std::string text) {
+  (void)client_.send(protocol::warning_log_message(std::move(text)));
+}
+
+void DocumentState::Outbox::send_update(DocumentUpdate update) { (void)updates_.send(std::move(update)); }
+
+}  // namespace quelm::server

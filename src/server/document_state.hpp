@@ -1,0 +1,38 @@
+#pragma once
+// The session's open documents with the ends their notifications use: the
+// client, for publishes and warnings, and the analysis thread, for updates.
+
+#include <memory>
+
+#include "common/channel.hpp"
+#include "protocol/message.hpp"
+#include "server/document_sync.hpp"
+
+namespace quelm::server {
+
+class DocumentState {
+ public:
+  DocumentState(Sender<protocol::Message> client, Sender<DocumentUpdate> updates, text::PositionEncoding encoding,
+                bool pull_diagnostics);
+
+  DocumentSync& sync() { return sync_; }
+
+ private:
+  class Outbox : public SyncOutbox {
+   public:
+    Outbox(Sender<protocol::Message> client, Sender<DocumentUpdate> updates)
+        : client_(std::move(client)), updates_(std::move(updates)) {}
+    void publish(const std::string& uri, DiagnosticList diagnostics, std::optional<int32_t> version) override;
+    void warn(std::string text) override;
+    void send_update(DocumentUpdate update) override;
+
+   private:
+    Sender<protocol::Message> client_;
+    Sender<DocumentUpdate> updates_;
+  };
+
+  Outbox outbox_;
+  DocumentSync sync_;
+};
+
+}  // namespace quelm::server

@@ -1,0 +1,144 @@
+#include "server/document_sync.hpp"
+
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "server/project_file_check.hpp"
+
+namespace quelm::server {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_config_file(const fs::path& path) { return path.filename() == "quelm.toml"; }
+
+}  // namespace
+
+DocumentSync::DocumentSync(SyncOutbox& outbox, text::PositionEncoding encoding, bool pull_diagnostics)
+    : outbox_(outbox), encoding_(encoding), pull_diagnostics_(pull_diagnostics) {}
+
+void DocumentSync::did_open(const DocumentName& name, std::string text, int32_t version) {
+  if (!documents_.open(name.uri, std::move(text), version, document_kind_for_path(name.file))) {
+    forget(name);
+    outbox_.warn(unfollowed_document_warning(name.uri));
+    return;
+  }
+  names_.insert_or_assign(name.uri, name);
+  if (pull_diagnostics_ && stored_.include.contains(name.uri)) outbox_.publish(name.uri, {}, std::nullopt);
+  document_changed(name, std::nullopt);
+}
+
+void DocumentSync::did_change(const DocumentName& name, int32_t version, std::vector<text::ContentChange> changes) {
+  ChangeOutcome outcome = documents_.change(name.uri, version, std::move(changes), encoding_);
+  switch (outcome.status) {
+    case ChangeStatus::NotOpen: return;
+    case ChangeStatus::Refused:
+      forget(name);
+      outbox_.warn(unfollowed_document_warning(name.uri));
+      return;
+    case ChangeStatus::Applied: document_changed(name, std::move(outcome.edits)); return;
+  }
+}
+
+void DocumentSync::change_not_decoded(const DocumentName& name) {
+  if (!documents_.find(name.uri)) return;
+  forget(name);
+  outbox_.warn(unfollowed_document_warning(name.uri));
+}
+
+void DocumentSync::did_close(const DocumentName& name) { forget(name); }
+
+void DocumentSync::forget(const DocumentName& name) {
+  documents_.close(name.uri);
+  names_.erase(name.uri);
+  stored_.forget_document(name.uri);
+  publish_stored(name.uri, std::nullopt);
+}
+
+void DocumentSync::did_save(const DocumentName& name) {
+  if (name.file && is_config_file(*name.file)) configuration_changed();
+}
+
+void DocumentSync::watched_files_changed(const std::vector<fs::path>& files) {
+  for (const fs::path& file : files)
+    if (is_config_file(file)) {
+      configuration_changed();
+      return;
+    }
+}
+
+void DocumentSync::apply_client_settings(const nlohmann::json& settings) {
+  warn_all(config_.apply_client_settings(settings));
+  resend_open_documents();
+}
+
+void DocumentSync::apply_initialization_options(const nlohmann::json& options) {
+  warn_all(config_.apply_client_settings(options));
+}
+
+void DocumentSync::configuration_changed() {
+  config_.clear_cache();
+  resend_open_documents();
+}
+
+void DocumentSync::on_lint_diagnostics(LintDiagnostics result) {
+  if (pull_diagnostics_) return;
+  const DocumentEntry* entry = documents_.find(result.uri);
+  if (!entry || entry->generation != result.generation) return;
+  int32_t version = entry->version;
+  stored_.lint.insert_or_assign(result.uri, std::move(result.diagnostics));
+  publish_stored(result.uri, version);
+}
+
+void DocumentSync::resend_open_documents() {
+  std::vector<const DocumentName*> julia;
+  documents_.for_each([&](const std::string& uri, const DocumentEntry& entry) {
+    if (entry.kind != DocumentKind::Julia) return;
+    auto name = names_.find(uri);
+    if (name != names_.end()) julia.push_back(&name->second);
+  });
+  for (const DocumentName* name : julia) send_document_update(*name, std::nullopt);
+}
+
+void DocumentSync::warn_all(std::vector<std::string> messages) {
+  for (std::string& message : messages) outbox_.warn(std::move(message));
+}
+
+void DocumentSync::document_changed(const DocumentName& name, std::optional<std::vector<text::ByteEdit>> edits) {
+  const DocumentEntry* entry = documents_.find(name.uri);
+  if (!entry) return;
+  switch (entry->kind) {
+    case DocumentKind::Julia: send_document_update(name, std::move(edits)); return;
+    case DocumentKind::OtherToml: return;
+    case DocumentKind::Project:
+    case DocumentKind::Manifest: check_project_file(name); return;
+  }
+}
+
+void DocumentSync::send_document_update(const DocumentName& name, std::optional<std::vector<text::ByteEdit>> edits) {
+  std::vector<std::string> messages;
+  SharedDocumentConfig config = config_.config_for_path(name.file, messages);
+  warn_all(std::move(messages));
+  const DocumentEntry* entry = documents_.find(name.uri);
+  if (!entry) return;
+  outbox_.send_update(
+      DocumentUpdate{name.path, std::move(edits), name.uri, entry->document, config->lint, entry->version,
+                     entry->generation});
+}
+
+void DocumentSync::check_project_file(const DocumentName& name) {
+  const DocumentEntry* entry = documents_.find(name.uri);
+  if (!entry || !name.file) return;
+  DiagnosticList found = project_file_diagnostics(*name.file, entry->document->text(), encoding_);
+  bool removed = stored_.edited_project.erase(name.uri) != 0;
+  bool any = !found.empty();
+  if (any) stored_.edited_project.insert_or_assign(name.uri, std::move(found));
+  if (removed || any) publish_stored(name.uri, entry->version);
+}
+
+void DocumentSync::publish_stored(const std::string& uri, std::optional<int32_t> version) {
+  outbox_.publish(uri, stored_.union_for(uri), version);
+}
+
+}  // namespace quelm::server

@@ -1,0 +1,100 @@
+#pragma once
+// The main thread's handling of the document notifications and of lint
+// results: the open documents, their configuration and the stored
+// diagnostics, with every effect on the client or the analysis thread going
+// through a SyncOutbox.
+//
+// Judging results: a lint result counts only while its document is open at
+// the generation it was made for, and is published with the version the
+// client gave that state. A result for an older state, or for a document
+// closed and reopened since (even at the same version), is dropped.
+//
+// A change list the server cannot follow (it does not decode, a range ends
+// before it starts, the text would reach 4 GiB) forgets the document as a
+// close would and warns the user to reopen it: applying later changes to a
+// text the client no longer has would corrupt what edits are computed on it.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "server/config_state.hpp"
+#include "server/document_update.hpp"
+#include "server/lint_diagnostics.hpp"
+#include "server/open_documents.hpp"
+#include "server/stored_diagnostics.hpp"
+#include "text/line_index.hpp"
+
+namespace quelm::server {
+
+class SyncOutbox {
+ public:
+  virtual ~SyncOutbox() = default;
+  // "textDocument/publishDiagnostics", with "version" only when given.
+  virtual void publish(const std::string& uri, DiagnosticList diagnostics, std::optional<int32_t> version) = 0;
+  // "window/logMessage" of type 2.
+  virtual void warn(std::string text) = 0;
+  // To the analysis thread; a failed send is the outbox's to ignore.
+  virtual void send_update(DocumentUpdate update) = 0;
+};
+
+// A document as the notifications name it: the URI's exact text, its file
+// path (none for a URI that is not a file URI) and the path it is known under.
+struct DocumentName {
+  std::string uri;
+  std::optional<std::filesystem::path> file;
+  std::filesystem::path path;
+};
+
+class DocumentSync {
+ public:
+  DocumentSync(SyncOutbox& outbox, text::PositionEncoding encoding, bool pull_diagnostics);
+
+  void did_open(const DocumentName& name, std::string text, int32_t version);
+  void did_change(const DocumentName& name, int32_t version, std::vector<text::ContentChange> changes);
+  // A didChange whose parameters did not decode; only the URI was read.
+  void change_not_decoded(const DocumentName& name);
+  void did_close(const DocumentName& name);
+  // A save of a `quelm.toml` counts as a change of it: clients that watch no
+  // files report only their saves.
+  void did_save(const DocumentName& name);
+  // Files changed on disk, by their paths.
+  void watched_files_changed(const std::vector<std::filesystem::path>& files);
+  // initializationOptions or the "settings" of didChangeConfiguration.
+  void apply_client_settings(const nlohmann::json& settings);
+  void apply_initialization_options(const nlohmann::json& options);
+
+  void on_lint_diagnostics(LintDiagnostics result);
+
+  // Every open Julia document to the analysis thread again, with the
+  // configuration that now applies to it.
+  void resend_open_documents();
+
+  const OpenDocuments& documents() const { return documents_; }
+  const StoredDiagnostics& stored() const { return stored_; }
+  ConfigState& config() { return config_; }
+
+ private:
+  void forget(const DocumentName& name);
+  void warn_all(std::vector<std::string> messages);
+  void document_changed(const DocumentName& name, std::optional<std::vector<text::ByteEdit>> edits);
+  void send_document_update(const DocumentName& name, std::optional<std::vector<text::ByteEdit>> edits);
+  void check_project_file(const DocumentName& name);
+  void publish_stored(const std::string& uri, std::optional<int32_t> version);
+  void configuration_changed();
+
+  SyncOutbox& outbox_;
+  text::PositionEncoding encoding_;
+  bool pull_diagnostics_;
+  OpenDocuments documents_;
+  ConfigState config_;
+  StoredDiagnostics stored_;
+  // The name each open document was opened under, for re-sends.
+  std::unordered_map<std::string, DocumentName> names_;
+};
+
+}  // namespace quelm::server
