@@ -5,9 +5,9 @@
 // keystroke: bench_reparse's script typed as the analysis thread will, each
 // keystroke its text set, its edit recorded and the file's semantic_model
 // fetched; against a fresh parse_source plus build_semantic_model of the
-// script (keystroke-vs-fresh), and against the same keystrokes with
-// reparse_document and build_semantic_model called directly (db-overhead).
-// Medians, the best of three rounds of each road, alternating.
+// keystrokes' texts (keystroke-vs-fresh), and against the same keystrokes
+// with reparse_document and build_semantic_model called directly
+// (db-overhead). Medians, the best of three rounds of each road, alternating.
 //
 // memory: the heap held by a database with every corpus file and every
 // per-file query fetched, over the heap of the corpus's trees alone.
@@ -89,6 +89,18 @@ std::vector<double> direct_keystrokes(const std::string& script, const std::vect
   return times;
 }
 
+// parse_source and build_semantic_model of every 20th keystroke's text, in
+// the same rounds as the keystrokes, so that both see the machine alike.
+std::vector<double> fresh_builds(const std::vector<db::SharedText>& texts) {
+  std::vector<double> times;
+  for (size_t i = 0; i < texts.size(); i += 20) {
+    auto started = clock_type::now();
+    semantic::SemanticModel model = semantic::build_semantic_model(syntax::parse_source(*texts[i]).root);
+    times.push_back(seconds_since(started));
+  }
+  return times;
+}
+
 int keystroke() {
   std::string script = bench::default_script();
   if (script.empty()) {
@@ -96,17 +108,16 @@ int keystroke() {
     return 1;
   }
   std::printf("%zu lines, %zu bytes\n", bench::line_count(script), script.size());
-  double fresh =
-      bench::best_round([&] { (void)semantic::build_semantic_model(syntax::parse_source(script).root).scopes.size(); });
   std::vector<SourceEdit> keys = bench::typing_keystrokes(bench::find_sites(syntax::parse_source(script), script));
   std::vector<db::SharedText> texts = texts_after(script, keys);
-  double db_median = 1e9, db_p90 = 1e9, direct_median = 1e9;
+  double db_median = 1e9, db_p90 = 1e9, direct_median = 1e9, fresh = 1e9;
   for (int round = 0; round < 3; ++round) {
     std::vector<double> through_db = db_keystrokes(script, keys, texts);
     std::vector<double> direct = direct_keystrokes(script, keys, texts);
     db_median = std::min(db_median, bench::quantile(through_db, 0.5));
     db_p90 = std::min(db_p90, bench::quantile(through_db, 0.9));
     direct_median = std::min(direct_median, bench::quantile(direct, 0.5));
+    fresh = std::min(fresh, bench::quantile(fresh_builds(texts), 0.5));
   }
   std::printf("keystrokes %zu\n", keys.size());
   std::printf("fresh %.3f ms\n", fresh * 1e3);

@@ -14,12 +14,12 @@ namespace {
 
 using syntax::SourceEdit;
 
-SharedText shared(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+SharedText text_value(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
 
 TEST(DocumentParse, FirstParseIsFullAndConsumesThePendingEdits) {
   EditLog log;
   log.record_text_edits(0, std::vector<SourceEdit>{{0, 0, "x"}});
-  SharedText text = shared("x = 1\n");
+  SharedText text = text_value("x = 1\n");
   DocumentParseOutcome outcome = parse_with_edit_log(log, 0, text);
   EXPECT_EQ(outcome.mode, ParseMode::Full);
   EXPECT_EQ(outcome.parse->text, text);
@@ -29,9 +29,9 @@ TEST(DocumentParse, FirstParseIsFullAndConsumesThePendingEdits) {
 
 TEST(DocumentParse, BackToTheLastParsedTextGivesTheOldParseAndStoresNothing) {
   EditLog log;
-  SharedParse first = parse_with_edit_log(log, 0, shared("f(x)\n")).parse;
+  SharedParse first = parse_with_edit_log(log, 0, text_value("f(x)\n")).parse;
   log.record_text_edits(0, std::vector<SourceEdit>{{1, 1, "g"}, {1, 2, ""}});
-  DocumentParseOutcome again = parse_with_edit_log(log, 0, shared("f(x)\n"));  // equal bytes, another value
+  DocumentParseOutcome again = parse_with_edit_log(log, 0, text_value("f(x)\n"));  // equal bytes, another value
   EXPECT_EQ(again.parse, first);
   EXPECT_FALSE(again.mode);
   EXPECT_EQ(log.pending_edits(0).size(), 2u);
@@ -67,13 +67,13 @@ TEST(DocumentParse, RoadsFromTheLastParse) {
   };
   for (const Case& c : cases) {
     EditLog log;
-    (void)parse_with_edit_log(log, 0, shared(c.first));
+    (void)parse_with_edit_log(log, 0, text_value(c.first));
     if (c.edits) {
       log.record_text_edits(0, *c.edits);
     } else {
       log.record_text_edits(0, std::nullopt);
     }
-    DocumentParseOutcome outcome = parse_with_edit_log(log, 0, shared(c.next));
+    DocumentParseOutcome outcome = parse_with_edit_log(log, 0, text_value(c.next));
     EXPECT_EQ(outcome.mode, c.mode) << c.name;
     std::optional<std::string> difference =
         syntax::parse_difference(outcome.parse->parse, syntax::parse_source(c.next));

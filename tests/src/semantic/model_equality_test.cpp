@@ -9,7 +9,7 @@
 namespace quelm::semantic {
 namespace {
 
-SemanticModel model_of(const std::string& text) { return build_semantic_model(syntax::parse_source(text).root); }
+SemanticModel equality_model_of(const std::string& text) { return build_semantic_model(syntax::parse_source(text).root); }
 
 TEST(ModelEquality, ComparesEveryTableButNotTheDerivedIndex) {
   const std::string base = "\"\"\"doc\"\"\"\nf(x) = x  # note\nusing A: b\nexport f\nA.c\n";
@@ -27,8 +27,8 @@ TEST(ModelEquality, ComparesEveryTableButNotTheDerivedIndex) {
       {"\"\"\"doc\"\"\"\nf(x) = x  # note\nusing A: b\nexport f\nA.e\n", false},   // a qualified read
       {"\"\"\"doc\"\"\"\nf(x) = x   # note\nusing A: b\nexport f\nA.c\n", false},  // offsets moved
   };
-  SemanticModel model = model_of(base);
-  for (const Case& c : cases) EXPECT_EQ(model == model_of(c.other), c.equal) << c.other;
+  SemanticModel model = equality_model_of(base);
+  for (const Case& c : cases) EXPECT_EQ(model == equality_model_of(c.other), c.equal) << c.other;
 
   SemanticModel without_index = model;
   without_index.scope_index = ScopeIndex();
