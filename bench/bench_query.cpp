@@ -9,7 +9,7 @@
 //                 of its memos (an O(1) check by durability), over `hit`
 // scratch-vs-plain  a random graph of 20,000 nodes computed through a fresh
 //                 engine, over plain recursion with a hash-map memo (best of
-//                 ten rounds each, memory kept by the allocator)
+//                 twenty rounds each, memory kept by the allocator)
 // snapshot        a clone and its drop
 // cancel-latency  a write while 8 snapshots run polling queries, from the
 //                 write's start until it may go on, median of 31
@@ -137,9 +137,9 @@ double scratch_vs_plain() {
     inputs.cells.push_back(static_cast<int64_t>(random() % 10));
     inputs.durability.push_back(Durability::Low);
   }
-  // Best of ten rounds each; every engine round starts from a new engine.
+  // Best of twenty rounds each; every engine round starts from a new engine.
   double plain = 1e9, engine = 1e9;
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 20; ++round) {
     auto start = clock_type::now();
     (void)graph::evaluate_all(shape, inputs);
     plain = std::min(plain, seconds_since(start));

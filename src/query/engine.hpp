@@ -29,8 +29,10 @@
 //     or off the owner's thread is a broken invariant.
 //
 // A cycle of queries on one handle, and a wait of two handles on each other's
-// claims, are broken invariants naming the queries. Inputs, interned values
-// and memos are kept until the engine goes; ids are never reused.
+// claims, are broken invariants naming the queries. A fetch that throws
+// stores nothing; a reader that catches the failure has read something that
+// counts as changed whenever it is checked. Inputs, interned values and memos
+// are kept until the engine goes; ids are never reused.
 
 #include "query/handle.hpp"
 #include "query/ingredient.hpp"

@@ -2,6 +2,7 @@
 // by durability or by its reads in order, run the body when a read changed,
 // and store the result with the change revision its equality allows.
 
+#include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
@@ -50,7 +51,9 @@ class ClaimGuard {
   MemoSlot* slot_;
 };
 
-std::string cycle_text(const Local& local, const QueryBase& query, uint32_t key) {
+// The running queries from the first that is `query(key)`, or all of them,
+// then `query(key)`: "ping(0) -> pong(0) -> ping(0)".
+std::string cycle_path(const Local& local, const QueryBase& query, uint32_t key) {
   uint32_t start = 0;
   for (uint32_t index = 0; index < local.depth; ++index) {
     if (local.frames[index].query == &query && local.frames[index].key == key) {
@@ -58,7 +61,7 @@ std::string cycle_text(const Local& local, const QueryBase& query, uint32_t key)
       break;
     }
   }
-  std::string text = "query cycle: ";
+  std::string text;
   for (uint32_t index = start; index < local.depth; ++index)
     text += fmt::format("{}({}) -> ", local.frames[index].query->name(), local.frames[index].key);
   text += fmt::format("{}({})", query.name(), key);
@@ -96,8 +99,8 @@ void wait_for_claim(Context& context, MemoSlot& slot, uint32_t holder, const Que
   if (waits_for(engine, local.id, local.id, true)) {
     engine.waiting_for.erase(local.id);
     lock.unlock();
-    invariant_failed(fmt::format("query cycle across handles at {}({}), reached from {}", query.name(), key,
-                                 cycle_text(local, query, key)));
+    invariant_failed(fmt::format("query cycle across handles: {}, held by a handle that waits for this one",
+                                 cycle_path(local, query, key)));
   }
   for (;;) {
     slot.lock.lock();
@@ -130,10 +133,22 @@ Outcome finish_verified(Engine& engine, MemoSlot& slot, bool by_durability) {
   return {std::move(current), EventKind::Verified, by_durability};
 }
 
-bool reads_unchanged(Context& context, const std::vector<Read>& reads, Revision since) {
-  for (Read read : reads)
-    if (context.engine.made_table(read.ingredient).changed_after(context, read.key, since)) return false;
+bool reads_unchanged(Context& context, const MemoSlot& slot) {
+  for (uint32_t index = 0; index < slot.read_count; ++index) {
+    Read read = slot.reads[index];
+    if (context.engine.made_table(read.ingredient).changed_after(context, read.key, slot.verified_at)) return false;
+  }
   return true;
+}
+
+// The run's reads into the slot, reusing its buffer when the count is the same.
+void store_reads(MemoSlot& slot, const std::vector<Read>& reads) {
+  auto count = static_cast<uint32_t>(reads.size());
+  if (count != slot.read_count) {
+    slot.reads = count == 0 ? nullptr : std::make_unique_for_overwrite<Read[]>(count);
+    slot.read_count = count;
+  }
+  std::copy(reads.begin(), reads.end(), slot.reads.get());
 }
 
 // Pops the frame of a body that unwinds.
@@ -176,7 +191,7 @@ Outcome run_body(Context& context, const QueryBase& query, MemoSlot& slot, uint3
   bool same = slot.has_value && query.has_equality() && frame.durability >= slot.durability &&
               query.equal(slot.value.get(), value.get());
   Revision changed_at = same ? slot.changed_at : engine.revision;
-  slot.reads.assign(frame.reads.begin(), frame.reads.end());
+  store_reads(slot, frame.reads);
   slot.lock.lock();
   std::shared_ptr<const void> old = std::exchange(slot.value, value);
   slot.has_value = true;
@@ -197,7 +212,7 @@ Outcome refresh(Context& context, const QueryBase& query, MemoSlot& slot, uint32
   if (slot.has_value) {
     if (engine.last_changed[static_cast<size_t>(slot.durability)] <= slot.verified_at)
       return finish_verified(engine, slot, true);
-    if (reads_unchanged(context, slot.reads, slot.verified_at)) return finish_verified(engine, slot, false);
+    if (reads_unchanged(context, slot)) return finish_verified(engine, slot, false);
   }
   return run_body(context, query, slot, key);
 }
@@ -224,7 +239,7 @@ Current bring_up_to_date(Context& context, MemoTable& table, uint32_t key) {
     }
     if (holder == local.id) {
       slot.lock.unlock();
-      invariant_failed(cycle_text(local, query, key));
+      invariant_failed("query cycle: " + cycle_path(local, query, key));
     }
     slot.waiters = true;
     slot.lock.unlock();

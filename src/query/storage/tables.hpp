@@ -87,6 +87,7 @@ class InternTable final : public Table {
   SegmentedArray<const void*> values_;
 };
 
+// 48 bytes: a fresh engine touches one per memo.
 struct MemoSlot {
   SlotLock lock;
   uint32_t claimed_by = 0;  // the handle running or checking the memo; 0 none
@@ -95,9 +96,11 @@ struct MemoSlot {
   Durability durability = Durability::High;
   Revision verified_at = 0;
   Revision changed_at = 0;
+  uint32_t read_count = 0;  // claim holder only, like `reads`
   std::shared_ptr<const void> value;
-  std::vector<Read> reads;  // claim holder only
+  std::unique_ptr<Read[]> reads;
 };
+static_assert(sizeof(MemoSlot) == 48);
 
 class MemoTable final : public Table {
  public:
