@@ -150,11 +150,69 @@ CaseOutcome check_edit_case(const EditCase& edit_case, const syntax::ParseResult
   }
   syntax::DocumentParse document =
       syntax::reparse_document(edit_case.old_text, *old_parse, edit_case.log, edit_case.new_text);
-  std::optional<std::string> difference = syntax::parse_difference(document.parse, syntax::parse_source(edit_case.new_text));
+  std::optional<std::string> difference =
+      syntax::parse_difference(document.parse, syntax::parse_source(edit_case.new_text));
   CaseOutcome outcome{std::move(document.parse), document.path, std::move(difference)};
   if (!outcome.difference && old_parse->root.text() != edit_case.old_text)
     outcome.difference = "the reparse changed the old tree";
   return outcome;
+}
+
+bool parse_whole_number(std::string_view text, uint64_t& out) {
+  auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && at == text.data() + text.size();
+}
+
+size_t RandomEdits::boundary_before(const std::string& s, size_t at) {
+  at = std::min(at, s.size());
+  while (!utf8::is_char_boundary(s, at)) --at;
+  return at;
+}
+
+size_t RandomEdits::position(const std::string& s) {
+  size_t at = chance(70) ? near_ + pick(81) : pick(s.size() + 1);
+  at = at > 40 ? at - 40 : 0;
+  return boundary_before(s, at);
+}
+
+size_t RandomEdits::deletion_end(const std::string& s, size_t start) {
+  size_t end = start;
+  if (chance(60)) {
+    size_t limit = std::min(s.size(), start + 1 + pick(8));
+    while (end < limit && s[end] != '\n') ++end;
+  } else {
+    for (uint64_t lines = 1 + pick(3); lines > 0 && end < s.size(); --lines) {
+      size_t line_feed = s.find('\n', end);
+      end = line_feed == std::string::npos ? s.size() : line_feed + 1;
+    }
+    end = std::min(s.size(), end + pick(6));
+  }
+  return boundary_before(s, end);
+}
+
+syntax::SourceEdit RandomEdits::edit(const std::string& s) {
+  size_t start = position(s);
+  uint64_t roll = pick(10);
+  size_t end = roll < 5 ? start : deletion_end(s, start);
+  std::string inserted;
+  std::span<const std::string_view> fragments = edit_fragments();
+  if (roll < 5 || roll >= 8) inserted = fragments[pick(fragments.size())];
+  near_ = start;
+  return {start, end, inserted};
+}
+
+void RandomEdits::spoil(std::vector<syntax::SourceEdit>& log) {
+  switch (pick(4)) {
+    case 0: std::swap(log[0], log[1 + pick(log.size() - 1)]); break;
+    case 1: log.erase(log.begin() + static_cast<ptrdiff_t>(pick(log.size()))); break;
+    case 2: {
+      syntax::SourceEdit& edit = log[pick(log.size())];
+      ++edit.end;
+      if (chance(50)) ++edit.start;
+      break;
+    }
+    default: log.insert(log.begin(), syntax::SourceEdit{0, 0, "#"});
+  }
 }
 
 }  // namespace quelm::tools

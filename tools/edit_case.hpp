@@ -14,7 +14,9 @@
 //   new 6
 //   x = 10
 
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +52,41 @@ Result<EditCase> parse_edit_case(std::string_view saved);
 // order and the new text their result. None when the old text or a payload is
 // not UTF-8. Records after the sixteenth are ignored.
 std::optional<EditCase> decode_fuzz_input(std::string_view input);
+
+// Random edits of the shapes people make, at character boundaries: mostly
+// near the previous edit, as people type, sometimes anywhere; insertions of
+// fragments, deletions within a line or across a few, and replacements.
+class RandomEdits {
+ public:
+  explicit RandomEdits(uint64_t seed) : random_(seed) {}
+
+  uint64_t pick(uint64_t bound) { return bound == 0 ? 0 : random_() % bound; }
+  bool chance(uint64_t percent) { return pick(100) < percent; }
+
+  // Where the next edit is near; a new text starts anywhere in it.
+  size_t near() const { return near_; }
+  void set_near(size_t at) { near_ = at; }
+  void start_anywhere(const std::string& s) { near_ = pick(s.size() + 1); }
+
+  // `at`, moved back to a character boundary of `s`.
+  static size_t boundary_before(const std::string& s, size_t at);
+  size_t position(const std::string& s);
+  // The end of a deletion from `start`: within its line, or across 1 to 3
+  // line breaks.
+  size_t deletion_end(const std::string& s, size_t start);
+  syntax::SourceEdit edit(const std::string& s);
+  // Spoils a log of two or more edits in one of the ways a caller's
+  // bookkeeping can go wrong: two edits swapped, one lost, one moved by a
+  // byte, a stray edit in front.
+  void spoil(std::vector<syntax::SourceEdit>& log);
+
+ private:
+  std::mt19937_64 random_;
+  size_t near_ = 0;
+};
+
+// A whole decimal number, as the tools' options take them.
+bool parse_whole_number(std::string_view text, uint64_t& out);
 
 struct CaseOutcome {
   syntax::ParseResult parse;

@@ -61,12 +61,12 @@ constexpr std::string_view TYPED[] = {
 
 class Fuzzer {
  public:
-  Fuzzer(uint64_t seed, Counts& counts) : random_(seed), counts_(counts) {}
+  Fuzzer(uint64_t seed, Counts& counts) : edits_(seed), counts_(counts) {}
 
   void run(std::string text, uint64_t edits) {
     text_ = std::move(text);
     parse_ = quelm::syntax::parse_source(text_);
-    near_ = pick(text_.size() + 1);
+    edits_.start_anywhere(text_);
     uint64_t target = counts_.edits + edits;
     while (counts_.edits < target) {
       uint64_t roll = pick(10);
@@ -81,49 +81,13 @@ class Fuzzer {
   }
 
  private:
-  uint64_t pick(uint64_t bound) { return bound == 0 ? 0 : random_() % bound; }
-  bool chance(uint64_t percent) { return pick(100) < percent; }
-
-  size_t boundary_before(const std::string& s, size_t at) {
-    at = std::min(at, s.size());
-    while (!quelm::utf8::is_char_boundary(s, at)) --at;
-    return at;
+  uint64_t pick(uint64_t bound) { return edits_.pick(bound); }
+  bool chance(uint64_t percent) { return edits_.chance(percent); }
+  static size_t boundary_before(const std::string& s, size_t at) {
+    return quelm::tools::RandomEdits::boundary_before(s, at);
   }
-
-  // Mostly near the last edit, as people type; sometimes anywhere.
-  size_t position(const std::string& s) {
-    size_t at = chance(70) ? near_ + pick(81) : pick(s.size() + 1);
-    at = at > 40 ? at - 40 : 0;
-    return boundary_before(s, at);
-  }
-
-  // The end of a deletion from `start`: within its line, or across 1 to 3
-  // line breaks.
-  size_t deletion_end(const std::string& s, size_t start) {
-    size_t end = start;
-    if (chance(60)) {
-      size_t limit = std::min(s.size(), start + 1 + pick(8));
-      while (end < limit && s[end] != '\n') ++end;
-    } else {
-      for (uint64_t lines = 1 + pick(3); lines > 0 && end < s.size(); --lines) {
-        size_t line_feed = s.find('\n', end);
-        end = line_feed == std::string::npos ? s.size() : line_feed + 1;
-      }
-      end = std::min(s.size(), end + pick(6));
-    }
-    return boundary_before(s, end);
-  }
-
-  SourceEdit random_edit(const std::string& s) {
-    size_t start = position(s);
-    uint64_t roll = pick(10);
-    size_t end = roll < 5 ? start : deletion_end(s, start);
-    std::string inserted;
-    std::span<const std::string_view> fragments = quelm::tools::edit_fragments();
-    if (roll < 5 || roll >= 8) inserted = fragments[pick(fragments.size())];
-    near_ = start;
-    return {start, end, inserted};
-  }
+  size_t position(const std::string& s) { return edits_.position(s); }
+  SourceEdit random_edit(const std::string& s) { return edits_.edit(s); }
 
   // Runs the calling protocol from the current parse and moves on to the new
   // text, keeping the reparse's result as the next old parse.
@@ -194,7 +158,7 @@ class Fuzzer {
       size_t start = boundary_before(model, at >= typed.back() ? at - typed.back() : 0);
       at = keystroke({start, std::max(start, boundary_before(model, at)), ""});
     }
-    near_ = at;
+    edits_.set_near(at);
   }
 
   // A byte offset that a client can name: not between a line's content and
@@ -270,21 +234,6 @@ class Fuzzer {
     if (buffer.text() != before || buffer.line_starts() != starts) buffer_mismatch("a refused list changed the buffer");
   }
 
-  // Spoils a log in one of the ways a caller's bookkeeping can go wrong.
-  void spoil(std::vector<SourceEdit>& log) {
-    switch (pick(4)) {
-      case 0: std::swap(log[0], log[1 + pick(log.size() - 1)]); break;
-      case 1: log.erase(log.begin() + static_cast<ptrdiff_t>(pick(log.size()))); break;
-      case 2: {
-        SourceEdit& edit = log[pick(log.size())];
-        ++edit.end;
-        if (chance(50)) ++edit.start;
-        break;
-      }
-      default: log.insert(log.begin(), SourceEdit{0, 0, "#"});
-    }
-  }
-
   // 2 to 16 edits through a buffer in one or more notifications, then one
   // reparse with the log the buffer gave.
   void buffer_batch() {
@@ -301,28 +250,23 @@ class Fuzzer {
     }
     // After a whole-text change the recorded edits no longer add up.
     if (!log_whole) log.clear();
-    if (log.size() >= 2 && chance(25)) spoil(log);
+    if (log.size() >= 2 && chance(25)) edits_.spoil(log);
     step(std::string(buffer.text()), log);
   }
 
-  std::mt19937_64 random_;
+  quelm::tools::RandomEdits edits_;
   Counts& counts_;
   std::string text_;
   ParseResult parse_;
-  size_t near_ = 0;
 };
-
-bool parse_number(const char* argument, uint64_t& out) {
-  std::string_view s(argument);
-  auto [at, error] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return error == std::errc() && at == s.data() + s.size();
-}
 
 bool read_options(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument(argv[i]);
     if (argument == "--seed" || argument == "--edits") {
-      if (i + 1 >= argc || !parse_number(argv[++i], argument == "--seed" ? options.seed : options.edits)) return false;
+      if (i + 1 >= argc ||
+          !quelm::tools::parse_whole_number(argv[++i], argument == "--seed" ? options.seed : options.edits))
+        return false;
     } else if (argument.starts_with("--")) {
       return false;
     } else {

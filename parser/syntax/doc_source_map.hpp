@@ -43,6 +43,8 @@ struct DocSourceMap {
   uint32_t text_len = 0;
   uint32_t content_start = 0;  // the file offset where the literal's content begins
 
+  friend bool operator==(const DocSourceMap&, const DocSourceMap&) = default;
+
   // The map of a text whose byte i came from the file span spans[i].
   static DocSourceMap from_spans(uint32_t content_start, std::span<const TextRange> spans);
 

@@ -83,6 +83,19 @@ class IndexBuilder {
 
 }  // namespace
 
+DocumentationIndex build_documentation_index(std::span<const std::string> payloads) {
+  IndexBuilder builder;
+  for (const std::string& text : payloads) builder.add_docstring(text);
+  return builder.finish();
+}
+
+std::vector<std::string> static_docstring_texts(const SemanticModel& model) {
+  std::vector<std::string> texts;
+  for (const DocstringEntry& entry : model.docstrings)
+    if (entry.text) texts.push_back(entry.text->text);
+  return texts;
+}
+
 DocumentationIndex build_documentation_index(const SemanticModel& model) {
   IndexBuilder builder;
   for (const DocstringEntry& entry : model.docstrings)

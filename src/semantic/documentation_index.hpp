@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ struct DocumentationIndex {
 
   friend bool operator==(const DocumentationIndex&, const DocumentationIndex&) = default;
 };
+
+// The index of these docstring texts, the docstrings with text in the
+// model's order (a place's docstring is its text's position here).
+DocumentationIndex build_documentation_index(std::span<const std::string> payloads);
+
+// The texts of the model's docstrings that have text, in the model's order.
+std::vector<std::string> static_docstring_texts(const SemanticModel& model);
 
 DocumentationIndex build_documentation_index(const SemanticModel& model);
 

@@ -49,6 +49,7 @@ struct Scope {
   uint32_t start = 0;
   uint32_t end = 0;
   ScopeKind kind = ScopeKind::Root;
+  friend bool operator==(const Scope&, const Scope&) = default;
 };
 
 enum class BindingKind : uint8_t {
@@ -78,6 +79,7 @@ struct Binding {
   ScopeId scope = 0;
   BindingKind kind = BindingKind::Global;
   bool used = false;
+  friend bool operator==(const Binding&, const Binding&) = default;
 };
 
 enum class ReferenceAccess : uint8_t { Read, Write, ReadWrite };
@@ -115,6 +117,7 @@ struct Reference {
   ScopeId scope = 0;
   bool is_macro = false;
   ReferenceAccess access = ReferenceAccess::Read;
+  friend bool operator==(const Reference&, const Reference&) = default;
 };
 
 struct ExportDecl {
@@ -124,6 +127,7 @@ struct ExportDecl {
   uint32_t end = 0;
   ScopeId scope = 0;
   bool is_public = false;
+  friend bool operator==(const ExportDecl&, const ExportDecl&) = default;
 };
 
 struct ImportedName {
@@ -131,6 +135,7 @@ struct ImportedName {
   std::optional<Name> alias;
   uint32_t start = 0;
   uint32_t end = 0;
+  friend bool operator==(const ImportedName&, const ImportedName&) = default;
 };
 
 struct ImportDecl {
@@ -143,6 +148,7 @@ struct ImportDecl {
   std::optional<std::pair<uint32_t, uint32_t>> package_range;  // the first segment
   ScopeId scope = 0;
   bool is_import = false;
+  friend bool operator==(const ImportDecl&, const ImportDecl&) = default;
 };
 
 struct QualifiedRead {
@@ -151,12 +157,14 @@ struct QualifiedRead {
   uint32_t end = 0;
   ScopeId scope = 0;
   bool is_macro = false;
+  friend bool operator==(const QualifiedRead&, const QualifiedRead&) = default;
 };
 
 // A docstring's plain text and the map from its offsets back to the file.
 struct DocstringText {
   std::string text;
   syntax::DocSourceMap map;
+  friend bool operator==(const DocstringText&, const DocstringText&) = default;
 };
 
 struct DocstringEntry {
@@ -168,6 +176,7 @@ struct DocstringEntry {
   uint32_t target_end = 0;
   ScopeId scope = 0;
   uint8_t form = 0;  // 0 written before the expression, 1 an `@doc` call
+  friend bool operator==(const DocstringEntry&, const DocstringEntry&) = default;
 };
 
 struct SemanticModel {
@@ -179,6 +188,14 @@ struct SemanticModel {
   std::vector<QualifiedRead> qualified_reads;  // in visiting order
   std::vector<DocstringEntry> docstrings;      // by start (document order); stable
   ScopeIndex scope_index;                      // over `scopes`, built with them
+
+  // Table by table, record by record, field by field; the scope index is
+  // derived from the scopes and left out.
+  friend bool operator==(const SemanticModel& a, const SemanticModel& b) {
+    return a.scopes == b.scopes && a.bindings == b.bindings && a.references == b.references &&
+           a.imports == b.imports && a.exports == b.exports && a.qualified_reads == b.qualified_reads &&
+           a.docstrings == b.docstrings;
+  }
 };
 
 }  // namespace quelm::semantic

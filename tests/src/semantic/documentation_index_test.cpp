@@ -78,6 +78,16 @@ TEST(DocumentationIndex, SharedIndexEqualsTheBuiltOne) {
   EXPECT_EQ(*documentation_index_of(model), build_documentation_index(model));
 }
 
+// The texts alone give what the model gives: the database indexes its
+// payload list, the file road its model.
+TEST(DocumentationIndex, PayloadTextsGiveTheModelsIndex) {
+  SemanticModel model = model_with({"# A\n\n[^n]: note\n", std::nullopt, "[x](@id b)\n# A\n"});
+  std::vector<std::string> texts = static_docstring_texts(model);
+  EXPECT_EQ(texts, (std::vector<std::string>{"# A\n\n[^n]: note\n", "[x](@id b)\n# A\n"}));
+  EXPECT_EQ(build_documentation_index(texts), build_documentation_index(model));
+  EXPECT_EQ(build_documentation_index(std::vector<std::string>{}), DocumentationIndex{});
+}
+
 // From a file: the place of a heading, mapped through its docstring's
 // source map, is the heading's text in the file.
 TEST(DocumentationIndex, PlacesMapBackToTheFile) {
