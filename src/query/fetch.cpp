@@ -66,11 +66,13 @@ std::string cycle_text(const Local& local, const QueryBase& query, uint32_t key)
 }
 
 // Whether the handle `from` waits, through a chain of claims still held,
-// for `target`. A wait whose claim was released since is no link: its waiter
-// is about to wake. Called with the wait mutex held.
-bool waits_for(const Engine& engine, uint32_t from, uint32_t target) {
+// for `target` (with `first`, `from` is `target` and the chain starts with
+// its own wait). A wait whose claim was released since is no link: its
+// waiter is about to wake. Called with the wait mutex held.
+bool waits_for(const Engine& engine, uint32_t from, uint32_t target, bool first) {
   for (size_t steps = 0; steps <= engine.waiting_for.size(); ++steps) {
-    if (from == target) return true;
+    if (from == target && !first) return true;
+    first = false;
     auto found = engine.waiting_for.find(from);
     if (found == engine.waiting_for.end()) return false;
     ClaimWait wait = found->second;
@@ -89,12 +91,14 @@ void wait_for_claim(Context& context, MemoSlot& slot, uint32_t holder, const Que
   Engine& engine = context.engine;
   Local& local = context.local;
   std::unique_lock lock(engine.wait_mutex);
-  if (waits_for(engine, holder, local.id)) {
+  engine.waiting_for[local.id] = ClaimWait{&slot, holder};
+  // The chain starts with this wait, which may be over already.
+  if (waits_for(engine, local.id, local.id, true)) {
+    engine.waiting_for.erase(local.id);
     lock.unlock();
     invariant_failed(fmt::format("query cycle across handles at {}({}), reached from {}", query.name(), key,
                                  cycle_text(local, query, key)));
   }
-  engine.waiting_for[local.id] = ClaimWait{&slot, holder};
   for (;;) {
     slot.lock.lock();
     bool held = slot.claimed_by == holder;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "query/handle.hpp"
@@ -76,9 +75,14 @@ class InternTable final : public Table {
   const void* lookup(uint32_t index) const;
 
  private:
+  void grow();
+
   const InternerBase& interner_;
   std::mutex mutex_;
-  std::unordered_multimap<size_t, uint32_t> by_hash_;
+  // Open addressing over the values' hashes: a slot holds an id + 1, 0 is
+  // free; at most half the slots are used.
+  std::vector<uint32_t> slots_;
+  std::vector<size_t> hashes_;  // by id
   uint32_t count_ = 0;
   SegmentedArray<const void*> values_;
 };
