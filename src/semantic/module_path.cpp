@@ -25,4 +25,11 @@ ModulePath module_path_with_scope(const SemanticModel& model, std::span<const Na
   return path;
 }
 
+ModulePath package_module_path(const SemanticModel& model, std::span<const Name> base, ScopeId scope,
+                               std::string_view package) {
+  ModulePath path = module_path_with_scope(model, base, scope);
+  if (base.empty() && !path.empty() && path.front() == package) path.erase(path.begin());
+  return path;
+}
+
 }  // namespace quelm::semantic

@@ -9,7 +9,7 @@ namespace quelm::semantic {
 std::optional<SymbolKey> binding_symbol(const SemanticModel& model, BindingId binding, const ResolveContext& context) {
   const Binding& bound = model.bindings[binding];
   if (!is_global_scope(model.scopes[bound.scope].kind)) return std::nullopt;
-  ModulePath path = module_path_with_scope(model, *context.module_path, bound.scope);
+  ModulePath path = package_module_path(model, *context.module_path, bound.scope, context.package_name);
   const ModuleSummary* module = find_module_summary(*context.package_root, path_texts(path));
   if (!module) return std::nullopt;
   for (bool is_macro : {false, true}) {

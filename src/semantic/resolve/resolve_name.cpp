@@ -37,7 +37,7 @@ struct PackageModule {
 
 PackageModule package_module(const ResolveContext& context, ScopeId scope) {
   if (!context.module_path || !context.package_root) return {};
-  ModulePath path = module_path_with_scope(context.model, *context.module_path, scope);
+  ModulePath path = package_module_path(context.model, *context.module_path, scope, context.package_name);
   return {find_module_summary(*context.package_root, path_texts(path)), std::move(path)};
 }
 
