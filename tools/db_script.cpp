@@ -8,7 +8,8 @@ namespace quelm::tools {
 
 namespace {
 
-constexpr std::string_view QUERY_WORDS[] = {"parse", "model", "cfg", "exports", "free-reads", "qualified-reads", "docs"};
+constexpr std::string_view QUERY_WORDS[] = {"parse",      "model",           "cfg", "exports",
+                                            "free-reads", "qualified-reads", "docs"};
 
 // Reads the words and JSON strings of one line from the left.
 class LineReader {
@@ -74,11 +75,11 @@ Result<FetchStep> read_fetch(LineReader& line) {
 }
 
 // Unwraps the fields of one step in order, stopping at the first fault.
-#define QUELM_READ(target, expression)          \
-  do {                                          \
-    auto value = (expression);                  \
+#define QUELM_READ(target, expression)                    \
+  do {                                                    \
+    auto value = (expression);                            \
     if (!value) return failure(std::move(value.error())); \
-    target = std::move(*value);                 \
+    target = std::move(*value);                           \
   } while (false)
 
 Result<ScriptStep> read_step(std::string_view command, LineReader& line) {

@@ -25,9 +25,8 @@ namespace quelm::tools {
 enum class DumpQuery : uint8_t { Parse, Model, Cfg, Exports, FreeReads, QualifiedReads, Docs };
 
 // Every query a `fetch all` fetches, in the order it fetches them.
-inline constexpr DumpQuery ALL_DUMP_QUERIES[] = {DumpQuery::Parse,     DumpQuery::Model,
-                                                 DumpQuery::Cfg,       DumpQuery::Exports,
-                                                 DumpQuery::FreeReads, DumpQuery::QualifiedReads,
+inline constexpr DumpQuery ALL_DUMP_QUERIES[] = {DumpQuery::Parse,   DumpQuery::Model,     DumpQuery::Cfg,
+                                                 DumpQuery::Exports, DumpQuery::FreeReads, DumpQuery::QualifiedReads,
                                                  DumpQuery::Docs};
 
 std::string_view dump_query_word(DumpQuery query);

@@ -150,11 +150,17 @@ CaseOutcome check_edit_case(const EditCase& edit_case, const syntax::ParseResult
   }
   syntax::DocumentParse document =
       syntax::reparse_document(edit_case.old_text, *old_parse, edit_case.log, edit_case.new_text);
-  std::optional<std::string> difference = syntax::parse_difference(document.parse, syntax::parse_source(edit_case.new_text));
+  std::optional<std::string> difference =
+      syntax::parse_difference(document.parse, syntax::parse_source(edit_case.new_text));
   CaseOutcome outcome{std::move(document.parse), document.path, std::move(difference)};
   if (!outcome.difference && old_parse->root.text() != edit_case.old_text)
     outcome.difference = "the reparse changed the old tree";
   return outcome;
+}
+
+bool parse_whole_number(std::string_view text, uint64_t& out) {
+  auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && at == text.data() + text.size();
 }
 
 size_t RandomEdits::boundary_before(const std::string& s, size_t at) {

@@ -85,6 +85,9 @@ class RandomEdits {
   size_t near_ = 0;
 };
 
+// A whole decimal number, as the tools' options take them.
+bool parse_whole_number(std::string_view text, uint64_t& out);
+
 struct CaseOutcome {
   syntax::ParseResult parse;
   syntax::ParsePath path = syntax::ParsePath::Full;

@@ -260,17 +260,13 @@ class Fuzzer {
   ParseResult parse_;
 };
 
-bool parse_number(const char* argument, uint64_t& out) {
-  std::string_view s(argument);
-  auto [at, error] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return error == std::errc() && at == s.data() + s.size();
-}
-
 bool read_options(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument(argv[i]);
     if (argument == "--seed" || argument == "--edits") {
-      if (i + 1 >= argc || !parse_number(argv[++i], argument == "--seed" ? options.seed : options.edits)) return false;
+      if (i + 1 >= argc ||
+          !quelm::tools::parse_whole_number(argv[++i], argument == "--seed" ? options.seed : options.edits))
+        return false;
     } else if (argument.starts_with("--")) {
       return false;
     } else {

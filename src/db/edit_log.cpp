@@ -94,8 +94,8 @@ std::vector<EditLog::Entry> EditLog::prune() {
                                          : tick_of_rank(active, active.size() - EDIT_LOG_MAX_FILES - 1);
   for (auto at = entries_.begin(); at != entries_.end();) {
     const Entry& entry = at->second;
-    bool remove = keep_every_active ? !entry.active && entry.tick <= threshold
-                                    : !entry.active || entry.tick <= threshold;
+    bool remove =
+        keep_every_active ? !entry.active && entry.tick <= threshold : !entry.active || entry.tick <= threshold;
     if (!remove) {
       ++at;
       continue;

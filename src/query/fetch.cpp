@@ -241,7 +241,15 @@ Current bring_up_to_date(Context& context, MemoTable& table, uint32_t key) {
 
 bool MemoTable::changed_after(Context& context, uint32_t key, Revision since) {
   check_cancelled(context.engine, context.local);
-  return bring_up_to_date(context, *this, key).changed_at > since;
+  try {
+    return bring_up_to_date(context, *this, key).changed_at > since;
+  } catch (const Cancelled&) {
+    throw;
+  } catch (...) {
+    // The reader caught this failure before; only its body knows what it
+    // makes of it now.
+    return true;
+  }
 }
 
 void record_read(Local& local, Read read, Durability durability) {
@@ -262,7 +270,17 @@ std::shared_ptr<const void> Handle::fetch_raw(const QueryBase& query, DbRef db, 
   detail::check_cancelled(engine, local);
   auto& table = static_cast<detail::MemoTable&>(engine.table(query));
   detail::Context context{engine, local, *this, db};
-  detail::Current current = detail::bring_up_to_date(context, table, key);
+  detail::Current current;
+  try {
+    current = detail::bring_up_to_date(context, table, key);
+  } catch (const Cancelled&) {
+    throw;
+  } catch (...) {
+    // A reader that catches the failure depends on it: it runs again when
+    // next checked, and so does this query.
+    detail::record_read(local, {query.id(), key}, Durability::Low);
+    throw;
+  }
   if (current.hit) detail::emit(engine, EventKind::Hit, query, key);
   detail::record_read(local, {query.id(), key}, current.durability);
   return std::move(current.value);

@@ -100,9 +100,9 @@ struct Context {
 // value, change revision and durability as they stand after.
 struct Current {
   std::shared_ptr<const void> value;
-  Revision changed_at;
-  Durability durability;
-  bool hit;  // it was current already
+  Revision changed_at = 0;
+  Durability durability = Durability::Low;
+  bool hit = false;  // it was current already
 };
 Current bring_up_to_date(Context& context, MemoTable& table, uint32_t key);
 

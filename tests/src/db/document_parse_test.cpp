@@ -51,10 +51,10 @@ TEST(DocumentParse, RoadsFromTheLastParse) {
   const Case cases[] = {
       {"one pending edit: derived from the texts", "x = 1\ny = 2\n", std::vector<SourceEdit>{{0, 1, "abc"}},
        "abc = 1\ny = 2\n", ParseMode::Token},
-      {"two edits replayed", "f(a)\ng(b)\n", std::vector<SourceEdit>{{2, 3, "aa"}, {8, 9, "bb"}},
-       "f(aa)\ng(bb)\n", ParseMode::Token},
-      {"a statement added", "x = 1\n", std::vector<SourceEdit>{{6, 6, "if y\nz\nend\n"}},
-       "x = 1\nif y\nz\nend\n", ParseMode::Subtree},
+      {"two edits replayed", "f(a)\ng(b)\n", std::vector<SourceEdit>{{2, 3, "aa"}, {8, 9, "bb"}}, "f(aa)\ng(bb)\n",
+       ParseMode::Token},
+      {"a statement added", "x = 1\n", std::vector<SourceEdit>{{6, 6, "if y\nz\nend\n"}}, "x = 1\nif y\nz\nend\n",
+       ParseMode::Subtree},
       {"no edits: derived", "a = 1\n", std::nullopt, "b = 1\n", ParseMode::Token},
       {"garbage edits: derived", "a = 1\nb = 2\n", std::vector<SourceEdit>{{0, 99, "?"}, {5, 3, "!"}},
        "a = 12\nb = 2\n", ParseMode::Subtree},
@@ -62,8 +62,8 @@ TEST(DocumentParse, RoadsFromTheLastParse) {
        "\xC3\xA8 = 1\n", ParseMode::Token},
       {"a derived edit over two statements: full", "\xC3\xA9 = 1\n\xC3\xA9\n",
        std::vector<SourceEdit>{{1, 2, "\xA8"}, {7, 8, "\xA8"}}, "\xC3\xA8 = 1\n\xC3\xA8\n", ParseMode::Full},
-      {"an opened block comment: full", "x = 1\ny = 2\n", std::vector<SourceEdit>{{0, 0, "#="}},
-       "#=x = 1\ny = 2\n", ParseMode::Full},
+      {"an opened block comment: full", "x = 1\ny = 2\n", std::vector<SourceEdit>{{0, 0, "#="}}, "#=x = 1\ny = 2\n",
+       ParseMode::Full},
   };
   for (const Case& c : cases) {
     EditLog log;

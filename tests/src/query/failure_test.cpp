@@ -47,6 +47,26 @@ TEST(QueryFailure, ThrowingBodyStoresNothing) {
   EXPECT_EQ(events.ran(), 1u);
 }
 
+// Gives checked(slot), or -1 when it throws.
+const Query<Handle, Slot, int> FORGIVING{"forgiving", [](const Handle& db, Slot slot) {
+                                           try {
+                                             return CHECKED.fetch(db, slot);
+                                           } catch (const std::runtime_error&) {
+                                             return boxed(-1);
+                                           }
+                                         }};
+
+TEST(QueryFailure, ReaderThatCatchesAFailureFollowsTheFailingQuerysInputs) {
+  Handle engine;
+  Slot slot = engine.create_input(SLOT);
+  engine.set(SLOT_VALUE, slot, boxed(-5), Durability::High);
+  EXPECT_EQ(*FORGIVING.fetch(engine, slot), -1);
+  engine.set(SLOT_VALUE, slot, boxed(6), Durability::High);
+  EXPECT_EQ(*FORGIVING.fetch(engine, slot), 6);
+  engine.set(SLOT_VALUE, slot, boxed(-2), Durability::High);
+  EXPECT_EQ(*FORGIVING.fetch(engine, slot), -1);
+}
+
 // ping(k) fetches pong(k), which fetches ping(k) when the slot's value is odd.
 extern const Query<Handle, Slot, int> PONG;
 const Query<Handle, Slot, int> PING{"ping", [](const Handle& db, Slot slot) { return PONG.fetch(db, slot); }};

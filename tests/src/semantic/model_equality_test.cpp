@@ -19,12 +19,12 @@ TEST(ModelEquality, ComparesEveryTableButNotTheDerivedIndex) {
   };
   const Case cases[] = {
       {base, true},
-      {"\"\"\"doc\"\"\"\nf(x) = x  # nope\nusing A: b\nexport f\nA.c\n", true},  // a comment of the same length
-      {"\"\"\"dog\"\"\"\nf(x) = x  # note\nusing A: b\nexport f\nA.c\n", false},  // docstring text
-      {"\"\"\"doc\"\"\"\ng(x) = x  # note\nusing A: b\nexport f\nA.c\n", false},  // a binding's name
-      {"\"\"\"doc\"\"\"\nf(x) = x  # note\nusing A: d\nexport f\nA.c\n", false},  // an imported name
-      {"\"\"\"doc\"\"\"\nf(x) = x  # note\nusing A: b\npublic f\nA.c\n", false},  // export against public
-      {"\"\"\"doc\"\"\"\nf(x) = x  # note\nusing A: b\nexport f\nA.e\n", false},  // a qualified read
+      {"\"\"\"doc\"\"\"\nf(x) = x  # nope\nusing A: b\nexport f\nA.c\n", true},    // a comment of the same length
+      {"\"\"\"dog\"\"\"\nf(x) = x  # note\nusing A: b\nexport f\nA.c\n", false},   // docstring text
+      {"\"\"\"doc\"\"\"\ng(x) = x  # note\nusing A: b\nexport f\nA.c\n", false},   // a binding's name
+      {"\"\"\"doc\"\"\"\nf(x) = x  # note\nusing A: d\nexport f\nA.c\n", false},   // an imported name
+      {"\"\"\"doc\"\"\"\nf(x) = x  # note\nusing A: b\npublic f\nA.c\n", false},   // export against public
+      {"\"\"\"doc\"\"\"\nf(x) = x  # note\nusing A: b\nexport f\nA.e\n", false},   // a qualified read
       {"\"\"\"doc\"\"\"\nf(x) = x   # note\nusing A: b\nexport f\nA.c\n", false},  // offsets moved
   };
   SemanticModel model = model_of(base);

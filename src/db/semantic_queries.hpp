@@ -1,0 +1,23 @@
+#pragma once
+// The semantic facts of one source file, from its parse: the semantic model,
+// the control flow, and three name sets read off the model. Each counts as
+// unchanged for its readers when a re-run gives an equal value (the model
+// compared table by table), so an edit that leaves the model as it was, in a
+// comment say, stops there.
+
+#include <memory>
+
+#include "db/database.hpp"
+#include "db/name_sets.hpp"
+#include "semantic/control_flow.hpp"
+#include "semantic/model.hpp"
+
+namespace quelm::db {
+
+std::shared_ptr<const semantic::SemanticModel> semantic_model(const DbSnapshot& db, SourceFile file);
+std::shared_ptr<const semantic::FileControlFlow> control_flow(const DbSnapshot& db, SourceFile file);
+std::shared_ptr<const NameSet> file_exports(const DbSnapshot& db, SourceFile file);
+std::shared_ptr<const NameSet> file_free_reads(const DbSnapshot& db, SourceFile file);
+std::shared_ptr<const NameSet> file_qualified_reads(const DbSnapshot& db, SourceFile file);
+
+}  // namespace quelm::db
