@@ -24,10 +24,12 @@
 #include <string_view>
 #include <vector>
 
-#include "db_workspace_bench.hpp"
+#include <fmt/format.h>
+
 #include "bench_inputs.hpp"
 #include "common/system.hpp"
 #include "common/thread.hpp"
+#include "db_workspace_bench.hpp"
 #include "db/database.hpp"
 #include "db/docstring_queries.hpp"
 #include "db/parse_queries.hpp"
@@ -118,7 +120,11 @@ int keystroke() {
   return 0;
 }
 
-size_t heap_in_use() { return mallinfo2().uordblks; }
+// Bytes handed out by malloc, the chunks it mapped apart included.
+size_t heap_in_use() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 int memory() {
   std::vector<std::filesystem::path> paths;
@@ -135,22 +141,35 @@ int memory() {
   std::vector<syntax::SyntaxNode> roots;
   for (const db::SharedText& text : texts) roots.push_back(syntax::parse_source(*text).root);
   size_t trees = heap_in_use() - before;
-  roots.clear();
+  // The trees stay alive meanwhile: the memory of dropped green nodes is
+  // kept for the next ones, and the database's trees would take it unseen.
 
   before = heap_in_use();
   auto database = std::make_unique<db::AnalysisDatabase>();
-  for (size_t i = 0; i < texts.size(); ++i) {
-    db::SourceFile file = database->set_file_text(paths[i], texts[i]);
-    (void)db::parsed_document(*database, file);
-    (void)db::control_flow(*database, file);
-    (void)db::file_exports(*database, file);
-    (void)db::file_free_reads(*database, file);
-    (void)db::file_qualified_reads(*database, file);
-    (void)db::documentation_index(*database, file);
+  std::vector<db::SourceFile> files;
+  for (size_t i = 0; i < texts.size(); ++i) files.push_back(database->set_file_text(paths[i], texts[i]));
+  // Query by query over every file, so that each one's share shows.
+  const std::pair<const char*, void (*)(const db::DbSnapshot&, db::SourceFile)> stages[] = {
+      {"parse", [](const db::DbSnapshot& d, db::SourceFile f) { (void)db::parsed_document(d, f); }},
+      {"model", [](const db::DbSnapshot& d, db::SourceFile f) { (void)db::semantic_model(d, f); }},
+      {"cfg", [](const db::DbSnapshot& d, db::SourceFile f) { (void)db::control_flow(d, f); }},
+      {"names",
+       [](const db::DbSnapshot& d, db::SourceFile f) {
+         (void)db::file_exports(d, f);
+         (void)db::file_free_reads(d, f);
+         (void)db::file_qualified_reads(d, f);
+       }},
+      {"docs", [](const db::DbSnapshot& d, db::SourceFile f) { (void)db::documentation_index(d, f); }},
+  };
+  std::string shares;
+  for (const auto& [name, fetch] : stages) {
+    size_t start = heap_in_use();
+    for (db::SourceFile file : files) fetch(*database, file);
+    shares += fmt::format(" {} {:.1f}", name, static_cast<double>(heap_in_use() - start) / 1e6);
   }
   size_t held = heap_in_use() - before;
-  std::printf("%zu files, trees %.1f MB, database %.1f MB\n", texts.size(), static_cast<double>(trees) / 1e6,
-              static_cast<double>(held) / 1e6);
+  std::printf("%zu files, trees %.1f MB, database %.1f MB (MB by query:%s)\n", texts.size(),
+              static_cast<double>(trees) / 1e6, static_cast<double>(held) / 1e6, shares.c_str());
   std::printf("db-memory-vs-trees %.2fx\n", static_cast<double>(held) / static_cast<double>(trees));
   return 0;
 }

@@ -22,7 +22,9 @@ std::optional<std::string> unequal(bool equal, std::string_view what) {
 }
 
 std::string name_line(std::string_view word, std::string_view path, const NameSet& names) {
-  return fmt::format("{} {}:{}{}", word, path, names.empty() ? "" : " ", fmt::join(names, " "));
+  std::string line = fmt::format("{} {}:", word, path);
+  for (const semantic::Name& name : names) line.append(" ").append(name.view());
+  return line;
 }
 
 void place_lines(std::vector<std::string>& lines, std::string_view word,

@@ -4,15 +4,15 @@
 // the dotted names of its module-qualified reads. Each is sorted by bytes,
 // each name once.
 
-#include <string>
 #include <vector>
 
 #include "semantic/model.hpp"
 
 namespace quelm::db {
 
-// An ordered set: sorted by bytes, without repeats.
-using NameSet = std::vector<std::string>;
+// An ordered set: sorted by bytes, without repeats. Names of eight bytes and
+// more share the model's buffers.
+using NameSet = std::vector<semantic::Name>;
 
 // Bindings of the file's root scope; those of module and local scopes are
 // not the file's own globals.

@@ -176,7 +176,7 @@ TEST(Database, ACommentCharacterReplacedStopsAtTheModel) {
 
   db.set_file_text("/virtual/c.jl", shared("f(x) = x  # One\n"));
   db.record_text_edits(file, std::vector<SourceEdit>{{11, 12, "O"}});
-  EXPECT_EQ(*file_exports(db, file), NameSet{"f"});
+  EXPECT_EQ(*file_exports(db, file), NameSet{semantic::Name("f")});
   EXPECT_EQ(recorder.take_ran(), std::vector<std::string>{"parsed_document"});
   EXPECT_EQ(recorder.take_same(), std::vector<std::string>{"semantic_model"});
   EXPECT_EQ(parsed_document(db, file)->mode, ParseMode::Token);
@@ -204,7 +204,7 @@ TEST(Database, ASnapshotSeesItsRevisionUntilDropped) {
   DbSnapshot snapshot = db.clone("test reader");
   std::atomic<bool> written{false}, fetched{false};
   std::thread reader([&, snapshot = std::move(snapshot)]() mutable {
-    EXPECT_EQ(*file_exports(snapshot, file), NameSet{"a"});
+    EXPECT_EQ(*file_exports(snapshot, file), NameSet{semantic::Name("a")});
     fetched = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(written.load());  // the write waits for this snapshot
@@ -215,7 +215,7 @@ TEST(Database, ASnapshotSeesItsRevisionUntilDropped) {
   db.set_file_text("/virtual/s.jl", shared("b = 1\n"));
   written = true;
   reader.join();
-  EXPECT_EQ(*file_exports(db.clone("after"), file), NameSet{"b"});
+  EXPECT_EQ(*file_exports(db.clone("after"), file), NameSet{semantic::Name("b")});
 }
 
 // Creating a file is a write, so it waits for the snapshots alive: two held
@@ -249,7 +249,7 @@ TEST(Database, SnapshotsDroppedElsewhereReleaseACreatingWrite) {
   DbSnapshot d = db.clone("d");
   EXPECT_EQ(c.file_id_for_path("/virtual/later.jl"), later);
   EXPECT_EQ(d.file_id_for_path("/virtual/x/../later.jl"), later);
-  EXPECT_EQ(*file_exports(d, later), NameSet{"x"});
+  EXPECT_EQ(*file_exports(d, later), NameSet{semantic::Name("x")});
 }
 
 }  // namespace

@@ -11,6 +11,12 @@
 namespace quelm::db {
 namespace {
 
+NameSet names(std::vector<std::string_view> texts) {
+  NameSet set;
+  for (std::string_view text : texts) set.emplace_back(text);
+  return set;
+}
+
 semantic::SemanticModel model_of(std::string_view text) {
   return semantic::build_semantic_model(syntax::parse_source(text).root);
 }
@@ -18,7 +24,7 @@ semantic::SemanticModel model_of(std::string_view text) {
 TEST(NameSets, FromTheModel) {
   struct Case {
     const char* text;
-    NameSet exports, free_reads, qualified_reads;
+    std::vector<std::string_view> exports, free_reads, qualified_reads;
   };
   const Case cases[] = {
       {"", {}, {}, {}},
@@ -31,16 +37,16 @@ TEST(NameSets, FromTheModel) {
   };
   for (const Case& c : cases) {
     semantic::SemanticModel model = model_of(c.text);
-    EXPECT_EQ(file_export_names(model), c.exports) << c.text;
-    EXPECT_EQ(file_free_read_names(model), c.free_reads) << c.text;
-    EXPECT_EQ(file_qualified_read_names(model), c.qualified_reads) << c.text;
+    EXPECT_EQ(file_export_names(model), names(c.exports)) << c.text;
+    EXPECT_EQ(file_free_read_names(model), names(c.free_reads)) << c.text;
+    EXPECT_EQ(file_qualified_read_names(model), names(c.qualified_reads)) << c.text;
   }
 }
 
 TEST(NameSets, AOneSegmentQualifiedReadHasNoDot) {
   semantic::SemanticModel model;
   model.qualified_reads.push_back({{semantic::Name("Base")}, 0, 4, 0, false});
-  EXPECT_EQ(file_qualified_read_names(model), NameSet{"Base"});
+  EXPECT_EQ(file_qualified_read_names(model), names({"Base"}));
 }
 
 }  // namespace
