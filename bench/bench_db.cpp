@@ -1,6 +1,6 @@
 // The incremental database per keystroke and in memory.
 //
-//   bench_db [keystroke] [memory]      (default: both)
+//   bench_db [keystroke] [memory] [workspace]      (default: all three)
 //
 // keystroke: bench_reparse's script typed as the analysis thread will, each
 // keystroke its text set, its edit recorded and the file's semantic_model
@@ -11,6 +11,8 @@
 //
 // memory: the heap held by a database with every corpus file and every
 // per-file query fetched, over the heap of the corpus's trees alone.
+//
+// workspace: see db_workspace_bench.cpp.
 
 #include <malloc.h>
 
@@ -27,6 +29,7 @@
 #include "bench_inputs.hpp"
 #include "common/system.hpp"
 #include "common/thread.hpp"
+#include "db_workspace_bench.hpp"
 #include "db/database.hpp"
 #include "db/docstring_queries.hpp"
 #include "db/parse_queries.hpp"
@@ -185,15 +188,17 @@ int memory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool run_keystroke = argc == 1, run_memory = argc == 1;
+  bool run_keystroke = argc == 1, run_memory = argc == 1, run_workspace = argc == 1;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument(argv[i]);
     if (argument == "keystroke") {
       run_keystroke = true;
     } else if (argument == "memory") {
       run_memory = true;
+    } else if (argument == "workspace") {
+      run_workspace = true;
     } else {
-      std::fprintf(stderr, "usage: bench_db [keystroke] [memory]\n");
+      std::fprintf(stderr, "usage: bench_db [keystroke] [memory] [workspace]\n");
       return 2;
     }
   }
@@ -203,6 +208,7 @@ int main(int argc, char** argv) {
   run_with_large_stack([&] {
     if (run_keystroke) status = keystroke();
     if (run_memory && status == 0) status = memory();
+    if (run_workspace && status == 0) status = bench::workspace_bench();
   });
   return status;
 }

@@ -1,9 +1,11 @@
 // Runs steps against the incremental database and shows what each one
 // re-ran.
 //
-//   db_dump [--verify] [--script FILE|-] [--random N --seed S [--readers K]] FILE...
+//   db_dump [--verify] [--workspace DIR] [--entry PATH]... [--script FILE|-]
+//           [--random N --seed S [--readers K]] FILE...
 //
-// Loads the FILEs, then runs the script's steps (db_script.hpp), or N random
+// Loads the FILEs, the workspace packages below DIR (workspace_index.hpp) and
+// the script projects of the entry points, then runs the script's steps (db_script.hpp), or N random
 // edits of the loaded files (the reparse fuzzer's shapes), each followed by
 // `fetch all`. Every query body that runs prints `ran QUERY PATH` (a
 // parsed_document adds how it parsed: unchanged, token, subtree or full) or
@@ -12,7 +14,8 @@
 // K readers, K threads fetch every query of every file on snapshots of each
 // step's revision while the step fetches, then hold their snapshots until the
 // next write cancels them. --verify checks every fetched value against a
-// computation from scratch and ends with `mismatches M` (status 1 unless 0).
+// computation from scratch (the workspace queries against a fresh database
+// holding the same inputs) and ends with `mismatches M` (status 1 unless 0).
 
 #include <algorithm>
 #include <atomic>
@@ -34,10 +37,16 @@
 #include "common/file_io.hpp"
 #include "common/thread.hpp"
 #include "db/database.hpp"
+#include "db/library_lookups.hpp"
+#include "db/library_updates.hpp"
 #include "db/parse_queries.hpp"
+#include "db/script_inputs.hpp"
 #include "db_dump_values.hpp"
+#include "db_dump_workspace.hpp"
 #include "db_script.hpp"
 #include "edit_case.hpp"
+#include "env/script_discovery.hpp"
+#include "workspace_index.hpp"
 
 namespace {
 
@@ -51,6 +60,8 @@ struct Options {
   std::optional<uint64_t> random;
   uint64_t seed = 1;
   uint64_t readers = 0;
+  std::optional<std::string> workspace;
+  std::vector<std::string> entries;
   std::vector<std::string> files;
 };
 
@@ -96,7 +107,8 @@ const char* mode_word(std::optional<db::ParseMode> mode) {
 // round, then holds it, as a long read does, until a write cancels it.
 class Reader {
  public:
-  Reader(uint64_t seed, Tally& tally, tools::FreshCache* fresh) : random_(seed), tally_(tally), fresh_(fresh) {
+  Reader(uint64_t seed, Tally& tally, tools::FreshCache* fresh, tools::FreshWorkspace* fresh_workspace)
+      : random_(seed), tally_(tally), fresh_(fresh), fresh_workspace_(fresh_workspace) {
     thread_ = Thread("db-reader", [this] { loop(); });
   }
   ~Reader() {
@@ -139,13 +151,19 @@ class Reader {
 
   void fetch_and_hold(db::DbSnapshot& snapshot, uint32_t files) {
     std::vector<std::pair<uint32_t, DumpQuery>> order;
-    for (uint32_t file = 0; file < files; ++file)
+    for (uint32_t file = 0; file < files; ++file) {
       for (DumpQuery query : tools::ALL_DUMP_QUERIES) order.emplace_back(file, query);
+      for (DumpQuery query : tools::WORKSPACE_FILE_QUERIES) order.emplace_back(file, query);
+    }
+    for (DumpQuery query : tools::WORKSPACE_WIDE_QUERIES) order.emplace_back(0, query);
     std::shuffle(order.begin(), order.end(), random_);
     try {
       for (auto [file, query] : order) {
-        tools::FetchedValue value = tools::fetch_value(snapshot, SourceFile{file}, query, "", false, fresh_);
-        if (!fresh_) continue;
+        tools::FetchedValue value =
+            query >= DumpQuery::Includes
+                ? tools::fetch_workspace_value(snapshot, SourceFile{file}, query, false, fresh_workspace_)
+                : tools::fetch_value(snapshot, SourceFile{file}, query, "", false, fresh_);
+        if (!fresh_ && !fresh_workspace_) continue;
         ++tally_.verified;
         if (value.fault) {
           ++tally_.mismatches;
@@ -172,6 +190,7 @@ class Reader {
   std::mt19937_64 random_;
   Tally& tally_;
   tools::FreshCache* fresh_;
+  tools::FreshWorkspace* fresh_workspace_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<db::DbSnapshot> snapshot_;
@@ -184,10 +203,13 @@ class Reader {
 class Dumper {
  public:
   explicit Dumper(const Options& options) : options_(options) {
-    if (options.verify) fresh_.emplace();
+    if (options.verify) {
+      fresh_.emplace();
+      fresh_workspace_.emplace();
+    }
     db_.set_observer(&events_);
     for (uint64_t i = 0; i < options.readers; ++i)
-      readers_.push_back(std::make_unique<Reader>(options.seed * 7919 + i, tally_, fresh()));
+      readers_.push_back(std::make_unique<Reader>(options.seed * 7919 + i, tally_, fresh(), fresh_workspace()));
   }
   ~Dumper() {
     db_.cancel_and_wait();  // the readers hold their last snapshots
@@ -202,6 +224,27 @@ class Dumper {
       return;
     }
     names_.emplace(file->value, path);
+  }
+
+  // A complete library update with the packages below the folder; their
+  // files join the loaded ones.
+  void load_workspace(const std::string& folder) {
+    db::apply_library_index(db_, tools::workspace_index(folder));
+    for (SourceFile file : db::workspace_files(db_)) names_.emplace(file.value, tools::shown_path(db_.source_file_path(file)));
+    print_events();
+  }
+
+  // The script projects of the entry points, read from disk.
+  void load_entries(const std::vector<std::string>& entries) {
+    std::vector<std::filesystem::path> paths(entries.begin(), entries.end());
+    env::ScriptDiscovery found = env::discover_script_includes(paths);
+    db::update_script_files(db_, paths, found.files, {});
+    for (const auto& [path, read] : found.files) {
+      if (std::optional<SourceFile> file = db_.file_id_for_path(path)) names_.emplace(file->value, tools::shown_path(path));
+    }
+    for (const std::filesystem::path& path : paths) {
+      if (std::optional<SourceFile> file = db_.file_id_for_path(path)) script_entries_.push_back(*file);
+    }
   }
 
   void run_step(const tools::ScriptStep& step) {
@@ -229,6 +272,7 @@ class Dumper {
 
  private:
   tools::FreshCache* fresh() { return fresh_ ? &*fresh_ : nullptr; }
+  tools::FreshWorkspace* fresh_workspace() { return fresh_workspace_ ? &*fresh_workspace_ : nullptr; }
 
   std::string name_of(SourceFile file) {
     auto found = names_.find(file.value);
@@ -254,12 +298,24 @@ class Dumper {
 
   void apply(const tools::FetchStep& step) {
     start_readers();
+    if (step.query && tools::is_workspace_wide(*step.query)) return fetch(SourceFile{0}, *step.query);
     if (step.query) {
       if (std::optional<SourceFile> file = known(step.path)) fetch(*file, *step.query);
       return;
     }
-    for (uint32_t file = 0; file < db_.source_file_count(); ++file)
+    for (uint32_t file = 0; file < db_.source_file_count(); ++file) {
       for (DumpQuery query : tools::ALL_DUMP_QUERIES) fetch(SourceFile{file}, query);
+      for (DumpQuery query : tools::WORKSPACE_FILE_QUERIES) {
+        if (query != DumpQuery::Deps || is_project_file(SourceFile{file})) fetch(SourceFile{file}, query);
+      }
+    }
+    for (SourceFile entry : script_entries_) fetch(entry, DumpQuery::Script);
+    for (DumpQuery query : tools::WORKSPACE_WIDE_QUERIES) fetch(SourceFile{0}, query);
+  }
+
+  bool is_project_file(SourceFile file) const {
+    std::filesystem::path name = db_.source_file_path(file).filename();
+    return name == "Project.toml" || name == "JuliaProject.toml";
   }
 
   void apply(const tools::EditStep& step) {
@@ -332,11 +388,15 @@ class Dumper {
     // The readers of the last round still hold their snapshots when the step
     // wrote nothing (an edit that changed no text).
     db_.cancel_and_wait();
+    if (fresh_workspace_) fresh_workspace_->rebuild(db_);
     for (auto& reader : readers_) reader->start_round(db_.clone("db_dump reader"), db_.source_file_count());
   }
 
   void fetch(SourceFile file, DumpQuery query) {
-    tools::FetchedValue value = tools::fetch_value(db_, file, query, name_of(file), true, fresh());
+    bool workspace = query >= DumpQuery::Includes;
+    if (workspace && fresh_workspace_) fresh_workspace_->rebuild(db_);
+    tools::FetchedValue value = workspace ? tools::fetch_workspace_value(db_, file, query, true, fresh_workspace())
+                                          : tools::fetch_value(db_, file, query, name_of(file), true, fresh());
     print_events();
     for (const std::string& line : value.lines) std::printf("%s\n", line.c_str());
     if (!fresh_) return;
@@ -344,7 +404,8 @@ class Dumper {
     ++tally_.verified;
     if (!value.fault) return;
     ++tally_.mismatches;
-    std::printf("mismatch %s %s: %s\n", std::string(tools::dump_query_word(query)).c_str(), name_of(file).c_str(),
+    std::printf("mismatch %s %s: %s\n", std::string(tools::dump_query_word(query)).c_str(),
+                tools::is_workspace_wide(query) ? "-" : name_of(file).c_str(),
                 value.fault->c_str());
   }
 
@@ -352,7 +413,10 @@ class Dumper {
     for (const EventLog::Entry& entry : events_.take()) {
       bool ran = entry.kind == query::EventKind::Ran;
       (ran ? ran_ : same_)++;
-      std::string line = fmt::format("{} {} {}", ran ? "ran" : "same", entry.query, name_of(SourceFile{entry.key}));
+      // The queries without argument have the key 0, which names no file.
+      bool wide = entry.query == "project_graph" || entry.query == "workspace_reference_index";
+      std::string line = fmt::format("{} {}", ran ? "ran" : "same", entry.query);
+      if (!wide) line += fmt::format(" {}", name_of(SourceFile{entry.key}));
       // The memo is current in this revision: fetching it again runs nothing.
       if (entry.query == "parsed_document")
         line += fmt::format(" {}", mode_word(db::parsed_document(db_, SourceFile{entry.key})->mode));
@@ -378,8 +442,10 @@ class Dumper {
   EventLog events_;
   Tally tally_;
   std::optional<tools::FreshCache> fresh_;
+  std::optional<tools::FreshWorkspace> fresh_workspace_;
   std::vector<std::unique_ptr<Reader>> readers_;
   std::map<uint32_t, std::string> names_;
+  std::vector<SourceFile> script_entries_;
   bool readers_started_ = false;
   uint64_t step_ = 0, ran_ = 0, same_ = 0, verified_ = 0;
 };
@@ -394,6 +460,10 @@ bool read_options(int argc, char** argv, Options& options) {
       options.script = argv[++i];
     } else if (argument == "--random" && has_value) {
       if (!quelm::tools::parse_whole_number(argv[++i], options.random.emplace())) return false;
+    } else if (argument == "--workspace" && has_value) {
+      options.workspace = argv[++i];
+    } else if (argument == "--entry" && has_value) {
+      options.entries.emplace_back(argv[++i]);
     } else if ((argument == "--seed" || argument == "--readers") && has_value) {
       if (!quelm::tools::parse_whole_number(argv[++i], argument == "--seed" ? options.seed : options.readers))
         return false;
@@ -423,6 +493,8 @@ int run(const Options& options) {
   }
   Dumper dumper(options);
   for (const std::string& file : options.files) dumper.load(file);
+  if (options.workspace) dumper.load_workspace(*options.workspace);
+  if (!options.entries.empty()) dumper.load_entries(options.entries);
   for (const tools::ScriptStep& step : *steps) dumper.run_step(step);
   if (options.random) dumper.run_random(*options.random, options.seed);
   return dumper.finish();
@@ -433,7 +505,9 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!read_options(argc, argv, options)) {
-    std::fprintf(stderr, "usage: db_dump [--verify] [--script FILE|-] [--random N --seed S [--readers K]] FILE...\n");
+    std::fprintf(stderr,
+                 "usage: db_dump [--verify] [--workspace DIR] [--entry PATH]... [--script FILE|-] "
+                 "[--random N --seed S [--readers K]] FILE...\n");
     return 2;
   }
   int status = 0;

@@ -125,6 +125,7 @@ FetchedValue fetch_value(const db::DbSnapshot& db, db::SourceFile file, DumpQuer
       return fetch_names<db::file_qualified_reads, db::file_qualified_read_names>(db, file, "qualified-reads", path,
                                                                                   describe, f);
     case DumpQuery::Docs: return fetch_docs(db, file, path, describe, f);
+    default: break;  // the workspace queries: db_dump_workspace.hpp
   }
   return {};
 }

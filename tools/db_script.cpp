@@ -8,8 +8,9 @@ namespace quelm::tools {
 
 namespace {
 
-constexpr std::string_view QUERY_WORDS[] = {"parse",      "model",           "cfg", "exports",
-                                            "free-reads", "qualified-reads", "docs"};
+constexpr std::string_view QUERY_WORDS[] = {"parse",    "model", "cfg",    "exports", "free-reads",  "qualified-reads",
+                                            "docs",     "includes", "deps", "script", "host", "occurrences",
+                                            "graph",    "refs"};
 
 // Reads the words and JSON strings of one line from the left.
 class LineReader {
@@ -67,9 +68,11 @@ Result<FetchStep> read_fetch(LineReader& line) {
   if (*what == "all") return FetchStep{};
   for (size_t i = 0; i < std::size(QUERY_WORDS); ++i) {
     if (*what != QUERY_WORDS[i]) continue;
+    auto query = static_cast<DumpQuery>(i);
+    if (is_workspace_wide(query)) return FetchStep{query, {}};
     Result<std::string> path = line.word("a path");
     if (!path) return failure(std::move(path.error()));
-    return FetchStep{static_cast<DumpQuery>(i), std::move(*path)};
+    return FetchStep{query, std::move(*path)};
   }
   return failure("unknown query '{}'", *what);
 }

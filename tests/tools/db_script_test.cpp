@@ -36,11 +36,14 @@ TEST(DbScript, StepsOfEveryKind) {
 }
 
 TEST(DbScript, EveryQueryWordReadsBack) {
-  for (DumpQuery query : ALL_DUMP_QUERIES) {
-    std::string line = "fetch " + std::string(dump_query_word(query)) + " f.jl";
+  for (int i = 0; i <= static_cast<int>(DumpQuery::Refs); ++i) {
+    auto query = static_cast<DumpQuery>(i);
+    std::string line = "fetch " + std::string(dump_query_word(query));
+    if (!is_workspace_wide(query)) line += " f.jl";
     Result<std::vector<ScriptStep>> steps = parse_db_script(line);
     ASSERT_TRUE(steps) << line;
     EXPECT_EQ(std::get<FetchStep>(steps->at(0)).query, query) << line;
+    EXPECT_EQ(std::get<FetchStep>(steps->at(0)).path, is_workspace_wide(query) ? "" : "f.jl") << line;
   }
 }
 
@@ -52,6 +55,7 @@ TEST(DbScript, FaultsNameTheirLine) {
   const Case cases[] = {
       {"fetch tree a.jl", "line 1: unknown query 'tree'"},
       {"fetch model", "line 1: missing a path"},
+      {"fetch graph a.jl", "line 1: unexpected text after the step"},
       {"\nedit a.jl 5 3 \"x\"", "line 2: the start 5 is after the end 3"},
       {"edit a.jl 1 x \"\"", "line 1: bad number for the end: x"},
       {"edit a.jl 1 2 x", "line 1: the text must be a JSON string"},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "semantic/semantic_model_builder.hpp"
+#include "semantic/visible_names.hpp"
 #include "src/semantic/test_library.hpp"
 #include "syntax/parse.hpp"
 
@@ -157,6 +158,27 @@ end
     EXPECT_EQ(describe(resolve_name_in_hosts(context, c.name, c.offset, c.is_macro), &model), c.own) << c.name;
     EXPECT_EQ(describe(resolve_name_in_hosts(bare, c.name, c.offset, c.is_macro), &bare_model), c.bare) << c.name;
   }
+}
+
+// The entry file opens the package's own module, which the summary is:
+// its names are at the package's top, not in a sub-module named as it.
+TEST(Resolution, EntryFileModuleIsThePackageRoot) {
+  constexpr std::string_view text = "module P\nf() = g()\nmodule Q\nf\nend\nend\n";
+  Library library = standard_library();
+  ModuleSummary root = package("P", "f() = 1\ng() = 2\nmodule Q\nend");
+  SemanticModel model = model_of(text);
+  ResolveContext context{model, library, ModulePath{}, &root, "P", std::nullopt};
+  EXPECT_EQ(describe(resolve_name(context, "g", offset_of(text, "g()"), false)), "ModuleGlobal g in ");
+  EXPECT_EQ(describe(resolve_name(context, "f", offset_of(text, "f\nend"), false)), "Unresolved");
+  std::optional<SymbolKey> f;
+  for (BindingId id = 0; id < model.bindings.size(); ++id) {
+    if (model.bindings[id].name == "f") f = binding_symbol(model, id, context);
+  }
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->module_path.empty());
+  // Below another host module the first name is a sub-module's.
+  ResolveContext nested{model, library, ModulePath{Name("Q")}, &root, "P", std::nullopt};
+  EXPECT_EQ(describe(resolve_name(nested, "g", offset_of(text, "g()"), false)), "Unresolved");
 }
 
 TEST(Resolution, OnlyWholeModuleAbsoluteUsingsExport) {

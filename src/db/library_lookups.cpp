@@ -1,0 +1,105 @@
+#include "db/library_lookups.hpp"
+
+#include "db/project_queries.hpp"
+#include "text/path.hpp"
+
+namespace quelm::db {
+
+namespace {
+
+template <class T>
+std::shared_ptr<const T> library_field(const DbSnapshot& db, const query::Field<LibraryIndexTag, T>& field) {
+  std::optional<LibraryIndexInput> index = db.query_handle().singleton(LIBRARY_INDEX);
+  if (!index) return nullptr;
+  return db.query_handle().get(field, *index);
+}
+
+// How many components the path has.
+size_t component_count(const std::filesystem::path& path) { return std::distance(path.begin(), path.end()); }
+
+// Whether `path` is `dir` or lies below it, component by component.
+bool path_starts_with(const std::filesystem::path& path, const std::filesystem::path& dir) {
+  auto [dir_end, path_end] = std::mismatch(dir.begin(), dir.end(), path.begin(), path.end());
+  return dir_end == dir.end();
+}
+
+}  // namespace
+
+std::shared_ptr<const LibraryPackages> library_packages(const DbSnapshot& db) {
+  return library_field(db, LIBRARY_PACKAGES);
+}
+
+std::shared_ptr<const semantic::PackageSummary> library_package(const DbSnapshot& db, std::string_view name) {
+  std::shared_ptr<const LibraryPackages> packages = library_packages(db);
+  if (!packages) return nullptr;
+  auto found = packages->map().find(name);
+  return found == packages->map().end() ? nullptr : found->second;
+}
+
+std::optional<std::filesystem::path> library_package_root(const DbSnapshot& db, std::string_view name) {
+  std::shared_ptr<const PackageRoots> roots = library_field(db, LIBRARY_ROOTS);
+  if (!roots) return std::nullopt;
+  auto found = roots->find(name);
+  if (found == roots->end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<DependencyInfo> library_dep(const DbSnapshot& db, std::string_view name) {
+  std::shared_ptr<const DependencyMap> deps = library_field(db, LIBRARY_DEPS);
+  if (!deps) return std::nullopt;
+  auto found = deps->find(name);
+  if (found == deps->end()) return std::nullopt;
+  return found->second;
+}
+
+WorkspaceNames library_workspaces(const DbSnapshot& db) {
+  std::shared_ptr<const WorkspaceNames> names = library_field(db, LIBRARY_WORKSPACES);
+  return names ? *names : WorkspaceNames{};
+}
+
+std::optional<SourceFile> project_file_id(const DbSnapshot& db, std::string_view package) {
+  std::optional<ProjectFilesInput> input = db.query_handle().singleton(PROJECT_FILES);
+  if (!input) return std::nullopt;
+  std::shared_ptr<const ProjectFileMap> files = db.query_handle().get(PROJECT_FILES_FILES, *input);
+  auto found = files->find(package);
+  if (found == files->end()) return std::nullopt;
+  return found->second;
+}
+
+WorkspaceFileList workspace_files(const DbSnapshot& db) {
+  std::optional<WorkspaceFilesInput> input = db.query_handle().singleton(WORKSPACE_FILES);
+  if (!input) return {};
+  return *db.query_handle().get(WORKSPACE_FILES_FILES, *input);
+}
+
+std::shared_ptr<const semantic::PackageSummary> workspace_package_for_path(const DbSnapshot& db,
+                                                                           const std::filesystem::path& path) {
+  std::shared_ptr<const WorkspaceNames> names = library_field(db, LIBRARY_WORKSPACES);
+  if (!names) return nullptr;
+  std::shared_ptr<const PackageRoots> roots = library_field(db, LIBRARY_ROOTS);
+  std::filesystem::path normal = text::normalize_path(path);
+  const std::string* best = nullptr;
+  size_t best_depth = 0;
+  for (const std::string& name : *names) {
+    auto root = roots->find(name);
+    if (root == roots->end()) continue;
+    std::filesystem::path dir = text::normalize_path(root->second / "src");
+    if (!path_starts_with(normal, dir)) continue;
+    size_t depth = component_count(dir);
+    if (!best || depth > best_depth) {
+      best = &name;
+      best_depth = depth;
+    }
+  }
+  return best ? library_package(db, *best) : nullptr;
+}
+
+std::optional<FileModuleContext> file_module_context(const DbSnapshot& db, const std::filesystem::path& path) {
+  std::shared_ptr<const semantic::PackageSummary> package = workspace_package_for_path(db, path);
+  if (!package) return std::nullopt;
+  FileModuleContext context{std::move(package), {}};
+  if (std::optional<SourceFile> file = db.file_id_for_path(path)) context.module_path = *host_module_of(db, *file);
+  return context;
+}
+
+}  // namespace quelm::db

@@ -1,0 +1,162 @@
+#include "db/workspace_references.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "db/library_inputs.hpp"
+#include "db/library_lookups.hpp"
+#include "db/project_queries.hpp"
+#include "db/semantic_queries.hpp"
+#include "semantic/resolution.hpp"
+#include "semantic/summary_lookups.hpp"
+
+namespace quelm::db {
+
+namespace {
+
+using semantic::Binding;
+using semantic::ModulePath;
+using semantic::Reference;
+using semantic::SemanticModel;
+
+uint8_t write_flag(const Reference& reference) { return reference.access == semantic::ReferenceAccess::Read ? 0 : 1; }
+
+Occurrence use_of(const Reference& reference) { return {reference.start, reference.end, write_flag(reference), false}; }
+
+// The references of each binding, in table order, grouped in one pass.
+class ReferencesByBinding {
+ public:
+  explicit ReferencesByBinding(const SemanticModel& model) : starts_(model.bindings.size() + 1, 0) {
+    for (const Reference& reference : model.references) {
+      if (reference.binding) ++starts_[*reference.binding + 1];
+    }
+    for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+    order_.resize(starts_.back());
+    std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+    for (uint32_t i = 0; i < model.references.size(); ++i) {
+      const Reference& reference = model.references[i];
+      if (reference.binding) order_[next[*reference.binding]++] = i;
+    }
+  }
+
+  std::span<const uint32_t> of(semantic::BindingId binding) const {
+    return std::span<const uint32_t>(order_).subspan(starts_[binding], starts_[binding + 1] - starts_[binding]);
+  }
+
+ private:
+  std::vector<uint32_t> starts_;
+  std::vector<uint32_t> order_;
+};
+
+std::vector<std::string> path_strings(const ModulePath& path) {
+  std::vector<std::string> texts;
+  texts.reserve(path.size());
+  for (const semantic::Name& name : path) texts.emplace_back(name.view());
+  return texts;
+}
+
+class OccurrenceCollector {
+ public:
+  OccurrenceCollector(const SemanticModel& model, const semantic::PackageSummary& package, ModulePath host,
+                      const semantic::LibraryLookup& library)
+      : model_(model),
+        package_(package),
+        host_(std::move(host)),
+        context_{model, library, host_, &package.root, package.package, std::nullopt} {}
+
+  void add_definitions() {
+    ReferencesByBinding references(model_);
+    for (semantic::BindingId id = 0; id < model_.bindings.size(); ++id) {
+      const Binding& binding = model_.bindings[id];
+      if (!semantic::is_global_scope(model_.scopes[binding.scope].kind)) continue;
+      ModulePath module_path = semantic::package_module_path(model_, host_, binding.scope, package_.package);
+      const semantic::ModuleSummary* summary = semantic::find_module_summary(package_.root, path_strings(module_path));
+      if (!summary) continue;
+      for (bool macro : {false, true}) {
+        std::optional<std::string> name = semantic::binding_lookup_name(binding, macro);
+        if (!name || !semantic::module_declares(*summary, *name, macro)) continue;
+        std::vector<Occurrence>& list = list_of(semantic::Name(*name), module_path, macro);
+        list.push_back({binding.start, binding.end, 1, true});
+        for (uint32_t reference : references.of(id)) list.push_back(use_of(model_.references[reference]));
+      }
+    }
+  }
+
+  void add_uses_of_other_files() {
+    for (const Reference& reference : model_.references) {
+      if (reference.binding) continue;
+      semantic::Resolution resolution =
+          semantic::resolve_name(context_, reference.name.view(), reference.start, reference.is_macro);
+      if (resolution.kind != semantic::ResolutionKind::ModuleGlobal) continue;
+      list_of(semantic::Name(resolution.name), resolution.module_path, reference.is_macro).push_back(use_of(reference));
+    }
+  }
+
+  WorkspaceOccurrences take() {
+    for (auto& [key, list] : occurrences_) {
+      std::stable_sort(list.begin(), list.end(), [](const Occurrence& a, const Occurrence& b) {
+        return a.start != b.start ? a.start < b.start : a.end < b.end;
+      });
+      auto same_range = [](const Occurrence& a, const Occurrence& b) { return a.start == b.start && a.end == b.end; };
+      list.erase(std::unique(list.begin(), list.end(), same_range), list.end());
+    }
+    return std::move(occurrences_);
+  }
+
+ private:
+  std::vector<Occurrence>& list_of(semantic::Name name, const ModulePath& module_path, bool macro) {
+    return occurrences_[WorkspaceSymbolKey{std::move(name), module_path, static_cast<uint8_t>(macro), package_.package}];
+  }
+
+  const SemanticModel& model_;
+  const semantic::PackageSummary& package_;
+  ModulePath host_;
+  semantic::ResolveContext context_;
+  WorkspaceOccurrences occurrences_;
+};
+
+std::shared_ptr<const WorkspaceOccurrences> file_workspace_occurrences_body(const DbSnapshot& db, SourceFile file) {
+  std::shared_ptr<const SemanticModel> model = semantic_model(db, file);
+  std::shared_ptr<const semantic::PackageSummary> package = workspace_package_for_path(db, db.source_file_path(file));
+  if (!package) return std::make_shared<const WorkspaceOccurrences>();
+  ModulePath host;
+  for (const std::string& name : *host_module_of(db, file)) host.emplace_back(name);
+  std::shared_ptr<const LibraryPackages> library = library_packages(db);
+  OccurrenceCollector collector(*model, *package, std::move(host), library->lookup());
+  collector.add_definitions();
+  collector.add_uses_of_other_files();
+  return std::make_shared<const WorkspaceOccurrences>(collector.take());
+}
+
+std::shared_ptr<const WorkspaceReferenceIndex> workspace_reference_index_body(const DbSnapshot& db, query::Unit) {
+  auto index = std::make_shared<WorkspaceReferenceIndex>();
+  std::optional<WorkspaceFilesInput> input = db.query_handle().singleton(WORKSPACE_FILES);
+  if (!input) return index;
+  for (SourceFile file : *db.query_handle().get(WORKSPACE_FILES_FILES, *input)) {
+    std::shared_ptr<const WorkspaceOccurrences> occurrences = file_workspace_occurrences(db, file);
+    for (const auto& [key, list] : *occurrences) {
+      std::vector<WorkspaceReference>& references = (*index)[key];
+      for (const Occurrence& occurrence : list) {
+        references.push_back({file, occurrence.start, occurrence.end, occurrence.flag, occurrence.definition});
+      }
+    }
+  }
+  return index;
+}
+
+const query::Query<DbSnapshot, SourceFile, WorkspaceOccurrences> FILE_WORKSPACE_OCCURRENCES{
+    "file_workspace_occurrences", file_workspace_occurrences_body, query::equal_values<WorkspaceOccurrences>};
+const query::Query<DbSnapshot, query::Unit, WorkspaceReferenceIndex> WORKSPACE_REFERENCE_INDEX{
+    "workspace_reference_index", workspace_reference_index_body, query::equal_values<WorkspaceReferenceIndex>};
+
+}  // namespace
+
+std::shared_ptr<const WorkspaceOccurrences> file_workspace_occurrences(const DbSnapshot& db, SourceFile file) {
+  return FILE_WORKSPACE_OCCURRENCES.fetch(db, file);
+}
+
+std::shared_ptr<const WorkspaceReferenceIndex> workspace_reference_index(const DbSnapshot& db) {
+  return WORKSPACE_REFERENCE_INDEX.fetch(db);
+}
+
+}  // namespace quelm::db

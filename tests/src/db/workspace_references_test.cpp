@@ -1,0 +1,121 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "db/library_lookups.hpp"
+#include "db/workspace_references.hpp"
+#include "support/temp_tree.hpp"
+#include "src/db/workspace_fixture.hpp"
+
+namespace quelm::db {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "NAME A.B|- plain|macro PACKAGE: FILE TEXT def|use FLAG, ...", the text
+// being what the range covers.
+std::vector<std::string> index_lines(const DbSnapshot& db, const WorkspaceReferenceIndex& index) {
+  std::vector<std::string> lines;
+  for (const auto& [key, references] : index) {
+    std::string line(key.name.view());
+    line.append(" ").append(fixture::dotted(key.module_path)).append(key.kind ? " macro " : " plain ");
+    line.append(key.package).append(":");
+    for (const WorkspaceReference& reference : references) {
+      std::string_view text = *db.source_file_text(reference.file);
+      line.append(" ").append(db.source_file_path(reference.file).filename().string()).append(" ");
+      line.append(text.substr(reference.start, reference.end - reference.start));
+      line.append(reference.definition ? " def " : " use ").append(std::to_string(reference.flag));
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(WorkspaceReferences, DefinitionsAndUsesAcrossFiles) {
+  testing::TempTree tree;
+  tree.file("P/src/P.jl",
+            "module P\n"
+            "include(\"b.jl\")\n"
+            "f(x) = g(x)\n"
+            "macro m() end\n"
+            "local_only = 1\n"
+            "@m\n"
+            "module Inner\n"
+            "include(\"c.jl\")\n"
+            "end\n"
+            "end\n");
+  tree.file("P/src/b.jl", "g(x) = x\nconst K = f(1)\nK\n");
+  tree.file("P/src/c.jl", "h() = 1\nh()\n");
+  AnalysisDatabase db;
+  fixture::load_fixture(db, {{"P", tree / "P"}});
+  // `local_only` and the module `Inner` are bindings the summary declares as
+  // none of its functions, types or constants, so they have no key; the
+  // entry file's definitions are in the package's own module.
+  EXPECT_EQ(index_lines(db, *workspace_reference_index(db)),
+            (std::vector<std::string>{
+                "@m - macro P: P.jl m def 1 P.jl m use 0",
+                "K - plain P: b.jl K def 1 b.jl K use 0",
+                "f - plain P: P.jl f def 1 b.jl f use 0",
+                "g - plain P: P.jl g use 0 b.jl g def 1",
+                "h Inner plain P: c.jl h def 1 c.jl h use 0",
+            }));
+}
+
+TEST(WorkspaceReferences, FilesOutsideEveryPackageHaveNone) {
+  testing::TempTree tree;
+  tree.file("P/src/P.jl", "module P\nf() = 1\nend\n");
+  tree.file("script.jl", "f() = 1\nf()\n");
+  AnalysisDatabase db;
+  fixture::load_fixture(db, {{"P", tree / "P"}});
+  SourceFile script = *db.source_file_for_path(tree / "script.jl");
+  EXPECT_TRUE(file_workspace_occurrences(db, script)->empty());
+}
+
+TEST(WorkspaceReferences, AssignmentsCarryTheWriteFlag) {
+  testing::TempTree tree;
+  tree.file("P/src/P.jl", "module P\nconst C = 1\nfunction f()\n  global C\n  C = 2\n  C\nend\nend\n");
+  AnalysisDatabase db;
+  fixture::load_fixture(db, {{"P", tree / "P"}});
+  SourceFile entry = *db.file_id_for_path(tree / "P/src/P.jl");
+  std::shared_ptr<const WorkspaceOccurrences> occurrences = file_workspace_occurrences(db, entry);
+  std::vector<std::pair<uint8_t, bool>> flags;
+  for (const auto& [key, list] : *occurrences) {
+    if (key.name == "C") {
+      for (const Occurrence& occurrence : list) flags.emplace_back(occurrence.flag, occurrence.definition);
+    }
+  }
+  ASSERT_FALSE(flags.empty());
+  EXPECT_EQ(flags.front(), (std::pair<uint8_t, bool>{1, true}));
+  EXPECT_TRUE(std::count(flags.begin(), flags.end(), std::pair<uint8_t, bool>{0, false}) >= 1);
+}
+
+TEST(WorkspaceReferences, AnEditOfOneFileRerunsItsOccurrencesAndTheMerge) {
+  testing::TempTree tree;
+  tree.file("P/src/P.jl", "module P\ninclude(\"a.jl\")\ninclude(\"b.jl\")\nend\n");
+  tree.file("P/src/a.jl", "a() = 1\n");
+  tree.file("P/src/b.jl", "b() = a()\n# x\n");
+  AnalysisDatabase db;
+  fixture::load_fixture(db, {{"P", tree / "P"}});
+  workspace_reference_index(db);
+  fixture::QueryRunLog log;
+  db.set_observer(&log);
+
+  db.set_file_text(tree / "P/src/b.jl", std::make_shared<const std::string>("b() = a() + a()\n# x\n"));
+  std::vector<std::string> lines = index_lines(db, *workspace_reference_index(db));
+  EXPECT_EQ(lines.front(), "a - plain P: a.jl a def 1 b.jl a use 0 b.jl a use 0");
+  EXPECT_EQ(log.take_ran(), (std::vector<std::string>{"file_workspace_occurrences", "parsed_document",
+                                                      "semantic_model", "workspace_reference_index"}));
+  EXPECT_EQ(log.take_same(), (std::vector<std::string>{"include_edges"}));
+
+  // A comment changes the parse only.
+  db.set_file_text(tree / "P/src/b.jl", std::make_shared<const std::string>("b() = a() + a()\n# y\n"));
+  workspace_reference_index(db);
+  EXPECT_EQ(log.take_ran(), (std::vector<std::string>{"parsed_document"}));
+  EXPECT_EQ(log.take_same(), (std::vector<std::string>{"include_edges", "semantic_model"}));
+  db.set_observer(nullptr);
+}
+
+}  // namespace
+}  // namespace quelm::db
