@@ -2,6 +2,7 @@
 // Threads with a name and a large stack. Parsers and walkers recurse on real
 // input, so every worker gets room for deep nesting.
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -31,6 +32,11 @@ class Thread {
 
   bool joinable() const { return state_ != nullptr; }
   void join();
+  // Waits at most `timeout`: true (and joined, an escaped exception dropped)
+  // when the thread ended in time, false when it is left to run on, detached.
+  bool join_for(std::chrono::milliseconds timeout);
+  // Lets the thread run on without an owner; it cleans up after itself.
+  void detach();
 
   struct State;  // opaque; shared with the thread's entry function
 

@@ -10,13 +10,15 @@ export CCACHE_NOHASHDIR=1
 
 QUELM_PACKAGES=(g++ cmake ninja-build ccache pkg-config libfmt-dev nlohmann-json3-dev
   libutf8proc-dev libgtest-dev libgmock-dev)
+# What only the tests need: the editor that drives the language server.
+QUELM_TEST_PACKAGES=(neovim)
 
-# Installs the Debian packages that are missing, with one quiet apt-get update.
-# One dpkg-query call answers for all of them.
+# Installs the Debian packages that are missing (QUELM_PACKAGES and any
+# given), with one quiet apt-get update. One dpkg-query call answers for all.
 quelm_ensure_packages() {
-  local installed missing=() pkg
-  installed=$'\n'$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${QUELM_PACKAGES[@]}" 2>/dev/null || true)$'\n'
-  for pkg in "${QUELM_PACKAGES[@]}"; do
+  local installed missing=() pkg wanted=("${QUELM_PACKAGES[@]}" "$@")
+  installed=$'\n'$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${wanted[@]}" 2>/dev/null || true)$'\n'
+  for pkg in "${wanted[@]}"; do
     [[ $installed == *$'\n'"$pkg installed"$'\n'* ]] || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -51,4 +53,21 @@ quelm_build() {
   cmake --build "$dir" -- -j"${QUELM_BUILD_JOBS:-$(nproc)}" 2>&1 |
     { grep -v -e '^ninja: no work to do\.$' -e '^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$' || true; } >&2
   mv "$dir/.quelm-building" "$dir/.quelm-built"
+}
+
+# Installs the pinned protocol client packages of the Node tests into
+# DIR/lsp-node when they are missing or their lock changed. Without npm or a
+# reachable registry it says so and goes on: those tests then skip.
+quelm_ensure_node_clients() {
+  local dir=$1/lsp-node source=$QUELM_ROOT/tests/lsp/node
+  command -v npm >/dev/null || { echo "npm not found: the Node client tests will be skipped" >&2; return 0; }
+  if [ -d "$dir/node_modules/vscode-jsonrpc" ] && cmp -s "$source/package-lock.json" "$dir/package-lock.json"; then
+    return 0
+  fi
+  mkdir -p "$dir"
+  cp "$source/package.json" "$source/package-lock.json" "$dir/"
+  if ! (cd "$dir" && timeout 300 npm ci --no-audit --no-fund --loglevel=error >&2); then
+    echo "npm could not install the client packages: the Node client tests will be skipped" >&2
+    rm -rf "$dir/node_modules"
+  fi
 }

@@ -3,6 +3,7 @@
 #include "cli/debug_format_road.hpp"
 #include "cli/format_road.hpp"
 #include "cli/lint_road.hpp"
+#include "cli/lsp_road.hpp"
 #include "cli/parse_road.hpp"
 #include "cli/road_setup.hpp"
 
@@ -13,7 +14,7 @@ RoadOutcome run_command(Cli cli) {
     case Command::Tag::Parse: return run_parse(std::get<Command::Parse>(cli.command.value), cli.quiet);
     case Command::Tag::Format: return format_road(cli, std::get<Command::Format>(cli.command.value));
     case Command::Tag::Lint: return lint_road(cli, std::get<Command::Lint>(cli.command.value));
-    case Command::Tag::Lsp: return not_available("lsp");
+    case Command::Tag::Lsp: return lsp_road();
     case Command::Tag::Debug: return run_debug_format(cli, std::get<Command::Debug>(cli.command.value));
   }
   return not_available("this subcommand");

@@ -43,30 +43,6 @@ TEST(Startup, UsageErrorsGoToStandardErrorWithStatusTwo) {
             "For more information, try '--help'.\n");
 }
 
-TEST(Startup, RoadsOfLaterBuildsFailHonestly) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string err;
-  };
-  const Case cases[] = {
-      {{"lsp"}, "error: `lsp` is not available in this build\n"},
-  };
-  // A road may discover its inputs before it stops: give it one.
-  std::string folder_pattern = (fs::temp_directory_path() / "quelm-roads-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder_pattern.data()), nullptr);
-  fs::path folder = folder_pattern;
-  std::ofstream(folder / "a.jl") << "x = 1\n";
-  for (const Case& c : cases) {
-    std::vector<std::string> args = {"--no-config"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    CliRun run = run_quelm(args, "", folder.string());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err);
-  }
-  fs::remove_all(folder);
-}
-
 TEST(Startup, HelpShowsTheNameTheProgramWasInvokedUnder) {
   fs::path link = fs::temp_directory_path() / ("quelm-renamed-" + std::to_string(::getpid()) + ".exe");
   fs::remove(link);

@@ -1,0 +1,55 @@
+#include "server/handle_message.hpp"
+
+#include <fmt/format.h>
+
+#include "protocol/error_codes.hpp"
+#include "protocol/server_messages.hpp"
+#include "server/failure_guard.hpp"
+#include "server/handshake.hpp"
+
+namespace quelm::server {
+void guarded_request(LspState& state, protocol::Request& request,
+                     const std::function<void(LspState&, protocol::Request&)>& handler) {
+  std::optional<std::string> failed = run_guarded("on_request", [&] { handler(state, request); });
+  if (!failed) return;
+  state.pending.erase(request.id);
+  state.send(protocol::error_response(request.id, protocol::INTERNAL_ERROR, fmt::format("internal error: {}", *failed)));
+}
+
+void on_request(LspState& state, protocol::Request& request) {
+  state.send(protocol::error_response(request.id, protocol::METHOD_NOT_FOUND,
+                                      fmt::format("unhandled method: {}", request.method)));
+}
+
+void on_notification(LspState&, protocol::Notification&) {}
+
+void on_outbound(LspState& state, OutboundMessage message) {
+  auto& response = std::get<protocol::Response>(message.value);
+  // A response whose request is no longer pending was cancelled or answered.
+  if (!response.id || state.pending.erase(*response.id) == 0) return;
+  state.send(std::move(response));
+}
+
+void log_messages(const Sender<protocol::Message>& client, std::vector<std::string> texts) {
+  for (std::string& text : texts) (void)client.send(protocol::warning_log_message(std::move(text)));
+}
+
+Result<Turn> handle_message(const protocol::Connection& connection, LspState& state, protocol::Message message) {
+  if (auto* request = std::get_if<protocol::Request>(&message)) {
+    if (request->method != "shutdown") {
+      guarded_request(state, *request, on_request);
+      return Turn::Continue;
+    }
+    state.send(protocol::success_response(request->id, nullptr));
+    if (Result<void> exited = wait_for_exit(connection, EXIT_WAIT); !exited) return failure(exited.error());
+    return Turn::Exited;
+  }
+  if (auto* notification = std::get_if<protocol::Notification>(&message)) {
+    if (notification->method == "exit") return Turn::ExitedWithoutShutdown;
+    (void)run_guarded("on_notification", [&] { on_notification(state, *notification); });
+  }
+  // The client's answers to the server's own requests change nothing.
+  return Turn::Continue;
+}
+
+}  // namespace quelm::server

@@ -1,0 +1,47 @@
+#pragma once
+// The main thread's whole state. No other thread reads or writes it: the
+// background reaches the main thread only through the outbound channel, and
+// the main thread reaches the background only through the channels here.
+// Releasing the state closes the main thread's ends of those channels.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "protocol/message.hpp"
+#include "server/channels.hpp"
+#include "text/line_index.hpp"
+
+namespace quelm::server {
+
+// A request handed to the background, until its response comes back.
+struct PendingRequest {
+  std::optional<text::Uri> uri;
+  std::optional<int32_t> version;
+};
+
+struct LspState {
+  // Every message of the main thread to the client goes through here. A send
+  // fails only when the transport has gone; such failures are ignored.
+  Sender<protocol::Message> client;
+  Sender<OutboundMessage> outbound_sender;
+  Sender<DocumentUpdate> update_sender;
+  Sender<ReadJob> read_sender;
+  // No index loader runs yet: its receiver is gone and these sends fail quietly.
+  Sender<ReindexRequest> reindex_sender;
+  Sender<SyncMessage> sync_sender;
+
+  std::unordered_map<protocol::RequestId, PendingRequest> pending;
+
+  uint64_t refresh_counter = 0;
+  text::PositionEncoding encoding = text::PositionEncoding::Utf16;
+  bool pull_diagnostics = false;
+  bool diagnostic_refresh_support = false;
+  bool inlay_hint_refresh_support = false;
+
+  // Sends to the client, ignoring a transport that has gone.
+  void send(protocol::Message message) const { (void)client.send(std::move(message)); }
+};
+
+}  // namespace quelm::server

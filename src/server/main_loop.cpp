@@ -1,0 +1,100 @@
+#include "server/main_loop.hpp"
+
+#include "common/invariant.hpp"
+#include "common/system.hpp"
+#include "common/thread.hpp"
+#include "log/log.hpp"
+#include "protocol/server_messages.hpp"
+#include "server/analysis_thread.hpp"
+#include "server/failure_guard.hpp"
+#include "server/handle_message.hpp"
+#include "server/lsp_state.hpp"
+#include "server/task_pool.hpp"
+
+namespace quelm::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+// After the loop, the analysis thread gets this long to see its inputs close.
+constexpr std::chrono::milliseconds ANALYSIS_JOIN_LIMIT = 1s;
+
+Thread start_analysis_thread(AnalysisInputs inputs) {
+  try {
+    return Thread("quelm-analysis", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
+  } catch (const std::system_error&) {
+    invariant_failed("spawn analysis thread");
+  }
+}
+
+// Serves the client and the background until the session ends.
+Result<SessionEnd> serve(const protocol::Connection& connection, const Receiver<OutboundMessage>& outbound,
+                         LspState& state) {
+  while (true) {
+    TryRecv<protocol::Message> got = connection.incoming.try_recv();
+    if (got.status == TryRecvStatus::Closed) return SessionEnd::Unclean;
+    if (got.status == TryRecvStatus::Value) {
+      Result<Turn> turn = handle_message(connection, state, std::move(*got.value));
+      if (!turn) return failure(turn.error());
+      if (*turn == Turn::Exited) return SessionEnd::Clean;
+      if (*turn == Turn::ExitedWithoutShutdown) return SessionEnd::Unclean;
+      continue;
+    }
+    // Neither source has priority; a ready client message is taken on the next turn.
+    if (select(connection.incoming, outbound) == 0) continue;
+    TryRecv<OutboundMessage> message = outbound.try_recv();
+    if (message.status == TryRecvStatus::Closed) return SessionEnd::Unclean;
+    if (message.status == TryRecvStatus::Value) {
+      (void)run_guarded("on_outbound", [&] { on_outbound(state, std::move(*message.value)); });
+    }
+  }
+}
+
+}  // namespace
+
+Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetup setup) {
+  Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
+  Channel<DocumentUpdate> update = make_channel<DocumentUpdate>();
+  Channel<ReadJob> read = make_channel<ReadJob>();
+  Channel<LibraryUpdate> library = make_channel<LibraryUpdate>();
+  Channel<ReindexRequest> reindex = make_channel<ReindexRequest>();
+  Channel<SyncMessage> sync = make_channel<SyncMessage>();
+  // No index loader runs yet: the library input has no sender and re-index
+  // requests no receiver, so those sends fail quietly.
+  library.sender.reset();
+  reindex.receiver.reset();
+
+  TaskPool read_pool = spawn_task_pool("quelm-lsp-read", processor_count());
+  Channel<DiagnosticsDone> done = make_channel<DiagnosticsDone>();
+  Thread analysis = start_analysis_thread(AnalysisInputs{
+      outbound.sender, std::move(done.sender), std::move(done.receiver), read_pool.sender(),
+      std::move(update.receiver), std::move(read.receiver), std::move(library.receiver), std::move(sync.receiver),
+      setup.encoding, !setup.pull_diagnostics});
+
+  auto state = std::make_unique<LspState>();
+  state->client = connection.outgoing;
+  state->outbound_sender = std::move(outbound.sender);
+  state->update_sender = std::move(update.sender);
+  state->read_sender = std::move(read.sender);
+  state->reindex_sender = std::move(reindex.sender);
+  state->sync_sender = std::move(sync.sender);
+  state->encoding = setup.encoding;
+  state->pull_diagnostics = setup.pull_diagnostics;
+  state->diagnostic_refresh_support = setup.diagnostic_refresh;
+  state->inlay_hint_refresh_support = setup.inlay_hint_refresh;
+  if (setup.register_watched_files) state->send(protocol::watched_files_registration());
+
+  Result<SessionEnd> end = serve(connection, outbound.receiver, *state);
+  // Releasing the state closes the update channel: the analysis thread returns.
+  state.reset();
+  if (!end) {
+    analysis.detach();
+    return end;
+  }
+  if (!analysis.join_for(ANALYSIS_JOIN_LIMIT)) {
+    log::warn("quelm::lsp::server", "the analysis thread did not end in time; left behind");
+  }
+  return end;
+}
+
+}  // namespace quelm::server
