@@ -1,138 +1,179 @@
-// `quelm lsp` as an editor starts and stops it, through the project's own
-// transport on the client side:
+// Language server speed, through `quelm lsp` as a process the way an editor
+// drives it, beside the same work in process:
 //
-//   process-start      spawning `quelm --version` until it has exited
-//   initialize         spawning `quelm lsp` until the initialize result is read
-//   shutdown-to-exit   sending "shutdown" until the process has exited after "exit"
+//   lint-largest X ms           parse and lint of the largest corpus file
+//                               (Operations.jl), in process, best round
+//   open-largest X ms           its didOpen to its publish, best round
+//                               (aim: lint-largest plus 20 ms)
+//   diag-after-edit-p50 X ms    one-letter edits to a 5,000-line text joined
+//   diag-after-edit-p95 X ms    from the corpus, each to its publish (aim p95 50)
+//   rss-corpus-open X MB        the server's resident memory with every corpus
+//                               file open and linted (aim 200)
 //
-// Each figure is the best and the median of ROUNDS runs, in milliseconds.
-
-#include <sys/wait.h>
-#include <unistd.h>
+//   bench_lsp [SERVER]          (default: the quelm beside this program)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "transport/transport.hpp"
+#include "bench_inputs.hpp"
+#include "lsp_client.hpp"
+#include "server/config_state.hpp"
+#include "server/document_lint.hpp"
+#include "syntax/parse.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using quelm::protocol::Message;
+namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+using quelm::bench::LspClient;
 
-constexpr int ROUNDS = 30;
+constexpr int ROUNDS = 5;
+constexpr size_t EDIT_COUNT = 200;
+constexpr size_t SCRIPT_LINES = 5000;
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double milliseconds_since(clock_type::time_point start) {
+  return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
 }
 
-struct Child {
-  pid_t pid = -1;
-  int to_child = -1;
-  int from_child = -1;
+std::string uri_of(const fs::path& path) { return "file://" + path.string(); }
+
+double lint_largest(const std::string& text) {
+  quelm::server::ConfigState config;
+  double best = 1e30;
+  for (int round = 0; round < ROUNDS; ++round) {
+    auto start = clock_type::now();
+    auto diagnostics =
+        quelm::server::document_diagnostics(text, *config.default_config()->lint, quelm::text::PositionEncoding::Utf16);
+    best = std::min(best, milliseconds_since(start));
+    if (!diagnostics) return -1;
+  }
+  return best;
+}
+
+double open_largest(LspClient& client, const fs::path& path, const std::string& text) {
+  double best = 1e30;
+  for (int round = 0; round < ROUNDS; ++round) {
+    // A new URI each round: nothing of an earlier open is reused.
+    std::string uri = uri_of(path) + "?round=" + std::to_string(round);
+    auto start = clock_type::now();
+    client.open(uri, text, 1);
+    if (!client.wait_publish(uri, 1)) return -1;
+    best = std::min(best, milliseconds_since(start));
+    client.notify("textDocument/didClose", {{"textDocument", {{"uri", uri}}}});
+  }
+  return best;
+}
+
+bool has_top_level_module(const std::string& text) {
+  quelm::syntax::ParseResult parse = quelm::syntax::parse_source(text);
+  for (const quelm::syntax::SyntaxNode& child : parse.root.children())
+    if (child.kind() == quelm::syntax::SyntaxKind::MODULE_DEF) return true;
+  return false;
+}
+
+// As bench_reparse joins it: corpus files without a top-level module, up to
+// 5,000 lines.
+std::string joined_script(const std::vector<fs::path>& paths) {
+  std::string script;
+  size_t lines = 0;
+  for (const fs::path& path : paths) {
+    std::string text;
+    if (!quelm::bench::read_file(path, text) || has_top_level_module(text)) continue;
+    if (!text.empty() && text.back() != '\n') text.push_back('\n');
+    size_t count = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (lines + count > SCRIPT_LINES) continue;
+    script += text;
+    lines += count;
+  }
+  return script;
+}
+
+struct Quantiles {
+  double p50 = -1;
+  double p95 = -1;
 };
 
-Child spawn(const std::string& binary, std::vector<std::string> args) {
-  int in[2], out[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0) std::abort();
-  std::vector<char*> argv;
-  std::string program = binary;
-  argv.push_back(program.data());
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+// Types a letter at the start of a random line and takes it back, each edit
+// waited for to its publish; the text is the same after every pair.
+Quantiles diag_after_edit(LspClient& client, const std::string& script) {
+  std::string uri = "file:///bench/joined.jl";
+  client.open(uri, script, 0);
+  if (!client.wait_publish(uri, 0)) return {};
+  size_t lines = static_cast<size_t>(std::count(script.begin(), script.end(), '\n'));
+  std::mt19937 random(7);
+  std::vector<double> times;
+  int version = 0;
+  for (size_t i = 0; i < EDIT_COUNT; ++i) {
+    size_t line = random() % lines;
+    for (bool insert : {true, false}) {
+      nlohmann::json range = {{"start", {{"line", line}, {"character", 0}}},
+                              {"end", {{"line", line}, {"character", insert ? 0 : 1}}}};
+      ++version;
+      auto start = clock_type::now();
+      client.notify("textDocument/didChange",
+                    {{"textDocument", {{"uri", uri}, {"version", version}}},
+                     {"contentChanges", nlohmann::json::array({{{"range", range}, {"text", insert ? "q" : ""}}})}});
+      if (!client.wait_publish(uri, version)) return {};
+      times.push_back(milliseconds_since(start));
+    }
   }
-  ::close(in[0]);
-  ::close(out[1]);
-  return Child{pid, in[1], out[0]};
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-Message request(int64_t id, const char* method, nlohmann::json params) {
-  return quelm::protocol::Request{quelm::protocol::RequestId{id}, method, std::move(params)};
-}
-
-struct Round {
-  double initialize = 0;
-  double shutdown_to_exit = 0;
-  int status = -1;
-};
-
-Round lsp_round(const std::string& binary) {
-  Round round;
-  Clock::time_point start = Clock::now();
-  Child child = spawn(binary, {"lsp"});
-  quelm::transport::Transport client = quelm::transport::open_transport(child.from_child, child.to_child);
-  (void)client.connection.outgoing.send(request(1, "initialize", {{"capabilities", nlohmann::json::object()}}));
-  (void)client.connection.incoming.recv();
-  round.initialize = ms_since(start);
-  (void)client.connection.outgoing.send(quelm::protocol::Notification{"initialized", nlohmann::json::object()});
-  Clock::time_point shutdown = Clock::now();
-  (void)client.connection.outgoing.send(request(2, "shutdown", nullptr));
-  (void)client.connection.incoming.recv();
-  (void)client.connection.outgoing.send(quelm::protocol::Notification{"exit", nullptr});
-  round.status = wait_for(child.pid);
-  round.shutdown_to_exit = ms_since(shutdown);
-  client.connection.outgoing.close();
-  (void)client.threads.join(std::chrono::seconds(1));
-  ::close(child.to_child);
-  ::close(child.from_child);
-  return round;
-}
-
-double version_round(const std::string& binary) {
-  Clock::time_point start = Clock::now();
-  Child child = spawn(binary, {"--version"});
-  ::close(child.to_child);
-  char sink[256];
-  while (::read(child.from_child, sink, sizeof sink) > 0) {
-  }
-  ::close(child.from_child);
-  (void)wait_for(child.pid);
-  return ms_since(start);
-}
-
-void report(const char* name, std::vector<double> times) {
   std::sort(times.begin(), times.end());
-  std::printf("%-18s %7.2f ms best, %7.2f ms median\n", name, times.front(), times[times.size() / 2]);
+  auto at = [&](double q) {
+    return times[std::min(times.size() - 1, static_cast<size_t>(q * static_cast<double>(times.size())))];
+  };
+  return {at(0.5), at(0.95)};
+}
+
+double rss_corpus_open(const char* program, const std::vector<fs::path>& paths) {
+  LspClient client(program);
+  if (!client.ok()) return -1;
+  // Written from a thread of its own while this one reads, as an editor
+  // does: the server stops reading while its output is not taken.
+  std::thread writer([&] {
+    for (const fs::path& path : paths) {
+      std::string text;
+      if (quelm::bench::read_file(path, text)) client.open(uri_of(path), text, 1);
+    }
+  });
+  std::set<std::string> uris;
+  for (const fs::path& path : paths) uris.insert(uri_of(path));
+  bool all = client.wait_publishes(std::move(uris));
+  writer.join();
+  return all ? quelm::bench::resident_megabytes(client.pid()) : -1;
 }
 
 }  // namespace
 
-int main() {
-  std::filesystem::path quelm = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quelm";
-  if (!std::filesystem::exists(quelm)) {
-    std::printf("skipped: no %s\n", quelm.c_str());
-    return 0;
+int main(int argc, char** argv) {
+  fs::path self = fs::absolute(argv[0]).parent_path();
+  std::string program = argc > 1 ? argv[1] : (self / "quelm").string();
+  std::vector<fs::path> paths;
+  quelm::bench::collect_paths(QUELM_SHARED_DIR "/corpus", paths);
+  fs::path largest = QUELM_SHARED_DIR "/corpus/Pkg.jl/src/Operations.jl";
+  std::string text;
+  if (paths.empty() || !quelm::bench::read_file(largest, text)) {
+    std::fprintf(stderr, "bench_lsp: no corpus at %s\n", QUELM_SHARED_DIR "/corpus");
+    return 1;
   }
-  std::vector<double> start, initialize, shutdown;
-  for (int i = 0; i < ROUNDS; ++i) {
-    start.push_back(version_round(quelm));
-    Round round = lsp_round(quelm);
-    if (round.status != 0) {
-      std::printf("quelm lsp ended with status %d\n", round.status);
-      return 1;
-    }
-    initialize.push_back(round.initialize);
-    shutdown.push_back(round.shutdown_to_exit);
+  std::printf("lint-largest %.1f ms\n", lint_largest(text));
+  std::fflush(stdout);
+  LspClient client(program.c_str());
+  if (!client.ok()) {
+    std::fprintf(stderr, "bench_lsp: %s did not initialize\n", program.c_str());
+    return 1;
   }
-  report("process-start", start);
-  report("initialize", initialize);
-  report("shutdown-to-exit", shutdown);
+  std::printf("open-largest %.1f ms\n", open_largest(client, largest, text));
+  std::fflush(stdout);
+  Quantiles edits = diag_after_edit(client, joined_script(paths));
+  std::printf("diag-after-edit-p50 %.1f ms\ndiag-after-edit-p95 %.1f ms\n", edits.p50, edits.p95);
+  std::fflush(stdout);
+  std::printf("rss-corpus-open %.1f MB\n", rss_corpus_open(program.c_str(), paths));
   return 0;
 }

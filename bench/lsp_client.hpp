@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,9 @@ class LspClient {
   ~LspClient() {
     if (pid_ <= 0) return;
     send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}});
+    // Its answer is read, so the server never writes to a closed pipe.
+    for (std::optional<nlohmann::json> message = next_message(); message; message = next_message())
+      if (message->value("id", 0) == 2) break;
     notify("exit", nullptr);
     ::close(in_);
     ::close(out_);
@@ -67,6 +71,18 @@ class LspClient {
   void open(const std::string& uri, const std::string& text, int version) {
     notify("textDocument/didOpen",
            {{"textDocument", {{"uri", uri}, {"languageId", "julia"}, {"version", version}, {"text", text}}}});
+  }
+
+  // Waits until every URI of `uris` has had a publish; false when the server
+  // ended first.
+  bool wait_publishes(std::set<std::string> uris) {
+    while (!uris.empty()) {
+      std::optional<nlohmann::json> message = next_message();
+      if (!message) return false;
+      if (message->value("method", "") == "textDocument/publishDiagnostics")
+        uris.erase((*message)["params"].value("uri", ""));
+    }
+    return true;
   }
 
   // Waits for a publish for `uri` with `version` (any version when none);

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "server/diagnostics_pipeline.hpp"
 #include "server/failure_guard.hpp"
 
 namespace quelm::server {
@@ -25,19 +26,40 @@ Phase phase(const char* label, const Receiver<T>& receiver, Handle handle) {
                }};
 }
 
-// The analysis proper is not built yet: each input is taken and let go, so
-// that senders never pile messages up.
+// The inputs not served yet are taken and let go, so that senders never pile
+// messages up.
 constexpr auto LET_GO = [](auto&&) {};
+
+DiagnosticsPipeline make_pipeline(const AnalysisInputs& inputs) {
+  DiagnosticsTaskEnds ends{
+      [outbound = inputs.outbound](LintDiagnostics result) { (void)outbound.send(OutboundMessage{std::move(result)}); },
+      [done = inputs.done_sender](DiagnosticsDone finished) { (void)done.send(std::move(finished)); }};
+  auto submit = [pool = inputs.read_pool](std::function<void()> task) { return pool.send(Task(std::move(task))); };
+  return DiagnosticsPipeline({std::move(ends), std::move(submit), inputs.encoding, inputs.push_diagnostics});
+}
 
 }  // namespace
 
 void analysis_thread_main(AnalysisInputs inputs) {
+  DiagnosticsPipeline pipeline = make_pipeline(inputs);
+  // Every update already queued is taken before a lint starts, so that
+  // quick edits coalesce.
+  auto analyze = [&](DocumentUpdate update) {
+    pipeline.take_update(std::move(update));
+    for (TryRecv<DocumentUpdate> more = inputs.updates.try_recv(); more.value; more = inputs.updates.try_recv())
+      pipeline.take_update(std::move(*more.value));
+    pipeline.start();
+  };
+  auto finished = [&](DiagnosticsDone done) {
+    pipeline.take_done(done);
+    pipeline.start();
+  };
   std::array phases = {
-      phase("analyze", inputs.updates, LET_GO),
+      phase("analyze", inputs.updates, analyze),
       phase("read-dispatch", inputs.reads, LET_GO),
       phase("library", inputs.library, LET_GO),
       phase("sync", inputs.sync, LET_GO),
-      phase("done", inputs.done, LET_GO),
+      phase("done", inputs.done, finished),
   };
   // The done channel's own sender lives here: it never closes by itself.
   Phase& updates = phases[0];

@@ -19,27 +19,21 @@
 
 #include "common/channel.hpp"
 #include "protocol/message.hpp"
-#include "text/content_changes.hpp"
-#include "text/text_buffer.hpp"
+#include "server/diagnostics_task.hpp"
+#include "server/document_update.hpp"
+#include "server/lint_diagnostics.hpp"
 #include "text/uri.hpp"
 
 namespace quelm::server {
 
-// A message for the main loop from another thread. Responses to requests
-// that went to the background come back this way.
+// A message for the main loop from another thread: the lint of a document,
+// or the response to a request that went to the background.
 struct OutboundMessage {
-  std::variant<protocol::Response> value;
+  std::variant<LintDiagnostics, protocol::Response> value;
 };
 
-// A Julia document's new state for the analysis thread.
-struct DocumentUpdate {
-  std::filesystem::path path;
-  // The byte edits since the last update; none when the whole text is new.
-  std::optional<std::vector<text::ByteEdit>> edits;
-  text::Uri uri;
-  std::shared_ptr<const text::TextBuffer> document;
-  int32_t version = 0;
-};
+// DocumentUpdate (document_update.hpp): a Julia document's new state for the
+// analysis thread.
 
 // A request handed to the background; its response comes back on `outbound`.
 struct ReadJob {
@@ -63,9 +57,6 @@ struct SyncMessage {
   std::filesystem::path path;
 };
 
-// A diagnostics task has finished with the document of `path`.
-struct DiagnosticsDone {
-  std::filesystem::path path;
-};
+// DiagnosticsDone (diagnostics_task.hpp): a lint has ended.
 
 }  // namespace quelm::server

@@ -4,6 +4,7 @@
 
 #include "protocol/error_codes.hpp"
 #include "protocol/server_messages.hpp"
+#include "server/document_notifications.hpp"
 #include "server/failure_guard.hpp"
 #include "server/handshake.hpp"
 
@@ -21,9 +22,15 @@ void on_request(LspState& state, protocol::Request& request) {
                                       fmt::format("unhandled method: {}", request.method)));
 }
 
-void on_notification(LspState&, protocol::Notification&) {}
+void on_notification(LspState& state, protocol::Notification& notification) {
+  if (state.documents) (void)on_document_notification(*state.documents, notification);
+}
 
 void on_outbound(LspState& state, OutboundMessage message) {
+  if (auto* lint = std::get_if<LintDiagnostics>(&message.value)) {
+    if (state.documents) state.documents->sync().on_lint_diagnostics(std::move(*lint));
+    return;
+  }
   auto& response = std::get<protocol::Response>(message.value);
   // A response whose request is no longer pending was cancelled or answered.
   if (!response.id || state.pending.erase(*response.id) == 0) return;

@@ -5,12 +5,14 @@
 // Releasing the state closes the main thread's ends of those channels.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "protocol/message.hpp"
 #include "server/channels.hpp"
+#include "server/document_state.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::server {
@@ -33,6 +35,8 @@ struct LspState {
   Sender<SyncMessage> sync_sender;
 
   std::unordered_map<protocol::RequestId, PendingRequest> pending;
+  // The open documents, their configuration and stored diagnostics.
+  std::unique_ptr<DocumentState> documents;
 
   uint64_t refresh_counter = 0;
   text::PositionEncoding encoding = text::PositionEncoding::Utf16;

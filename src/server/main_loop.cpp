@@ -82,6 +82,9 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
   state->pull_diagnostics = setup.pull_diagnostics;
   state->diagnostic_refresh_support = setup.diagnostic_refresh;
   state->inlay_hint_refresh_support = setup.inlay_hint_refresh;
+  state->documents = std::make_unique<DocumentState>(state->client, state->update_sender, setup.encoding,
+                                                     setup.pull_diagnostics);
+  if (setup.initialization_options) state->documents->sync().apply_initialization_options(*setup.initialization_options);
   if (setup.register_watched_files) state->send(protocol::watched_files_registration());
 
   Result<SessionEnd> end = serve(connection, outbound.receiver, *state);
