@@ -9,6 +9,8 @@
 // failed: {}" with the failure's text, and the failure goes on to the
 // worker, which logs it.
 
+#include <functional>
+
 #include "server/read_job.hpp"
 #include "server/task_pool.hpp"
 #include "text/line_index.hpp"
@@ -21,6 +23,10 @@ struct ReadContext {
 };
 
 void execute_read_job(ReadJob job, const ReadContext& context);
+
+// Runs `run`; when it fails, answers -32603 "request failed: {}" with the
+// failure's text (unless it had answered) and lets the failure go on.
+void answer_failures(Responder& responder, const std::function<void()>& run);
 
 // The pool task that runs the job.
 Task read_task(ReadJob job, const ReadContext& context);
