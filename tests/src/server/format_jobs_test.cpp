@@ -11,7 +11,7 @@ namespace {
 using nlohmann::json;
 using text::PositionEncoding;
 
-const format::FormatOptions OPTIONS{92, 4, format::LineEnding::Auto};
+const format::FormatOptions FORMAT_OPTIONS{92, 4, format::LineEnding::Auto};
 
 json edit(uint32_t l1, uint32_t c1, uint32_t l2, uint32_t c2, const std::string& text) {
   return {{"range", {{"start", {{"line", l1}, {"character", c1}}}, {"end", {{"line", l2}, {"character", c2}}}}},
@@ -34,12 +34,12 @@ class FormatJobs : public ::testing::Test {
                             std::make_shared<const OpenDocument>(text)};
   }
   json formatting(const std::string& text, PositionEncoding encoding = PositionEncoding::Utf16,
-                  format::FormatOptions options = OPTIONS) {
+                  format::FormatOptions options = FORMAT_OPTIONS) {
     return answer(jobs::Formatting{on(text), options}, encoding);
   }
   json range_formatting(const std::string& text, protocol::LspRange range,
                         PositionEncoding encoding = PositionEncoding::Utf16) {
-    return answer(jobs::RangeFormatting{on(text), range, OPTIONS}, encoding);
+    return answer(jobs::RangeFormatting{on(text), range, FORMAT_OPTIONS}, encoding);
   }
 
   Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();

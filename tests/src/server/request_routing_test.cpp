@@ -16,7 +16,7 @@ using testing::RequestHarness;
 
 const json POSITION = {{"line", 0}, {"character", 1}};
 const json RANGE = {{"start", POSITION}, {"end", POSITION}};
-const json OPTIONS = {{"tabSize", 4}, {"insertSpaces", true}};
+const json CLIENT_OPTIONS = {{"tabSize", 4}, {"insertSpaces", true}};
 const json ITEM = {{"name", "f"}, {"kind", 12}, {"uri", "file:///w/a.jl"}, {"range", RANGE}, {"selectionRange", RANGE}};
 
 json doc(const std::string& uri, json extra = json::object()) {
@@ -68,7 +68,7 @@ std::vector<Route> routes() {
        {job(12), NUL, NUL, NUL, NUL}},
       {"textDocument/semanticTokens/full/delta", on_doc({{"previousResultId", "r"}}),
        "invalid semanticTokens/full/delta params", {job(13), NUL, NUL, NUL, NUL}},
-      {"textDocument/rangeFormatting", on_doc({{"range", RANGE}, {"options", OPTIONS}}),
+      {"textDocument/rangeFormatting", on_doc({{"range", RANGE}, {"options", CLIENT_OPTIONS}}),
        "invalid rangeFormatting params", {job(6), NUL, NUL, NUL, NUL}},
       {"textDocument/codeAction", on_doc({{"range", RANGE}, {"context", {{"diagnostics", json::array()}}}}),
        "invalid codeAction params", {job(3), EMPTY, NUL, NUL, NUL}},
@@ -85,7 +85,7 @@ std::vector<Route> routes() {
       {"typeHierarchy/subtypes", fixed(item), "invalid subtypes params", {job(34), job(34), job(34), job(34), job(34)}},
       {"textDocument/completion", on_pos({}), "invalid completion params", {job(14), NUL, NUL, NUL, NUL}},
       {"textDocument/definition", on_pos({}), "invalid definition params", {job(18), job(19), NUL, NUL, NUL}},
-      {"textDocument/formatting", on_doc({{"options", OPTIONS}}), "invalid formatting params",
+      {"textDocument/formatting", on_doc({{"options", CLIENT_OPTIONS}}), "invalid formatting params",
        {job(5), NUL, NUL, NUL, NUL}},
       {"textDocument/references", on_pos({{"context", {{"includeDeclaration", true}}}}), "invalid references params",
        {job(24), NUL, NUL, NUL, NUL}},
