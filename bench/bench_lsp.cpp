@@ -1,5 +1,12 @@
-// Language server speed, through `quelm lsp` as a process the way an editor
-// drives it, beside the same work in process:
+// `quelm lsp` as an editor starts and stops it, through the project's own
+// transport on the client side:
+//
+//   process-start      spawning `quelm --version` until it has exited
+//   initialize         spawning `quelm lsp` until the initialize result is read
+//   shutdown-to-exit   sending "shutdown" until the process has exited after "exit"
+//
+// Each figure is the best and the median of ROUNDS runs, in milliseconds.
+// Then its documents, beside the same work in process:
 //
 //   lint-largest X ms           parse and lint of the largest corpus file
 //                               (Operations.jl), in process, best round
@@ -10,17 +17,18 @@
 //   rss-corpus-open X MB        the server's resident memory with every corpus
 //                               file open and linted (aim 200)
 //   format-request, format-vs-direct, null-answers: see lsp_request_figures.hpp
-//
-//   bench_lsp [SERVER]          (default: the quelm beside this program)
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench_inputs.hpp"
@@ -29,14 +37,76 @@
 #include "server/config_state.hpp"
 #include "server/document_lint.hpp"
 #include "syntax/parse.hpp"
+#include "transport/transport.hpp"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+using quelm::bench::Child;
+using quelm::bench::spawn;
+using quelm::bench::wait_for;
+using quelm::protocol::Message;
+
+constexpr int ROUNDS = 30;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+Message request(int64_t id, const char* method, nlohmann::json params) {
+  return quelm::protocol::Request{quelm::protocol::RequestId{id}, method, std::move(params)};
+}
+
+struct Round {
+  double initialize = 0;
+  double shutdown_to_exit = 0;
+  int status = -1;
+};
+
+Round lsp_round(const std::string& binary) {
+  Round round;
+  Clock::time_point start = Clock::now();
+  Child child = spawn(binary, {"lsp"});
+  quelm::transport::Transport client = quelm::transport::open_transport(child.from_child, child.to_child);
+  (void)client.connection.outgoing.send(request(1, "initialize", {{"capabilities", nlohmann::json::object()}}));
+  (void)client.connection.incoming.recv();
+  round.initialize = ms_since(start);
+  (void)client.connection.outgoing.send(quelm::protocol::Notification{"initialized", nlohmann::json::object()});
+  Clock::time_point shutdown = Clock::now();
+  (void)client.connection.outgoing.send(request(2, "shutdown", nullptr));
+  (void)client.connection.incoming.recv();
+  (void)client.connection.outgoing.send(quelm::protocol::Notification{"exit", nullptr});
+  round.status = wait_for(child.pid);
+  round.shutdown_to_exit = ms_since(shutdown);
+  client.connection.outgoing.close();
+  (void)client.threads.join(std::chrono::seconds(1));
+  ::close(child.to_child);
+  ::close(child.from_child);
+  return round;
+}
+
+double version_round(const std::string& binary) {
+  Clock::time_point start = Clock::now();
+  Child child = spawn(binary, {"--version"});
+  ::close(child.to_child);
+  char sink[256];
+  while (::read(child.from_child, sink, sizeof sink) > 0) {
+  }
+  ::close(child.from_child);
+  (void)wait_for(child.pid);
+  return ms_since(start);
+}
+
+void report(const char* name, std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  std::printf("%-18s %7.2f ms best, %7.2f ms median\n", name, times.front(), times[times.size() / 2]);
+}
 
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
 using quelm::bench::LspClient;
 
-constexpr int ROUNDS = 5;
+constexpr int DOCUMENT_ROUNDS = 5;
 constexpr size_t EDIT_COUNT = 200;
 constexpr size_t SCRIPT_LINES = 5000;
 
@@ -46,13 +116,13 @@ double milliseconds_since(clock_type::time_point start) {
 
 std::string uri_of(const fs::path& path) { return "file://" + path.string(); }
 
-double lint_largest(const std::string& text) {
+double lint_largest(const fs::path& path, const std::string& text) {
   quelm::server::ConfigState config;
   double best = 1e30;
-  for (int round = 0; round < ROUNDS; ++round) {
+  for (int round = 0; round < DOCUMENT_ROUNDS; ++round) {
     auto start = clock_type::now();
     auto diagnostics =
-        quelm::server::document_diagnostics(text, *config.default_config()->lint, quelm::text::PositionEncoding::Utf16);
+        quelm::server::document_diagnostics(text, *config.default_config()->lint, quelm::text::PositionEncoding::Utf16, path);
     best = std::min(best, milliseconds_since(start));
     if (!diagnostics) return -1;
   }
@@ -61,7 +131,7 @@ double lint_largest(const std::string& text) {
 
 double open_largest(LspClient& client, const fs::path& path, const std::string& text) {
   double best = 1e30;
-  for (int round = 0; round < ROUNDS; ++round) {
+  for (int round = 0; round < DOCUMENT_ROUNDS; ++round) {
     // A new URI each round: nothing of an earlier open is reused.
     std::string uri = uri_of(path) + "?round=" + std::to_string(round);
     auto start = clock_type::now();
@@ -151,26 +221,21 @@ double rss_corpus_open(const char* program, const std::vector<fs::path>& paths) 
   return all ? quelm::bench::resident_megabytes(client.pid()) : -1;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  fs::path self = fs::absolute(argv[0]).parent_path();
-  std::string program = argc > 1 ? argv[1] : (self / "quelm").string();
+// The figures of the documents; false when the server failed them.
+bool report_documents(const std::string& program) {
   std::vector<fs::path> paths;
   quelm::bench::collect_paths(QUELM_SHARED_DIR "/corpus", paths);
   fs::path largest = QUELM_SHARED_DIR "/corpus/Pkg.jl/src/Operations.jl";
   std::string text;
   if (paths.empty() || !quelm::bench::read_file(largest, text)) {
-    std::fprintf(stderr, "bench_lsp: no corpus at %s\n", QUELM_SHARED_DIR "/corpus");
-    return 1;
+    std::printf("skipped documents: no corpus at %s\n", QUELM_SHARED_DIR "/corpus");
+    return true;
   }
-  std::printf("lint-largest %.1f ms\n", lint_largest(text));
+  std::printf("lint-largest %.1f ms\n", lint_largest(largest, text));
   std::fflush(stdout);
-  LspClient client(program.c_str());
-  if (!client.ok()) {
-    std::fprintf(stderr, "bench_lsp: %s did not initialize\n", program.c_str());
-    return 1;
-  }
+  LspClient client(program);
+  if (!client.ok()) return false;
   std::printf("open-largest %.1f ms\n", open_largest(client, largest, text));
   std::fflush(stdout);
   quelm::bench::FormatFigures format = quelm::bench::format_figures(client, uri_of(largest), text);
@@ -182,5 +247,30 @@ int main(int argc, char** argv) {
   std::printf("diag-after-edit-p50 %.1f ms\ndiag-after-edit-p95 %.1f ms\n", edits.p50, edits.p95);
   std::fflush(stdout);
   std::printf("rss-corpus-open %.1f MB\n", rss_corpus_open(program.c_str(), paths));
-  return 0;
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  std::filesystem::path quelm = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quelm";
+  if (!std::filesystem::exists(quelm)) {
+    std::printf("skipped: no %s\n", quelm.c_str());
+    return 0;
+  }
+  std::vector<double> start, initialize, shutdown;
+  for (int i = 0; i < ROUNDS; ++i) {
+    start.push_back(version_round(quelm));
+    Round round = lsp_round(quelm);
+    if (round.status != 0) {
+      std::printf("quelm lsp ended with status %d\n", round.status);
+      return 1;
+    }
+    initialize.push_back(round.initialize);
+    shutdown.push_back(round.shutdown_to_exit);
+  }
+  report("process-start", start);
+  report("initialize", initialize);
+  report("shutdown-to-exit", shutdown);
+  return report_documents(quelm) ? 0 : 1;
 }

@@ -9,34 +9,60 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace quelm::bench {
 
+struct Child {
+  pid_t pid = -1;
+  int to_child = -1;
+  int from_child = -1;
+};
+
+inline Child spawn(const std::string& binary, std::vector<std::string> args) {
+  int in[2], out[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0) std::abort();
+  std::vector<char*> argv;
+  std::string program = binary;
+  argv.push_back(program.data());
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  return Child{pid, in[1], out[0]};
+}
+
+inline int wait_for(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A client of its own framing, for documents: it reads the server's messages
+// on the calling thread, one at a time, as it waits for publishes.
 class LspClient {
  public:
   // Starts the server and performs the handshake; `ok()` tells whether it went.
-  explicit LspClient(const char* program) {
-    int to_server[2], from_server[2];
-    if (::pipe(to_server) != 0 || ::pipe(from_server) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(to_server[0], 0);
-      ::dup2(from_server[1], 1);
-      ::close(to_server[1]);
-      ::close(from_server[0]);
-      ::execl(program, program, "lsp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(to_server[0]);
-    ::close(from_server[1]);
-    in_ = to_server[1];
-    out_ = from_server[0];
+  explicit LspClient(const std::string& program) {
+    Child child = spawn(program, {"lsp"});
+    pid_ = child.pid;
+    in_ = child.to_child;
+    out_ = child.from_child;
     send({{"jsonrpc", "2.0"},
           {"id", 1},
           {"method", "initialize"},
@@ -55,8 +81,7 @@ class LspClient {
     notify("exit", nullptr);
     ::close(in_);
     ::close(out_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    (void)wait_for(pid_);
   }
 
   bool ok() const { return ok_; }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "server/document_lint.hpp"
+#include "text/uri.hpp"
 
 namespace quelm::server {
 
@@ -29,8 +30,11 @@ void run_diagnostics_task(ScheduledLint lint, text::PositionEncoding encoding, b
                           const DiagnosticsTaskEnds& ends) {
   DoneOnExit done(ends, lint.update.uri, lint.update.generation);
   if (!push) return;
+  // A document whose URI is no file URI has no files around it to read.
+  std::optional<std::filesystem::path> file;
+  if (!text::is_non_file_path(lint.update.path)) file = lint.update.path;
   std::optional<std::vector<LspDiagnostic>> diagnostics =
-      document_diagnostics(lint.update.document->text(), *lint.update.lint, encoding, lint.superseded.get());
+      document_diagnostics(lint.update.document->text(), *lint.update.lint, encoding, file, lint.superseded.get());
   if (!diagnostics) return;
   ends.send_result(LintDiagnostics{std::move(lint.update.uri), lint.update.generation, std::move(*diagnostics)});
 }

@@ -3,6 +3,9 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,27 @@ TEST(Thread, LargeStackHoldsDeepRecursion) {
   // About 50 MB of frames: far beyond a default 8 MB stack.
   run_with_large_stack([&] { result = deep(100000); });
   EXPECT_EQ(result, 100000);
+}
+
+// A bounded wait leaves a thread that does not end behind; the thread still
+// finishes and cleans up after its owner has gone.
+TEST(Thread, JoinForLeavesASlowThreadBehind) {
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  {
+    Thread slow("slow", [release, finished] {
+      while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      *finished = true;
+    });
+    EXPECT_FALSE(slow.join_for(std::chrono::milliseconds(20)));
+    EXPECT_FALSE(slow.joinable());
+  }
+  *release = true;
+  for (int i = 0; i < 5000 && !*finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(*finished);
+
+  Thread quick("quick", [] { throw 1; });
+  EXPECT_TRUE(quick.join_for(std::chrono::seconds(5)));  // the escaped exception is dropped
 }
 
 TEST(Thread, RethrowsTheBodysException) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <random>
 #include <set>
 #include <string>
@@ -29,7 +30,8 @@ std::vector<json> responses(const std::string& out) {
   std::vector<json> bodies;
   size_t at = 0;
   while ((at = out.find("Content-Length: ", at)) != std::string::npos) {
-    size_t length = std::stoul(out.substr(at + 16));
+    size_t length = 0;
+    std::from_chars(out.data() + at + 16, out.data() + out.size(), length);
     size_t body = out.find("\r\n\r\n", at) + 4;
     bodies.push_back(json::parse(out.substr(body, length)));
     at = body + length;

@@ -7,6 +7,7 @@
 -- reasons on standard error.
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local source = os.getenv('QUELM_CORPUS_FILE')
+local stop_and_check = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/server_exit.lua')
 local problems = {}
 
 local function finish()
@@ -74,11 +75,6 @@ else
   end
 end
 
-vim.lsp.stop_client(client_id)
-if not vim.wait(10000, function() return exit_code ~= nil end, 10) then
-  table.insert(problems, 'the server did not exit')
-elseif exit_code ~= 0 or exit_signal ~= 0 then
-  table.insert(problems, string.format('the server quit with code %s and signal %s', exit_code, exit_signal))
-end
+stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
 vim.fn.delete(folder, 'rf')
 finish()

@@ -4,6 +4,7 @@
 -- Neovim's own status is the verdict: 0 when all held, 1 otherwise, with
 -- the reasons on standard error.
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
+local stop_and_check = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/server_exit.lua')
 local problems = {}
 local warnings = {}
 
@@ -33,12 +34,7 @@ else
   if client and client.server_capabilities and client.server_capabilities.hoverProvider ~= true then
     table.insert(problems, 'the capabilities were not received')
   end
-  vim.lsp.stop_client(client_id)
-  if not vim.wait(10000, function() return exit_code ~= nil end, 10) then
-    table.insert(problems, 'the server did not exit')
-  elseif exit_code ~= 0 or exit_signal ~= 0 then
-    table.insert(problems, string.format('the server quit with code %s and signal %s', exit_code, exit_signal))
-  end
+  stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
   -- A warning about the exit is scheduled after on_exit: let it come.
   vim.wait(200, function() return false end, 10)
 end

@@ -12,7 +12,7 @@ const os = require('node:os');
 const { spawn, execFileSync } = require('node:child_process');
 
 const root = path.resolve(__dirname, '../../..');
-const binary = process.env.QUELM_BINARY || path.join(root, 'build/quelm');
+const binary = path.resolve(process.env.QUELM_BINARY || path.join(root, 'build/quelm'));
 const modules = process.env.QUELM_NODE_MODULES || path.join(root, 'build/lsp-node/node_modules');
 const corpus = path.join(process.env.QUELM_SHARED_DIR || path.join(root, '../shared'), 'corpus');
 
@@ -109,24 +109,18 @@ function juliaFiles(folder, out = []) {
   return out;
 }
 
-// `quelm lint --output json` of every file, in the client's form.
-function expectedFromCli(files, texts, env, cwd) {
+// `quelm lint --output json FILE`, in the client's form.
+function expectedFromCli(file, bytes, env, cwd) {
   let output;
   try {
-    output = execFileSync(binary, ['lint', '--output', 'json', ...files], { env, cwd, maxBuffer: 1 << 30, stdio: ['ignore', 'pipe', 'ignore'] });
+    output = execFileSync(binary, ['lint', '--output', 'json', file], { env, cwd, stdio: ['ignore', 'pipe', 'ignore'] });
   } catch (failed) {
     output = failed.stdout;  // status 1: something was found
   }
-  const expected = new Map(files.map((f) => [f, []]));
-  for (const d of JSON.parse(output.toString('utf8'))) {
-    if (INCLUDE_RULES.has(d.rule)) continue;
-    const bytes = texts.get(d.path);
-    expected.get(d.path).push({
-      code: d.rule, severity: SEVERITIES[d.severity], message: d.message.body,
-      range: { start: utf16Position(bytes, d.range.start), end: utf16Position(bytes, d.range.end) },
-    });
-  }
-  return expected;
+  return JSON.parse(output.toString('utf8')).filter((d) => !INCLUDE_RULES.has(d.rule)).map((d) => ({
+    code: d.rule, severity: SEVERITIES[d.severity], message: d.message.body,
+    range: { start: utf16Position(bytes, d.range.start), end: utf16Position(bytes, d.range.end) },
+  }));
 }
 
 const compared = (diagnostics) => diagnostics.filter((d) => !INCLUDE_RULES.has(d.code))
@@ -138,7 +132,6 @@ test('every corpus file opened at once is published as quelm lint reports it', {
   const files = juliaFiles(corpus);
   const texts = new Map(files.map((f) => [f, fs.readFileSync(f)]));
   for (const file of files) await server.open(fileUri(file), texts.get(file).toString('utf8'));
-  const expected = expectedFromCli(files, texts, env, dir);
   let findings = 0;
   for (const file of files) {
     const params = await server.publish(fileUri(file));
@@ -148,7 +141,7 @@ test('every corpus file opened at once is published as quelm lint reports it', {
       assert.ok(d.codeDescription.href.endsWith('#' + d.code), file);
       assert.strictEqual(d.tags !== undefined, d.code.startsWith('unused-'), file);
     }
-    assert.deepStrictEqual(compared(params.diagnostics), expected.get(file), file);
+    assert.deepStrictEqual(compared(params.diagnostics), expectedFromCli(file, texts.get(file), env, dir), file);
     findings += params.diagnostics.length;
   }
   assert.ok(findings > 0);
@@ -248,9 +241,16 @@ test('a close racing a lint never shows the old text\'s diagnostics', { skip }, 
   for (let round = 0; round < rounds; ++round) {
     const uri = fileUri(path.join(dir, `race${round}.jl`));
     const open = (text) => frame({ method: 'textDocument/didOpen', params: { textDocument: { uri, languageId: 'julia', version: 1, text } } });
-    // Open, close and reopen empty at the same version, in one write.
-    await new Promise((resolve) => server.child.stdin.write(
-      Buffer.concat([open(large), frame({ method: 'textDocument/didClose', params: { textDocument: { uri } } }), open('')]), resolve));
+    // Open, close and reopen empty at the same version, in one write; then
+    // once more with the close and reopen written while the first lint may be
+    // running or its result on its way (after 0 to 57 ms).
+    const closeAndReopen = [frame({ method: 'textDocument/didClose', params: { textDocument: { uri } } }), open('')];
+    const write = (buffers) => new Promise((resolve) => server.child.stdin.write(Buffer.concat(buffers), resolve));
+    await write([open(large), ...closeAndReopen]);
+    await server.publish(uri, (p) => p.version === 1);
+    await write([open(large)]);
+    await new Promise((resolve) => setTimeout(resolve, 3 * round));
+    await write(closeAndReopen);
   }
   for (let round = 0; round < rounds; ++round)
     await server.publish(fileUri(path.join(dir, `race${round}.jl`)), (p) => p.version === 1);
@@ -261,7 +261,7 @@ test('a close racing a lint never shows the old text\'s diagnostics', { skip }, 
   assert.strictEqual(await server.stop(), 0);
   for (let round = 0; round < rounds; ++round) {
     const publishes = server.publishes(fileUri(path.join(dir, `race${round}.jl`)));
-    const closeAt = publishes.findIndex((p) => p.version === undefined);
+    const closeAt = publishes.findLastIndex((p) => p.version === undefined);
     assert.ok(closeAt >= 0, `round ${round}: the close's publish`);
     for (const after of publishes.slice(closeAt + 1))
       assert.deepStrictEqual(after.diagnostics, [], `round ${round}: old diagnostics after the close`);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string frame(std::string_view body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body); }
+std::string framed(std::string_view body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body); }
 
 struct Pipes {
   int to_server[2];
@@ -48,9 +48,9 @@ struct Pipes {
 TEST(Transport, PassesMessagesOnAndAnswersBadBodies) {
   Pipes pipes;
   Transport transport = open_transport(pipes.to_server[0], pipes.from_server[1]);
-  std::string input = frame(R"({"jsonrpc":"2.0","id":1,"method":"a"})") + frame("{bad") + frame("[1,2]") +
-                      "noise\r\n\r\n" + frame(R"({"jsonrpc":"2.0","method":"exit"})") +
-                      frame(R"({"jsonrpc":"2.0","id":2,"method":"after-exit"})");
+  std::string input = framed(R"({"jsonrpc":"2.0","id":1,"method":"a"})") + framed("{bad") + framed("[1,2]") +
+                      "noise\r\n\r\n" + framed(R"({"jsonrpc":"2.0","method":"exit"})") +
+                      framed(R"({"jsonrpc":"2.0","id":2,"method":"after-exit"})");
   ASSERT_TRUE(write_all(pipes.to_server[1], input).has_value());
 
   std::optional<protocol::Message> first = transport.connection.incoming.recv();
@@ -68,9 +68,9 @@ TEST(Transport, PassesMessagesOnAndAnswersBadBodies) {
   ::close(pipes.from_server[1]);
   pipes.from_server[1] = -1;
   EXPECT_EQ(pipes.read_all(),
-            frame(R"({"error":{"code":-32700,"message":"invalid JSON: [json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - invalid literal; last read: '{b'; expected string literal"},"id":null,"jsonrpc":"2.0"})") +
-                frame(R"({"error":{"code":-32600,"message":"invalid message: batches are not supported"},"id":null,"jsonrpc":"2.0"})") +
-                frame(R"({"id":1,"jsonrpc":"2.0","result":3})"));
+            framed(R"({"error":{"code":-32700,"message":"invalid JSON: [json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - invalid literal; last read: '{b'; expected string literal"},"id":null,"jsonrpc":"2.0"})") +
+                framed(R"({"error":{"code":-32600,"message":"invalid message: batches are not supported"},"id":null,"jsonrpc":"2.0"})") +
+                framed(R"({"id":1,"jsonrpc":"2.0","result":3})"));
 }
 
 TEST(Transport, TheIncomingChannelClosesAtTheEndOfInput) {
