@@ -127,7 +127,10 @@ class Sender : public ChannelEnd<T, &channel_detail::CoreBase::senders> {
   using ChannelEnd<T, &channel_detail::CoreBase::senders>::ChannelEnd;
 
   // False when the channel is closed or has no receiver; the value is dropped.
-  bool send(T value) const {
+  bool send(T value) const { return send_or_keep(value); }
+
+  // As `send`, but a value that cannot be sent stays with the caller.
+  bool send_or_keep(T& value) const {
     if (!this->core_) return false;
     std::lock_guard lock(this->core_->mutex);
     if (this->core_->closed || this->core_->receivers == 0) return false;

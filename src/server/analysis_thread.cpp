@@ -5,6 +5,7 @@
 
 #include "server/diagnostics_pipeline.hpp"
 #include "server/failure_guard.hpp"
+#include "server/read_jobs.hpp"
 
 namespace quelm::server {
 namespace {
@@ -54,9 +55,11 @@ void analysis_thread_main(AnalysisInputs inputs) {
     pipeline.take_done(done);
     pipeline.start();
   };
+  // A job whose task cannot be queued is released, and its responder answers.
+  auto dispatch = [&](ReadJob job) { (void)inputs.read_pool.send(read_task(std::move(job), {inputs.encoding})); };
   std::array phases = {
       phase("analyze", inputs.updates, analyze),
-      phase("read-dispatch", inputs.reads, LET_GO),
+      phase("read-dispatch", inputs.reads, dispatch),
       phase("library", inputs.library, LET_GO),
       phase("sync", inputs.sync, LET_GO),
       phase("done", inputs.done, finished),

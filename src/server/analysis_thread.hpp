@@ -5,6 +5,7 @@
 // sender); an input whose senders are all gone is no longer waited on.
 
 #include "server/channels.hpp"
+#include "server/read_job.hpp"
 #include "server/task_pool.hpp"
 #include "text/line_index.hpp"
 

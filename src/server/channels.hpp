@@ -35,12 +35,8 @@ struct OutboundMessage {
 // DocumentUpdate (document_update.hpp): a Julia document's new state for the
 // analysis thread.
 
-// A request handed to the background; its response comes back on `outbound`.
-struct ReadJob {
-  protocol::RequestId id;
-  Sender<OutboundMessage> outbound;
-  std::optional<std::filesystem::path> path;
-};
+// ReadJob (read_job.hpp): a request handed to the background; its response
+// comes back on `outbound`.
 
 // What the index loader hands the analysis thread when an index is ready.
 struct LibraryUpdate {

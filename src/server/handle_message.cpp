@@ -7,6 +7,8 @@
 #include "server/document_notifications.hpp"
 #include "server/failure_guard.hpp"
 #include "server/handshake.hpp"
+#include "server/pending_requests.hpp"
+#include "protocol/request_params.hpp"
 
 namespace quelm::server {
 void guarded_request(LspState& state, protocol::Request& request,
@@ -17,12 +19,11 @@ void guarded_request(LspState& state, protocol::Request& request,
   state.send(protocol::error_response(request.id, protocol::INTERNAL_ERROR, fmt::format("internal error: {}", *failed)));
 }
 
-void on_request(LspState& state, protocol::Request& request) {
-  state.send(protocol::error_response(request.id, protocol::METHOD_NOT_FOUND,
-                                      fmt::format("unhandled method: {}", request.method)));
-}
-
 void on_notification(LspState& state, protocol::Notification& notification) {
+  if (notification.method == "$/cancelRequest") {
+    if (Result<protocol::RequestId> id = protocol::decode_cancel_params(notification.params)) cancel_request(state, *id);
+    return;
+  }
   if (state.documents) (void)on_document_notification(*state.documents, notification);
 }
 
@@ -32,9 +33,8 @@ void on_outbound(LspState& state, OutboundMessage message) {
     return;
   }
   auto& response = std::get<protocol::Response>(message.value);
-  // A response whose request is no longer pending was cancelled or answered.
-  if (!response.id || state.pending.erase(*response.id) == 0) return;
-  state.send(std::move(response));
+  if (std::optional<protocol::Response> judged = judge_response(state, std::move(response)))
+    state.send(std::move(*judged));
 }
 
 void log_messages(const Sender<protocol::Message>& client, std::vector<std::string> texts) {

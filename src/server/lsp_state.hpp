@@ -13,14 +13,17 @@
 #include "protocol/message.hpp"
 #include "server/channels.hpp"
 #include "server/document_state.hpp"
+#include "server/read_job.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::server {
 
-// A request handed to the background, until its response comes back.
+// A request handed to the background, until its response comes back. A
+// request on a document records its URI and the generation the document had
+// then; a workspace request records neither.
 struct PendingRequest {
-  std::optional<text::Uri> uri;
-  std::optional<int32_t> version;
+  std::optional<std::string> uri;
+  std::optional<uint64_t> generation;
 };
 
 struct LspState {

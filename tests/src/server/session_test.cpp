@@ -125,8 +125,8 @@ TEST(Session, RequestsBeforeInitializedAreServed) {
   session.send(protocol::Request{protocol::RequestId{std::string("h")}, "textDocument/hover", json::object()});
   protocol::Response answer = session.next_response();
   EXPECT_EQ(answer.id, protocol::RequestId{std::string("h")});
-  EXPECT_EQ(answer.error->code, protocol::METHOD_NOT_FOUND);
-  EXPECT_EQ(answer.error->message, "unhandled method: textDocument/hover");
+  EXPECT_EQ(answer.error->code, protocol::INVALID_PARAMS);
+  EXPECT_EQ(answer.error->message, "invalid hover params");
 }
 
 TEST(Session, AfterShutdownRequestsAreRefusedUntilExit) {

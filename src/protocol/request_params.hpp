@@ -1,0 +1,126 @@
+#pragma once
+// The parameters of the requests the server serves, as far as it reads them,
+// and one decoder per method. Each decoder checks what the protocol's
+// structure requires, members that are decoded and then not used included
+// (a completion's "context", a formatting request's "options", a code
+// action's "diagnostics"), and gives the members the server passes on.
+// Work-done and partial-result tokens must be integers or texts and are
+// otherwise ignored; members the structure does not define are ignored.
+//
+// A document URI is kept as its exact text, the key of the open documents.
+// It is refused only when it has no scheme or holds a "%" that two
+// hexadecimal digits do not follow.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/result.hpp"
+#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/request_id.hpp"
+
+namespace quelm::protocol {
+
+struct DocumentParams {
+  std::string uri;
+};
+
+struct PositionParams {
+  std::string uri;
+  LspPosition position;
+};
+
+struct RangeParams {
+  std::string uri;
+  LspRange range;
+};
+
+struct RenameParams {
+  std::string uri;
+  LspPosition position;
+  std::string new_name;
+};
+
+struct ReferenceParams {
+  std::string uri;
+  LspPosition position;
+  bool include_declaration = false;
+};
+
+struct SelectionRangeParams {
+  std::string uri;
+  std::vector<LspPosition> positions;
+};
+
+struct SemanticTokensDeltaParams {
+  std::string uri;
+  std::string previous_result_id;
+};
+
+struct CodeActionParams {
+  std::string uri;
+  LspRange range;
+  // "context"."only": none when absent.
+  std::optional<std::vector<std::string>> only;
+};
+
+struct WorkspaceSymbolParams {
+  std::string query;
+};
+
+struct FileRename {
+  std::string old_uri;
+  std::string new_uri;
+};
+
+// A call or type hierarchy item, whole as the client sent it.
+struct HierarchyItem {
+  std::string name;
+  int64_t kind = 0;
+  std::optional<std::vector<int64_t>> tags;
+  std::optional<std::string> detail;
+  std::string uri;
+  LspRange range;
+  LspRange selection_range;
+  std::optional<nlohmann::json> data;
+};
+
+using CallHierarchyItem = HierarchyItem;
+using TypeHierarchyItem = HierarchyItem;
+
+// Whether `uri` has a scheme and only complete percent escapes.
+bool acceptable_document_uri(std::string_view uri);
+
+Result<PositionParams> decode_hover_params(const nlohmann::json& params);
+Result<PositionParams> decode_signature_help_params(const nlohmann::json& params);
+Result<PositionParams> decode_document_highlight_params(const nlohmann::json& params);
+Result<RenameParams> decode_rename_params(const nlohmann::json& params);
+Result<PositionParams> decode_prepare_call_hierarchy_params(const nlohmann::json& params);
+Result<DocumentParams> decode_document_symbol_params(const nlohmann::json& params);
+Result<DocumentParams> decode_folding_range_params(const nlohmann::json& params);
+Result<DocumentParams> decode_semantic_tokens_params(const nlohmann::json& params);
+Result<SemanticTokensDeltaParams> decode_semantic_tokens_delta_params(const nlohmann::json& params);
+Result<RangeParams> decode_range_formatting_params(const nlohmann::json& params);
+Result<CodeActionParams> decode_code_action_params(const nlohmann::json& params);
+Result<RangeParams> decode_inlay_hint_params(const nlohmann::json& params);
+Result<WorkspaceSymbolParams> decode_workspace_symbol_params(const nlohmann::json& params);
+Result<std::vector<FileRename>> decode_will_rename_files_params(const nlohmann::json& params);
+Result<std::unique_ptr<CallHierarchyItem>> decode_incoming_calls_params(const nlohmann::json& params);
+Result<std::unique_ptr<TypeHierarchyItem>> decode_supertypes_params(const nlohmann::json& params);
+Result<std::unique_ptr<TypeHierarchyItem>> decode_subtypes_params(const nlohmann::json& params);
+Result<PositionParams> decode_completion_params(const nlohmann::json& params);
+Result<PositionParams> decode_definition_params(const nlohmann::json& params);
+Result<DocumentParams> decode_formatting_params(const nlohmann::json& params);
+Result<ReferenceParams> decode_references_params(const nlohmann::json& params);
+Result<DocumentParams> decode_document_link_params(const nlohmann::json& params);
+Result<PositionParams> decode_prepare_rename_params(const nlohmann::json& params);
+Result<SelectionRangeParams> decode_selection_range_params(const nlohmann::json& params);
+
+// The "id" of "$/cancelRequest": an integer or a text.
+Result<RequestId> decode_cancel_params(const nlohmann::json& params);
+
+}  // namespace quelm::protocol

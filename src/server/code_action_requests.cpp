@@ -1,0 +1,45 @@
+// Code actions and inlay hints, the two requests whose answer on a
+// `Project.toml` comes from the registries.
+
+#include <nlohmann/json.hpp>
+
+#include "protocol/request_params.hpp"
+#include "server/code_action_filter.hpp"
+#include "server/request_handlers.hpp"
+#include "server/request_support.hpp"
+
+namespace quelm::server {
+
+using enum DocumentKind;
+
+// Compat updates of a project file need the registry worker, which does not
+// run yet: they are answered [] at once.
+void on_code_action(LspState& state, protocol::Request& request) {
+  auto params = decoded_or_reply(state, request, protocol::decode_code_action_params(request.params),
+                                 "invalid codeAction params");
+  if (!params) return;
+  auto target = target_or_null(state, request, params->uri, {Project, Julia});
+  if (!target) return;
+  if (target->kind == Project || !code_actions_wanted(target->kind, params->only)) {
+    reply_result(state, request, nlohmann::json::array());
+    return;
+  }
+  std::shared_ptr<const LintConfig> lint = document_config(state, params->uri)->lint;
+  jobs::OnDocument on = register_on_document(state, request, *target);
+  submit_read_job(state, jobs::CodeActions{std::move(on), std::move(params->uri), params->range, std::move(lint)});
+}
+
+// Julia documents have no inlay hints: only a project file's are computed.
+void on_inlay_hint(LspState& state, protocol::Request& request) {
+  auto params = decoded_or_reply(state, request, protocol::decode_inlay_hint_params(request.params),
+                                 "invalid inlayHint params");
+  if (!params) return;
+  auto target = find_target(state, params->uri, {Project});
+  if (!target) {
+    reply_result(state, request, nlohmann::json::array());
+    return;
+  }
+  submit_read_job(state, jobs::ProjectInlayHints{register_on_project_file(state, request, *target), params->range});
+}
+
+}  // namespace quelm::server

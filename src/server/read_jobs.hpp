@@ -1,0 +1,67 @@
+#pragma once
+// The read-job executor: runs one job on a read worker and answers it
+// through the job's responder. Each kind has one function of its own, so a
+// feature replaces exactly one; until then a kind gives its empty answer
+// (null, [], or the empty form of its result). The executor never sees the
+// transport: answers go to the main loop, which judges them.
+//
+// A kind that fails (a broken invariant) is answered -32603 "request
+// failed: {}" with the failure's text, and the failure goes on to the
+// worker, which logs it.
+
+#include <functional>
+
+#include "server/read_job.hpp"
+#include "server/task_pool.hpp"
+#include "text/line_index.hpp"
+
+namespace quelm::server {
+
+// What every job runs with besides itself.
+struct ReadContext {
+  text::PositionEncoding encoding = text::PositionEncoding::Utf16;
+};
+
+void execute_read_job(ReadJob job, const ReadContext& context);
+
+// Runs `run`; when it fails, answers -32603 "request failed: {}" with the
+// failure's text (unless it had answered) and lets the failure go on.
+void answer_failures(Responder& responder, const std::function<void()>& run);
+
+// The pool task that runs the job.
+Task read_task(ReadJob job, const ReadContext& context);
+
+void run_job(jobs::CodeActions& job, const ReadContext& context);
+void run_job(jobs::DocumentDiagnostic& job, const ReadContext& context);
+void run_job(jobs::Formatting& job, const ReadContext& context);
+void run_job(jobs::RangeFormatting& job, const ReadContext& context);
+void run_job(jobs::DocumentSymbols& job, const ReadContext& context);
+void run_job(jobs::WorkspaceSymbols& job, const ReadContext& context);
+void run_job(jobs::FoldingRanges& job, const ReadContext& context);
+void run_job(jobs::DocumentLinks& job, const ReadContext& context);
+void run_job(jobs::SelectionRanges& job, const ReadContext& context);
+void run_job(jobs::SemanticTokensFull& job, const ReadContext& context);
+void run_job(jobs::SemanticTokensDelta& job, const ReadContext& context);
+void run_job(jobs::Completion& job, const ReadContext& context);
+void run_job(jobs::CompletionResolve& job, const ReadContext& context);
+void run_job(jobs::Hover& job, const ReadContext& context);
+void run_job(jobs::SignatureHelp& job, const ReadContext& context);
+void run_job(jobs::Definition& job, const ReadContext& context);
+void run_job(jobs::ProjectDefinition& job, const ReadContext& context);
+void run_job(jobs::ProjectHover& job, const ReadContext& context);
+void run_job(jobs::ProjectDocumentLinks& job, const ReadContext& context);
+void run_job(jobs::ManifestDocumentLinks& job, const ReadContext& context);
+void run_job(jobs::ProjectInlayHints& job, const ReadContext& context);
+void run_job(jobs::References& job, const ReadContext& context);
+void run_job(jobs::DocumentHighlight& job, const ReadContext& context);
+void run_job(jobs::PrepareRename& job, const ReadContext& context);
+void run_job(jobs::Rename& job, const ReadContext& context);
+void run_job(jobs::WillRenameFiles& job, const ReadContext& context);
+void run_job(jobs::PrepareCallHierarchy& job, const ReadContext& context);
+void run_job(jobs::IncomingCalls& job, const ReadContext& context);
+void run_job(jobs::OutgoingCalls& job, const ReadContext& context);
+void run_job(jobs::PrepareTypeHierarchy& job, const ReadContext& context);
+void run_job(jobs::Supertypes& job, const ReadContext& context);
+void run_job(jobs::Subtypes& job, const ReadContext& context);
+
+}  // namespace quelm::server
