@@ -112,7 +112,7 @@ TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
                           lsp_frame(json{{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}}.dump());
   std::thread writer([&] { server.write_all(handshake + stream.bytes); });
 
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   std::map<std::string, int> answers;
   size_t answered = 0;
   while (answered < stream.request_ids.size()) {
@@ -125,6 +125,9 @@ TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
   }
   writer.join();
   EXPECT_EQ(answered, stream.request_ids.size());
+  int shown = 0;
+  for (const std::string& id : stream.request_ids)
+    if (!answers.contains(id) && ++shown < 5) ADD_FAILURE() << "unanswered " << id;
   for (const auto& [id, count] : answers) EXPECT_EQ(count, 1) << id;
 
   json format = request("final", "textDocument/formatting",

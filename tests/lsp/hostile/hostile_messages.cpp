@@ -73,8 +73,11 @@ class Generator {
   void request(const char* method, json params) {
     json id = coin() ? json(next_id_) : json("h" + std::to_string(next_id_));
     ++next_id_;
-    out_.request_ids.insert(id.dump());
-    live_.push_back(id);
+    // Parameters that are neither structured nor absent make no request.
+    if (params.is_structured() || params.is_null()) {
+      out_.request_ids.insert(id.dump());
+      live_.push_back(id);
+    }
     framed({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}});
   }
 

@@ -6,6 +6,9 @@
 // live ids, notifications for documents never opened, changes that cannot
 // apply, and requests on unopened, project and manifest documents.
 //
+// A body whose "params" is a number or a text is no request (it is answered
+// as an invalid message), so its id is not counted.
+//
 // The stream keeps a Julia document open at its end, so a client can check
 // the server still formats.
 
