@@ -9,6 +9,7 @@
 //   diag-after-edit-p95 X ms    from the corpus, each to its publish (aim p95 50)
 //   rss-corpus-open X MB        the server's resident memory with every corpus
 //                               file open and linted (aim 200)
+//   format-request, format-vs-direct, null-answers: see lsp_request_figures.hpp
 //
 //   bench_lsp [SERVER]          (default: the quelm beside this program)
 
@@ -24,6 +25,7 @@
 
 #include "bench_inputs.hpp"
 #include "lsp_client.hpp"
+#include "lsp_request_figures.hpp"
 #include "server/config_state.hpp"
 #include "server/document_lint.hpp"
 #include "syntax/parse.hpp"
@@ -170,6 +172,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("open-largest %.1f ms\n", open_largest(client, largest, text));
+  std::fflush(stdout);
+  quelm::bench::FormatFigures format = quelm::bench::format_figures(client, uri_of(largest), text);
+  std::printf("format-request %.1f ms\nformat-vs-direct %.2fx\n", format.request_ms,
+              format.request_ms / format.direct_ms);
+  std::printf("null-answers %.0f/s\n", quelm::bench::null_answers_per_second(client));
   std::fflush(stdout);
   Quantiles edits = diag_after_edit(client, joined_script(paths));
   std::printf("diag-after-edit-p50 %.1f ms\ndiag-after-edit-p95 %.1f ms\n", edits.p50, edits.p95);

@@ -73,6 +73,18 @@ class LspClient {
            {{"textDocument", {{"uri", uri}, {"languageId", "julia"}, {"version", version}, {"text", text}}}});
   }
 
+  void request(int64_t id, const char* method, nlohmann::json params) {
+    send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}});
+  }
+
+  // The response to `id`, the messages before it skipped; none when the
+  // server ended first.
+  std::optional<nlohmann::json> wait_response(int64_t id) {
+    for (std::optional<nlohmann::json> message = next_message(); message; message = next_message())
+      if (!message->contains("method") && message->value("id", int64_t{-1}) == id) return message;
+    return std::nullopt;
+  }
+
   // Waits until every URI of `uris` has had a publish; false when the server
   // ended first.
   bool wait_publishes(std::set<std::string> uris) {

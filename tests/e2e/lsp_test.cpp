@@ -86,7 +86,7 @@ TEST(Lsp, RandomBytesNeverCostAWellFramedRequestItsAnswer) {
   EXPECT_EQ(run.status, 0) << run.err.substr(0, 500);
   std::set<int64_t> answered;
   for (const json& body : responses(run.out)) {
-    if (body["id"].is_number_integer() && body.contains("error") && body["error"]["code"] == -32601) {
+    if (body["id"].is_number_integer() && body.contains("error") && body["error"]["code"] == -32602) {
       answered.insert(body["id"].get<int64_t>());
     }
   }

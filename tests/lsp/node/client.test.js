@@ -76,15 +76,15 @@ test('utf-8 and pulled diagnostics change only their two keys', { skip }, async 
   await shutdown_and_exit(connection, ended);
 });
 
-test('requests not served yet are answered -32601 and ids are echoed', { skip }, async () => {
+test('requests not served are answered -32601 and ids are echoed', { skip }, async () => {
   const { connection, ended } = start();
   await initialize(connection, {});
   await assert.rejects(
-    connection.sendRequest(protocol.HoverRequest.type, {
+    connection.sendRequest('quelm/unknown', {
       textDocument: { uri: 'file:///x.jl' },
       position: { line: 0, character: 0 },
     }),
-    (error) => error.code === -32601 && error.message === 'unhandled method: textDocument/hover',
+    (error) => error.code === -32601 && error.message === 'unhandled method: quelm/unknown',
   );
   await shutdown_and_exit(connection, ended);
 });
