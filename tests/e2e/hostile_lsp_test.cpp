@@ -101,14 +101,14 @@ class ServerProcess {
   std::string buffer_;
 };
 
-json request(json id, const char* method, json params) {
+json hostile_request(json id, const char* method, json params) {
   return {{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"method", method}, {"params", std::move(params)}};
 }
 
 TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
   quelm::testing::HostileStream stream = quelm::testing::hostile_stream(64, 10000);
   ServerProcess server;
-  std::string handshake = lsp_frame(request(0, "initialize", {{"capabilities", json::object()}}).dump()) +
+  std::string handshake = lsp_frame(hostile_request(0, "initialize", {{"capabilities", json::object()}}).dump()) +
                           lsp_frame(json{{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}}.dump());
   std::thread writer([&] { server.write_all(handshake + stream.bytes); });
 
@@ -130,7 +130,7 @@ TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
     if (!answers.contains(id) && ++shown < 5) ADD_FAILURE() << "unanswered " << id;
   for (const auto& [id, count] : answers) EXPECT_EQ(count, 1) << id;
 
-  json format = request("final", "textDocument/formatting",
+  json format = hostile_request("final", "textDocument/formatting",
                         {{"textDocument", {{"uri", stream.julia_uri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});
   ASSERT_TRUE(server.write_all(lsp_frame(format.dump())));
   std::optional<json> formatted;
@@ -141,7 +141,7 @@ TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
   ASSERT_TRUE(formatted) << "no answer to the formatting request";
   EXPECT_TRUE((*formatted)["result"].is_array()) << formatted->dump();
 
-  ASSERT_TRUE(server.write_all(lsp_frame(request("bye", "shutdown", nullptr).dump()) +
+  ASSERT_TRUE(server.write_all(lsp_frame(hostile_request("bye", "shutdown", nullptr).dump()) +
                                lsp_frame(json{{"jsonrpc", "2.0"}, {"method", "exit"}}.dump())));
   while (std::optional<json> message = server.next(deadline))
     if (message->value("id", json()) == "bye") break;
