@@ -102,10 +102,6 @@ Result<VersionedDocument> versioned_document(const json& params) {
   return VersionedDocument{*document, std::move(*uri), *version};
 }
 
-json position_json(const LspPosition& position) {
-  return {{"line", position.line}, {"character", position.character}};
-}
-
 }  // namespace
 
 Result<text::Uri> decode_document_uri(const json& params) {
@@ -159,17 +155,6 @@ Result<json> decode_configuration_settings(const json& params) {
   if (!object) return std::unexpected(std::move(object.error()));
   auto found = params.find("settings");
   return found == params.end() ? json() : *found;
-}
-
-json diagnostic_json(const LspDiagnostic& diagnostic) {
-  json out = {{"range", {{"start", position_json(diagnostic.range.start)}, {"end", position_json(diagnostic.range.end)}}},
-              {"severity", diagnostic.severity},
-              {"source", DIAGNOSTIC_SOURCE},
-              {"message", diagnostic.message}};
-  if (diagnostic.code) out["code"] = *diagnostic.code;
-  if (diagnostic.code_href) out["codeDescription"] = {{"href", *diagnostic.code_href}};
-  if (diagnostic.unnecessary) out["tags"] = json::array({1});
-  return out;
 }
 
 Notification publish_diagnostics(const std::string& uri, std::span<const LspDiagnostic> diagnostics,

@@ -257,6 +257,31 @@ Result<PositionParams> decode_completion_params(const json& params) {
   return reader.finish(std::move(out));
 }
 
+Result<std::unique_ptr<json>> decode_completion_resolve_params(const json& params) {
+  MemberReader reader;
+  const json* item = reader.params(params);
+  (void)reader.string(item, "label");
+  if (reader.failed()) return reader.finish(std::unique_ptr<json>());
+  return std::make_unique<json>(params);
+}
+
+Result<DocumentDiagnosticParams> decode_document_diagnostic_params(const json& params) {
+  MemberReader reader;
+  const json* object = reader.params(params);
+  DocumentParams document = document_params(reader, object);
+  (void)reader.optional_string(object, "identifier");
+  std::optional<std::string> previous = reader.optional_string(object, "previousResultId");
+  return reader.finish(DocumentDiagnosticParams{std::move(document.uri), std::move(previous)});
+}
+
+Result<PositionParams> decode_prepare_type_hierarchy_params(const json& params) {
+  return decode_position_params(params);
+}
+
+Result<std::unique_ptr<CallHierarchyItem>> decode_outgoing_calls_params(const json& params) {
+  return decode_hierarchy_item_params(params);
+}
+
 Result<PositionParams> decode_definition_params(const json& params) { return decode_position_params(params); }
 
 Result<DocumentParams> decode_formatting_params(const json& params) {

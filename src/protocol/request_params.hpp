@@ -68,6 +68,12 @@ struct CodeActionParams {
   std::optional<std::vector<std::string>> only;
 };
 
+struct DocumentDiagnosticParams {
+  std::string uri;
+  // "identifier" is decoded and not used.
+  std::optional<std::string> previous_result_id;
+};
+
 struct WorkspaceSymbolParams {
   std::string query;
 };
@@ -113,6 +119,11 @@ Result<std::unique_ptr<CallHierarchyItem>> decode_incoming_calls_params(const nl
 Result<std::unique_ptr<TypeHierarchyItem>> decode_supertypes_params(const nlohmann::json& params);
 Result<std::unique_ptr<TypeHierarchyItem>> decode_subtypes_params(const nlohmann::json& params);
 Result<PositionParams> decode_completion_params(const nlohmann::json& params);
+// The item whole; it must have a "label" text.
+Result<std::unique_ptr<nlohmann::json>> decode_completion_resolve_params(const nlohmann::json& params);
+Result<DocumentDiagnosticParams> decode_document_diagnostic_params(const nlohmann::json& params);
+Result<PositionParams> decode_prepare_type_hierarchy_params(const nlohmann::json& params);
+Result<std::unique_ptr<CallHierarchyItem>> decode_outgoing_calls_params(const nlohmann::json& params);
 Result<PositionParams> decode_definition_params(const nlohmann::json& params);
 Result<DocumentParams> decode_formatting_params(const nlohmann::json& params);
 Result<ReferenceParams> decode_references_params(const nlohmann::json& params);

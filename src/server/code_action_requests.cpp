@@ -5,6 +5,7 @@
 
 #include "protocol/request_params.hpp"
 #include "server/code_action_filter.hpp"
+#include "server/registry_worker.hpp"
 #include "server/request_handlers.hpp"
 #include "server/request_support.hpp"
 
@@ -12,16 +13,22 @@ namespace quelm::server {
 
 using enum DocumentKind;
 
-// Compat updates of a project file need the registry worker, which does not
-// run yet: they are answered [] at once.
+// Compat updates of a project file go straight to the registry worker,
+// which answers them.
 void on_code_action(LspState& state, protocol::Request& request) {
   auto params = decoded_or_reply(state, request, protocol::decode_code_action_params(request.params),
                                  "invalid codeAction params");
   if (!params) return;
   auto target = target_or_null(state, request, params->uri, {Project, Julia});
   if (!target) return;
-  if (target->kind == Project || !code_actions_wanted(target->kind, params->only)) {
+  if (!code_actions_wanted(target->kind, params->only)) {
     reply_result(state, request, nlohmann::json::array());
+    return;
+  }
+  if (target->kind == Project) {
+    Responder responder = register_pending_request(state, request.id, target->uri);
+    RegistryWorker& registry = ensure_registry_worker(state);
+    (void)registry.pool->submit(registry_compat_task(std::move(responder), registry.cache, registry.depots));
     return;
   }
   std::shared_ptr<const LintConfig> lint = document_config(state, params->uri)->lint;
@@ -39,7 +46,8 @@ void on_inlay_hint(LspState& state, protocol::Request& request) {
     reply_result(state, request, nlohmann::json::array());
     return;
   }
-  submit_read_job(state, jobs::ProjectInlayHints{register_on_project_file(state, request, *target), params->range});
+  jobs::OnProjectFile on = register_on_project_file(state, request, *target);
+  submit_read_job(state, jobs::ProjectInlayHints{std::move(on), params->range, ensure_registry_worker(state)});
 }
 
 }  // namespace quelm::server

@@ -14,6 +14,7 @@
 #include "server/channels.hpp"
 #include "server/document_state.hpp"
 #include "server/read_job.hpp"
+#include "server/registry_worker.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::server {
@@ -40,6 +41,8 @@ struct LspState {
   std::unordered_map<protocol::RequestId, PendingRequest> pending;
   // The open documents, their configuration and stored diagnostics.
   std::unique_ptr<DocumentState> documents;
+  // Started by the first project-file request that needs the registries.
+  std::optional<RegistryWorker> registry_pool;
 
   uint64_t refresh_counter = 0;
   text::PositionEncoding encoding = text::PositionEncoding::Utf16;

@@ -27,6 +27,7 @@
 #include "protocol/request_params.hpp"
 #include "server/document_config.hpp"
 #include "server/open_documents.hpp"
+#include "server/registry_worker.hpp"
 #include "server/responder.hpp"
 
 namespace quelm::server::jobs {
@@ -104,6 +105,8 @@ struct ProjectDocumentLinks : OnProjectFile {};
 struct ManifestDocumentLinks : OnDocument {};
 struct ProjectInlayHints : OnProjectFile {
   protocol::LspRange range;
+  // The registry worker, which answers the request.
+  RegistryWorker registry;
 };
 struct References : OnDocument {
   std::string uri;

@@ -16,9 +16,6 @@ void answer_empty_list(Responder& responder) { responder.respond(json::array());
 }  // namespace
 
 void run_job(jobs::CodeActions& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::DocumentDiagnostic& job, const ReadContext&) {
-  job.responder.respond({{"kind", "full"}, {"items", json::array()}});
-}
 void run_job(jobs::DocumentSymbols& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::WorkspaceSymbols& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::FoldingRanges& job, const ReadContext&) { answer_empty_list(job.responder); }
@@ -38,7 +35,6 @@ void run_job(jobs::ProjectDefinition& job, const ReadContext&) { answer_null(job
 void run_job(jobs::ProjectHover& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectDocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::ManifestDocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::ProjectInlayHints& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::References& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::DocumentHighlight& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::PrepareRename& job, const ReadContext&) { answer_null(job.responder); }

@@ -19,10 +19,7 @@ struct RequestRoute {
   void (*handle)(LspState&, protocol::Request&);
 };
 
-// "completionItem/resolve", "textDocument/diagnostic",
-// "textDocument/prepareTypeHierarchy" and "callHierarchy/outgoingCalls"
-// are not served yet.
-constexpr std::array<RequestRoute, 24> REQUEST_ROUTES = {{
+constexpr std::array<RequestRoute, 28> REQUEST_ROUTES = {{
     {"textDocument/hover", on_hover},
     {"textDocument/signatureHelp", on_signature_help},
     {"textDocument/documentHighlight", on_document_highlight},
@@ -47,6 +44,10 @@ constexpr std::array<RequestRoute, 24> REQUEST_ROUTES = {{
     {"textDocument/documentLink", on_document_link},
     {"textDocument/prepareRename", on_prepare_rename},
     {"textDocument/selectionRange", on_selection_range},
+    {"completionItem/resolve", on_completion_resolve},
+    {"textDocument/diagnostic", on_document_diagnostic},
+    {"textDocument/prepareTypeHierarchy", on_prepare_type_hierarchy},
+    {"callHierarchy/outgoingCalls", on_outgoing_calls},
 }};
 
 }  // namespace

@@ -42,5 +42,11 @@ void on_will_rename_files(LspState& state, protocol::Request& request);
 void on_incoming_calls(LspState& state, protocol::Request& request);
 void on_supertypes(LspState& state, protocol::Request& request);
 void on_subtypes(LspState& state, protocol::Request& request);
+void on_completion_resolve(LspState& state, protocol::Request& request);
+void on_outgoing_calls(LspState& state, protocol::Request& request);
+
+// Pulled diagnostics and type hierarchy, on an open Julia document.
+void on_document_diagnostic(LspState& state, protocol::Request& request);
+void on_prepare_type_hierarchy(LspState& state, protocol::Request& request);
 
 }  // namespace quelm::server

@@ -230,13 +230,18 @@ test('every served method answers on every kind of document, and bad parameters 
     ['textDocument/documentLink', D(), 'documentLink', [E, E, E, N, N]],
     ['textDocument/prepareRename', P(), 'prepareRename', [N, N, N, N, N]],
     ['textDocument/selectionRange', D({ positions: [position] }), 'selectionRange', [E, N, N, N, N]],
+    ['completionItem/resolve', W({ label: 'f', data: 3 }), 'completionItem/resolve', Array(5).fill({ label: 'f', data: 3 })],
+    ['textDocument/diagnostic', D({ previousResultId: 'x' }), 'documentDiagnostic',
+      [{ kind: 'full', resultId: '68905a04a683c9ec', items: [] }, ...Array(4).fill({ kind: 'full', items: [] })]],
+    ['textDocument/prepareTypeHierarchy', P(), 'prepareTypeHierarchy', [N, N, N, N, N]],
+    ['callHierarchy/outgoingCalls', W({ item }), 'outgoingCalls', [N, N, N, N, N]],
   ];
   for (const [method, params, name, answers] of table) {
     for (const [k, kind] of Object.keys(kinds).entries())
       assert.deepStrictEqual(await server.ask(method, params(uris[kind])), answers[k], `${method} on ${kind}`);
     assert.deepStrictEqual(await server.ask(method, {}), { code: -32602, message: `invalid ${name} params` }, method);
   }
-  for (const method of ['completionItem/resolve', 'textDocument/diagnostic', 'textDocument/Hover'])
+  for (const method of ['textDocument/Hover', 'textDocument/diagnostic/'])
     assert.deepStrictEqual(await server.ask(method, P()(uris.julia)), { code: -32601, message: `unhandled method: ${method}` });
   assert.strictEqual(await server.stop(), 0);
   fs.rmSync(dir, { recursive: true, force: true });

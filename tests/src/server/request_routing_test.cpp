@@ -37,8 +37,11 @@ struct Outcome {
   json immediate;
 };
 constexpr size_t NONE = 0;
+// A pending entry and a task straight to the registry worker.
+constexpr size_t REGISTRY = 1;
 const Outcome NUL{NONE, nullptr};
 const Outcome EMPTY{NONE, json::array()};
+const Outcome EMPTY_REPORT{NONE, {{"kind", "full"}, {"items", json::array()}}};
 Outcome job(size_t kind) { return Outcome{kind, nullptr}; }
 
 struct Route {
@@ -71,7 +74,7 @@ std::vector<Route> routes() {
       {"textDocument/rangeFormatting", on_doc({{"range", RANGE}, {"options", CLIENT_OPTIONS}}),
        "invalid rangeFormatting params", {job(6), NUL, NUL, NUL, NUL}},
       {"textDocument/codeAction", on_doc({{"range", RANGE}, {"context", {{"diagnostics", json::array()}}}}),
-       "invalid codeAction params", {job(3), EMPTY, NUL, NUL, NUL}},
+       "invalid codeAction params", {job(3), {REGISTRY, nullptr}, NUL, NUL, NUL}},
       {"textDocument/inlayHint", on_doc({{"range", RANGE}}), "invalid inlayHint params",
        {EMPTY, job(23), EMPTY, EMPTY, EMPTY}},
       {"workspace/symbol", fixed({{"query", "f"}}), "invalid workspaceSymbol params",
@@ -93,6 +96,14 @@ std::vector<Route> routes() {
       {"textDocument/prepareRename", on_pos({}), "invalid prepareRename params", {job(26), NUL, NUL, NUL, NUL}},
       {"textDocument/selectionRange", on_doc({{"positions", {POSITION}}}), "invalid selectionRange params",
        {job(11), NUL, NUL, NUL, NUL}},
+      {"completionItem/resolve", fixed({{"label", "f"}, {"data", 1}}), "invalid completionItem/resolve params",
+       {job(15), job(15), job(15), job(15), job(15)}},
+      {"textDocument/diagnostic", on_doc({{"identifier", "quelm"}, {"previousResultId", "r"}}),
+       "invalid documentDiagnostic params", {job(4), EMPTY_REPORT, EMPTY_REPORT, EMPTY_REPORT, EMPTY_REPORT}},
+      {"textDocument/prepareTypeHierarchy", on_pos({}), "invalid prepareTypeHierarchy params",
+       {job(32), NUL, NUL, NUL, NUL}},
+      {"callHierarchy/outgoingCalls", fixed(item), "invalid outgoingCalls params",
+       {job(31), job(31), job(31), job(31), job(31)}},
   };
 }
 
@@ -127,6 +138,11 @@ TEST_F(RequestRouting, EachMethodOnEachKindOfDocument) {
         continue;
       }
       EXPECT_FALSE(answer) << context << ": " << (answer ? answer->result.dump() : "");
+      if (expected.kind == REGISTRY) {
+        EXPECT_FALSE(job) << context;
+        EXPECT_TRUE(harness.state.pending.at(protocol::RequestId{id}).uri) << context;
+        continue;
+      }
       ASSERT_TRUE(job) << context;
       EXPECT_EQ(read_job_kind(*job), expected.kind) << context;
       EXPECT_EQ(job_responder(*job).id(), protocol::RequestId{id}) << context;
@@ -155,9 +171,8 @@ TEST_F(RequestRouting, BadParametersGetTheirMethodsText) {
 }
 
 TEST_F(RequestRouting, MethodsNotServedAreUnhandled) {
-  for (const char* method : {"completionItem/resolve", "textDocument/diagnostic", "textDocument/prepareTypeHierarchy",
-                             "callHierarchy/outgoingCalls", "textDocument/Hover", "textDocument/semanticTokens/range",
-                             "textDocument/hover/", "$/unknown"}) {
+  for (const char* method : {"textDocument/Hover", "textDocument/semanticTokens/range", "textDocument/hover/",
+                             "textDocument/diagnostic/", "completionitem/resolve", "$/unknown"}) {
     harness.request(protocol::RequestId{int64_t{1}}, method, at(URIS[0]));
     std::optional<protocol::Response> answer = harness.client_response();
     ASSERT_TRUE(answer && answer->error) << method;
