@@ -177,5 +177,20 @@ TEST_F(OutlineJobs, DocumentLinks) {
   EXPECT_EQ(answer(jobs::DocumentLinks{on(text, "/quelm-non-file-uri/untitled-1.jl")}), json::array());
 }
 
+// Deep nesting and cut texts are answered by every kind, on this thread's
+// ordinary stack.
+TEST_F(OutlineJobs, DeepAndCutTextsAreAnswered) {
+  std::string deep = "f(x) = " + std::string(20000, '(') + "1" + std::string(20000, ')') + "\n";
+  std::string code = "module M\n\"\"\"\n# H\n```julia\nfor i in 1:2\n  g(i)\nend\n```\n\"\"\"\nfunction f(x)\n  x\nend\nend\n";
+  std::vector<std::string> texts = {deep};
+  for (size_t cut = 0; cut <= code.size(); cut += 7) texts.push_back(code.substr(0, cut));
+  for (const std::string& text : texts) {
+    EXPECT_TRUE(answer(jobs::DocumentSymbols{on(text)}).is_array());
+    EXPECT_TRUE(answer(jobs::FoldingRanges{on(text)}).is_array());
+    EXPECT_TRUE(answer(jobs::DocumentLinks{on(text)}).is_array());
+    EXPECT_EQ(answer(jobs::SelectionRanges{on(text), {{0, 0}, {5, 3}, {100, 0}}}).size(), 3u);
+  }
+}
+
 }  // namespace
 }  // namespace quelm::server
