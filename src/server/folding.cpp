@@ -15,6 +15,7 @@ namespace {
 
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
+using syntax::TextRange;
 
 // The line of `start`, and the line of `end` less one when `end` starts a
 // line other than the first.
@@ -96,28 +97,63 @@ bool starts_its_line(const text::LineIndex& index, size_t offset) {
   return unicode::trim_white_space(index.text().substr(line_start, offset - line_start)).empty();
 }
 
-void comment_runs(const SyntaxNode& root, const text::LineIndex& index, std::vector<FoldingRange>& out) {
-  std::optional<std::pair<uint32_t, uint32_t>> run;
-  auto close = [&] {
-    if (run && run->first < run->second) out.push_back({run->first, run->second, FoldingKind::Comment});
-    run.reset();
-  };
-  for (const syntax::SyntaxToken& token : root.tokens()) {
+// Runs of full-line comments on adjacent lines; a block comment folds alone
+// and ends the run before it.
+class CommentRuns {
+ public:
+  CommentRuns(const text::LineIndex& index, std::vector<FoldingRange>& out) : index_(index), out_(out) {}
+  ~CommentRuns() { close(); }
+
+  void add(const syntax::SyntaxToken& token) {
     SyntaxKind kind = token.kind();
     if (kind == SyntaxKind::BLOCK_COMMENT) {
       close();
-      add_range(out, index, token.range().start, token.range().end, FoldingKind::Comment);
-    } else if (kind == SyntaxKind::COMMENT && starts_its_line(index, token.range().start)) {
-      uint32_t line = static_cast<uint32_t>(index.line_of(token.range().start));
-      if (run && line == run->second + 1) {
-        run->second = line;
+      add_range(out_, index_, token.range().start, token.range().end, FoldingKind::Comment);
+    } else if (kind == SyntaxKind::COMMENT && starts_its_line(index_, token.range().start)) {
+      uint32_t line = static_cast<uint32_t>(index_.line_of(token.range().start));
+      if (open_ && line == last_ + 1) {
+        last_ = line;
       } else {
         close();
-        run = std::pair{line, line};
+        open_ = true;
+        first_ = last_ = line;
       }
     }
   }
-  close();
+
+ private:
+  void close() {
+    if (open_ && first_ < last_) out_.push_back({first_, last_, FoldingKind::Comment});
+    open_ = false;
+  }
+
+  const text::LineIndex& index_;
+  std::vector<FoldingRange>& out_;
+  bool open_ = false;
+  uint32_t first_ = 0;
+  uint32_t last_ = 0;
+};
+
+std::vector<FoldingRange> syntax_ranges(const SyntaxNode& root, const text::LineIndex& index) {
+  std::vector<FoldingRange> out;
+  std::vector<FoldingRange> comments;
+  {
+    CommentRuns runs(index, comments);
+    for (const auto& event : root.preorder_with_tokens()) {
+      if (event.kind != tree::WalkKind::Enter) continue;
+      if (event.item.is_token()) {
+        runs.add(event.item.as_token());
+        continue;
+      }
+      const SyntaxNode& node = event.item.as_node();
+      TextRange range = node.range();
+      if (is_block_construct(node.kind())) add_range(out, index, range.start, range.end, FoldingKind::None);
+      if (is_import(node.kind())) add_range(out, index, range.start, range.end, FoldingKind::Imports);
+      import_runs(node, index, out);
+    }
+  }
+  out.insert(out.end(), comments.begin(), comments.end());
+  return out;
 }
 
 using syntax::DocKind;
@@ -206,23 +242,13 @@ class DocstringFolding {
 }  // namespace
 
 std::vector<FoldingRange> syntax_folding_ranges(const SyntaxNode& root, std::string_view text) {
-  text::LineIndex index(text);
-  std::vector<FoldingRange> out;
-  for (const auto& event : root.preorder()) {
-    if (event.kind != tree::WalkKind::Enter) continue;
-    const SyntaxNode& node = event.item;
-    if (is_block_construct(node.kind())) add_range(out, index, node.range().start, node.range().end, FoldingKind::None);
-    if (is_import(node.kind())) add_range(out, index, node.range().start, node.range().end, FoldingKind::Imports);
-    import_runs(node, index, out);
-  }
-  comment_runs(root, index, out);
-  return out;
+  return syntax_ranges(root, text::LineIndex(text));
 }
 
 std::vector<FoldingRange> folding_ranges(const SyntaxNode& root, std::span<const semantic::DocstringEntry> docstrings,
                                          std::string_view text) {
-  std::vector<FoldingRange> out = syntax_folding_ranges(root, text);
   text::LineIndex index(text);
+  std::vector<FoldingRange> out = syntax_ranges(root, index);
   for (const semantic::DocstringEntry& entry : docstrings)
     if (entry.text) DocstringFolding(*entry.text, index, out).run();
   return out;
