@@ -17,6 +17,16 @@
 //   rss-corpus-open X MB        the server's resident memory with every corpus
 //                               file open and linted (aim 200)
 //   format-request, format-vs-direct, null-answers: see lsp_request_figures.hpp
+//
+//   parse-p95 X ms              the parse of the largest file, 200 rounds
+//   symbols-p95 X ms            its outline, folds and the selection chains of
+//   folding-p95 X ms            100 positions, each over a parse and model
+//   selection-p95 X ms          already built, one thread, 200 rounds (aims:
+//                               at most 0.5x the parse each), with each one's
+//                               ratio to the parse
+//
+//   bench_lsp [SERVER]          (default: the quelm beside this program)
+
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +46,10 @@
 #include "lsp_request_figures.hpp"
 #include "server/config_state.hpp"
 #include "server/document_lint.hpp"
+#include "server/document_symbols.hpp"
+#include "server/folding.hpp"
+#include "server/selection.hpp"
+#include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 #include "transport/transport.hpp"
 
@@ -127,6 +141,42 @@ double lint_largest(const fs::path& path, const std::string& text) {
     if (!diagnostics) return -1;
   }
   return best;
+}
+
+constexpr int FEATURE_ROUNDS = 200;
+
+template <class Run>
+double p95_of(Run&& run) {
+  std::vector<double> times;
+  for (int round = 0; round < FEATURE_ROUNDS; ++round) {
+    auto start = clock_type::now();
+    run();
+    times.push_back(milliseconds_since(start));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() * 95 / 100];
+}
+
+void outline_features(const std::string& text) {
+  namespace server = quelm::server;
+  size_t sink = 0;
+  double parse = p95_of([&] { sink += quelm::syntax::parse_source(text).errors.size(); });
+  quelm::syntax::ParseResult parsed = quelm::syntax::parse_source(text);
+  quelm::semantic::SemanticModel model = quelm::semantic::build_semantic_model(parsed.root);
+  std::vector<uint32_t> offsets;
+  for (uint32_t i = 0; i < 100; ++i) {
+    uint32_t offset = static_cast<uint32_t>(text.size() * i / 100);
+    while (offset > 0 && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) --offset;
+    offsets.push_back(offset);
+  }
+  double symbols = p95_of([&] { sink += server::document_symbols(parsed.root, text).size(); });
+  double folding = p95_of([&] { sink += server::folding_ranges(parsed.root, model.docstrings, text).size(); });
+  double selection = p95_of([&] { sink += server::selection_chains(parsed.root, model.docstrings, offsets).size(); });
+  std::printf("parse-p95 %.2f ms\n", parse);
+  std::printf("symbols-p95 %.2f ms (%.2fx parse)\n", symbols, symbols / parse);
+  std::printf("folding-p95 %.2f ms (%.2fx parse)\n", folding, folding / parse);
+  std::printf("selection-p95 %.2f ms (%.2fx parse)\n", selection, selection / parse);
+  if (sink == 0) std::printf("(nothing computed)\n");
 }
 
 double open_largest(LspClient& client, const fs::path& path, const std::string& text) {
@@ -233,6 +283,7 @@ bool report_documents(const std::string& program) {
     return true;
   }
   std::printf("lint-largest %.1f ms\n", lint_largest(largest, text));
+  outline_features(text);
   std::fflush(stdout);
   LspClient client(program);
   if (!client.ok()) return false;

@@ -16,11 +16,7 @@ void answer_empty_list(Responder& responder) { responder.respond(json::array());
 }  // namespace
 
 void run_job(jobs::CodeActions& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::DocumentSymbols& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::WorkspaceSymbols& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::FoldingRanges& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::DocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::SelectionRanges& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::SemanticTokensFull& job, const ReadContext&) { job.responder.respond({{"data", json::array()}}); }
 void run_job(jobs::SemanticTokensDelta& job, const ReadContext&) { job.responder.respond({{"data", json::array()}}); }
 void run_job(jobs::Completion& job, const ReadContext&) { answer_empty_list(job.responder); }

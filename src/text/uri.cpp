@@ -126,6 +126,102 @@ Result<Uri> parse_uri(std::string_view text) {
   return uri;
 }
 
+Result<UriReference> parse_uri_reference(std::string_view text) {
+  size_t first_stop = find_any(text, 0, ":/?#");
+  if (first_stop < text.size() && text[first_stop] == ':') {
+    Result<Uri> uri = parse_uri(text);
+    if (!uri) return failure("{}", uri.error());
+    auto copy = [](std::optional<std::string_view> part) {
+      return part ? std::optional<std::string>(*part) : std::nullopt;
+    };
+    return UriReference{std::string(uri->scheme()), copy(uri->authority()), std::string(uri->path()),
+                        copy(uri->query()), copy(uri->fragment())};
+  }
+  // A relative reference: parsed as the path of a URI with a stand-in
+  // scheme, so the same byte rules apply.
+  std::string stand_in = "x:";
+  stand_in += text;
+  Result<Uri> uri = parse_uri(stand_in);
+  if (!uri) return failure("invalid URI reference {}: {}", debug_quoted(text.substr(0, 200), InvalidByte::Escaped),
+                           uri.error().substr(uri.error().rfind(": ") + 2));
+  UriReference reference;
+  if (std::optional<std::string_view> authority = uri->authority()) reference.authority = std::string(*authority);
+  reference.path = uri->path();
+  if (std::optional<std::string_view> query = uri->query()) reference.query = std::string(*query);
+  if (std::optional<std::string_view> fragment = uri->fragment()) reference.fragment = std::string(*fragment);
+  return reference;
+}
+
+std::string remove_dot_segments(std::string_view input) {
+  std::string output;
+  while (!input.empty()) {
+    if (input.starts_with("../")) {
+      input.remove_prefix(3);
+    } else if (input.starts_with("./")) {
+      input.remove_prefix(2);
+    } else if (input.starts_with("/./")) {
+      input.remove_prefix(2);
+    } else if (input == "/.") {
+      input = "/";
+    } else if (input.starts_with("/../") || input == "/..") {
+      input = input.size() == 3 ? std::string_view("/") : input.substr(3);
+      size_t cut = output.rfind('/');
+      output.resize(cut == std::string::npos ? 0 : cut);
+    } else if (input == "." || input == "..") {
+      input = {};
+    } else {
+      size_t next = input.find('/', input.front() == '/' ? 1 : 0);
+      if (next == std::string_view::npos) next = input.size();
+      output += input.substr(0, next);
+      input.remove_prefix(next);
+    }
+  }
+  return output;
+}
+
+namespace {
+
+// The reference's path read in the base's folder.
+std::string merge_paths(const Uri& base, std::string_view path) {
+  if (base.authority() && base.path().empty()) return "/" + std::string(path);
+  size_t slash = base.path().rfind('/');
+  if (slash == std::string_view::npos) return std::string(path);
+  return std::string(base.path().substr(0, slash + 1)) + std::string(path);
+}
+
+std::string recompose_uri(std::string_view scheme, const std::optional<std::string>& authority, std::string_view path,
+                          const std::optional<std::string>& query, const std::optional<std::string>& fragment) {
+  std::string out(scheme);
+  out += ':';
+  if (authority) out += "//" + *authority;
+  out += path;
+  if (query) out += "?" + *query;
+  if (fragment) out += "#" + *fragment;
+  return out;
+}
+
+std::optional<std::string> optional_string(std::optional<std::string_view> part) {
+  return part ? std::optional<std::string>(*part) : std::nullopt;
+}
+
+}  // namespace
+
+std::string resolve_uri_reference(const Uri& base, const UriReference& reference) {
+  const std::optional<std::string>& fragment = reference.fragment;
+  if (reference.scheme)
+    return recompose_uri(*reference.scheme, reference.authority, remove_dot_segments(reference.path), reference.query,
+                         fragment);
+  if (reference.authority)
+    return recompose_uri(base.scheme(), reference.authority, remove_dot_segments(reference.path), reference.query,
+                         fragment);
+  if (reference.path.empty())
+    return recompose_uri(base.scheme(), optional_string(base.authority()), base.path(),
+                         reference.query ? reference.query : optional_string(base.query()), fragment);
+  std::string path = reference.path.front() == '/' ? remove_dot_segments(reference.path)
+                                                   : remove_dot_segments(merge_paths(base, reference.path));
+  return recompose_uri(base.scheme(), optional_string(base.authority()), path, reference.query, fragment);
+}
+
 std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());

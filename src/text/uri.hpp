@@ -55,6 +55,30 @@ class Uri {
 // The URI of `text`, or why it is none ("invalid URI ...: ...").
 Result<Uri> parse_uri(std::string_view text);
 
+// A URI reference: a URI, or a reference relative to one ("notes.md",
+// "../a#x", "//host/p", "#sec"). Components are kept as written; absent and
+// empty differ as in a URI. The path of a relative reference may be empty.
+struct UriReference {
+  std::optional<std::string> scheme;
+  std::optional<std::string> authority;
+  std::string path;
+  std::optional<std::string> query;
+  std::optional<std::string> fragment;
+};
+
+// The reference `text` stands for, or why it is none. A colon before the
+// first "/", "?" or "#" must end a valid scheme.
+Result<UriReference> parse_uri_reference(std::string_view text);
+
+// The target URI of `reference` read in the document at `base` (RFC 3986
+// section 5.2: a scheme keeps the reference whole, "//" replaces the
+// authority, a path merges with the base's folder, dot segments are
+// removed, an empty reference gives the base without its fragment).
+std::string resolve_uri_reference(const Uri& base, const UriReference& reference);
+
+// "/a/b/../c/./d" gives "/a/c/d"; a ".." above the root is dropped.
+std::string remove_dot_segments(std::string_view path);
+
 // Each "%XY" as one byte; every other byte, and a "%" without two
 // hexadecimal digits after it, copied.
 std::string percent_decode(std::string_view text);

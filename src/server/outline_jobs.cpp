@@ -1,0 +1,112 @@
+// Kinds 7, 9, 10 and 11: the outline, folds, links and expanding selections
+// of a Julia document, computed on the job's own text in byte offsets and
+// converted to the client's positions here, at the end.
+
+#include <nlohmann/json.hpp>
+
+#include "protocol/text_edit.hpp"
+#include "server/document_links.hpp"
+#include "server/document_symbols.hpp"
+#include "server/folding.hpp"
+#include "server/read_jobs.hpp"
+#include "server/selection.hpp"
+
+namespace quelm::server {
+namespace {
+
+using nlohmann::json;
+
+struct Positions {
+  text::LineIndex index;
+  text::PositionEncoding encoding;
+
+  protocol::LspPosition position(uint32_t offset) const {
+    text::LinePosition at = text::offset_to_position(index, offset, encoding);
+    return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
+  }
+  json range(syntax::TextRange range) const {
+    return protocol::range_json({position(range.start), position(range.end)});
+  }
+};
+
+json symbol_json(const DocumentSymbol& symbol, const Positions& positions) {
+  json out = {{"name", symbol.name}};
+  if (symbol.detail) out["detail"] = *symbol.detail;
+  out["kind"] = static_cast<int>(symbol.kind);
+  out["range"] = positions.range(symbol.range);
+  out["selectionRange"] = positions.range(symbol.selection);
+  if (!symbol.children.empty()) {
+    json children = json::array();
+    for (const DocumentSymbol& child : symbol.children) children.push_back(symbol_json(child, positions));
+    out["children"] = std::move(children);
+  }
+  return out;
+}
+
+const char* folding_kind_name(FoldingKind kind) {
+  switch (kind) {
+    case FoldingKind::Comment:
+      return "comment";
+    case FoldingKind::Imports:
+      return "imports";
+    case FoldingKind::Region:
+      return "region";
+    case FoldingKind::None:
+      break;
+  }
+  return nullptr;
+}
+
+// Outermost first, each range the parent of the next.
+json selection_json(const RangeChain& chain, const Positions& positions) {
+  json selection;
+  for (auto range = chain.rbegin(); range != chain.rend(); ++range) {
+    json inner = {{"range", positions.range(*range)}};
+    if (!selection.is_null()) inner["parent"] = std::move(selection);
+    selection = std::move(inner);
+  }
+  return selection;
+}
+
+}  // namespace
+
+void run_job(jobs::DocumentSymbols& job, const ReadContext& context) {
+  Positions positions{job.document->index(), context.encoding};
+  json out = json::array();
+  for (const DocumentSymbol& symbol : document_symbols_in_text(job.document->text()))
+    out.push_back(symbol_json(symbol, positions));
+  job.responder.respond(std::move(out));
+}
+
+void run_job(jobs::FoldingRanges& job, const ReadContext&) {
+  json out = json::array();
+  for (const FoldingRange& range : folding_ranges_in_text(job.document->text())) {
+    json fold = {{"startLine", range.start_line}, {"endLine", range.end_line}};
+    if (const char* kind = folding_kind_name(range.kind)) fold["kind"] = kind;
+    out.push_back(std::move(fold));
+  }
+  job.responder.respond(std::move(out));
+}
+
+void run_job(jobs::DocumentLinks& job, const ReadContext& context) {
+  Positions positions{job.document->index(), context.encoding};
+  json out = json::array();
+  for (const DocumentLink& link : document_links_in_text(job.document->text(), document_file_uri(job.path)))
+    out.push_back({{"range", positions.range(link.range)}, {"target", link.target}});
+  job.responder.respond(std::move(out));
+}
+
+void run_job(jobs::SelectionRanges& job, const ReadContext& context) {
+  Positions positions{job.document->index(), context.encoding};
+  std::vector<uint32_t> offsets;
+  offsets.reserve(job.positions.size());
+  for (const protocol::LspPosition& position : job.positions)
+    offsets.push_back(static_cast<uint32_t>(
+        text::position_to_offset(positions.index, position.line, position.character, context.encoding)));
+  json out = json::array();
+  for (const RangeChain& chain : selection_chains_in_text(job.document->text(), offsets))
+    out.push_back(selection_json(chain, positions));
+  job.responder.respond(std::move(out));
+}
+
+}  // namespace quelm::server

@@ -1,0 +1,66 @@
+// One request of each outline feature end to end: symbols, folds, selection
+// ranges and links of an open document, in UTF-16 positions.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('node:path');
+const { spawn } = require('node:child_process');
+
+const root = path.resolve(__dirname, '../../..');
+const binary = process.env.QUELM_BINARY || path.join(root, 'build/quelm');
+const modules = process.env.QUELM_NODE_MODULES || path.join(root, 'build/lsp-node/node_modules');
+
+let rpc, protocol;
+try {
+  rpc = require(path.join(modules, 'vscode-jsonrpc/node'));
+  protocol = require(path.join(modules, 'vscode-languageserver-protocol/node'));
+} catch (error) {
+  console.log(`skipped: the client packages are not installed in ${modules}`);
+}
+const skip = protocol === undefined;
+
+const TEXT = 'module M\n"""\n# Α\nSee [n](notes.md).\n"""\nfunction f(x)\n  x\nend\ninclude("b.jl")\nend\n';
+const URI = 'file:///tmp/quelm-outline/a.jl';
+
+test('symbols, folds, selections and links of an open document', { skip }, async () => {
+  const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env: { ...process.env, QUELM_LOG: 'off' } });
+  const ended = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  const connection = protocol.createProtocolConnection(
+    new rpc.StreamMessageReader(child.stdout), new rpc.StreamMessageWriter(child.stdin));
+  connection.listen();
+  await connection.sendRequest(protocol.InitializeRequest.type,
+    { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders: null });
+  await connection.sendNotification(protocol.InitializedNotification.type, {});
+  await connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
+    { textDocument: { uri: URI, languageId: 'julia', version: 1, text: TEXT } });
+  const textDocument = { uri: URI };
+  const range = (l1, c1, l2, c2) => ({ start: { line: l1, character: c1 }, end: { line: l2, character: c2 } });
+
+  const symbols = await connection.sendRequest('textDocument/documentSymbol', { textDocument });
+  assert.deepStrictEqual(symbols.map((s) => [s.name, s.kind]), [['M', 2]]);
+  assert.deepStrictEqual(symbols[0].children.map((s) => [s.name, s.kind, s.detail]), [['f', 12, '(x)']]);
+  assert.deepStrictEqual(symbols[0].children[0].children.map((s) => [s.name, s.kind]), [['Α', 15]]);
+  assert.deepStrictEqual(symbols[0].children[0].range, range(1, 0, 7, 3));
+
+  const folds = await connection.sendRequest('textDocument/foldingRange', { textDocument });
+  assert.deepStrictEqual(folds, [{ startLine: 0, endLine: 9 }, { startLine: 5, endLine: 7 }, { startLine: 2, endLine: 3, kind: 'region' }]);
+
+  const selections = await connection.sendRequest('textDocument/selectionRange',
+    { textDocument, positions: [{ line: 6, character: 2 }] });
+  assert.deepStrictEqual(selections[0].range, range(6, 2, 6, 3));
+  let outermost = selections[0];
+  while (outermost.parent) outermost = outermost.parent;
+  assert.deepStrictEqual(outermost.range, range(0, 0, 10, 0));
+
+  const links = await connection.sendRequest('textDocument/documentLink', { textDocument });
+  assert.deepStrictEqual(links, [
+    { range: range(8, 9, 8, 13), target: 'file:///tmp/quelm-outline/b.jl' },
+    { range: range(3, 8, 3, 16), target: 'file:///tmp/quelm-outline/notes.md' },
+  ]);
+
+  await connection.sendRequest(protocol.ShutdownRequest.type);
+  await connection.sendNotification(protocol.ExitNotification.type);
+  assert.strictEqual(await ended, 0);
+  connection.dispose();
+});

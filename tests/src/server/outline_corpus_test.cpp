@@ -1,0 +1,123 @@
+// Over every corpus file: outlines form sound trees, folds nest, selection
+// chains grow strictly, and the includes of Pkg's entry file link to files
+// that exist.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "server/document_links.hpp"
+#include "server/document_symbols.hpp"
+#include "server/folding.hpp"
+#include "server/selection.hpp"
+#include "support/corpus_files.hpp"
+
+namespace quelm::server {
+namespace {
+
+bool inside(syntax::TextRange inner, syntax::TextRange outer) {
+  return outer.start <= inner.start && inner.end <= outer.end;
+}
+
+void check_symbols(const std::vector<DocumentSymbol>& symbols, syntax::TextRange parent, bool heading_parent,
+                   const std::string& where) {
+  for (const DocumentSymbol& symbol : symbols) {
+    ASSERT_FALSE(symbol.name.empty()) << where;
+    ASSERT_TRUE(inside(symbol.selection, symbol.range)) << where << ": " << symbol.name;
+    // Sub-headings follow their heading rather than lie inside it.
+    if (!heading_parent) {
+      ASSERT_TRUE(inside(symbol.range, parent)) << where << ": " << symbol.name;
+    }
+    check_symbols(symbol.children, symbol.range, symbol.kind == SymbolKind::String, where);
+  }
+}
+
+TEST(OutlineCorpus, SymbolsFoldsAndSelectionsAreSound) {
+  const auto& files = corpus_files();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << corpus_location();
+  for (const CorpusFile& file : files) {
+    std::string where = file.path.string();
+    uint32_t size = static_cast<uint32_t>(file.text.size());
+    check_symbols(document_symbols_in_text(file.text), {0, size}, false, where);
+
+    std::vector<FoldingRange> folds = folding_ranges_in_text(file.text);
+    for (const FoldingRange& a : folds) {
+      ASSERT_LT(a.start_line, a.end_line) << where;
+      for (const FoldingRange& b : folds)
+        ASSERT_FALSE(a.start_line < b.start_line && b.start_line < a.end_line && a.end_line < b.end_line)
+            << where << ": " << a.start_line << "-" << a.end_line << " crosses " << b.start_line << "-" << b.end_line;
+    }
+
+    std::vector<uint32_t> offsets;
+    for (uint32_t i = 0; i < 100; ++i) {
+      uint32_t offset = static_cast<uint32_t>(uint64_t{size} * i / 100);
+      while (offset > 0 && (static_cast<unsigned char>(file.text[offset]) & 0xC0) == 0x80) --offset;
+      offsets.push_back(offset);
+    }
+    for (const RangeChain& chain : selection_chains_in_text(file.text, offsets)) {
+      ASSERT_FALSE(chain.empty()) << where;
+      for (size_t i = 1; i < chain.size(); ++i)
+        ASSERT_TRUE(inside(chain[i - 1], chain[i]) && chain[i - 1] != chain[i]) << where;
+    }
+  }
+}
+
+const CorpusFile* corpus_file(std::string_view tail) {
+  for (const CorpusFile& file : corpus_files())
+    if (file.path.native().ends_with(tail)) return &file;
+  return nullptr;
+}
+
+TEST(OutlineCorpus, EveryTopLevelFunctionOfOperationsIsAChildOfItsModule) {
+  const CorpusFile* file = corpus_file("Pkg.jl/src/Operations.jl");
+  if (!file) GTEST_SKIP() << "no corpus at " << corpus_location();
+  std::vector<DocumentSymbol> symbols = document_symbols_in_text(file->text);
+  const DocumentSymbol* module = nullptr;
+  for (const DocumentSymbol& symbol : symbols)
+    if (symbol.name == "Operations") module = &symbol;
+  ASSERT_NE(module, nullptr);
+  std::set<std::string> children;
+  for (const DocumentSymbol& child : module->children) children.insert(child.name);
+  std::regex definition("^function ([A-Za-z_][A-Za-z0-9_!]*)\\(", std::regex::multiline);
+  size_t count = 0;
+  for (std::sregex_iterator it(file->text.begin(), file->text.end(), definition), end; it != end; ++it, ++count)
+    EXPECT_TRUE(children.contains((*it)[1].str())) << (*it)[1].str();
+  EXPECT_GT(count, 10u);
+}
+
+TEST(OutlineCorpus, IncludesOfPkgLinkToExistingFiles) {
+  const CorpusFile* file = corpus_file("Pkg.jl/src/Pkg.jl");
+  if (!file) GTEST_SKIP() << "no corpus at " << corpus_location();
+  std::optional<text::Uri> uri = text::path_to_file_uri(std::filesystem::absolute(file->path));
+  ASSERT_TRUE(uri.has_value());
+  std::vector<DocumentLink> links = document_links_in_text(file->text, uri);
+  size_t includes = 0;
+  for (const DocumentLink& link : links) {
+    std::optional<std::filesystem::path> path = text::file_uri_to_path(*text::parse_uri(link.target));
+    if (!path || path->extension() != ".jl") continue;
+    ++includes;
+    EXPECT_TRUE(std::filesystem::is_regular_file(*path)) << link.target;
+  }
+  EXPECT_EQ(includes, 15u);
+}
+
+// Links may name files that do not exist; the count is recorded, not judged.
+TEST(OutlineCorpus, LinksToMissingFilesAreCounted) {
+  const auto& files = corpus_files();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << corpus_location();
+  size_t links = 0, missing = 0;
+  for (const CorpusFile& file : files) {
+    std::optional<text::Uri> uri = text::path_to_file_uri(std::filesystem::absolute(file.path));
+    for (const DocumentLink& link : document_links_in_text(file.text, uri)) {
+      ++links;
+      std::optional<std::filesystem::path> path = text::file_uri_to_path(*text::parse_uri(link.target));
+      if (path && !std::filesystem::exists(*path)) ++missing;
+    }
+  }
+  RecordProperty("links", static_cast<int>(links));
+  RecordProperty("missing", static_cast<int>(missing));
+  EXPECT_GT(links, 0u);
+}
+
+}  // namespace
+}  // namespace quelm::server
