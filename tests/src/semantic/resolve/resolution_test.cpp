@@ -162,7 +162,7 @@ end
 
 // The entry file opens the package's own module, which the summary is:
 // its names are at the package's top, not in a sub-module named as it.
-TEST(Resolution, EntryFileModuleIsThePackageRoot) {
+TEST(Resolution, EntryFileBindingsLieAtThePackageTop) {
   constexpr std::string_view text = "module P\nf() = g()\nmodule Q\nf\nend\nend\n";
   Library library = standard_library();
   ModuleSummary root = package("P", "f() = 1\ng() = 2\nmodule Q\nend");
