@@ -122,7 +122,7 @@ class SymbolWalk {
                           .range = node.range(),
                           .selection = name->range,
                           .children = {}};
-    if (node.kind() == SyntaxKind::MACRO_DEF) symbol.name.insert(0, "@");
+    if (node.kind() == SyntaxKind::MACRO_DEF) symbol.name.insert(symbol.name.begin(), '@');
     if (function_like) symbol.detail = signature_detail(*signature, name->range.end, text_);
     if (std::optional<SyntaxNode> block = first_child_of_kind(node, SyntaxKind::BLOCK)) {
       for (SyntaxNode child : block->children()) {

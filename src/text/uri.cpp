@@ -183,7 +183,11 @@ namespace {
 
 // The reference's path read in the base's folder.
 std::string merge_paths(const Uri& base, std::string_view path) {
-  if (base.authority() && base.path().empty()) return "/" + std::string(path);
+  if (base.authority() && base.path().empty()) {
+    std::string merged(1, '/');
+    merged += path;
+    return merged;
+  }
   size_t slash = base.path().rfind('/');
   if (slash == std::string_view::npos) return std::string(path);
   return std::string(base.path().substr(0, slash + 1)) + std::string(path);
