@@ -204,6 +204,10 @@ test('every served method answers on every kind of document, and bad parameters 
   const P = (extra = {}) => D({ position, ...extra });
   const W = (params) => () => params;
   const [N, E, T] = [null, [], { data: [] }];
+  const R = (l1, c1, l2, c2) => ({ start: { line: l1, character: c1 }, end: { line: l2, character: c2 } });
+  // From the name to the whole document of `f(x) = x`.
+  const chain = [R(0, 0, 0, 1), R(0, 0, 0, 4), R(0, 0, 0, 8), R(0, 0, 1, 0)]
+    .reduceRight((parent, range) => (parent ? { range, parent } : { range }), null);
   // Answers on: Julia, Project.toml, Manifest.toml, other TOML, not open.
   const table = [
     ['textDocument/hover', P(), 'hover', [N, N, N, N, N]],
@@ -211,7 +215,7 @@ test('every served method answers on every kind of document, and bad parameters 
     ['textDocument/documentHighlight', P(), 'documentHighlight', [N, N, N, N, N]],
     ['textDocument/rename', P({ newName: 'g' }), 'rename', [N, N, N, N, N]],
     ['textDocument/prepareCallHierarchy', P(), 'prepareCallHierarchy', [N, N, N, N, N]],
-    ['textDocument/documentSymbol', D(), 'documentSymbol', [E, N, N, N, N]],
+    ['textDocument/documentSymbol', D(), 'documentSymbol', [[{ name: 'f', detail: '(x)', kind: 12, range: R(0, 0, 0, 8), selectionRange: R(0, 0, 0, 1) }], N, N, N, N]],
     ['textDocument/foldingRange', D(), 'foldingRange', [E, N, N, N, N]],
     ['textDocument/semanticTokens/full', D(), 'semanticTokens', [T, N, N, N, N]],
     ['textDocument/semanticTokens/full/delta', D({ previousResultId: '1' }), 'semanticTokens/full/delta', [T, N, N, N, N]],
@@ -229,7 +233,7 @@ test('every served method answers on every kind of document, and bad parameters 
     ['textDocument/references', P({ context: { includeDeclaration: true } }), 'references', [N, N, N, N, N]],
     ['textDocument/documentLink', D(), 'documentLink', [E, E, E, N, N]],
     ['textDocument/prepareRename', P(), 'prepareRename', [N, N, N, N, N]],
-    ['textDocument/selectionRange', D({ positions: [position] }), 'selectionRange', [E, N, N, N, N]],
+    ['textDocument/selectionRange', D({ positions: [position] }), 'selectionRange', [[chain], N, N, N, N]],
     ['completionItem/resolve', W({ label: 'f', data: 3 }), 'completionItem/resolve', Array(5).fill({ label: 'f', data: 3 })],
     ['textDocument/diagnostic', D({ previousResultId: 'x' }), 'documentDiagnostic',
       [{ kind: 'full', resultId: '68905a04a683c9ec', items: [] }, ...Array(4).fill({ kind: 'full', items: [] })]],
