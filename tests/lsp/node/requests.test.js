@@ -200,6 +200,11 @@ test('every served method answers on every kind of document, and bad parameters 
   const position = { line: 0, character: 1 };
   const range = { start: position, end: position };
   const item = { name: 'f', kind: 12, uri: uris.julia, range, selectionRange: range };
+  const line = (from, to) => ({ start: { line: 0, character: from }, end: { line: 0, character: to } });
+  // f, f(x), the definition, the file.
+  const chain = [line(0, 8), line(0, 4), line(0, 1)].reduce((parent, range) => ({ range, parent }),
+    { range: { start: { line: 0, character: 0 }, end: { line: 1, character: 0 } } });
+  const symbol = { name: 'f', detail: '(x)', kind: 12, range: line(0, 8), selectionRange: line(0, 1) };
   const D = (extra = {}) => (uri) => ({ textDocument: { uri }, ...extra });
   const P = (extra = {}) => D({ position, ...extra });
   const W = (params) => () => params;
@@ -211,7 +216,7 @@ test('every served method answers on every kind of document, and bad parameters 
     ['textDocument/documentHighlight', P(), 'documentHighlight', [N, N, N, N, N]],
     ['textDocument/rename', P({ newName: 'g' }), 'rename', [N, N, N, N, N]],
     ['textDocument/prepareCallHierarchy', P(), 'prepareCallHierarchy', [N, N, N, N, N]],
-    ['textDocument/documentSymbol', D(), 'documentSymbol', [E, N, N, N, N]],
+    ['textDocument/documentSymbol', D(), 'documentSymbol', [[symbol], N, N, N, N]],
     ['textDocument/foldingRange', D(), 'foldingRange', [E, N, N, N, N]],
     ['textDocument/semanticTokens/full', D(), 'semanticTokens', [T, N, N, N, N]],
     ['textDocument/semanticTokens/full/delta', D({ previousResultId: '1' }), 'semanticTokens/full/delta', [T, N, N, N, N]],
@@ -229,7 +234,7 @@ test('every served method answers on every kind of document, and bad parameters 
     ['textDocument/references', P({ context: { includeDeclaration: true } }), 'references', [N, N, N, N, N]],
     ['textDocument/documentLink', D(), 'documentLink', [E, E, E, N, N]],
     ['textDocument/prepareRename', P(), 'prepareRename', [N, N, N, N, N]],
-    ['textDocument/selectionRange', D({ positions: [position] }), 'selectionRange', [E, N, N, N, N]],
+    ['textDocument/selectionRange', D({ positions: [position] }), 'selectionRange', [[chain], N, N, N, N]],
     ['completionItem/resolve', W({ label: 'f', data: 3 }), 'completionItem/resolve', Array(5).fill({ label: 'f', data: 3 })],
     ['textDocument/diagnostic', D({ previousResultId: 'x' }), 'documentDiagnostic',
       [{ kind: 'full', resultId: '68905a04a683c9ec', items: [] }, ...Array(4).fill({ kind: 'full', items: [] })]],
