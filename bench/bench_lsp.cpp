@@ -12,6 +12,12 @@
 //                               (Operations.jl), in process, best round
 //   open-largest X ms           its didOpen to its publish, best round
 //                               (aim: lint-largest plus 20 ms)
+//   pull-largest X ms           its didOpen and a "textDocument/diagnostic"
+//                               request from a pulling client, to the report,
+//                               best round (aim: lint-largest plus 20 ms)
+//   hostile-10k X ms            the robustness harness's 10,000 messages, from
+//                               the first byte sent to the last response, best
+//                               of 3 servers (aim: under 3,000)
 //   diag-after-edit-p50 X ms    one-letter edits to a 5,000-line text joined
 //   diag-after-edit-p95 X ms    from the corpus, each to its publish (aim p95 50)
 //   rss-corpus-open X MB        the server's resident memory with every corpus
@@ -37,11 +43,14 @@
 #include <thread>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "lsp/hostile/hostile_messages.hpp"
 #include "lsp_client.hpp"
 #include "lsp_request_figures.hpp"
 #include "server/config_state.hpp"
@@ -193,6 +202,60 @@ double open_largest(LspClient& client, const fs::path& path, const std::string& 
   return best;
 }
 
+double pull_largest(const std::string& program, const fs::path& path, const std::string& text) {
+  LspClient client(program, {{"textDocument", {{"diagnostic", nlohmann::json::object()}}}});
+  if (!client.ok()) return -1;
+  double best = 1e30;
+  for (int round = 0; round < DOCUMENT_ROUNDS; ++round) {
+    std::string uri = uri_of(path) + "?round=" + std::to_string(round);
+    auto start = clock_type::now();
+    client.open(uri, text, 1);
+    client.request(100 + round, "textDocument/diagnostic", {{"textDocument", {{"uri", uri}}}});
+    std::optional<nlohmann::json> report = client.wait_response(100 + round);
+    if (!report || (*report)["result"].value("kind", "") != "full") return -1;
+    best = std::min(best, milliseconds_since(start));
+    client.notify("textDocument/didClose", {{"textDocument", {{"uri", uri}}}});
+  }
+  return best;
+}
+
+constexpr int HOSTILE_ROUNDS = 3;
+
+// The harness's stream written from a thread of its own while this one
+// reads, until every well-framed request has its response.
+double hostile_round(const std::string& program, const quelm::testing::HostileStream& stream) {
+  LspClient client(program);
+  if (!client.ok()) return -1;
+  auto start = clock_type::now();
+  std::thread writer([&] { client.write_bytes(stream.bytes); });
+  std::set<std::string> waiting = stream.request_ids;
+  while (!waiting.empty()) {
+    std::optional<nlohmann::json> message = client.next();
+    if (!message) break;
+    if (message->contains("id") && !message->contains("method")) waiting.erase((*message)["id"].dump());
+  }
+  double elapsed = milliseconds_since(start);
+  writer.join();
+  return waiting.empty() ? elapsed : -1;
+}
+
+double hostile_10k(const std::string& program) {
+  quelm::testing::HostileStream stream = quelm::testing::hostile_stream(64, 10000);
+  // The framing faults are logged as errors: not on this program's output.
+  std::optional<std::string> log_level;
+  if (const char* level = std::getenv("QUELM_LOG")) log_level = level;
+  ::setenv("QUELM_LOG", "off", 1);
+  double best = 1e30;
+  for (int round = 0; round < HOSTILE_ROUNDS; ++round) {
+    double elapsed = hostile_round(program, stream);
+    if (elapsed < 0) return -1;
+    best = std::min(best, elapsed);
+  }
+  if (log_level) ::setenv("QUELM_LOG", log_level->c_str(), 1);
+  else ::unsetenv("QUELM_LOG");
+  return best;
+}
+
 bool has_top_level_module(const std::string& text) {
   quelm::syntax::ParseResult parse = quelm::syntax::parse_source(text);
   for (const quelm::syntax::SyntaxNode& child : parse.root.children())
@@ -288,6 +351,8 @@ bool report_documents(const std::string& program) {
   LspClient client(program);
   if (!client.ok()) return false;
   std::printf("open-largest %.1f ms\n", open_largest(client, largest, text));
+  std::printf("pull-largest %.1f ms\n", pull_largest(program, largest, text));
+  std::printf("hostile-10k %.0f ms\n", hostile_10k(program));
   std::fflush(stdout);
   quelm::bench::FormatFigures format = quelm::bench::format_figures(client, uri_of(largest), text);
   std::printf("format-request %.1f ms\nformat-vs-direct %.2fx\n", format.request_ms,

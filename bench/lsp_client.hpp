@@ -58,7 +58,7 @@ inline int wait_for(pid_t pid) {
 class LspClient {
  public:
   // Starts the server and performs the handshake; `ok()` tells whether it went.
-  explicit LspClient(const std::string& program) {
+  explicit LspClient(const std::string& program, nlohmann::json capabilities = nlohmann::json::object()) {
     Child child = spawn(program, {"lsp"});
     pid_ = child.pid;
     in_ = child.to_child;
@@ -66,7 +66,7 @@ class LspClient {
     send({{"jsonrpc", "2.0"},
           {"id", 1},
           {"method", "initialize"},
-          {"params", {{"processId", nullptr}, {"rootUri", nullptr}, {"capabilities", nlohmann::json::object()}}}});
+          {"params", {{"processId", nullptr}, {"rootUri", nullptr}, {"capabilities", std::move(capabilities)}}}});
     std::optional<nlohmann::json> answer = next_message();
     ok_ = answer && answer->contains("result");
     notify("initialized", nlohmann::json::object());
@@ -77,7 +77,7 @@ class LspClient {
     send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}});
     // Its answer is read, so the server never writes to a closed pipe.
     for (std::optional<nlohmann::json> message = next_message(); message; message = next_message())
-      if (message->value("id", 0) == 2) break;
+      if (message->value("id", nlohmann::json()) == 2) break;
     notify("exit", nullptr);
     ::close(in_);
     ::close(out_);
@@ -98,6 +98,19 @@ class LspClient {
            {{"textDocument", {{"uri", uri}, {"languageId", "julia"}, {"version", version}, {"text", text}}}});
   }
 
+  // Bytes as they are, framed or not.
+  void write_bytes(const std::string& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+      ssize_t n = ::write(in_, bytes.data() + written, bytes.size() - written);
+      if (n <= 0) return;
+      written += static_cast<size_t>(n);
+    }
+  }
+
+  // The next message from the server; none when it ended.
+  std::optional<nlohmann::json> next() { return next_message(); }
+
   void request(int64_t id, const char* method, nlohmann::json params) {
     send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}});
   }
@@ -106,7 +119,7 @@ class LspClient {
   // server ended first.
   std::optional<nlohmann::json> wait_response(int64_t id) {
     for (std::optional<nlohmann::json> message = next_message(); message; message = next_message())
-      if (!message->contains("method") && message->value("id", int64_t{-1}) == id) return message;
+      if (!message->contains("method") && message->value("id", nlohmann::json()) == id) return message;
     return std::nullopt;
   }
 
@@ -139,13 +152,7 @@ class LspClient {
  private:
   void send(const nlohmann::json& message) {
     std::string body = message.dump();
-    std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    size_t written = 0;
-    while (written < frame.size()) {
-      ssize_t n = ::write(in_, frame.data() + written, frame.size() - written);
-      if (n <= 0) return;
-      written += static_cast<size_t>(n);
-    }
+    write_bytes("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   }
 
   bool fill() {

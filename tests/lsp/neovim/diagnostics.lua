@@ -8,6 +8,7 @@
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local source = os.getenv('QUELM_CORPUS_FILE')
 local stop_and_check = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/server_exit.lua')
+local quelm = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/quelm_client.lua')
 local problems = {}
 
 local function finish()
@@ -20,24 +21,11 @@ local function finish()
   end
 end
 
--- The probe's line: the emoji takes 4 bytes and 2 UTF-16 units.
-local probe_line = '  s = "😀"; unused_probe = 1'
-local folder = vim.fn.tempname()
-vim.fn.mkdir(folder, 'p')
-vim.fn.mkdir(folder .. '/.git', 'p')
-local lines = vim.fn.readfile(source)
-vim.list_extend(lines, { '', 'function quelm_probe()', probe_line, '  return s', 'end' })
-local file = folder .. '/probe.jl'
-vim.fn.writefile(lines, file)
+local folder = quelm.folder()
+local file, lines = quelm.write_probe(source, folder, 'probe.jl')
 
 local exit_code, exit_signal
-local client_id = vim.lsp.start_client({
-  name = 'quelm',
-  cmd = { binary, 'lsp' },
-  cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config' },
-  root_dir = folder,
-  on_exit = function(code, signal) exit_code, exit_signal = code, signal end,
-})
+local client_id = quelm.start(binary, folder, function(code, signal) exit_code, exit_signal = code, signal end)
 if client_id == nil then
   table.insert(problems, 'the client did not start')
   return finish()
@@ -47,11 +35,7 @@ vim.cmd('edit ' .. vim.fn.fnameescape(file))
 local buffer = vim.api.nvim_get_current_buf()
 vim.lsp.buf_attach_client(buffer, client_id)
 
-local function probe_diagnostic()
-  for _, d in ipairs(vim.diagnostic.get(buffer)) do
-    if d.source == 'quelm' and d.message:find('unused_probe', 1, true) then return d end
-  end
-end
+local function probe_diagnostic() return quelm.probe_diagnostic(buffer) end
 
 if not vim.wait(30000, function() return probe_diagnostic() ~= nil end, 20) then
   table.insert(problems, 'no quelm diagnostic for unused_probe')

@@ -9,10 +9,10 @@
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local source = os.getenv('QUELM_CORPUS_FILE')
 local exit_file = os.getenv('QUELM_EXIT_FILE')
+local quelm = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/quelm_client.lua')
 local problems = {}
 
-local folder = vim.fn.tempname()
-vim.fn.mkdir(folder .. '/.git', 'p')
+local folder = quelm.folder()
 local lines = {}
 for _, line in ipairs(vim.fn.readfile(source)) do table.insert(lines, (line:gsub('^[ \t]+', ''))) end
 local file = folder .. '/mangled.jl'
@@ -21,17 +21,11 @@ local mangled = table.concat(lines, '\n') .. '\n'
 local expected = vim.fn.system({ binary, 'format', '--no-config', '-' }, mangled)
 if vim.v.shell_error ~= 0 then table.insert(problems, 'quelm format - failed: ' .. expected) end
 
-local client_id = vim.lsp.start_client({
-  name = 'quelm',
-  cmd = { binary, 'lsp' },
-  cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config' },
-  root_dir = folder,
-  on_exit = function(code, signal)
-    local out = io.open(exit_file, 'w')
-    out:write(string.format('%d %d\n', code, signal))
-    out:close()
-  end,
-})
+local client_id = quelm.start(binary, folder, function(code, signal)
+  local out = io.open(exit_file, 'w')
+  out:write(string.format('%d %d\n', code, signal))
+  out:close()
+end)
 if client_id == nil then table.insert(problems, 'the client did not start') end
 
 vim.cmd('edit ' .. vim.fn.fnameescape(file))

@@ -1,6 +1,6 @@
-// Open documents and their pushed diagnostics end to end: the corpus against
-// `quelm lint`, the configuration of fixture trees and of the client, project
-// files, and a close racing a lint. Skipped, like the other client tests,
+// Open documents and their diagnostics end to end: the corpus, pushed and
+// pulled, against `quelm lint`, the configuration of fixture trees and of the
+// client, project files, the registry thread, and a close racing a lint. Skipped, like the other client tests,
 // when the client packages are not installed.
 'use strict';
 
@@ -45,7 +45,7 @@ function fileUri(file) {
 }
 
 // A server and a client connection recording what the server pushes.
-async function start(env, cwd, initializationOptions) {
+async function start(env, cwd, initializationOptions, capabilities = {}) {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
   const connection = protocol.createProtocolConnection(
@@ -59,7 +59,7 @@ async function start(env, cwd, initializationOptions) {
   connection.onNotification(protocol.PublishDiagnosticsNotification.type, (params) => { published.push(params); settle(); });
   connection.onNotification(protocol.LogMessageNotification.type, (params) => { warnings.push(params.message); settle(); });
   connection.listen();
-  const params = { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders: null };
+  const params = { processId: process.pid, rootUri: null, capabilities, workspaceFolders: null };
   if (initializationOptions !== undefined) params.initializationOptions = initializationOptions;
   await connection.sendRequest(protocol.InitializeRequest.type, params);
   await connection.sendNotification(protocol.InitializedNotification.type, {});
@@ -266,5 +266,77 @@ test('a close racing a lint never shows the old text\'s diagnostics', { skip }, 
     for (const after of publishes.slice(closeAt + 1))
       assert.deepStrictEqual(after.diagnostics, [], `round ${round}: old diagnostics after the close`);
   }
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+const PULLING = { textDocument: { diagnostic: {} } };
+const pull = (server, uri, previousResultId) => server.connection.sendRequest(protocol.DocumentDiagnosticRequest.type,
+  previousResultId === undefined ? { textDocument: { uri } } : { textDocument: { uri }, previousResultId });
+
+// Every corpus file pulled once: its result ids, checked against the CLI when `texts` is given.
+async function pullCorpus(server, files, texts, env, dir) {
+  const ids = [];
+  for (const file of files) {
+    const report = await pull(server, fileUri(file));
+    assert.strictEqual(report.kind, 'full', file);
+    assert.match(report.resultId, /^[0-9a-f]{16}$/, file);
+    if (texts !== undefined) {
+      assert.deepStrictEqual(compared(report.items), expectedFromCli(file, texts.get(file), env, dir), file);
+      assert.deepStrictEqual(await pull(server, fileUri(file), report.resultId), { kind: 'unchanged', resultId: report.resultId }, file);
+    }
+    ids.push(report.resultId);
+  }
+  return ids;
+}
+
+test('a pulling client gets every corpus file\'s diagnostics as quelm lint reports them, and none pushed', { skip: skip || !fs.existsSync(corpus) }, async () => {
+  const { dir, env } = isolated();
+  const files = juliaFiles(corpus);
+  const texts = new Map(files.map((f) => [f, fs.readFileSync(f)]));
+  const runs = [];
+  for (const run of [0, 1]) {
+    const server = await start(env, dir, undefined, PULLING);
+    for (const file of files) await server.open(fileUri(file), texts.get(file).toString('utf8'));
+    runs.push(await pullCorpus(server, files, run === 0 ? texts : undefined, env, dir));
+    if (run === 0) {
+      // An edit that changes a finding's message changes the id.
+      const doc = fileUri(path.join(dir, 'edited.jl'));
+      await server.open(doc, 'function f()\n  y = 1\nend\n');
+      const before = await pull(server, doc);
+      assert.deepStrictEqual(before.items.map((d) => d.code), ['unused-binding']);
+      await server.change(doc, 2, [{ range: { start: { line: 1, character: 2 }, end: { line: 1, character: 3 } }, text: 'z' }]);
+      const after = await pull(server, doc, before.resultId);
+      assert.strictEqual(after.kind, 'full');
+      assert.notStrictEqual(after.resultId, before.resultId);
+      assert.ok(after.items[0].message.includes('z'), after.items[0].message);
+    }
+    assert.strictEqual(await server.stop(), 0);
+    const pushed = server.published.filter((p) => p.uri.endsWith('.jl') && p.diagnostics.length > 0);
+    assert.deepStrictEqual(pushed.map((p) => p.uri), []);
+  }
+  assert.deepStrictEqual(runs[1], runs[0]);
+  assert.ok(new Set(runs[0]).size > 1);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+test('Project.toml inlay hints start one registry thread; Julia documents none', { skip }, async () => {
+  const { dir, env } = isolated();
+  const server = await start(env, dir, undefined, PULLING);
+  const registryThreads = () => fs.readdirSync(`/proc/${server.child.pid}/task`)
+    .filter((task) => fs.readFileSync(`/proc/${server.child.pid}/task/${task}/comm`, 'utf8').trim() === 'quelm-registry').length;
+  const range = { start: { line: 0, character: 0 }, end: { line: 1, character: 0 } };
+  const hints = (uri) => server.connection.sendRequest(protocol.InlayHintRequest.type, { textDocument: { uri }, range });
+  const julia = fileUri(path.join(dir, 'a.jl'));
+  await server.open(julia, 'x = 1\n');
+  await hints(julia);
+  await pull(server, julia);
+  assert.strictEqual(registryThreads(), 0);
+  const project = fileUri(path.join(dir, 'Project.toml'));
+  await server.open(project, 'name = "Pkg"\n\n[compat]\njulia = "1.6"\n');
+  for (const round of [1, 2]) {
+    assert.deepStrictEqual(await hints(project), [], `request ${round}`);
+    assert.strictEqual(registryThreads(), 1, `after request ${round}`);
+  }
+  assert.strictEqual(await server.stop(), 0);
   fs.rmSync(dir, { recursive: true, force: true });
 });

@@ -200,14 +200,15 @@ test('every served method answers on every kind of document, and bad parameters 
   const position = { line: 0, character: 1 };
   const range = { start: position, end: position };
   const item = { name: 'f', kind: 12, uri: uris.julia, range, selectionRange: range };
+  const line = (from, to) => ({ start: { line: 0, character: from }, end: { line: 0, character: to } });
+  // f, f(x), the definition, the file.
+  const chain = [line(0, 8), line(0, 4), line(0, 1)].reduce((parent, range) => ({ range, parent }),
+    { range: { start: { line: 0, character: 0 }, end: { line: 1, character: 0 } } });
+  const symbol = { name: 'f', detail: '(x)', kind: 12, range: line(0, 8), selectionRange: line(0, 1) };
   const D = (extra = {}) => (uri) => ({ textDocument: { uri }, ...extra });
   const P = (extra = {}) => D({ position, ...extra });
   const W = (params) => () => params;
   const [N, E, T] = [null, [], { data: [] }];
-  const R = (l1, c1, l2, c2) => ({ start: { line: l1, character: c1 }, end: { line: l2, character: c2 } });
-  // From the name to the whole document of `f(x) = x`.
-  const chain = [R(0, 0, 0, 1), R(0, 0, 0, 4), R(0, 0, 0, 8), R(0, 0, 1, 0)]
-    .reduceRight((parent, range) => (parent ? { range, parent } : { range }), null);
   // Answers on: Julia, Project.toml, Manifest.toml, other TOML, not open.
   const table = [
     ['textDocument/hover', P(), 'hover', [N, N, N, N, N]],
@@ -215,7 +216,7 @@ test('every served method answers on every kind of document, and bad parameters 
     ['textDocument/documentHighlight', P(), 'documentHighlight', [N, N, N, N, N]],
     ['textDocument/rename', P({ newName: 'g' }), 'rename', [N, N, N, N, N]],
     ['textDocument/prepareCallHierarchy', P(), 'prepareCallHierarchy', [N, N, N, N, N]],
-    ['textDocument/documentSymbol', D(), 'documentSymbol', [[{ name: 'f', detail: '(x)', kind: 12, range: R(0, 0, 0, 8), selectionRange: R(0, 0, 0, 1) }], N, N, N, N]],
+    ['textDocument/documentSymbol', D(), 'documentSymbol', [[symbol], N, N, N, N]],
     ['textDocument/foldingRange', D(), 'foldingRange', [E, N, N, N, N]],
     ['textDocument/semanticTokens/full', D(), 'semanticTokens', [T, N, N, N, N]],
     ['textDocument/semanticTokens/full/delta', D({ previousResultId: '1' }), 'semanticTokens/full/delta', [T, N, N, N, N]],
