@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "server/document_links.hpp"
 #include "server/document_symbols.hpp"
@@ -78,10 +80,26 @@ TEST(OutlineCorpus, EveryTopLevelFunctionOfOperationsIsAChildOfItsModule) {
   ASSERT_NE(module, nullptr);
   std::set<std::string> children;
   for (const DocumentSymbol& child : module->children) children.insert(child.name);
-  std::regex definition("^function ([A-Za-z_][A-Za-z0-9_!]*)\\(", std::regex::multiline);
+  // Each line that opens with `function NAME(`.
   size_t count = 0;
-  for (std::sregex_iterator it(file->text.begin(), file->text.end(), definition), end; it != end; ++it, ++count)
-    EXPECT_TRUE(children.contains((*it)[1].str())) << (*it)[1].str();
+  std::string_view text = file->text;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.starts_with("function ")) continue;
+    std::string_view rest = line.substr(9);
+    size_t name_end = 0;
+    while (name_end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[name_end])) ||
+                                      rest[name_end] == '_' || rest[name_end] == '!'))
+      ++name_end;
+    if (name_end == 0 || std::isdigit(static_cast<unsigned char>(rest[0])) || name_end == rest.size() ||
+        rest[name_end] != '(')
+      continue;
+    std::string name(rest.substr(0, name_end));
+    EXPECT_TRUE(children.contains(name)) << name;
+    ++count;
+  }
   EXPECT_GT(count, 10u);
 }
 
