@@ -1,8 +1,9 @@
 #pragma once
 // bench_lsp's outline figures: the corpus as one workspace (its packages
 // harvested over the built-in Base and Core, every file in the database),
-// the largest file's parse, tree and model fetched once, then each feature
-// as a read job computes it from the database, one thread, 200 rounds:
+// the largest file's tree and model fetched once (a warm database), then
+// each feature's database form as a read job runs it, one thread, 200
+// rounds:
 //
 //   parse-p95 X ms              parse_source of the file
 //   tokens-p95 X ms             its semantic tokens (encoded, with their id)
@@ -20,7 +21,6 @@
 #include <vector>
 
 #include "db/database.hpp"
-#include "db/library_lookups.hpp"
 #include "db/library_updates.hpp"
 #include "db/parse_queries.hpp"
 #include "db/semantic_queries.hpp"
@@ -28,6 +28,7 @@
 #include "server/folding.hpp"
 #include "server/selection.hpp"
 #include "server/semantic_tokens.hpp"
+#include "server/stored_document.hpp"
 #include "syntax/parse.hpp"
 #include "workspace_index.hpp"
 
@@ -64,29 +65,35 @@ inline void outline_figures(const std::filesystem::path& corpus, const std::file
   double parse = outline_p95([&] { sink += syntax::parse_source(text).errors.size(); });
   auto database = std::make_unique<db::AnalysisDatabase>();
   db::apply_library_index(*database, tools::workspace_index(corpus));
-  db::SourceFile file = database->set_file_text(largest, std::make_shared<const std::string>(text));
+  database->set_file_text(largest, std::make_shared<const std::string>(text));
   db::DbSnapshot snapshot = database->clone("bench");
-  syntax::SyntaxNode root = db::parsed_root(snapshot, file);
-  std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(snapshot, file);
   std::vector<uint32_t> offsets = spread_offsets(text);
+  auto context = [&](size_t kind) { return server::ReadContext{text::PositionEncoding::Utf16, snapshot, kind}; };
+  // The stored tree, with the stored model's docstrings for the features that read them.
+  auto stored = [&](size_t kind, auto feature) {
+    return server::run_database_form(context(kind), largest, text, [&](db::SourceFile file) {
+      syntax::SyntaxNode root = db::parsed_root(snapshot, file);
+      return feature(root, [&] { return db::semantic_model(snapshot, file); });
+    });
+  };
+  // Warm: the tree and the model are computed once, before any round.
+  (void)stored(9, [](const syntax::SyntaxNode&, auto model) { return model()->docstrings.size(); });
 
-  double tokens = outline_p95([&] {
-    std::shared_ptr<const db::LibraryPackages> packages = db::library_packages(snapshot);
-    std::optional<db::FileModuleContext> module = db::file_module_context(snapshot, largest);
-    semantic::ResolveContext context{*model, packages->lookup(), std::nullopt, nullptr, {}, std::nullopt};
-    if (module) {
-      context.module_path.emplace();
-      for (const std::string& name : module->module_path) context.module_path->emplace_back(name);
-      context.package_root = &module->package->root;
-      context.package_name = module->package->package;
-    }
-    sink += server::encode_semantic_tokens(db::parsed_root(snapshot, file), context, text,
-                                           text::PositionEncoding::Utf16)
-                .data.size();
+  double tokens = outline_p95([&] { sink += server::semantic_tokens_for_document(context(12), largest, text).data.size(); });
+  double symbols = outline_p95([&] {
+    sink += stored(7, [&](const syntax::SyntaxNode& root, auto) { return server::document_symbols(root, text).size(); })
+                .value_or(0);
   });
-  double symbols = outline_p95([&] { sink += server::document_symbols(root, text).size(); });
-  double folding = outline_p95([&] { sink += server::folding_ranges(root, model->docstrings, text).size(); });
-  double selection = outline_p95([&] { sink += server::selection_chains(root, model->docstrings, offsets).size(); });
+  double folding = outline_p95([&] {
+    sink += stored(9, [&](const syntax::SyntaxNode& root, auto model) {
+              return server::folding_ranges(root, model()->docstrings, text).size();
+            }).value_or(0);
+  });
+  double selection = outline_p95([&] {
+    sink += stored(11, [&](const syntax::SyntaxNode& root, auto model) {
+              return server::selection_chains(root, model()->docstrings, offsets).size();
+            }).value_or(0);
+  });
   std::printf("parse-p95 %.2f ms\n", parse);
   std::printf("tokens-p95 %.2f ms\ntokens-vs-parse %.2fx\n", tokens, tokens / parse);
   std::printf("symbols-p95 %.2f ms (%.2fx parse)\n", symbols, symbols / parse);

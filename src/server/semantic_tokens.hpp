@@ -18,6 +18,7 @@
 // reference that has a binding was resolved while the model was built.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,8 @@
 #include "text/line_index.hpp"
 
 namespace quelm::server {
+
+struct ReadContext;
 
 // The legend's numbers, in the legend's order.
 enum class TokenType : uint8_t { Keyword, Macro, String, Number, Function, Type, Namespace };
@@ -86,5 +89,13 @@ std::string token_data_result_id(std::span<const uint32_t> data);
 // the code of their Julia blocks classified, ordered, encoded, with its id.
 SemanticTokens encode_semantic_tokens(const syntax::SyntaxNode& root, const semantic::ResolveContext& context,
                                       std::string_view text, text::PositionEncoding encoding);
+
+// The tokens of a document known under `path` with `text`, in the job's
+// encoding: from the snapshot's tree, model and the file's package when the
+// snapshot holds exactly that text, else from a parse of the text with no
+// package; names resolve against the snapshot's library either way (the
+// built-in Base and Core once the snapshot is cancelled).
+SemanticTokens semantic_tokens_for_document(const ReadContext& context, const std::filesystem::path& path,
+                                            std::string_view text);
 
 }  // namespace quelm::server

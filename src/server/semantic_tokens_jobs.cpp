@@ -4,12 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "env/base_exports.hpp"
-#include "env/library_index.hpp"
-#include "semantic/semantic_model_builder.hpp"
 #include "server/read_jobs.hpp"
 #include "server/semantic_tokens.hpp"
-#include "syntax/parse.hpp"
 
 namespace quelm::server {
 namespace {
@@ -17,12 +13,7 @@ namespace {
 using nlohmann::json;
 
 SemanticTokens document_tokens(const jobs::OnDocument& job, const ReadContext& context) {
-  std::string_view text = job.document->text();
-  syntax::ParseResult parsed = syntax::parse_source(text);
-  semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
-  env::PackageMapLookup library(env::init_base_exports());
-  semantic::ResolveContext resolve{model, library, std::nullopt, nullptr, {}, std::nullopt};
-  return encode_semantic_tokens(parsed.root, resolve, text, context.encoding);
+  return semantic_tokens_for_document(context, job.path, job.document->text());
 }
 
 json tokens_json(SemanticTokens tokens) {
