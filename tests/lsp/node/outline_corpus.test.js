@@ -69,6 +69,14 @@ async function serve(env, cwd, encodings, folders) {
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
   const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
     new rpc.StreamMessageWriter(child.stdin));
+  // A document's diagnostics are published once the server has analysed its
+  // text: from then on the database's form of a request can answer.
+  const published = new Set();
+  let waiters = [];
+  connection.onNotification(protocol.PublishDiagnosticsNotification.type, (params) => {
+    published.add(params.uri);
+    waiters = waiters.filter((waiter) => !waiter());
+  });
   connection.listen();
   const capabilities = encodings ? { general: { positionEncodings: encodings } } : {};
   const workspaceFolders = folders.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) }));
@@ -79,6 +87,10 @@ async function serve(env, cwd, encodings, folders) {
     encoding: initialized.capabilities.positionEncoding || 'utf-16',
     open: (uri, text) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
       { textDocument: { uri, languageId: 'julia', version: 1, text } }),
+    analysed: (uri) => new Promise((resolve) => {
+      const waiter = () => published.has(uri) && (resolve(), true);
+      if (!waiter()) waiters.push(waiter);
+    }),
     close: (uri) => connection.sendNotification(protocol.DidCloseTextDocumentNotification.type, { textDocument: { uri } }),
     ask: (method, params) => connection.sendRequest(method, params),
     async stop() {
@@ -148,6 +160,7 @@ for (const encodings of [null, ['utf-8']]) {
       const text = fs.readFileSync(file, 'utf8');
       const uri = uriOf(file);
       await server.open(uri, text);
+      await server.analysed(uri);
       const textDocument = { uri };
       const tokens = await server.ask('textDocument/semanticTokens/full', { textDocument });
       assert.deepStrictEqual(tokenProblems(text, tokens.data, server.encoding), [], file);
