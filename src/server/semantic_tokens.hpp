@@ -12,10 +12,12 @@
 // the model, the library lookup and, for a file of a workspace package, the
 // package's summary and the file's module path.
 //
-// Which references are skipped: the model records writes (assignments,
-// definitions of further methods) as references resolved to their binding;
-// a write is never classified by name, only through its binding. Every
-// reference that has a binding was resolved while the model was built.
+// Which references count: the model records writes (assignments, the names
+// of further methods) as references resolved to their binding, so a write
+// is classified through its binding alone, never by name; every reference
+// with a binding was resolved while the model was built, and those give
+// their binding's type whatever their name. The last name of every
+// qualified read is classified.
 
 #include <cstdint>
 #include <filesystem>

@@ -51,10 +51,11 @@ class LineCursor {
   uint32_t character_ = 0;
 };
 
-void check_span(const TokenSpan& span, std::string_view text) {
-  if (span.start > span.end || span.end > text.size() || !utf8::is_char_boundary(text, span.start) ||
-      !utf8::is_char_boundary(text, span.end))
-    invariant_failed("a semantic token spans whole characters of the text");
+// In order, inside the text, on character boundaries.
+void check_span(const TokenSpan& span, uint32_t previous_end, std::string_view text) {
+  if (span.start < previous_end || span.start > span.end || span.end > text.size() ||
+      !utf8::is_char_boundary(text, span.start) || !utf8::is_char_boundary(text, span.end))
+    invariant_failed("semantic tokens are ordered spans of whole characters of the text");
 }
 
 }  // namespace
@@ -85,8 +86,10 @@ std::vector<uint32_t> encode_token_spans(std::span<const TokenSpan> spans, std::
     previous_line = line;
     previous_start = first;
   };
+  uint32_t previous_end = 0;
   for (const TokenSpan& span : spans) {
-    check_span(span, text);
+    check_span(span, previous_end, text);
+    previous_end = span.end;
     uint32_t start = span.start;
     while (start < span.end) {
       size_t newline = text.substr(start, span.end - start).find('\n');

@@ -197,8 +197,10 @@ TEST(SemanticTokens, EncodingCutsLinesAndCountsTheClientsUnits) {
             (std::vector<uint32_t>{0, 0, 6, 4, 0, 0, 9, 3, 2, 0, 1, 0, 3, 2, 0, 1, 2, 1, 5, 0}));
   EXPECT_EQ(encode_token_spans(spans, text, PositionEncoding::Utf16),
             (std::vector<uint32_t>{0, 0, 4, 4, 0, 0, 7, 2, 2, 0, 1, 0, 2, 2, 0, 1, 2, 1, 5, 0}));
-  for (TokenSpan bad : {TokenSpan{2, 3, TokenType::Type}, TokenSpan{20, 22, TokenType::Type}})
-    EXPECT_THROW(encode_token_spans(std::span(&bad, 1), text, PositionEncoding::Utf8), InvariantError);
+  // Off a character boundary, past the end, out of order.
+  for (std::vector<TokenSpan> bad : std::vector<std::vector<TokenSpan>>{
+           {{2, 3, TokenType::Type}}, {{20, 22, TokenType::Type}}, {{5, 6, TokenType::Type}, {0, 1, TokenType::Type}}})
+    EXPECT_THROW(encode_token_spans(bad, text, PositionEncoding::Utf8), InvariantError);
 }
 
 TEST(SemanticTokens, ResultIdIsTheHashOfTheCompactData) {
