@@ -3,7 +3,8 @@
 // harvested over the built-in Base and Core, every file in the database),
 // the largest file's tree and model fetched once (a warm database), then
 // each feature's database form as a read job runs it, one thread, 200
-// rounds:
+// rounds; each round times the parse and every feature in turn, so that a
+// change of the machine's load meets all of them alike:
 //
 //   parse-p95 X ms              parse_source of the file
 //   tokens-p95 X ms             its semantic tokens (encoded, with their id)
@@ -36,16 +37,25 @@ namespace quelm::bench {
 
 constexpr int OUTLINE_ROUNDS = 200;
 
-template <class Run>
-double outline_p95(Run&& run) {
-  std::vector<double> times;
+// The 95th percentile of each run's times, the runs taking turns round by round.
+template <class... Runs>
+std::vector<double> outline_p95s(Runs&&... runs) {
+  std::vector<std::vector<double>> times(sizeof...(Runs));
   for (int round = 0; round < OUTLINE_ROUNDS; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    size_t i = 0;
+    auto time = [&](auto& run) {
+      auto start = std::chrono::steady_clock::now();
+      run();
+      times[i++].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    (time(runs), ...);
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() * 95 / 100];
+  std::vector<double> p95;
+  for (std::vector<double>& list : times) {
+    std::sort(list.begin(), list.end());
+    p95.push_back(list[list.size() * 95 / 100]);
+  }
+  return p95;
 }
 
 // A hundred offsets spread over the text, each on a character boundary.
@@ -62,7 +72,6 @@ inline std::vector<uint32_t> spread_offsets(const std::string& text) {
 inline void outline_figures(const std::filesystem::path& corpus, const std::filesystem::path& largest,
                             const std::string& text) {
   size_t sink = 0;
-  double parse = outline_p95([&] { sink += syntax::parse_source(text).errors.size(); });
   auto database = std::make_unique<db::AnalysisDatabase>();
   db::apply_library_index(*database, tools::workspace_index(corpus));
   database->set_file_text(largest, std::make_shared<const std::string>(text));
@@ -79,21 +88,24 @@ inline void outline_figures(const std::filesystem::path& corpus, const std::file
   // Warm: the tree and the model are computed once, before any round.
   (void)stored(9, [](const syntax::SyntaxNode&, auto model) { return model()->docstrings.size(); });
 
-  double tokens = outline_p95([&] { sink += server::semantic_tokens_for_document(context(12), largest, text).data.size(); });
-  double symbols = outline_p95([&] {
+  auto parse_round = [&] { sink += syntax::parse_source(text).errors.size(); };
+  auto tokens_round = [&] { sink += server::semantic_tokens_for_document(context(12), largest, text).data.size(); };
+  auto symbols_round = [&] {
     sink += stored(7, [&](const syntax::SyntaxNode& root, auto) { return server::document_symbols(root, text).size(); })
                 .value_or(0);
-  });
-  double folding = outline_p95([&] {
+  };
+  auto folding_round = [&] {
     sink += stored(9, [&](const syntax::SyntaxNode& root, auto model) {
               return server::folding_ranges(root, model()->docstrings, text).size();
             }).value_or(0);
-  });
-  double selection = outline_p95([&] {
+  };
+  auto selection_round = [&] {
     sink += stored(11, [&](const syntax::SyntaxNode& root, auto model) {
               return server::selection_chains(root, model()->docstrings, offsets).size();
             }).value_or(0);
-  });
+  };
+  std::vector<double> p95 = outline_p95s(parse_round, tokens_round, symbols_round, folding_round, selection_round);
+  double parse = p95[0], tokens = p95[1], symbols = p95[2], folding = p95[3], selection = p95[4];
   std::printf("parse-p95 %.2f ms\n", parse);
   std::printf("tokens-p95 %.2f ms\ntokens-vs-parse %.2fx\n", tokens, tokens / parse);
   std::printf("symbols-p95 %.2f ms (%.2fx parse)\n", symbols, symbols / parse);
