@@ -24,12 +24,8 @@
 //                               file open and linted (aim 200)
 //   format-request, format-vs-direct, null-answers: see lsp_request_figures.hpp
 //
-//   parse-p95 X ms              the parse of the largest file, 200 rounds
-//   symbols-p95 X ms            its outline, folds and the selection chains of
-//   folding-p95 X ms            100 positions, each over a parse and model
-//   selection-p95 X ms          already built, one thread, 200 rounds (aims:
-//                               at most 0.5x the parse each), with each one's
-//                               ratio to the parse
+//   parse-p95, tokens-p95, tokens-vs-parse, symbols-p95, folding-p95 and
+//   selection-p95: see lsp_outline_figures.hpp
 //
 //   bench_lsp [SERVER]          (default: the quelm beside this program)
 
@@ -52,13 +48,10 @@
 #include "bench_inputs.hpp"
 #include "lsp/hostile/hostile_messages.hpp"
 #include "lsp_client.hpp"
+#include "lsp_outline_figures.hpp"
 #include "lsp_request_figures.hpp"
 #include "server/config_state.hpp"
 #include "server/document_lint.hpp"
-#include "server/document_symbols.hpp"
-#include "server/folding.hpp"
-#include "server/selection.hpp"
-#include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 #include "transport/transport.hpp"
 
@@ -150,42 +143,6 @@ double lint_largest(const fs::path& path, const std::string& text) {
     if (!diagnostics) return -1;
   }
   return best;
-}
-
-constexpr int FEATURE_ROUNDS = 200;
-
-template <class Run>
-double p95_of(Run&& run) {
-  std::vector<double> times;
-  for (int round = 0; round < FEATURE_ROUNDS; ++round) {
-    auto start = clock_type::now();
-    run();
-    times.push_back(milliseconds_since(start));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() * 95 / 100];
-}
-
-void outline_features(const std::string& text) {
-  namespace server = quelm::server;
-  size_t sink = 0;
-  double parse = p95_of([&] { sink += quelm::syntax::parse_source(text).errors.size(); });
-  quelm::syntax::ParseResult parsed = quelm::syntax::parse_source(text);
-  quelm::semantic::SemanticModel model = quelm::semantic::build_semantic_model(parsed.root);
-  std::vector<uint32_t> offsets;
-  for (uint32_t i = 0; i < 100; ++i) {
-    uint32_t offset = static_cast<uint32_t>(text.size() * i / 100);
-    while (offset > 0 && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) --offset;
-    offsets.push_back(offset);
-  }
-  double symbols = p95_of([&] { sink += server::document_symbols(parsed.root, text).size(); });
-  double folding = p95_of([&] { sink += server::folding_ranges(parsed.root, model.docstrings, text).size(); });
-  double selection = p95_of([&] { sink += server::selection_chains(parsed.root, model.docstrings, offsets).size(); });
-  std::printf("parse-p95 %.2f ms\n", parse);
-  std::printf("symbols-p95 %.2f ms (%.2fx parse)\n", symbols, symbols / parse);
-  std::printf("folding-p95 %.2f ms (%.2fx parse)\n", folding, folding / parse);
-  std::printf("selection-p95 %.2f ms (%.2fx parse)\n", selection, selection / parse);
-  if (sink == 0) std::printf("(nothing computed)\n");
 }
 
 double open_largest(LspClient& client, const fs::path& path, const std::string& text) {
@@ -346,7 +303,7 @@ bool report_documents(const std::string& program) {
     return true;
   }
   std::printf("lint-largest %.1f ms\n", lint_largest(largest, text));
-  outline_features(text);
+  quelm::bench::outline_figures(QUELM_SHARED_DIR "/corpus", largest, text);
   std::fflush(stdout);
   LspClient client(program);
   if (!client.ok()) return false;

@@ -66,4 +66,17 @@ uint64_t siphash13(std::span<const uint8_t> bytes, SipKey key) {
   return hasher.finish();
 }
 
+std::string length_prefixed_siphash_hex(std::string_view text) {
+  uint8_t length[8];
+  for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(uint64_t{text.size()} >> (8 * i));
+  SipHash13 hasher;
+  hasher.update(length);
+  hasher.update(text);
+  uint64_t digest = hasher.finish();
+  std::string hex(16, '0');
+  constexpr char DIGITS[] = "0123456789abcdef";
+  for (int i = 15; i >= 0; --i, digest >>= 4) hex[i] = DIGITS[digest & 0xf];
+  return hex;
+}
+
 }  // namespace quelm

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quelm {
@@ -36,5 +37,10 @@ class SipHash13 {
 };
 
 uint64_t siphash13(std::span<const uint8_t> bytes, SipKey key = {});
+
+// An id of a text that stays the same across runs and machines: SipHash-1-3
+// under the zero key of the text's byte length (8 bytes, little-endian)
+// followed by the text, as 16 lower-case hexadecimal digits.
+std::string length_prefixed_siphash_hex(std::string_view text);
 
 }  // namespace quelm

@@ -37,6 +37,31 @@ bool is_printable(char32_t c) {
   }
 }
 
+namespace {
+
+// The symbols among Other_Alphabetic: the circled Latin letters, and the
+// squared, negative circled and negative squared capitals.
+bool is_alphabetic_symbol(char32_t c) {
+  return (c >= 0x24B6 && c <= 0x24E9) || (c >= 0x1F130 && c <= 0x1F149) || (c >= 0x1F150 && c <= 0x1F169) ||
+         (c >= 0x1F170 && c <= 0x1F189);
+}
+
+}  // namespace
+
+bool is_alphabetic(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_NL: return true;
+    case UTF8PROC_CATEGORY_SO: return is_alphabetic_symbol(c);
+    default: return false;
+  }
+}
+
 bool extends_grapheme(char32_t c) {
   if (c < 0x300) return false;
   // The emoji modifiers are in the grapheme-cluster class Extend but do not

@@ -14,6 +14,12 @@ bool is_white_space(char32_t code_point);
 // spaces (Zs) other than the ASCII blank.
 bool is_printable(char32_t code_point);
 
+// Alphabetic, as far as a character can start a word: the letters (general
+// categories L*), the letter numbers (Nl) and the circled and squared Latin
+// letters. The combining marks that are Other_Alphabetic are left out: they
+// only follow another character.
+bool is_alphabetic(char32_t code_point);
+
 // Grapheme_Extend: combining marks and the like, which join the character
 // before them ("e" followed by U+0301 shows as one "é").
 bool extends_grapheme(char32_t code_point);

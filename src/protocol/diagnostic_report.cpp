@@ -1,9 +1,5 @@
 #include "protocol/diagnostic_report.hpp"
 
-#include <cstdint>
-
-#include <fmt/format.h>
-
 #include "common/siphash.hpp"
 #include "protocol/document_notifications.hpp"
 
@@ -40,13 +36,7 @@ std::string diagnostics_id_text(std::span<const LspDiagnostic> diagnostics) {
 }
 
 std::string diagnostics_result_id(std::span<const LspDiagnostic> diagnostics) {
-  std::string text = diagnostics_id_text(diagnostics);
-  uint8_t length[8];
-  for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(uint64_t{text.size()} >> (8 * i));
-  SipHash13 hasher;
-  hasher.update(length);
-  hasher.update(text);
-  return fmt::format("{:016x}", hasher.finish());
+  return length_prefixed_siphash_hex(diagnostics_id_text(diagnostics));
 }
 
 json diagnostic_report(std::span<const LspDiagnostic> diagnostics,

@@ -8,6 +8,7 @@
 #include "syntax/doc_markup.hpp"
 #include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"
+#include "tree/green.hpp"
 
 namespace quelm::server {
 namespace {
@@ -103,8 +104,20 @@ class SymbolWalk {
   }
 
  private:
+  // A child made of tokens alone (a name, a number) holds no symbol: it is
+  // passed without a handle, which most children of a file are.
   void walk_children(const SyntaxNode& node, std::vector<DocumentSymbol>& out) {
-    for (SyntaxNode child : node.children()) walk(child, out);
+    const tree::GreenNode& green = node.green();
+    for (uint32_t i = 0; i < green.child_count(); ++i) {
+      const tree::GreenNode* child = green.child_node(i);
+      if (child && has_child_node(*child)) walk(node.child_or_token(i).as_node(), out);
+    }
+  }
+
+  static bool has_child_node(const tree::GreenNode& green) {
+    for (uint32_t i = 0; i < green.child_count(); ++i)
+      if (!green.child_is_token(i)) return true;
+    return false;
   }
 
   void definition(const SyntaxNode& node, std::vector<DocumentSymbol>& out) {

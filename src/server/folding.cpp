@@ -9,13 +9,13 @@
 #include "syntax/doc_markup.hpp"
 #include "syntax/parse.hpp"
 #include "text/line_index.hpp"
+#include "tree/green.hpp"
 
 namespace quelm::server {
 namespace {
 
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
-using syntax::TextRange;
 
 // The line of `start`, and the line of `end` less one when `end` starts a
 // line other than the first.
@@ -62,8 +62,10 @@ bool is_block_construct(SyntaxKind kind) {
 
 bool is_import(SyntaxKind kind) { return kind == SyntaxKind::IMPORT_STMT || kind == SyntaxKind::USING_STMT; }
 
-// Consecutive import statements on adjacent lines fold together.
-void import_runs(const SyntaxNode& node, const text::LineIndex& index, std::vector<FoldingRange>& out) {
+// Consecutive import statements on adjacent lines fold together; the
+// children are read from the green node, without a handle for each.
+void import_runs(const tree::GreenNode& node, uint32_t offset, const text::LineIndex& index,
+                 std::vector<FoldingRange>& out) {
   struct Run {
     uint32_t first, last, count;
   };
@@ -73,13 +75,15 @@ void import_runs(const SyntaxNode& node, const text::LineIndex& index, std::vect
       out.push_back({run->first, run->last, FoldingKind::Imports});
     run.reset();
   };
-  for (SyntaxNode child : node.children()) {
-    if (!is_import(child.kind())) {
+  for (uint32_t i = 0; i < node.child_count(); ++i) {
+    if (node.child_is_token(i)) continue;
+    if (!is_import(syntax::syntax_kind_from_raw(node.child_kind(i)))) {
       close();
       continue;
     }
-    uint32_t line = static_cast<uint32_t>(index.line_of(child.range().start));
-    uint32_t last = fold_lines(index, child.range().start, child.range().end).second;
+    uint32_t start = offset + node.child_offset(i);
+    uint32_t line = static_cast<uint32_t>(index.line_of(start));
+    uint32_t last = fold_lines(index, start, start + node.child_len(i)).second;
     if (run && line == run->last + 1) {
       run->last = last;
       ++run->count;
@@ -104,13 +108,12 @@ class CommentRuns {
   CommentRuns(const text::LineIndex& index, std::vector<FoldingRange>& out) : index_(index), out_(out) {}
   ~CommentRuns() { close(); }
 
-  void add(const syntax::SyntaxToken& token) {
-    SyntaxKind kind = token.kind();
+  void add(SyntaxKind kind, uint32_t start, uint32_t end) {
     if (kind == SyntaxKind::BLOCK_COMMENT) {
       close();
-      add_range(out_, index_, token.range().start, token.range().end, FoldingKind::Comment);
-    } else if (kind == SyntaxKind::COMMENT && starts_its_line(index_, token.range().start)) {
-      uint32_t line = static_cast<uint32_t>(index_.line_of(token.range().start));
+      add_range(out_, index_, start, end, FoldingKind::Comment);
+    } else if (kind == SyntaxKind::COMMENT && starts_its_line(index_, start)) {
+      uint32_t line = static_cast<uint32_t>(index_.line_of(start));
       if (open_ && line == last_ + 1) {
         last_ = line;
       } else {
@@ -134,22 +137,41 @@ class CommentRuns {
   uint32_t last_ = 0;
 };
 
+// One preorder walk on an explicit stack over the green nodes: depth is
+// unbounded, and no handle is made for a node or token passed.
 std::vector<FoldingRange> syntax_ranges(const SyntaxNode& root, const text::LineIndex& index) {
+  struct Frame {
+    const tree::GreenNode* green;
+    uint32_t offset;
+    uint32_t next_child;
+  };
   std::vector<FoldingRange> out;
   std::vector<FoldingRange> comments;
+  auto enter = [&](const tree::GreenNode& green, SyntaxKind kind, uint32_t offset) {
+    uint32_t end = offset + green.text_len;
+    if (is_block_construct(kind)) add_range(out, index, offset, end, FoldingKind::None);
+    if (is_import(kind)) add_range(out, index, offset, end, FoldingKind::Imports);
+    import_runs(green, offset, index, out);
+  };
   {
     CommentRuns runs(index, comments);
-    for (const auto& event : root.preorder_with_tokens()) {
-      if (event.kind != tree::WalkKind::Enter) continue;
-      if (event.item.is_token()) {
-        runs.add(event.item.as_token());
+    enter(root.green(), root.kind(), root.offset());
+    std::vector<Frame> stack{{&root.green(), root.offset(), 0}};
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      if (top.next_child == top.green->child_count()) {
+        stack.pop_back();
         continue;
       }
-      const SyntaxNode& node = event.item.as_node();
-      TextRange range = node.range();
-      if (is_block_construct(node.kind())) add_range(out, index, range.start, range.end, FoldingKind::None);
-      if (is_import(node.kind())) add_range(out, index, range.start, range.end, FoldingKind::Imports);
-      import_runs(node, index, out);
+      uint32_t child = top.next_child++;
+      uint32_t offset = top.offset + top.green->child_offset(child);
+      SyntaxKind kind = syntax::syntax_kind_from_raw(top.green->child_kind(child));
+      if (const tree::GreenNode* node = top.green->child_node(child)) {
+        enter(*node, kind, offset);
+        stack.push_back({node, offset, 0});
+      } else {
+        runs.add(kind, offset, offset + top.green->child_len(child));
+      }
     }
   }
   out.insert(out.end(), comments.begin(), comments.end());

@@ -1,15 +1,20 @@
 // Kinds 7, 9, 10 and 11: the outline, folds, links and expanding selections
-// of a Julia document, computed on the job's own text in byte offsets and
-// converted to the client's positions here, at the end.
+// of a Julia document, computed in byte offsets and converted to the
+// client's positions here, at the end. They work on the snapshot's tree and
+// the docstrings of its model when it holds the job's exact text, else on
+// the job's own parse.
 
 #include <nlohmann/json.hpp>
 
+#include "db/parse_queries.hpp"
+#include "db/semantic_queries.hpp"
 #include "protocol/text_edit.hpp"
 #include "server/document_links.hpp"
 #include "server/document_symbols.hpp"
 #include "server/folding.hpp"
 #include "server/read_jobs.hpp"
 #include "server/selection.hpp"
+#include "server/stored_document.hpp"
 
 namespace quelm::server {
 namespace {
@@ -68,19 +73,51 @@ json selection_json(const RangeChain& chain, const Positions& positions) {
   return selection;
 }
 
+// `stored` over the snapshot's file, or `in_text` over the job's text.
+template <class Stored, class InText>
+auto stored_or_in_text(const jobs::OnDocument& job, const ReadContext& context, Stored&& stored, InText&& in_text) {
+  std::string_view text = job.document->text();
+  auto found = run_database_form(context, job.path, text, [&](db::SourceFile file) { return stored(file, text); });
+  return found ? std::move(*found) : in_text(text);
+}
+
+// The stored tree, and the stored model for the features that read docstrings.
+struct OutlineSource {
+  syntax::SyntaxNode root;
+  std::shared_ptr<const semantic::SemanticModel> model;
+};
+
+OutlineSource outline_source(const ReadContext& context, db::SourceFile file, bool with_model) {
+  OutlineSource stored{db::parsed_root(context.snapshot, file), nullptr};
+  if (with_model) stored.model = db::semantic_model(context.snapshot, file);
+  return stored;
+}
+
 }  // namespace
 
 void run_job(jobs::DocumentSymbols& job, const ReadContext& context) {
   Positions positions{job.document->index(), context.encoding};
+  std::vector<DocumentSymbol> symbols = stored_or_in_text(
+      job, context,
+      [&](db::SourceFile file, std::string_view text) {
+        return document_symbols(outline_source(context, file, false).root, text);
+      },
+      [](std::string_view text) { return document_symbols_in_text(text); });
   json out = json::array();
-  for (const DocumentSymbol& symbol : document_symbols_in_text(job.document->text()))
-    out.push_back(symbol_json(symbol, positions));
+  for (const DocumentSymbol& symbol : symbols) out.push_back(symbol_json(symbol, positions));
   job.responder.respond(std::move(out));
 }
 
-void run_job(jobs::FoldingRanges& job, const ReadContext&) {
+void run_job(jobs::FoldingRanges& job, const ReadContext& context) {
+  std::vector<FoldingRange> ranges = stored_or_in_text(
+      job, context,
+      [&](db::SourceFile file, std::string_view text) {
+        OutlineSource stored = outline_source(context, file, true);
+        return folding_ranges(stored.root, stored.model->docstrings, text);
+      },
+      [](std::string_view text) { return folding_ranges_in_text(text); });
   json out = json::array();
-  for (const FoldingRange& range : folding_ranges_in_text(job.document->text())) {
+  for (const FoldingRange& range : ranges) {
     json fold = {{"startLine", range.start_line}, {"endLine", range.end_line}};
     if (const char* kind = folding_kind_name(range.kind)) fold["kind"] = kind;
     out.push_back(std::move(fold));
@@ -90,9 +127,16 @@ void run_job(jobs::FoldingRanges& job, const ReadContext&) {
 
 void run_job(jobs::DocumentLinks& job, const ReadContext& context) {
   Positions positions{job.document->index(), context.encoding};
+  std::optional<text::Uri> uri = document_file_uri(job.path);
+  std::vector<DocumentLink> links = stored_or_in_text(
+      job, context,
+      [&](db::SourceFile file, std::string_view) {
+        OutlineSource stored = outline_source(context, file, true);
+        return document_links(stored.root, stored.model->docstrings, uri);
+      },
+      [&](std::string_view text) { return document_links_in_text(text, uri); });
   json out = json::array();
-  for (const DocumentLink& link : document_links_in_text(job.document->text(), document_file_uri(job.path)))
-    out.push_back({{"range", positions.range(link.range)}, {"target", link.target}});
+  for (const DocumentLink& link : links) out.push_back({{"range", positions.range(link.range)}, {"target", link.target}});
   job.responder.respond(std::move(out));
 }
 
@@ -103,9 +147,15 @@ void run_job(jobs::SelectionRanges& job, const ReadContext& context) {
   for (const protocol::LspPosition& position : job.positions)
     offsets.push_back(static_cast<uint32_t>(
         text::position_to_offset(positions.index, position.line, position.character, context.encoding)));
+  std::vector<RangeChain> chains = stored_or_in_text(
+      job, context,
+      [&](db::SourceFile file, std::string_view) {
+        OutlineSource stored = outline_source(context, file, true);
+        return selection_chains(stored.root, stored.model->docstrings, offsets);
+      },
+      [&](std::string_view text) { return selection_chains_in_text(text, offsets); });
   json out = json::array();
-  for (const RangeChain& chain : selection_chains_in_text(job.document->text(), offsets))
-    out.push_back(selection_json(chain, positions));
+  for (const RangeChain& chain : chains) out.push_back(selection_json(chain, positions));
   job.responder.respond(std::move(out));
 }
 

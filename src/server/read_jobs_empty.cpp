@@ -17,8 +17,6 @@ void answer_empty_list(Responder& responder) { responder.respond(json::array());
 
 void run_job(jobs::CodeActions& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::WorkspaceSymbols& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::SemanticTokensFull& job, const ReadContext&) { job.responder.respond({{"data", json::array()}}); }
-void run_job(jobs::SemanticTokensDelta& job, const ReadContext&) { job.responder.respond({{"data", json::array()}}); }
 void run_job(jobs::Completion& job, const ReadContext&) { answer_empty_list(job.responder); }
 // The item comes back unchanged.
 void run_job(jobs::CompletionResolve& job, const ReadContext&) {

@@ -62,5 +62,15 @@ TEST(SipHash13, PiecesGiveTheDigestOfTheWhole) {
   }
 }
 
+// Leading zeros are kept: the id is always 16 digits.
+TEST(SipHash13, LengthPrefixedHex) {
+  EXPECT_EQ(length_prefixed_siphash_hex("[]"), "68905a04a683c9ec");
+  for (std::string_view text : {"", "a", "[[0,0,8,0,0]]"}) {
+    std::string hex = length_prefixed_siphash_hex(text);
+    EXPECT_EQ(hex.size(), 16u) << text;
+    EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quelm

@@ -1,5 +1,6 @@
 // One request of each outline feature end to end: symbols, folds, selection
-// ranges and links of an open document, in UTF-16 positions.
+// ranges, links and semantic tokens of an open document, in UTF-16
+// positions.
 'use strict';
 
 const test = require('node:test');
@@ -23,7 +24,7 @@ const skip = protocol === undefined;
 const TEXT = 'module M\n"""\n# Α\nSee [n](notes.md).\n"""\nfunction f(x)\n  x\nend\ninclude("b.jl")\nend\n';
 const URI = 'file:///tmp/quelm-outline/a.jl';
 
-test('symbols, folds, selections and links of an open document', { skip }, async () => {
+test('symbols, folds, selections, links and tokens of an open document', { skip }, async () => {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env: { ...process.env, QUELM_LOG: 'off' } });
   const ended = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   const connection = protocol.createProtocolConnection(
@@ -58,6 +59,18 @@ test('symbols, folds, selections and links of an open document', { skip }, async
     { range: range(8, 9, 8, 13), target: 'file:///tmp/quelm-outline/b.jl' },
     { range: range(3, 8, 3, 16), target: 'file:///tmp/quelm-outline/notes.md' },
   ]);
+
+  // The docstring gets no token; module, function, keywords and the include's string do.
+  const tokens = await connection.sendRequest('textDocument/semanticTokens/full', { textDocument });
+  assert.deepStrictEqual(tokens.data, [0, 0, 6, 0, 0, 0, 7, 1, 6, 0, 5, 0, 8, 0, 0, 0, 9, 1, 4, 0, 2, 0, 3, 0, 0,
+    1, 8, 6, 2, 0, 1, 0, 3, 0, 0]);
+  assert.match(tokens.resultId, /^[0-9a-f]{16}$/);
+  const same = await connection.sendRequest('textDocument/semanticTokens/full/delta',
+    { textDocument, previousResultId: tokens.resultId });
+  assert.deepStrictEqual(same, { resultId: tokens.resultId, edits: [] });
+  const stale = await connection.sendRequest('textDocument/semanticTokens/full/delta',
+    { textDocument, previousResultId: '0000000000000000' });
+  assert.deepStrictEqual(stale, tokens);
 
   await connection.sendRequest(protocol.ShutdownRequest.type);
   await connection.sendNotification(protocol.ExitNotification.type);

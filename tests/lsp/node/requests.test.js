@@ -208,7 +208,9 @@ test('every served method answers on every kind of document, and bad parameters 
   const D = (extra = {}) => (uri) => ({ textDocument: { uri }, ...extra });
   const P = (extra = {}) => D({ position, ...extra });
   const W = (params) => () => params;
-  const [N, E, T] = [null, [], { data: [] }];
+  const [N, E] = [null, []];
+  // The function's name alone: line 0, character 0, length 1, a function.
+  const T = { resultId: '1d64735e7eac5c39', data: [0, 0, 1, 4, 0] };
   // Answers on: Julia, Project.toml, Manifest.toml, other TOML, not open.
   const table = [
     ['textDocument/hover', P(), 'hover', [N, N, N, N, N]],

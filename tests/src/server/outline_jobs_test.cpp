@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "server/document_symbols.hpp"
+#include <stdexcept>
+
 #include "db/database.hpp"
+#include "query/revision.hpp"
+#include "server/document_symbols.hpp"
+#include "server/read_job_hooks.hpp"
 #include "server/read_jobs.hpp"
 
 namespace quelm::server {
@@ -32,6 +36,8 @@ class OutlineJobs : public ::testing::Test {
     return jobs::OnDocument{Responder(protocol::RequestId{int64_t{1}}, outbound.sender), std::move(path),
                             std::make_shared<const OpenDocument>(text)};
   }
+
+  void TearDown() override { set_read_job_hooks({}); }
 
   db::AnalysisDatabase database;
   Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
@@ -191,6 +197,66 @@ TEST_F(OutlineJobs, DeepAndCutTextsAreAnswered) {
     EXPECT_TRUE(answer(jobs::FoldingRanges{on(text)}).is_array());
     EXPECT_TRUE(answer(jobs::DocumentLinks{on(text)}).is_array());
     EXPECT_EQ(answer(jobs::SelectionRanges{on(text), {{0, 0}, {5, 3}, {100, 0}}}).size(), 3u);
+    EXPECT_TRUE(answer(jobs::SemanticTokensFull{on(text)})["data"].is_array());
+  }
+}
+
+// With the snapshot holding the job's text every kind answers from the
+// stored tree and model; a query cancelled there gives way to the job's own
+// parse, and so does a stored text that differs.
+TEST_F(OutlineJobs, TheStoredTextAnswersFromTheSnapshot) {
+  std::string text = "module M\n\"\"\"\n# H\nSee [n](n.md).\n\"\"\"\nfunction f(x)\n  x\nend\ninclude(\"b.jl\")\nend\n";
+  auto answers = [&] {
+    return std::vector<json>{answer(jobs::DocumentSymbols{on(text)}), answer(jobs::FoldingRanges{on(text)}),
+                             answer(jobs::DocumentLinks{on(text)}),
+                             answer(jobs::SelectionRanges{on(text), {{6, 2}, {3, 6}}}),
+                             answer(jobs::SemanticTokensFull{on(text)})};
+  };
+  std::vector<size_t> stored_kinds;
+  set_read_job_hooks({{}, [&](size_t kind) { stored_kinds.push_back(kind); }});
+  std::vector<json> own_parse = answers();
+  EXPECT_TRUE(stored_kinds.empty());
+  database.set_file_text("/w/src/a.jl", std::make_shared<const std::string>(text));
+  EXPECT_EQ(answers(), own_parse);
+  EXPECT_EQ(stored_kinds, (std::vector<size_t>{7, 9, 10, 11, 12}));
+  stored_kinds.clear();
+  set_read_job_hooks({{}, [&](size_t kind) {
+                        stored_kinds.push_back(kind);
+                        throw query::Cancelled{};
+                      }});
+  EXPECT_EQ(answers(), own_parse);
+  EXPECT_EQ(stored_kinds, (std::vector<size_t>{7, 9, 10, 11, 12}));
+  database.set_file_text("/w/src/a.jl", std::make_shared<const std::string>(text + "\n"));
+  stored_kinds.clear();
+  EXPECT_EQ(answers(), own_parse);
+  EXPECT_TRUE(stored_kinds.empty());
+}
+
+// A feature that fails is answered -32603 with its reason, and the failure
+// goes on to the worker.
+TEST_F(OutlineJobs, AFailingFeatureIsAnsweredAsFailed) {
+  set_read_job_hooks({[](size_t kind) { throw std::runtime_error("injected into kind " + std::to_string(kind)); }, {}});
+  auto make = [&](size_t kind) -> ReadJob {
+    switch (kind) {
+      case 7: return jobs::DocumentSymbols{on("f(x) = x")};
+      case 9: return jobs::FoldingRanges{on("f(x) = x")};
+      case 10: return jobs::DocumentLinks{on("f(x) = x")};
+      case 11: return jobs::SelectionRanges{on("f(x) = x"), {{0, 0}}};
+      case 12: return jobs::SemanticTokensFull{on("f(x) = x")};
+      default: return jobs::SemanticTokensDelta{on("f(x) = x"), "0123456789abcdef"};
+    }
+  };
+  for (size_t kind : {7, 9, 10, 11, 12, 13}) {
+    ReadJob job = make(kind);
+    ASSERT_EQ(read_job_kind(job), kind);
+    EXPECT_THROW(execute_read_job(database.clone("test"), std::move(job), PositionEncoding::Utf16),
+                 std::runtime_error);
+    TryRecv<OutboundMessage> got = outbound.receiver.try_recv();
+    ASSERT_EQ(got.status, TryRecvStatus::Value) << kind;
+    auto& response = std::get<protocol::Response>(got.value->value);
+    ASSERT_TRUE(response.error) << kind;
+    EXPECT_EQ(response.error->code, -32603);
+    EXPECT_EQ(response.error->message, "request failed: injected into kind " + std::to_string(kind));
   }
 }
 
