@@ -15,7 +15,6 @@ void answer_empty_list(Responder& responder) { responder.respond(json::array());
 
 }  // namespace
 
-void run_job(jobs::CodeActions& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::WorkspaceSymbols& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::SemanticTokensFull& job, const ReadContext&) { job.responder.respond({{"data", json::array()}}); }
 void run_job(jobs::SemanticTokensDelta& job, const ReadContext&) { job.responder.respond({{"data", json::array()}}); }
