@@ -21,6 +21,13 @@ struct LspRange {
   friend bool operator==(const LspRange&, const LspRange&) = default;
 };
 
+// A place in a document: its URI and a range in the negotiated encoding.
+struct LspLocation {
+  std::string uri;
+  LspRange range;
+  friend bool operator==(const LspLocation&, const LspLocation&) = default;
+};
+
 struct LspDiagnostic {
   LspRange range;
   uint8_t severity = 1;

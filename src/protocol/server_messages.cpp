@@ -1,5 +1,6 @@
 #include "protocol/server_messages.hpp"
 
+#include <string>
 #include <utility>
 
 namespace quelm::protocol {
@@ -21,6 +22,16 @@ Request watched_files_registration() {
                        {"registerOptions", {{"watchers", std::move(watchers)}}}};
   return Request{RequestId{std::string("quelm-register-watched-files")}, "client/registerCapability",
                  {{"registrations", json::array({std::move(registration)})}}};
+}
+
+Request diagnostic_refresh_request(uint64_t number) {
+  return Request{RequestId{"quelm-diagnostic-refresh-" + std::to_string(number)}, "workspace/diagnostic/refresh",
+                 nullptr};
+}
+
+Request inlay_hint_refresh_request(uint64_t number) {
+  return Request{RequestId{"quelm-inlay-hint-refresh-" + std::to_string(number)}, "workspace/inlayHint/refresh",
+                 nullptr};
 }
 
 }  // namespace quelm::protocol

@@ -9,6 +9,10 @@ json range_json(const LspRange& range) {
           {"end", {{"line", range.end.line}, {"character", range.end.character}}}};
 }
 
+json location_json(const LspLocation& location) {
+  return {{"uri", location.uri}, {"range", range_json(location.range)}};
+}
+
 json text_edits_json(std::span<const TextEdit> edits) {
   json list = json::array();
   for (const TextEdit& edit : edits) list.push_back({{"range", range_json(edit.range)}, {"newText", edit.new_text}});

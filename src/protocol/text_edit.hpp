@@ -18,6 +18,8 @@ struct TextEdit {
 };
 
 nlohmann::json range_json(const LspRange& range);
+// {"uri", "range"}.
+nlohmann::json location_json(const LspLocation& location);
 // The edits as a JSON array, in order.
 nlohmann::json text_edits_json(std::span<const TextEdit> edits);
 

@@ -1,5 +1,7 @@
 #include "server/analysis_thread.hpp"
 
+#include "db/database.hpp"
+
 #include <array>
 #include <vector>
 
@@ -42,6 +44,7 @@ DiagnosticsPipeline make_pipeline(const AnalysisInputs& inputs) {
 }  // namespace
 
 void analysis_thread_main(AnalysisInputs inputs) {
+  db::AnalysisDatabase database;
   DiagnosticsPipeline pipeline = make_pipeline(inputs);
   // Every update already queued is taken before a lint starts, so that
   // quick edits coalesce.
@@ -55,8 +58,11 @@ void analysis_thread_main(AnalysisInputs inputs) {
     pipeline.take_done(done);
     pipeline.start();
   };
-  // A job whose task cannot be queued is released, and its responder answers.
-  auto dispatch = [&](ReadJob job) { (void)inputs.read_pool.send(read_task(std::move(job), {inputs.encoding})); };
+  // Each job gets a snapshot of its own. A job whose task cannot be queued is
+  // released, and its responder answers.
+  auto dispatch = [&](ReadJob job) {
+    (void)inputs.read_pool.send(read_task(std::move(job), database.clone("read job"), inputs.encoding));
+  };
   std::array phases = {
       phase("analyze", inputs.updates, analyze),
       phase("read-dispatch", inputs.reads, dispatch),

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "common/channel.hpp"
+#include "env/library_index.hpp"
 #include "protocol/message.hpp"
+#include "protocol/request_params.hpp"
 #include "server/diagnostics_task.hpp"
 #include "server/document_update.hpp"
 #include "server/lint_diagnostics.hpp"
@@ -26,10 +28,30 @@
 
 namespace quelm::server {
 
-// A message for the main loop from another thread: the lint of a document,
+// The include problems of one file, its whole list (empty clears it).
+struct IncludeDiagnostics {
+  std::string uri;
+  DiagnosticList diagnostics;
+};
+
+// The index loader's checks of one project file, its whole list (empty
+// clears it).
+struct ProjectDiagnostics {
+  std::string uri;
+  DiagnosticList diagnostics;
+};
+
+// Something changed that can alter the diagnostics of open documents.
+struct DiagnosticRefresh {};
+// The library changed: inlay hints may show other versions.
+struct InlayHintRefresh {};
+
+// A message for the main loop from another thread: diagnostics, a refresh,
 // or the response to a request that went to the background.
 struct OutboundMessage {
-  std::variant<LintDiagnostics, protocol::Response> value;
+  std::variant<LintDiagnostics, IncludeDiagnostics, ProjectDiagnostics, DiagnosticRefresh, InlayHintRefresh,
+               protocol::Response>
+      value;
 };
 
 // DocumentUpdate (document_update.hpp): a Julia document's new state for the
@@ -38,9 +60,17 @@ struct OutboundMessage {
 // ReadJob (read_job.hpp): a request handed to the background; its response
 // comes back on `outbound`.
 
-// What the index loader hands the analysis thread when an index is ready.
+// What the index loader hands the analysis thread: a whole new index (with
+// its project files), or one package harvested again.
 struct LibraryUpdate {
-  std::vector<std::filesystem::path> roots;
+  struct Index {
+    env::LibraryIndex index;
+  };
+  struct Package {
+    std::string name;
+    std::shared_ptr<const semantic::PackageSummary> summary;
+  };
+  std::variant<Index, Package> value;
 };
 
 // A path for the index loader to index again; none for the whole workspace.
@@ -48,9 +78,25 @@ struct ReindexRequest {
   std::optional<std::filesystem::path> path;
 };
 
-// A file the analysis thread reads again from disk.
+// What the main loop asks of the analysis thread's files: read one again from
+// disk, take the edited text of an open project file, or follow renames.
 struct SyncMessage {
-  std::filesystem::path path;
+  struct Reload {
+    std::filesystem::path path;
+  };
+  struct ProjectText {
+    std::filesystem::path path;
+    std::shared_ptr<const std::string> text;
+  };
+  struct FileRenames {
+    // Where a rename that moves a package's entry asks for a full re-index.
+    Sender<ReindexRequest> reindex;
+    // As the client sent them: old and new URI texts.
+    std::vector<protocol::FileRename> renames;
+    // The paths of every open document.
+    std::vector<std::filesystem::path> open_paths;
+  };
+  std::variant<Reload, ProjectText, FileRenames> value;
 };
 
 // DiagnosticsDone (diagnostics_task.hpp): a lint has ended.

@@ -91,6 +91,24 @@ void DocumentSync::on_lint_diagnostics(LintDiagnostics result) {
   publish_stored(result.uri, version);
 }
 
+std::optional<int32_t> DocumentSync::open_version(const std::string& uri) const {
+  const DocumentEntry* entry = documents_.find(uri);
+  if (!entry) return std::nullopt;
+  return entry->version;
+}
+
+void DocumentSync::on_include_diagnostics(const std::string& uri, DiagnosticList diagnostics) {
+  StoredDiagnostics::store_or_remove(stored_.include, uri, std::move(diagnostics));
+  std::optional<int32_t> version = open_version(uri);
+  if (pull_diagnostics_ && version) return;
+  publish_stored(uri, version);
+}
+
+void DocumentSync::on_project_diagnostics(const std::string& uri, DiagnosticList diagnostics) {
+  StoredDiagnostics::store_or_remove(stored_.project, uri, std::move(diagnostics));
+  publish_stored(uri, open_version(uri));
+}
+
 void DocumentSync::resend_open_documents() {
   std::vector<const DocumentName*> julia;
   documents_.for_each([&](const std::string& uri, const DocumentEntry& entry) {

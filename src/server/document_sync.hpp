@@ -69,6 +69,11 @@ class DocumentSync {
   void apply_initialization_options(const nlohmann::json& options);
 
   void on_lint_diagnostics(LintDiagnostics result);
+  // Another producer's whole list for a URI (empty removes it); the URI's
+  // union is published, with the open document's version when it is open.
+  // Include problems of an open document wait for the client's pull.
+  void on_include_diagnostics(const std::string& uri, DiagnosticList diagnostics);
+  void on_project_diagnostics(const std::string& uri, DiagnosticList diagnostics);
 
   // Every open Julia document to the analysis thread again, with the
   // configuration that now applies to it.
@@ -85,6 +90,8 @@ class DocumentSync {
   void send_document_update(const DocumentName& name, std::optional<std::vector<text::ByteEdit>> edits);
   void check_project_file(const DocumentName& name);
   void publish_stored(const std::string& uri, std::optional<int32_t> version);
+  // The open document's version, none when the URI is not open.
+  std::optional<int32_t> open_version(const std::string& uri) const;
   void configuration_changed();
 
   SyncOutbox& outbox_;

@@ -1,5 +1,8 @@
 #include "server/handle_message.hpp"
 
+#include <type_traits>
+#include <variant>
+
 #include <fmt/format.h>
 
 #include "protocol/error_codes.hpp"
@@ -27,14 +30,44 @@ void on_notification(LspState& state, protocol::Notification& notification) {
   if (state.documents) (void)on_document_notification(*state.documents, notification);
 }
 
-void on_outbound(LspState& state, OutboundMessage message) {
-  if (auto* lint = std::get_if<LintDiagnostics>(&message.value)) {
-    if (state.documents) state.documents->sync().on_lint_diagnostics(std::move(*lint));
+namespace {
+
+// Without pull every open Julia document is linted again; with pull the
+// client is asked to pull again, when it can be.
+void send_diagnostic_refresh(LspState& state) {
+  if (!state.pull_diagnostics) {
+    if (state.documents) state.documents->sync().resend_open_documents();
     return;
   }
-  auto& response = std::get<protocol::Response>(message.value);
-  if (std::optional<protocol::Response> judged = judge_response(state, std::move(response)))
-    state.send(std::move(*judged));
+  if (state.diagnostic_refresh_support) state.send(protocol::diagnostic_refresh_request(++state.refresh_counter));
+}
+
+void send_inlay_hint_refresh(LspState& state) {
+  if (state.inlay_hint_refresh_support) state.send(protocol::inlay_hint_refresh_request(++state.refresh_counter));
+}
+
+}  // namespace
+
+void on_outbound(LspState& state, OutboundMessage message) {
+  std::visit(
+      [&](auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, LintDiagnostics>) {
+          if (state.documents) state.documents->sync().on_lint_diagnostics(std::move(value));
+        } else if constexpr (std::is_same_v<T, IncludeDiagnostics>) {
+          if (state.documents) state.documents->sync().on_include_diagnostics(value.uri, std::move(value.diagnostics));
+        } else if constexpr (std::is_same_v<T, ProjectDiagnostics>) {
+          if (state.documents) state.documents->sync().on_project_diagnostics(value.uri, std::move(value.diagnostics));
+        } else if constexpr (std::is_same_v<T, DiagnosticRefresh>) {
+          send_diagnostic_refresh(state);
+        } else if constexpr (std::is_same_v<T, InlayHintRefresh>) {
+          send_inlay_hint_refresh(state);
+        } else {
+          if (std::optional<protocol::Response> judged = judge_response(state, std::move(value)))
+            state.send(std::move(*judged));
+        }
+      },
+      message.value);
 }
 
 void log_messages(const Sender<protocol::Message>& client, std::vector<std::string> texts) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "server/failure_guard.hpp"
+#include "server/read_job_hooks.hpp"
 
 namespace quelm::server {
 
@@ -20,13 +21,27 @@ void answer_failures(Responder& responder, const std::function<void()>& run) {
 }
 
 // A kind that returns without answering is a bug of its own; the
-// responder's release still answers the client.
-void execute_read_job(ReadJob job, const ReadContext& context) {
-  std::visit([&](auto& kind) { answer_failures(kind.responder, [&] { run_job(kind, context); }); }, job);
+// responder's release still answers the client. The job is released before
+// the snapshot, which goes last.
+void execute_read_job(db::DbSnapshot snapshot, ReadJob job, text::PositionEncoding encoding) {
+  {
+    ReadJob owned = std::move(job);
+    ReadContext context{encoding, snapshot, read_job_kind(owned)};
+    std::visit(
+        [&](auto& kind) {
+          answer_failures(kind.responder, [&] {
+            if (const auto& hook = read_job_hooks().before_feature) hook(context.kind);
+            run_job(kind, context);
+          });
+        },
+        owned);
+  }
 }
 
-Task read_task(ReadJob job, const ReadContext& context) {
-  return Task([job = std::move(job), context]() mutable { execute_read_job(std::move(job), context); });
+Task read_task(ReadJob job, db::DbSnapshot snapshot, text::PositionEncoding encoding) {
+  return Task([job = std::move(job), snapshot = std::move(snapshot), encoding]() mutable {
+    execute_read_job(std::move(snapshot), std::move(job), encoding);
+  });
 }
 
 }  // namespace quelm::server

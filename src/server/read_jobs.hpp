@@ -8,9 +8,15 @@
 // A kind that fails (a broken invariant) is answered -32603 "request
 // failed: {}" with the failure's text, and the failure goes on to the
 // worker, which logs it.
+//
+// Every job runs with a snapshot of the database as the analysis thread
+// dispatched it; stored_document.hpp gives the choice between the snapshot's
+// tree and the job's own text.
 
+#include <cstddef>
 #include <functional>
 
+#include "db/database.hpp"
 #include "server/read_job.hpp"
 #include "server/task_pool.hpp"
 #include "text/line_index.hpp"
@@ -20,16 +26,19 @@ namespace quelm::server {
 // What every job runs with besides itself.
 struct ReadContext {
   text::PositionEncoding encoding = text::PositionEncoding::Utf16;
+  const db::DbSnapshot& snapshot;
+  size_t kind = 0;  // the job's kind number
 };
 
-void execute_read_job(ReadJob job, const ReadContext& context);
+// Runs the job and releases it, then the snapshot.
+void execute_read_job(db::DbSnapshot snapshot, ReadJob job, text::PositionEncoding encoding);
 
 // Runs `run`; when it fails, answers -32603 "request failed: {}" with the
 // failure's text (unless it had answered) and lets the failure go on.
 void answer_failures(Responder& responder, const std::function<void()>& run);
 
 // The pool task that runs the job.
-Task read_task(ReadJob job, const ReadContext& context);
+Task read_task(ReadJob job, db::DbSnapshot snapshot, text::PositionEncoding encoding);
 
 void run_job(jobs::CodeActions& job, const ReadContext& context);
 void run_job(jobs::DocumentDiagnostic& job, const ReadContext& context);

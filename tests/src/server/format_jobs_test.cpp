@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/database.hpp"
 #include "server/read_jobs.hpp"
 
 namespace quelm::server {
@@ -21,7 +22,7 @@ json edit(uint32_t l1, uint32_t c1, uint32_t l2, uint32_t c2, const std::string&
 class FormatJobs : public ::testing::Test {
  protected:
   json answer(ReadJob job, PositionEncoding encoding) {
-    execute_read_job(std::move(job), ReadContext{encoding});
+    execute_read_job(database.clone("test"), std::move(job), encoding);
     TryRecv<OutboundMessage> got = outbound.receiver.try_recv();
     EXPECT_EQ(got.status, TryRecvStatus::Value);
     if (!got.value) return "nothing sent";
@@ -43,6 +44,7 @@ class FormatJobs : public ::testing::Test {
     return answer(jobs::RangeFormatting{on(text), range, options}, encoding);
   }
 
+  db::AnalysisDatabase database;
   Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
 };
 

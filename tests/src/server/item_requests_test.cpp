@@ -13,6 +13,7 @@
 #include "protocol/diagnostic_report.hpp"
 #include "protocol/resolve_data.hpp"
 #include "request_harness.hpp"
+#include "db/database.hpp"
 #include "server/read_jobs.hpp"
 
 namespace quelm::server {
@@ -108,7 +109,7 @@ json pull(RequestHarness& harness, const std::string& uri, std::optional<std::st
   harness.request(protocol::RequestId{int64_t{7}}, "textDocument/diagnostic", params);
   std::optional<ReadJob> job = harness.job();
   if (!job) return harness.client_response() ? harness.client_response()->result : json("immediate");
-  execute_read_job(std::move(*job), ReadContext{});
+  execute_read_job(db::AnalysisDatabase().clone("test"), std::move(*job), text::PositionEncoding::Utf16);
   return job_result(harness);
 }
 
@@ -223,7 +224,7 @@ TEST(RegistryWorker, StartedOnceWithItsDepotsTakenOnce) {
     std::optional<ReadJob> job = harness.job();
     ASSERT_TRUE(job);
     EXPECT_EQ(read_job_kind(*job), 23u);
-    execute_read_job(std::move(*job), ReadContext{});
+    execute_read_job(db::AnalysisDatabase().clone("test"), std::move(*job), text::PositionEncoding::Utf16);
     EXPECT_EQ(registry_result(harness), json::array());
   }
 }

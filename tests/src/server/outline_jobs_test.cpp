@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "server/document_symbols.hpp"
+#include "db/database.hpp"
 #include "server/read_jobs.hpp"
 
 namespace quelm::server {
@@ -19,7 +20,7 @@ json range(uint32_t l1, uint32_t c1, uint32_t l2, uint32_t c2) { return {{"start
 class OutlineJobs : public ::testing::Test {
  protected:
   json answer(ReadJob job, PositionEncoding encoding = PositionEncoding::Utf16) {
-    execute_read_job(std::move(job), ReadContext{encoding});
+    execute_read_job(database.clone("test"), std::move(job), encoding);
     TryRecv<OutboundMessage> got = outbound.receiver.try_recv();
     EXPECT_EQ(got.status, TryRecvStatus::Value);
     if (!got.value) return "nothing sent";
@@ -32,6 +33,7 @@ class OutlineJobs : public ::testing::Test {
                             std::make_shared<const OpenDocument>(text)};
   }
 
+  db::AnalysisDatabase database;
   Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
 };
 

@@ -7,6 +7,7 @@
 
 #include "common/invariant.hpp"
 #include "protocol/error_codes.hpp"
+#include "db/database.hpp"
 #include "server/read_jobs.hpp"
 #include "server/task_pool.hpp"
 
@@ -90,7 +91,8 @@ TEST(Responder, AJobWhosePoolHasClosedFails) {
   auto document = std::make_shared<const OpenDocument>("x\n");
   Channel<Task> pool = make_channel<Task>();
   pool.receiver.reset();
-  EXPECT_FALSE(pool.sender.send(read_task(jobs::Hover{{outbound.responder(), "/w/a.jl", document}, {}}, {})));
+  EXPECT_FALSE(pool.sender.send(read_task(jobs::Hover{{outbound.responder(), "/w/a.jl", document}, {}}, db::AnalysisDatabase().clone("test"),
+                                             text::PositionEncoding::Utf16)));
   expect_failed(outbound.sent(), "request failed");
 }
 

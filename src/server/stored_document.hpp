@@ -1,0 +1,72 @@
+#pragma once
+// The two forms of a read job on a document. The database form answers from
+// the snapshot's memoised tree and model, and only when the snapshot holds
+// exactly the text the request saw, since the request's positions refer to
+// that text. The stand-alone form parses the job's own text. A database form
+// whose query is cancelled (the analysis thread began a write) gives way to
+// the stand-alone form; only the engine's Cancelled does so, every other
+// failure goes on to the executor.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include "db/database.hpp"
+#include "query/revision.hpp"
+#include "semantic/model.hpp"
+#include "server/read_job_hooks.hpp"
+#include "server/read_jobs.hpp"
+#include "syntax/parse.hpp"
+#include "text/line_index.hpp"
+
+namespace quelm::server {
+
+// The database's file of the path when it holds exactly `text` for it (the
+// same length, then the same bytes); none otherwise.
+std::optional<db::SourceFile> stored_file_for_text(const db::DbSnapshot& snapshot, const std::filesystem::path& path,
+                                                   std::string_view text);
+
+// The form's value, or none when one of its queries was cancelled. The form
+// returns a value (not void).
+template <class Form>
+auto guard_cancellation(Form&& form) -> std::optional<std::invoke_result_t<Form&>> {
+  try {
+    return std::invoke(form);
+  } catch (const query::Cancelled&) {
+    return std::nullopt;
+  }
+}
+
+// `form(file)` when the snapshot holds the job's exact text, under the
+// cancellation guard; none when the form is not available or was cancelled.
+template <class Form>
+auto run_database_form(const ReadContext& context, const std::filesystem::path& path, std::string_view text,
+                       Form&& form) -> std::optional<std::invoke_result_t<Form&, db::SourceFile>> {
+  using Value = std::invoke_result_t<Form&, db::SourceFile>;
+  std::optional<std::optional<Value>> outcome = guard_cancellation([&]() -> std::optional<Value> {
+    std::optional<db::SourceFile> file = stored_file_for_text(context.snapshot, path, text);
+    if (!file) return std::nullopt;
+    if (const auto& hook = read_job_hooks().in_database_form) hook(context.kind);
+    return std::invoke(form, *file);
+  });
+  if (!outcome) return std::nullopt;
+  return std::move(*outcome);
+}
+
+// What the stand-alone form works on: the job's text parsed (its errors kept
+// for the features that report them), a fresh line index of that text and,
+// when asked for, its semantic model.
+struct StandaloneDocument {
+  syntax::ParseResult parse;
+  text::LineIndex index;
+  std::shared_ptr<const semantic::SemanticModel> model;
+
+  const syntax::SyntaxNode& root() const { return parse.root; }
+};
+
+StandaloneDocument parse_standalone(std::string_view text, bool with_model);
+
+}  // namespace quelm::server
