@@ -1,15 +1,19 @@
 // Kinds 7, 9, 10 and 11: the outline, folds, links and expanding selections
-// of a Julia document, computed on the job's own text in byte offsets and
-// converted to the client's positions here, at the end.
+// of a Julia document, computed in byte offsets and converted to the
+// client's positions here, at the end: from the stored tree and docstrings
+// when the snapshot holds the job's exact text, else from the job's text.
 
 #include <nlohmann/json.hpp>
 
+#include "db/parse_queries.hpp"
+#include "db/semantic_queries.hpp"
 #include "protocol/text_edit.hpp"
 #include "server/document_links.hpp"
 #include "server/document_symbols.hpp"
 #include "server/folding.hpp"
 #include "server/read_jobs.hpp"
 #include "server/selection.hpp"
+#include "server/stored_document.hpp"
 
 namespace quelm::server {
 namespace {
@@ -68,19 +72,36 @@ json selection_json(const RangeChain& chain, const Positions& positions) {
   return selection;
 }
 
+// The feature over the stored tree and the stored model's docstrings, or
+// over the job's own text.
+template <class Stored, class Standalone>
+auto outline_of(const ReadContext& context, const jobs::OnDocument& job, Stored&& stored, Standalone&& standalone) {
+  std::string_view text = job.document->text();
+  auto found = run_database_form(context, job.path, text, [&](db::SourceFile file) {
+    std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
+    return stored(db::parsed_root(context.snapshot, file), std::span(model->docstrings), text);
+  });
+  return found ? std::move(*found) : standalone(text);
+}
+
 }  // namespace
 
 void run_job(jobs::DocumentSymbols& job, const ReadContext& context) {
   Positions positions{job.document->index(), context.encoding};
+  std::string_view text = job.document->text();
+  auto found = run_database_form(context, job.path, text, [&](db::SourceFile file) {
+    return document_symbols(db::parsed_root(context.snapshot, file), text);
+  });
+  std::vector<DocumentSymbol> symbols = found ? std::move(*found) : document_symbols_in_text(text);
   json out = json::array();
-  for (const DocumentSymbol& symbol : document_symbols_in_text(job.document->text()))
-    out.push_back(symbol_json(symbol, positions));
+  for (const DocumentSymbol& symbol : symbols) out.push_back(symbol_json(symbol, positions));
   job.responder.respond(std::move(out));
 }
 
-void run_job(jobs::FoldingRanges& job, const ReadContext&) {
+void run_job(jobs::FoldingRanges& job, const ReadContext& context) {
+  std::vector<FoldingRange> ranges = outline_of(context, job, folding_ranges, folding_ranges_in_text);
   json out = json::array();
-  for (const FoldingRange& range : folding_ranges_in_text(job.document->text())) {
+  for (const FoldingRange& range : ranges) {
     json fold = {{"startLine", range.start_line}, {"endLine", range.end_line}};
     if (const char* kind = folding_kind_name(range.kind)) fold["kind"] = kind;
     out.push_back(std::move(fold));
@@ -90,8 +111,15 @@ void run_job(jobs::FoldingRanges& job, const ReadContext&) {
 
 void run_job(jobs::DocumentLinks& job, const ReadContext& context) {
   Positions positions{job.document->index(), context.encoding};
+  std::optional<text::Uri> document = document_file_uri(job.path);
+  std::vector<DocumentLink> links = outline_of(
+      context, job,
+      [&](const syntax::SyntaxNode& root, std::span<const semantic::DocstringEntry> docstrings, std::string_view) {
+        return document_links(root, docstrings, document);
+      },
+      [&](std::string_view text) { return document_links_in_text(text, document); });
   json out = json::array();
-  for (const DocumentLink& link : document_links_in_text(job.document->text(), document_file_uri(job.path)))
+  for (const DocumentLink& link : links)
     out.push_back({{"range", positions.range(link.range)}, {"target", link.target}});
   job.responder.respond(std::move(out));
 }
@@ -103,9 +131,14 @@ void run_job(jobs::SelectionRanges& job, const ReadContext& context) {
   for (const protocol::LspPosition& position : job.positions)
     offsets.push_back(static_cast<uint32_t>(
         text::position_to_offset(positions.index, position.line, position.character, context.encoding)));
+  std::vector<RangeChain> chains = outline_of(
+      context, job,
+      [&](const syntax::SyntaxNode& root, std::span<const semantic::DocstringEntry> docstrings, std::string_view) {
+        return selection_chains(root, docstrings, offsets);
+      },
+      [&](std::string_view text) { return selection_chains_in_text(text, offsets); });
   json out = json::array();
-  for (const RangeChain& chain : selection_chains_in_text(job.document->text(), offsets))
-    out.push_back(selection_json(chain, positions));
+  for (const RangeChain& chain : chains) out.push_back(selection_json(chain, positions));
   job.responder.respond(std::move(out));
 }
 
