@@ -70,6 +70,20 @@ vim.wait(10000, function()
   return client ~= nil and client.initialized == true
 end, 10)
 
+-- What Neovim reports of a failed request.
+local notices = {}
+vim.notify = function(message) table.insert(notices, message) end
+
+-- The last response, as the client received it.
+local last_response
+local client = vim.lsp.get_client_by_id(client_id)
+local request_sync = client.request_sync
+client.request_sync = function(...)
+  local result, err = request_sync(...)
+  last_response = vim.inspect(result or err):sub(1, 300)
+  return result, err
+end
+
 -- The edits of each formatting, as Neovim applies them.
 local last_edits
 local apply_text_edits = vim.lsp.util.apply_text_edits
@@ -123,9 +137,13 @@ local function format_corpus()
         for k = 1, #all do all[k] = all[k]:gsub('^[ \t]+', '') end
         vim.api.nvim_buf_set_lines(buffer, 0, -1, false, all)
         local wanted = format_cli(table.concat(all, '\n') .. '\n')
+        last_edits, notices = nil, {}
         vim.lsp.buf.formatting_sync(nil, 20000)
-        if buffer_text(buffer) ~= wanted then
-          table.insert(problems, source .. ': formatting right after a change missed the change')
+        local now = buffer_text(buffer)
+        if now ~= wanted then
+          table.insert(problems, string.format('%s: formatting right after a change missed the change (%s edits, ' ..
+            '%d bytes for %s, %s)', source, last_edits and #last_edits or 'no', #now, wanted and #wanted or 'no text',
+            table.concat(notices, '; ') .. ' ' .. tostring(last_response)))
         end
         counts.changed = counts.changed + 1
       end
