@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "common/result.hpp"
+#include "formatter/format_error.hpp"
 #include "formatter/options.hpp"
 #include "syntax/syntax_tree.hpp"
 
@@ -20,13 +22,17 @@ struct RangeFormat {
   syntax::TextRange replaced;
 };
 
+// Nothing to format, or the replacement; the error when formatting fails.
+using RangeFormatResult = Expected<std::optional<RangeFormat>, FormatError>;
+
 // Formats the whole statement lines of the innermost file or block body
 // around the half-open byte range [start, end) of the tree's text. Both ends
 // are clamped to the text, and a line that only touches the range counts
-// (a caret at the end of a statement selects it). None when start > end,
-// when no statement line is reached, or when the sequence's lines cannot be
-// placed (see collect_items).
-std::optional<RangeFormat> format_tree_range(const syntax::SyntaxNode& root, uint32_t start, uint32_t end,
-                                             const FormatOptions& options);
+// (a caret at the end of a statement selects it). Nothing to format when
+// start > end, when no statement line is reached, or when the sequence's
+// lines cannot be placed (see collect_items: whole-file formatting keeps
+// them as written too). Fails when the replacement would reach 4 GiB.
+RangeFormatResult format_tree_range(const syntax::SyntaxNode& root, uint32_t start, uint32_t end,
+                                    const FormatOptions& options);
 
 }  // namespace quelm::format

@@ -29,8 +29,8 @@ void drop_final_line_breaks(std::string& text) {
 
 }  // namespace
 
-std::optional<RangeFormat> format_tree_range(const syntax::SyntaxNode& root, uint32_t start, uint32_t end,
-                                             const FormatOptions& options) {
+RangeFormatResult format_tree_range(const syntax::SyntaxNode& root, uint32_t start, uint32_t end,
+                                    const FormatOptions& options) {
   if (start > end) return std::nullopt;
   // An editor's selection may end at the end of the text, or past it after an edit it has not sent yet.
   syntax::TextRange text = root.range();
@@ -50,11 +50,11 @@ std::optional<RangeFormat> format_tree_range(const syntax::SyntaxNode& root, uin
   Doc doc = selected_lines_doc(context, *lines, *span);
   uint64_t indent = indentation_depth(sequence) * uint64_t{options.indent_width};
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, indent);
-  if (!printed) return std::nullopt;
+  if (!printed) return std::unexpected(FormatError{printed.error()});
   drop_final_line_breaks(*printed);
   Expected<std::string, OutputTooLarge> ended =
       apply_line_ending(std::move(*printed), chosen_line_ending(options.line_ending, root));
-  if (!ended) return std::nullopt;
+  if (!ended) return std::unexpected(FormatError{ended.error()});
   return RangeFormat{std::move(*ended),
                      syntax::TextRange{std::min(first->start, last->start), std::max(first->end, last->end)}};
 }

@@ -32,7 +32,8 @@ void DocumentSync::did_open(const DocumentName& name, std::string text, int32_t 
 void DocumentSync::did_change(const DocumentName& name, int32_t version, std::vector<text::ContentChange> changes) {
   ChangeOutcome outcome = documents_.change(name.uri, version, std::move(changes), encoding_);
   switch (outcome.status) {
-    case ChangeStatus::NotOpen: return;
+    case ChangeStatus::NotOpen:
+    case ChangeStatus::Unchanged: return;
     case ChangeStatus::Refused:
       forget(name);
       outbox_.warn(unfollowed_document_warning(name.uri));

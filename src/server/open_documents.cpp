@@ -24,6 +24,10 @@ ChangeOutcome OpenDocuments::change(std::string_view uri, int32_t version, std::
                                     text::PositionEncoding encoding) {
   DocumentEntry* entry = find_mutable(uri);
   if (!entry) return {};
+  if (changes.empty()) {
+    entry->version = version;
+    return {ChangeStatus::Unchanged, std::vector<text::ByteEdit>{}, {}};
+  }
   // Only the main thread makes references, so a count of one stays one
   // while the buffer is edited in place.
   if (entry->document.use_count() != 1) entry->document = std::make_shared<OpenDocument>(*entry->document);

@@ -45,6 +45,10 @@ std::string unfollowed_document_warning(std::string_view uri);
 enum class ChangeStatus : uint8_t {
   NotOpen,  // nothing changed
   Applied,  // text, version and generation updated
+  // No content changes: the version is taken, the text and its generation
+  // stay, so answers computed for the text still count. Neovim sends such a
+  // change when its debounce timer fires during a flush.
+  Unchanged,
   Refused,  // the changes could not apply: the document was forgotten
 };
 

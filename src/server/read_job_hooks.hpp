@@ -9,10 +9,13 @@
 namespace quelm::server {
 
 struct ReadJobHooks {
-  // Before the kind's feature runs, outside every guard.
-  std::function<void(size_t kind)> before_feature;
+  // Before the kind's feature runs, outside the guards of its database
+  // forms (a Cancelled thrown here meets the kind's own guard).
+  std::function<void(size_t kind)> before_feature = {};
   // Inside the cancellation guard of each database form, before the form.
-  std::function<void(size_t kind)> in_database_form;
+  std::function<void(size_t kind)> in_database_form = {};
+  // Right after a kind dropped its snapshot before its end.
+  std::function<void(size_t kind)> after_release = {};
 };
 
 void set_read_job_hooks(ReadJobHooks hooks);

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "query/revision.hpp"
+#include "server/cancelled_answers.hpp"
 #include "server/failure_guard.hpp"
 #include "server/read_job_hooks.hpp"
 
@@ -9,6 +11,12 @@ namespace quelm::server {
 
 Responder& job_responder(ReadJob& job) {
   return std::visit([](auto& kind) -> Responder& { return kind.responder; }, job);
+}
+
+void ReadContext::release_snapshot() const {
+  if (!held_snapshot) return;
+  held_snapshot->reset();
+  if (const auto& hook = read_job_hooks().after_release) hook(kind);
 }
 
 void answer_failures(Responder& responder, const std::function<void()>& run) {
@@ -22,16 +30,21 @@ void answer_failures(Responder& responder, const std::function<void()>& run) {
 
 // A kind that returns without answering is a bug of its own; the
 // responder's release still answers the client. The job is released before
-// the snapshot, which goes last.
+// the snapshot, which goes last (unless the kind released it earlier).
 void execute_read_job(db::DbSnapshot snapshot, ReadJob job, text::PositionEncoding encoding) {
+  std::optional<db::DbSnapshot> held(std::move(snapshot));
   {
     ReadJob owned = std::move(job);
-    ReadContext context{encoding, snapshot, read_job_kind(owned)};
+    ReadContext context{encoding, *held, read_job_kind(owned), &held};
     std::visit(
         [&](auto& kind) {
           answer_failures(kind.responder, [&] {
-            if (const auto& hook = read_job_hooks().before_feature) hook(context.kind);
-            run_job(kind, context);
+            try {
+              if (const auto& hook = read_job_hooks().before_feature) hook(context.kind);
+              run_job(kind, context);
+            } catch (const query::Cancelled&) {
+              answer_cancelled(kind);
+            }
           });
         },
         owned);

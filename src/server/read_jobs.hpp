@@ -7,7 +7,10 @@
 //
 // A kind that fails (a broken invariant) is answered -32603 "request
 // failed: {}" with the failure's text, and the failure goes on to the
-// worker, which logs it.
+// worker, which logs it. A kind whose query is cancelled (the analysis
+// thread began a write) outside the guards of its database forms gets its
+// answer for an empty result instead (see cancelled_answers.hpp): the
+// cancellation is no failure.
 //
 // Every job runs with a snapshot of the database as the analysis thread
 // dispatched it; stored_document.hpp gives the choice between the snapshot's
@@ -15,6 +18,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "db/database.hpp"
 #include "server/read_job.hpp"
@@ -28,6 +32,13 @@ struct ReadContext {
   text::PositionEncoding encoding = text::PositionEncoding::Utf16;
   const db::DbSnapshot& snapshot;
   size_t kind = 0;  // the job's kind number
+  // Where the executor holds `snapshot`; none where the caller keeps it.
+  std::optional<db::DbSnapshot>* held_snapshot = nullptr;
+
+  // Drops the snapshot before the job ends, for a kind that holds all it
+  // needs of the database (a shared tree, say): a long computation after it
+  // never delays a write. `snapshot` must not be used afterwards.
+  void release_snapshot() const;
 };
 
 // Runs the job and releases it, then the snapshot.

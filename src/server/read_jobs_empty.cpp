@@ -15,7 +15,6 @@ void answer_empty_list(Responder& responder) { responder.respond(json::array());
 
 }  // namespace
 
-void run_job(jobs::CodeActions& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::WorkspaceSymbols& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::Completion& job, const ReadContext&) { answer_empty_list(job.responder); }
 // The item comes back unchanged.

@@ -46,8 +46,9 @@ TEST(RangeFormatCorpus, GivesEachTopLevelStatementOfAFormattedFileBack) {
     syntax::ParseResult parsed = syntax::parse_source(*formatted);
     for (const syntax::SyntaxNode& statement : parsed.root.children()) {
       syntax::TextRange range = statement.range();
-      std::optional<RangeFormat> result = format_tree_range(parsed.root, range.start, range.end, OPTIONS);
-      ASSERT_TRUE(result) << file.path << " at " << range.start;
+      RangeFormatResult formatted_range = format_tree_range(parsed.root, range.start, range.end, OPTIONS);
+      ASSERT_TRUE(formatted_range && *formatted_range) << file.path << " at " << range.start;
+      const std::optional<RangeFormat>& result = *formatted_range;
       EXPECT_TRUE(result->replaced.contains_range(range)) << file.path << " at " << range.start;
       std::string_view replaced =
           std::string_view(*formatted).substr(result->replaced.start, result->replaced.length());
@@ -67,7 +68,9 @@ TEST(RangeFormatCorpus, SplicingANestedStatementKeepsTheProgram) {
     size_t step = std::max<size_t>(1, statements.size() / NESTED_PER_FILE);
     for (size_t i = 0; i < statements.size(); i += step) {
       syntax::TextRange range = statements[i].range();
-      std::optional<RangeFormat> result = format_tree_range(input->parse.root, range.start, range.end, NARROW);
+      RangeFormatResult formatted_range = format_tree_range(input->parse.root, range.start, range.end, NARROW);
+      ASSERT_TRUE(formatted_range) << file.path << " at " << range.start;
+      const std::optional<RangeFormat>& result = *formatted_range;
       if (!result) continue;
       ++spliced;
       std::optional<VerifyError> failure = compare_output(*input, splice(file.text, *result));

@@ -40,9 +40,11 @@ MarkedSource unmark(std::string_view marked) {
 }
 
 // The source with the replaced range shown as "⟦text⟧", or "none".
-std::string describe(const std::string& source, const std::optional<RangeFormat>& result) {
-  if (!result) return "none";
-  return source.substr(0, result->replaced.start) + "⟦" + result->text + "⟧" + source.substr(result->replaced.end);
+std::string describe(const std::string& source, const RangeFormatResult& result) {
+  if (!result) return "error: " + format_error_message(result.error());
+  if (!*result) return "none";
+  const RangeFormat& format = **result;
+  return source.substr(0, format.replaced.start) + "⟦" + format.text + "⟧" + source.substr(format.replaced.end);
 }
 
 struct Case {
@@ -101,6 +103,9 @@ const Case CASES[] = {
     {"empty range inside a statement", "a=1\nb=2\n", "a=1\n⟦b = 2⟧\n", 5, 5},
     {"reversed range", "a=1\nb=2\n", "none", 6, 1},
     {"reversed range past the text", "a=1\nb=2\n", "none", FAR + 1, FAR},
+    // Two levels of three billion columns put the body's lines past 4 GiB.
+    {"a replacement too large for 32-bit offsets", "begin\nbegin\n«if a\nb\nend»\nend\nend\n",
+     "error: the formatted text would be 4 GiB or larger", 0, 0, {92, 3'000'000'000u, LineEnding::Auto}},
 };
 // clang-format on
 

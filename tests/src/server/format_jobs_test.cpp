@@ -39,15 +39,16 @@ class FormatJobs : public ::testing::Test {
     return answer(jobs::Formatting{on(text), options}, encoding);
   }
   json range_formatting(const std::string& text, protocol::LspRange range,
-                        PositionEncoding encoding = PositionEncoding::Utf16) {
-    return answer(jobs::RangeFormatting{on(text), range, FORMAT_OPTIONS}, encoding);
+                        PositionEncoding encoding = PositionEncoding::Utf16,
+                        format::FormatOptions options = FORMAT_OPTIONS) {
+    return answer(jobs::RangeFormatting{on(text), range, options}, encoding);
   }
 
   db::AnalysisDatabase database;
   Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
 };
 
-TEST_F(FormatJobs, DocumentFormattingReplacesTheWholeText) {
+TEST_F(FormatJobs, DocumentFormattingEditsTheChangedLines) {
   EXPECT_EQ(formatting("x=1\ny  =  2\n"), json::array({edit(0, 0, 2, 0, "x = 1\ny = 2\n")}));
   EXPECT_EQ(formatting("x = 1\n"), json::array());
   EXPECT_EQ(formatting(""), json::array());
@@ -57,6 +58,17 @@ TEST_F(FormatJobs, DocumentFormattingReplacesTheWholeText) {
   // The options come with the job.
   EXPECT_EQ(formatting("begin\nx\nend\n", PositionEncoding::Utf16, {92, 2, format::LineEnding::Crlf}),
             json::array({edit(0, 0, 3, 0, "begin\r\n  x\r\nend\r\n")}));
+  // The lines between two changes stay.
+  EXPECT_EQ(formatting("a=1\nb = 1\nc = 2\nd = 3\ne=2\n"),
+            json::array({edit(0, 0, 1, 0, "a = 1\n"), edit(4, 0, 5, 0, "e = 2\n")}));
+}
+
+// Indentation of billions of columns puts the text past 4 GiB.
+TEST_F(FormatJobs, AFormatterFailureIsAnsweredNull) {
+  const std::string nested = "begin\nbegin\nif a\nb\nend\nend\nend\n";
+  const format::FormatOptions huge{92, 3'000'000'000u, format::LineEnding::Auto};
+  EXPECT_EQ(formatting(nested, PositionEncoding::Utf16, huge), json());
+  EXPECT_EQ(range_formatting(nested, {{2, 0}, {4, 3}}, PositionEncoding::Utf16, huge), json());
 }
 
 TEST_F(FormatJobs, RangeFormattingReplacesTheStatementLinesItReaches) {

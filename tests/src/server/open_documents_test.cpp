@@ -47,7 +47,8 @@ TEST(OpenDocuments, ChangeSequences) {
                    "c = 1\n😀b\n", std::vector<ByteEdit>{{0, 1, "bb"}, {0, 2, "c"}}});
   cases.push_back({"a whole text gives no edits", {ranged(0, 0, 0, 1, "q"), whole("x\n"), ranged(0, 1, 0, 1, "y")},
                    4, ChangeStatus::Applied, "xy\n", std::nullopt});
-  cases.push_back({"empty list keeps the text", {}, 4, ChangeStatus::Applied, "a = 1\n😀b\n",
+  // Requests made before it are still answered: the generation stays.
+  cases.push_back({"empty list keeps the text", {}, 4, ChangeStatus::Unchanged, "a = 1\n😀b\n",
                    std::vector<ByteEdit>{}});
   cases.push_back({"a lower version is stored", {ranged(0, 0, 0, 0, "#")}, 1, ChangeStatus::Applied,
                    "#a = 1\n😀b\n", std::vector<ByteEdit>{{0, 0, "#"}}});
@@ -70,7 +71,8 @@ TEST(OpenDocuments, ChangeSequences) {
     EXPECT_EQ(entry->document->text(), c.text) << c.name;
     EXPECT_EQ(entry->document->line_starts(), text::compute_line_starts(c.text)) << c.name;
     EXPECT_EQ(entry->version, c.version) << c.name;
-    EXPECT_GT(entry->generation, opened) << c.name;
+    if (c.status == ChangeStatus::Unchanged) EXPECT_EQ(entry->generation, opened) << c.name;
+    else EXPECT_GT(entry->generation, opened) << c.name;
     EXPECT_EQ(outcome.edits, c.edits) << c.name;
   }
 }

@@ -73,6 +73,13 @@ TEST_F(PendingRequests, ResponsesAreCurrentOnlyAtTheRecordedGeneration) {
        },
        true, protocol::CONTENT_MODIFIED},
       {"another document changed", [](RequestHarness& h) { h.open("file:///w/b.jl", "y\n"); }, true, 0},
+      // Neovim's flush can send a change with no content: the text is the same.
+      {"a change without content changes",
+       [](RequestHarness& h) {
+         h.notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", A}, {"version", 2}}}, {"contentChanges", json::array()}});
+       },
+       true, 0},
       {"a workspace request while the document changed", [](RequestHarness& h) { h.change(A, "x = 3\n", 3); },
        false, 0},
   };

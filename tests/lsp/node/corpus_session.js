@@ -1,0 +1,128 @@
+// What the corpus client tests share: the client packages, a sandbox folder
+// (no user or project quelm.toml applies), a served connection, the corpus
+// files, UTF-16 positions and the command line's own answers.
+'use strict';
+
+const path = require('node:path');
+const fs = require('node:fs');
+const os = require('node:os');
+const { spawn, spawnSync, execFile } = require('node:child_process');
+
+const root = path.resolve(__dirname, '../../..');
+const binary = process.env.QUELM_BINARY || path.join(root, 'build/quelm');
+const modules = process.env.QUELM_NODE_MODULES || path.join(root, 'build/lsp-node/node_modules');
+const corpus = path.join(process.env.QUELM_SHARED_DIR || path.join(root, '../shared'), 'corpus');
+
+let rpc, protocol;
+try {
+  rpc = require(path.join(modules, 'vscode-jsonrpc/node'));
+  protocol = require(path.join(modules, 'vscode-languageserver-protocol/node'));
+} catch (error) {
+  console.log(`skipped: vscode-jsonrpc and vscode-languageserver-protocol are not installed in ${modules}`);
+}
+const skip = protocol === undefined;
+const noCorpus = skip || !fs.existsSync(corpus);
+
+// Servers left running by a failed test, ended by `endAll`.
+const children = [];
+const endAll = () => { for (const child of children) if (child.exitCode === null) child.kill(); };
+
+// A folder with `.git` and HOME and JULIA_ variables at empty folders.
+function sandbox(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  for (const sub of ['home', 'depot', '.git']) fs.mkdirSync(path.join(dir, sub));
+  const env = { ...process.env, QUELM_LOG: 'off', HOME: path.join(dir, 'home'), XDG_CONFIG_HOME: path.join(dir, 'home/.config'),
+    JULIA_DEPOT_PATH: path.join(dir, 'depot'), JULIA_PROJECT: path.join(dir, 'home') };
+  delete env.QUELM_CONFIG;
+  delete env.JULIA_BINDIR;
+  return { dir, env, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
+}
+
+const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join('/');
+
+async function serve(env, cwd) {
+  const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
+  children.push(child);
+  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
+  const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
+    new rpc.StreamMessageWriter(child.stdin));
+  connection.listen();
+  await connection.sendRequest(protocol.InitializeRequest.type,
+    { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders: null });
+  await connection.sendNotification(protocol.InitializedNotification.type, {});
+  return {
+    connection,
+    open: (uri, text, version = 1) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
+      { textDocument: { uri, languageId: 'julia', version, text } }),
+    replace: (uri, text, version) => connection.sendNotification(protocol.DidChangeTextDocumentNotification.type,
+      { textDocument: { uri, version }, contentChanges: [{ text }] }),
+    close: (uri) => connection.sendNotification(protocol.DidCloseTextDocumentNotification.type, { textDocument: { uri } }),
+    ask: (method, params) => connection.sendRequest(method, params),
+    async stop() {
+      await connection.sendRequest(protocol.ShutdownRequest.type);
+      await connection.sendNotification(protocol.ExitNotification.type);
+      const code = await ended;
+      connection.dispose();
+      return code;
+    },
+  };
+}
+
+function juliaFiles(folder, out = []) {
+  for (const name of fs.readdirSync(folder).sort()) {
+    const file = path.join(folder, name);
+    if (fs.statSync(file).isDirectory()) juliaFiles(file, out);
+    else if (name.endsWith('.jl')) out.push(file);
+  }
+  return out;
+}
+
+// The start offset (in UTF-16 units, JavaScript's string indices) of each line.
+function lineStarts(text) {
+  const starts = [0];
+  for (let i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1)) starts.push(i + 1);
+  return starts;
+}
+
+// A protocol position (UTF-16) as a string index, clamped as the server clamps.
+function indexAt(starts, text, position) {
+  if (position.line >= starts.length) return text.length;
+  const start = starts[position.line];
+  const next = position.line + 1 < starts.length ? starts[position.line + 1] - 1 : text.length;
+  return Math.min(start + position.character, next);
+}
+
+// The edits of one response, applied as the client applies them.
+function applyEdits(text, edits) {
+  const starts = lineStarts(text);
+  const spans = edits.map((e) => [indexAt(starts, text, e.range.start), indexAt(starts, text, e.range.end), e.newText]);
+  spans.sort((a, b) => b[0] - a[0]);
+  for (const [start, end, replacement] of spans) text = text.slice(0, start) + replacement + text.slice(end);
+  return text;
+}
+
+// `quelm ARGS` with `text` on standard input: { status, stdout, stderr }.
+function runQuelm(args, text, env, cwd) {
+  const run = spawnSync(binary, args, { input: text, env, cwd, maxBuffer: 1 << 28 });
+  return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
+}
+
+// `quelm ARGS` in the background: a promise of { status, stdout, stderr }.
+function runQuelmAsync(args, env, cwd) {
+  return new Promise((resolve) => {
+    execFile(binary, args, { env, cwd, maxBuffer: 1 << 28 }, (error, stdout, stderr) => {
+      resolve({ status: error ? error.code : 0, stdout, stderr });
+    });
+  });
+}
+
+// `quelm --no-config format -` of the text, or null when it fails.
+function formatCli(text, env, cwd) {
+  const run = runQuelm(['--no-config', 'format', '-'], text, env, cwd);
+  return run.status === 0 ? run.stdout : null;
+}
+
+module.exports = {
+  binary, corpus, protocol, skip, noCorpus, endAll, sandbox, uriOf, serve, juliaFiles, lineStarts, indexAt, applyEdits,
+  runQuelm, runQuelmAsync, formatCli,
+};
