@@ -5,7 +5,7 @@
 -- Descent. Once the server has indexed the workspace (its progress began
 -- before the first document was analysed), vim.lsp.buf.incoming_calls on
 -- create_bias fills the quickfix list with its 10 call sites, and
--- vim.lsp.buf.outgoing_calls on an API function lists Operations.jl
+-- vim.lsp.buf.outgoing_calls on API.jl's `up` lists Operations.jl
 -- functions. Run as
 --   QUELM_BINARY=build/quelm QUELM_CORPUS=DIR nvim --headless -u NONE -i NONE -n -c "luafile hierarchies.lua"
 -- Neovim's own status is the verdict, with the reasons on standard error.
@@ -168,16 +168,16 @@ end
 
 vim.cmd('cclose')
 local api = open(folder .. '/Pkg.jl/src/API.jl')
-local info = position_of(api, 'function package_info(env::EnvCache, pkg::PackageSpec, entry::PackageEntry)', 9)
-vim.api.nvim_win_set_cursor(0, { info.line + 1, info.character })
+local up = position_of(api, 'function up(', 9)
+vim.api.nvim_win_set_cursor(0, { up.line + 1, up.character })
 local callees = quickfix_after(vim.lsp.buf.outgoing_calls)
 local into_operations = 0
 for _, entry in ipairs(callees) do
   local file = vim.fn.fnamemodify(vim.api.nvim_buf_get_name(entry.bufnr), ':t')
-  if file == 'Operations.jl' and entry.text == 'source_path' then
+  if file == 'Operations.jl' and entry.text == 'prune_manifest' then
     into_operations = into_operations + 1
   end
 end
-if into_operations == 0 then problem('outgoing calls of package_info: ' .. vim.inspect(vim.tbl_map(function(e) return e.text end, callees))) end
-finish(string.format('%d subtypes in order, create_bias with %d call sites, package_info with %d callees',
+if into_operations == 0 then problem('outgoing calls of up: ' .. vim.inspect(vim.tbl_map(function(e) return e.text end, callees))) end
+finish(string.format('%d subtypes in order, create_bias with %d call sites, up with %d calls',
   #subtype_names, #callers, #callees))

@@ -153,13 +153,12 @@ test('call and type hierarchies over the corpus workspace', { skip: noWorkspace 
     calls.forEach((call) => checkItem(call.from));
 
     const api = await open(path.join(pkg, 'src/API.jl'));
-    const [info] = await server.ask('textDocument/prepareCallHierarchy', {
-      textDocument: api.textDocument,
-      position: positionOf(api.text, 'function package_info(env::EnvCache, pkg::PackageSpec, entry::PackageEntry)', 9),
-    });
-    const outgoing = await server.ask('callHierarchy/outgoingCalls', { item: info });
+    const [up] = await server.ask('textDocument/prepareCallHierarchy',
+      { textDocument: api.textDocument, position: positionOf(api.text, 'function up(', 9) });
+    const outgoing = await server.ask('callHierarchy/outgoingCalls', { item: up });
     const operations = outgoing.filter((call) => fileName(call.to.uri) === 'Operations.jl').map((call) => call.to.name);
-    assert.ok(operations.includes('source_path') && operations.includes('is_tracking_registry'), operations.join(' '));
+    assert.deepStrictEqual(operations.sort(),
+      ['ensure_manifest_registries!', 'is_fully_pinned', 'prune_manifest', 'up', 'update_registries']);
     outgoing.forEach((call) => checkItem(call.to));
   }
   assert.strictEqual(await server.stop(), 0);
