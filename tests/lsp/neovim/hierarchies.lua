@@ -119,6 +119,20 @@ if #declared ~= 20 then problem('expected 20 types written `<: AbstractOptimiser
 local textDocument = { uri = optimisers_uri }
 local prepared = request(optimisers, 'textDocument/prepareTypeHierarchy',
   { textDocument = textDocument, position = position_of(optimisers, 'abstract type AbstractOptimiser', 14) })
+if not (prepared and prepared[1] and prepared[1].name == 'AbstractOptimiser' and prepared[1].kind == 11) then
+  problem('prepareTypeHierarchy on AbstractOptimiser: ' .. vim.inspect(prepared))
+end
+
+if alone then
+  -- The calls on an item read the database's copy of its file, which only
+  -- a server that loads its workspace holds.
+  return finish('the type item held; this server indexes no workspace, so the calls on items were not checked')
+end
+if not vim.wait(TIMEOUT, function() return progress_ended end, 10) then
+  problem('the indexing progress did not end')
+  return finish()
+end
+
 local subtype_names = {}
 if prepared and prepared[1] then
   for _, item in ipairs(request(optimisers, 'typeHierarchy/subtypes', { item = prepared[1] }) or {}) do
@@ -133,14 +147,6 @@ local descent = request(optimisers, 'textDocument/prepareTypeHierarchy',
 local supertypes = descent and descent[1] and request(optimisers, 'typeHierarchy/supertypes', { item = descent[1] })
 if not (supertypes and #supertypes == 1 and supertypes[1].name == 'AbstractOptimiser') then
   problem('supertypes of Descent: ' .. vim.inspect(supertypes))
-end
-
-if alone then
-  return finish('type hierarchy held; this server indexes no workspace, so the workspace calls were not checked')
-end
-if not vim.wait(TIMEOUT, function() return progress_ended end, 10) then
-  problem('the indexing progress did not end')
-  return finish()
 end
 
 -- The quickfix list that the call hierarchy handler fills: one entry per

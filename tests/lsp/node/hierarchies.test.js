@@ -1,10 +1,11 @@
 // Call and type hierarchies over a copy of the corpus as a workspace (roots
-// Pkg.jl and Flux.jl), in UTF-16: the subtypes of Flux's AbstractOptimiser
-// in declaration order and the supertypes of two of its types; across the
-// workspace, once the server has indexed it, the callers of create_bias and
-// of pkgerror (qualified calls included, counted by caller kind) and the
-// Operations functions an API function calls. Every item's selection lies
-// inside its range, both inside the item's file.
+// Pkg.jl and Flux.jl), in UTF-16: the items of Flux's AbstractOptimiser and
+// create_bias; once the server has indexed the workspace (the calls on an
+// item read the database's copy of its file), the subtypes of
+// AbstractOptimiser in declaration order, the supertypes of two types, the
+// callers of create_bias and of pkgerror (qualified calls included, counted
+// by caller kind) and the Operations functions API.jl's `up` calls. Every
+// item's selection lies inside its range, both inside the item's file.
 'use strict';
 
 const test = require('node:test');
@@ -107,29 +108,36 @@ test('call and type hierarchies over the corpus workspace', { skip: noWorkspace 
 
   const optimisers = await open(path.join(flux, 'src/optimise/optimisers.jl'));
   const indexed = await server.indexed;
-  const declared = [...optimisers.text.matchAll(/struct (\w+)(\{[^}]*\})? <: AbstractOptimiser\b/g)].map((m) => m[1]);
-  assert.strictEqual(declared.length, 20);
   const [optimiser] = await server.ask('textDocument/prepareTypeHierarchy',
     { textDocument: optimisers.textDocument, position: positionOf(optimisers.text, 'abstract type AbstractOptimiser', 14) });
   assert.deepStrictEqual([optimiser.name, optimiser.kind], ['AbstractOptimiser', 11]);
-  const subtypes = await server.ask('typeHierarchy/subtypes', { item: optimiser });
-  assert.deepStrictEqual(subtypes.map((item) => item.name), declared);
-  subtypes.forEach(checkItem);
-  const [descent] = await server.ask('textDocument/prepareTypeHierarchy',
-    { textDocument: optimisers.textDocument, position: positionOf(optimisers.text, 'mutable struct Descent', 15) });
-  const supertypes = await server.ask('typeHierarchy/supertypes', { item: descent });
-  assert.deepStrictEqual(supertypes.map((item) => [item.name, item.kind]), [['AbstractOptimiser', 11]]);
-  const lazyFile = await open(path.join(flux, 'src/outputsize.jl'));
-  const [lazy] = await server.ask('textDocument/prepareTypeHierarchy',
-    { textDocument: lazyFile.textDocument, position: positionOf(lazyFile.text, 'mutable struct LazyLayer', 15) });
-  assert.deepStrictEqual(await server.ask('typeHierarchy/supertypes', { item: lazy }), []);
+  checkItem(optimiser);
+  const utils = await open(path.join(flux, 'src/utils.jl'));
+  const [bias] = await server.ask('textDocument/prepareCallHierarchy',
+    { textDocument: utils.textDocument, position: positionOf(utils.text, 'function create_bias(', 9) });
+  assert.deepStrictEqual([bias.name, bias.kind, bias.detail],
+    ['create_bias', 12, '(weights::AbstractArray, bias::Bool, dims::Integer...)']);
+  checkItem(bias);
 
   if (!indexed) {
-    t.diagnostic('skipped the workspace calls: this server indexes no workspace');
+    // The calls on an item read the database's copy of its file, which only
+    // a server that loads its workspace holds.
+    t.diagnostic('skipped the calls on items: this server indexes no workspace');
   } else {
-    const utils = await open(path.join(flux, 'src/utils.jl'));
-    const [bias] = await server.ask('textDocument/prepareCallHierarchy',
-      { textDocument: utils.textDocument, position: positionOf(utils.text, 'function create_bias(', 9) });
+    const declared = [...optimisers.text.matchAll(/struct (\w+)(\{[^}]*\})? <: AbstractOptimiser\b/g)].map((m) => m[1]);
+    assert.strictEqual(declared.length, 20);
+    const subtypes = await server.ask('typeHierarchy/subtypes', { item: optimiser });
+    assert.deepStrictEqual(subtypes.map((item) => item.name), declared);
+    subtypes.forEach(checkItem);
+    const [descent] = await server.ask('textDocument/prepareTypeHierarchy',
+      { textDocument: optimisers.textDocument, position: positionOf(optimisers.text, 'mutable struct Descent', 15) });
+    const supertypes = await server.ask('typeHierarchy/supertypes', { item: descent });
+    assert.deepStrictEqual(supertypes.map((item) => [item.name, item.kind]), [['AbstractOptimiser', 11]]);
+    const lazyFile = await open(path.join(flux, 'src/outputsize.jl'));
+    const [lazy] = await server.ask('textDocument/prepareTypeHierarchy',
+      { textDocument: lazyFile.textDocument, position: positionOf(lazyFile.text, 'mutable struct LazyLayer', 15) });
+    assert.deepStrictEqual(await server.ask('typeHierarchy/supertypes', { item: lazy }), []);
+
     const biasCalls = await server.ask('callHierarchy/incomingCalls', { item: bias });
     const biasCallers = biasCalls.map((call) => `${fileName(call.from.uri)} ${call.from.name} ${call.from.selectionRange.start.line}`);
     assert.strictEqual(new Set(biasCallers).size, biasCallers.length, 'a caller twice');
