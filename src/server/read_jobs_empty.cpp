@@ -28,11 +28,5 @@ void run_job(jobs::ManifestDocumentLinks& job, const ReadContext&) { answer_empt
 void run_job(jobs::PrepareRename& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::Rename& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::WillRenameFiles& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::PrepareCallHierarchy& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::IncomingCalls& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::OutgoingCalls& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::PrepareTypeHierarchy& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::Supertypes& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::Subtypes& job, const ReadContext&) { answer_null(job.responder); }
 
 }  // namespace quelm::server

@@ -125,6 +125,6 @@ function formatCli(text, env, cwd) {
 }
 
 module.exports = {
-  binary, corpus, protocol, skip, noCorpus, endAll, sandbox, uriOf, serve, juliaFiles, lineStarts, indexAt, applyEdits,
+  binary, corpus, rpc, protocol, skip, noCorpus, children, endAll, sandbox, uriOf, serve, juliaFiles, lineStarts, indexAt, applyEdits,
   runQuelm, runQuelmAsync, formatCli,
 };

@@ -1,0 +1,140 @@
+#pragma once
+// bench_lsp's hierarchy figures, in process through the read-job executor
+// over the corpus packages loaded as a workspace (warm: every query
+// computed once before the rounds):
+//
+//   incoming-p95 X ms   the callers of Pkg's pkgerror
+//   outgoing-p95 X ms   the calls of Operations.jl's largest function
+//   subtypes-p95 X ms   the subtypes of Flux's AbstractOptimiser
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "db/database.hpp"
+#include "db/library_updates.hpp"
+#include "protocol/request_params.hpp"
+#include "server/document_symbols.hpp"
+#include "server/read_jobs.hpp"
+#include "text/uri.hpp"
+#include "workspace_index.hpp"
+
+namespace quelm::bench {
+
+class HierarchyBench {
+ public:
+  explicit HierarchyBench(const std::filesystem::path& corpus) {
+    db::apply_library_index(database_, tools::workspace_index(corpus));
+  }
+
+  std::optional<db::SourceFile> file(const std::filesystem::path& path) const {
+    return database_.file_id_for_path(path);
+  }
+
+  // The item prepared at the byte offset of the file.
+  nlohmann::json prepare(bool types, const std::filesystem::path& path, size_t offset) {
+    std::optional<db::SourceFile> id = file(path);
+    if (!id) return nullptr;
+    auto document = std::make_shared<const server::OpenDocument>(*database_.source_file_text(*id));
+    text::LineIndex index(document->text());
+    text::LinePosition at = text::offset_to_position(index, offset, text::PositionEncoding::Utf16);
+    protocol::LspPosition position{static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
+    server::jobs::OnDocument on{responder(), path, document};
+    std::string uri = text::path_to_file_uri(path)->text();
+    nlohmann::json items = types ? run(server::jobs::PrepareTypeHierarchy{std::move(on), uri, position})
+                                 : run(server::jobs::PrepareCallHierarchy{std::move(on), uri, position});
+    return items.is_array() && !items.empty() ? items[0] : nlohmann::json();
+  }
+
+  static std::unique_ptr<protocol::HierarchyItem> decoded(const nlohmann::json& item) {
+    auto decoded = protocol::decode_incoming_calls_params({{"item", item}});
+    return decoded ? std::move(*decoded) : std::make_unique<protocol::HierarchyItem>();
+  }
+
+  // The p95 of `rounds` runs of the job `make` gives, after one warm run.
+  template <class Make>
+  double p95(int rounds, Make&& make) {
+    (void)run(make());
+    std::vector<double> ms;
+    for (int round = 0; round < rounds; ++round) {
+      auto start = std::chrono::steady_clock::now();
+      (void)run(make());
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(ms.size())))];
+  }
+
+  server::Responder responder() { return server::Responder(protocol::RequestId{int64_t{1}}, outbound_.sender); }
+
+  nlohmann::json run(server::ReadJob job) {
+    server::execute_read_job(database_.clone("bench"), std::move(job), text::PositionEncoding::Utf16);
+    TryRecv<server::OutboundMessage> got = outbound_.receiver.try_recv();
+    if (!got.value) return nullptr;
+    return std::get<protocol::Response>(got.value->value).result;
+  }
+
+  std::string text(const std::filesystem::path& path) const {
+    std::optional<db::SourceFile> id = file(path);
+    return id ? *database_.source_file_text(*id) : std::string();
+  }
+
+ private:
+  db::AnalysisDatabase database_;
+  Channel<server::OutboundMessage> outbound_ = make_channel<server::OutboundMessage>();
+};
+
+// The start of the name of the file's largest function.
+inline std::optional<uint32_t> largest_function_name(std::string_view text) {
+  std::optional<server::DocumentSymbol> largest;
+  std::vector<const std::vector<server::DocumentSymbol>*> levels;
+  std::vector<server::DocumentSymbol> symbols = server::document_symbols_in_text(text);
+  levels.push_back(&symbols);
+  while (!levels.empty()) {
+    const std::vector<server::DocumentSymbol>* level = levels.back();
+    levels.pop_back();
+    for (const server::DocumentSymbol& symbol : *level) {
+      auto size = [](const server::DocumentSymbol& s) { return s.range.end - s.range.start; };
+      if (symbol.kind == server::SymbolKind::Function && (!largest || size(symbol) > size(*largest))) largest = symbol;
+      levels.push_back(&symbol.children);
+    }
+  }
+  if (!largest) return std::nullopt;
+  return largest->selection.start;
+}
+
+inline void print_hierarchy_figures(const std::filesystem::path& corpus) {
+  constexpr int ROUNDS = 40;
+  const std::filesystem::path types = corpus / "Pkg.jl/src/Types.jl";
+  const std::filesystem::path operations = corpus / "Pkg.jl/src/Operations.jl";
+  const std::filesystem::path optimisers = corpus / "Flux.jl/src/optimise/optimisers.jl";
+  HierarchyBench bench(corpus);
+  std::string types_text = bench.text(types);
+  std::string optimisers_text = bench.text(optimisers);
+  size_t pkgerror = types_text.find("pkgerror(msg::String...)");
+  size_t optimiser = optimisers_text.find("abstract type AbstractOptimiser");
+  std::optional<uint32_t> largest = largest_function_name(bench.text(operations));
+  if (pkgerror == std::string::npos || optimiser == std::string::npos || !largest) {
+    std::printf("skipped hierarchy figures: the corpus lacks pkgerror, AbstractOptimiser or Operations.jl\n");
+    return;
+  }
+  nlohmann::json caller = bench.prepare(false, types, pkgerror);
+  double incoming = bench.p95(ROUNDS, [&] { return server::jobs::IncomingCalls{bench.responder(), bench.decoded(caller)}; });
+  nlohmann::json function = bench.prepare(false, operations, *largest);
+  double outgoing = bench.p95(ROUNDS, [&] { return server::jobs::OutgoingCalls{bench.responder(), bench.decoded(function)}; });
+  nlohmann::json type = bench.prepare(true, optimisers, optimiser + 14);
+  double subtypes = bench.p95(ROUNDS, [&] { return server::jobs::Subtypes{bench.responder(), bench.decoded(type)}; });
+  std::printf("incoming-p95 %.1f ms\noutgoing-p95 %.1f ms (%s)\nsubtypes-p95 %.1f ms\n", incoming, outgoing,
+              function.is_object() ? function["name"].get<std::string>().c_str() : "?", subtypes);
+  std::fflush(stdout);
+}
+
+}  // namespace quelm::bench
