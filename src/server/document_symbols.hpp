@@ -12,19 +12,9 @@
 #include <vector>
 
 #include "syntax/syntax_tree.hpp"
+#include "server/symbol_kind.hpp"
 
 namespace quelm::server {
-
-// The protocol's symbol kinds that the outline uses.
-enum class SymbolKind : uint8_t {
-  Module = 2,
-  Field = 8,
-  Interface = 11,
-  Function = 12,
-  Constant = 14,
-  String = 15,
-  Struct = 23,
-};
 
 struct SymbolName {
   std::string text;

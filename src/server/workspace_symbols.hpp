@@ -17,11 +17,10 @@
 #include "db/database.hpp"
 #include "protocol/lsp_diagnostic.hpp"
 #include "semantic/summary_includes.hpp"
+#include "server/symbol_kind.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::server {
-
-enum class SymbolKind : uint8_t { Module = 2, Interface = 11, Function = 12, Constant = 14, Struct = 23 };
 
 struct WorkspaceSymbolMatch {
   std::string name;

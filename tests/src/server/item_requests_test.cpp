@@ -20,7 +20,7 @@ namespace quelm::server {
 namespace {
 
 using nlohmann::json;
-using testing::RequestHarness;
+using test_harness::RequestHarness;
 
 LspDiagnostic finding(uint32_t line, std::string code) {
   return LspDiagnostic{{{line, 0}, {line, 3}}, 2, code, "https://docs/" + code, "a finding", code.starts_with("unused")};
@@ -95,7 +95,7 @@ TEST(ResolveData, BothFormsAndNothingElse) {
 
 // The response the background sent for a job.
 json job_result(RequestHarness& harness) {
-  std::optional<OutboundMessage> message = testing::take_one(harness.outbound.receiver);
+  std::optional<OutboundMessage> message = test_harness::take_one(harness.outbound.receiver);
   if (!message) return "no response";
   auto* response = std::get_if<protocol::Response>(&message->value);
   if (!response) return "not a response";
@@ -237,7 +237,7 @@ TEST(RegistryWorker, ATaskDroppedUnrunAnswersFailed) {
   TaskPool pool(closed.sender);
   EXPECT_FALSE(pool.submit(registry_compat_task(Responder(protocol::RequestId{int64_t{9}}, outbound.sender),
                                                 std::make_shared<RegistryCache>(), nullptr)));
-  std::optional<OutboundMessage> message = testing::take_one(outbound.receiver);
+  std::optional<OutboundMessage> message = test_harness::take_one(outbound.receiver);
   ASSERT_TRUE(message);
   auto& response = std::get<protocol::Response>(message->value);
   ASSERT_TRUE(response.error);

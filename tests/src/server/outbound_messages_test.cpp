@@ -20,7 +20,7 @@ class OutboundMessages : public ::testing::Test {
   // "publish URI version [messages]", requests as their id.
   std::vector<std::string> sent() {
     std::vector<std::string> out;
-    while (std::optional<protocol::Message> message = testing::take_one(harness.client.receiver)) {
+    while (std::optional<protocol::Message> message = test_harness::take_one(harness.client.receiver)) {
       if (auto* request = std::get_if<protocol::Request>(&*message)) {
         out.push_back(fmt::format("{} {}", request->method, std::get<std::string>(request->id.value)));
         continue;
@@ -38,7 +38,7 @@ class OutboundMessages : public ::testing::Test {
   }
   void deliver(OutboundMessage message) { on_outbound(harness.state, std::move(message)); }
 
-  testing::RequestHarness harness;
+  test_harness::RequestHarness harness;
 };
 
 TEST_F(OutboundMessages, IncludeAndProjectDiagnosticsJoinTheLintOfTheirUri) {
@@ -71,13 +71,13 @@ TEST_F(OutboundMessages, RefreshRequestsShareOneCounter) {
 TEST_F(OutboundMessages, WithoutPullARefreshLintsTheOpenJuliaDocumentsAgain) {
   harness.open("file:///w/a.jl", "x\n");
   harness.open("file:///w/Project.toml", "name = \"A\"\n");
-  while (testing::take_one(harness.updates.receiver)) {
+  while (test_harness::take_one(harness.updates.receiver)) {
   }
   deliver({DiagnosticRefresh{}});
-  std::optional<DocumentUpdate> update = testing::take_one(harness.updates.receiver);
+  std::optional<DocumentUpdate> update = test_harness::take_one(harness.updates.receiver);
   ASSERT_TRUE(update);
   EXPECT_EQ(update->uri, "file:///w/a.jl");
-  EXPECT_FALSE(testing::take_one(harness.updates.receiver));
+  EXPECT_FALSE(test_harness::take_one(harness.updates.receiver));
   EXPECT_TRUE(sent().empty());
 }
 

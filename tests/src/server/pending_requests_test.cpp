@@ -13,7 +13,7 @@ namespace quelm::server {
 namespace {
 
 using nlohmann::json;
-using testing::RequestHarness;
+using test_harness::RequestHarness;
 
 const std::string A = "file:///w/a.jl";
 const protocol::RequestId SEVEN{int64_t{7}};

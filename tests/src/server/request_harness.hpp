@@ -13,7 +13,7 @@
 #include "server/handle_message.hpp"
 #include "server/lsp_state.hpp"
 
-namespace quelm::server::testing {
+namespace quelm::server::test_harness {
 
 template <class T>
 std::optional<T> take_one(const Receiver<T>& receiver) {
@@ -74,4 +74,4 @@ class RequestHarness {
   LspState state;
 };
 
-}  // namespace quelm::server::testing
+}  // namespace quelm::server::test_harness

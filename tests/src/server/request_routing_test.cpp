@@ -12,7 +12,7 @@ namespace quelm::server {
 namespace {
 
 using nlohmann::json;
-using testing::RequestHarness;
+using test_harness::RequestHarness;
 
 const json POSITION = {{"line", 0}, {"character", 1}};
 const json RANGE = {{"start", POSITION}, {"end", POSITION}};
