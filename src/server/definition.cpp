@@ -142,6 +142,7 @@ std::vector<LspLocation> qualified_definition_targets(std::span<const semantic::
 std::vector<LspLocation> goto_definition(const DefinitionScope& scope, uint32_t offset) {
   const semantic::ResolveContext& context = scope.file.get();
   const SemanticModel& model = context.model;
+  if (std::optional<std::vector<LspLocation>> documented = docstring_definition(scope, offset)) return *documented;
   // A name of a sibling module written in an import, a qualified name or an
   // export list.
   for (const semantic::PackageOccurrence& occurrence : semantic::package_name_occurrences(context)) {

@@ -28,6 +28,9 @@ struct DefinitionScope {
   std::string_view uri;
   const text::LineIndex& index;
   text::PositionEncoding encoding = text::PositionEncoding::Utf16;
+  // The database's file of the document when it holds the document's text:
+  // its documentation index is then the database's, else the model's own.
+  std::optional<db::SourceFile> documentation_source = std::nullopt;
 };
 
 protocol::LspLocation make_location(std::string_view uri, uint32_t start, uint32_t end, const text::LineIndex& index,
@@ -52,8 +55,15 @@ std::vector<protocol::LspLocation> qualified_definition_targets(std::span<const 
                                                                 const semantic::PackageSummary* package,
                                                                 text::PositionEncoding encoding);
 
+// Inside a docstring's text the answer comes from the docstring alone: the
+// definitions of a name in a fenced Julia block (the block's own, taken back
+// into the file, else the file's as at the documented item), of an `@ref`
+// target (a documentation anchor of the file, else the target read as code),
+// or the anchor or footnote a link names. None outside docstrings.
+std::optional<std::vector<protocol::LspLocation>> docstring_definition(const DefinitionScope& scope, uint32_t offset);
+
 // The definitions of what the cursor is on, the first rule that applies
-// deciding: a qualified name, a reference, a binding.
+// deciding: a docstring, a qualified name, a reference, a binding.
 std::vector<protocol::LspLocation> goto_definition(const DefinitionScope& scope, uint32_t offset);
 
 }  // namespace quelm::server

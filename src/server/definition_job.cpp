@@ -63,7 +63,7 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
   text::LineIndex index = job.document->index();
   uint32_t offset = static_cast<uint32_t>(
       text::position_to_offset(index, job.position.line, job.position.character, context.encoding));
-  DatabaseLibraryLookup library(context.snapshot);
+  DatabaseLibraryLookup library = job_library_lookup(context.snapshot);
   auto stored = run_database_form(context, job.path, text, [&](db::SourceFile file) {
     std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
     std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
@@ -73,7 +73,7 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
       if (!methods.empty()) return methods;
     }
     FileResolveContext resolve(*model, library, std::move(module));
-    return goto_definition(DefinitionScope{context.snapshot, resolve, job.uri, index, context.encoding}, offset);
+    return goto_definition(DefinitionScope{context.snapshot, resolve, job.uri, index, context.encoding, file}, offset);
   });
   if (stored) {
     job.responder.respond(definition_json(*stored));

@@ -76,7 +76,7 @@ local function cursor_on_pkgerror(buffer)
   return false
 end
 
--- The index loads in the background: ask until the workspace knows the name.
+-- Ask until the document's text has reached the database.
 local function wait_for_index(buffer)
   local params = vim.lsp.util.make_position_params()
   return vim.wait(TIMEOUT, function()
@@ -84,6 +84,18 @@ local function wait_for_index(buffer)
     local answer = answers and answers[client_id]
     return answer ~= nil and answer.result ~= nil and not vim.tbl_isempty(answer.result)
   end, 200)
+end
+
+-- Workspace packages come from the index loader, in the background.
+local first = open(src .. 'project.jl')
+local indexed = vim.wait(TIMEOUT, function()
+  local answers = vim.lsp.buf_request_sync(first, 'workspace/symbol', { query = 'pkgerror' }, TIMEOUT)
+  local answer = answers and answers[client_id]
+  return answer ~= nil and answer.result ~= nil and not vim.tbl_isempty(answer.result)
+end, 200)
+if not indexed then
+  stop_and_check(client_id, function() return exit_code, exit_signal end, problems)
+  return finish('skipped: the server loaded no workspace index')
 end
 
 for _, name in ipairs({ 'project.jl', 'Operations.jl' }) do

@@ -92,6 +92,42 @@ TEST_F(Definition, AFunctionsFurtherMethodsInTheSameFile) {
             (std::vector<std::string>{"ops.jl 1:0-1:7", "ops.jl 2:0-2:7"}));
 }
 
+TEST_F(Definition, InsideDocstrings) {
+  std::string text =
+      "module Ops\n"
+      "\"\"\"\n"
+      "    area(r)\n"
+      "\n"
+      "See [`helper`](@ref helper), [usage](#Usage) and [ref](@ref Usage).\n"
+      "\n"
+      "# Usage\n"
+      "\n"
+      "```julia\n"
+      "x = 1\n"
+      "area(x)\n"
+      "```\n"
+      "\"\"\"\n"
+      "area(r) = r^2\n"
+      "helper() = 1\n"
+      "end\n";
+  tree.file("P/src/ops.jl", text);
+  database.set_file_text(tree / "P/src/ops.jl", std::make_shared<const std::string>(text));
+  auto at = [&](std::string_view needle, size_t nth = 0, uint32_t delta = 1) {
+    return lines(definition("ops.jl", text, nav::position_in(text, needle, nth, delta)));
+  };
+  // The block's own binding, taken back into the file; a name the block
+  // does not define, as the file sees it at the documented `area`.
+  EXPECT_EQ(at("x)"), (std::vector<std::string>{"one ops.jl 9:0-9:1"}));
+  EXPECT_EQ(at("area(x)"), (std::vector<std::string>{"one ops.jl 13:0-13:4"}));
+  // An `@ref` target no anchor defines, read as code; a heading's anchor
+  // through a link and through `@ref`.
+  EXPECT_EQ(at("@ref helper", 0, 6), (std::vector<std::string>{"one ops.jl 14:0-14:6"}));
+  EXPECT_EQ(at("#Usage"), (std::vector<std::string>{"one ops.jl 6:0-7:0"}));
+  EXPECT_EQ(at("@ref Usage", 0, 6), (std::vector<std::string>{"one ops.jl 6:0-7:0"}));
+  // Prose of the docstring has no definition.
+  EXPECT_EQ(at("See"), (std::vector<std::string>{"null"}));
+}
+
 TEST(ModuleSymbolSources, MacrosFunctionsTypesThenGlobals) {
   semantic::ModuleSummary module;
   auto at = [](uint32_t start) { return semantic::SourceLocation{"src/M.jl", start, start + 1}; };

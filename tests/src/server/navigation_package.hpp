@@ -4,6 +4,7 @@
 // qualified use and an export list, harvested and stored as the analysis
 // thread stores a workspace.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "db/library_updates.hpp"
 #include "env/library_index.hpp"
 #include "env/package_harvest.hpp"
+#include "protocol/lsp_diagnostic.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server::navigation_package {
@@ -63,6 +65,16 @@ inline uint32_t offset_in(std::string_view text, std::string_view needle, size_t
   for (size_t i = 0; i < nth && at != std::string_view::npos; ++i) at = text.find(needle, at + 1);
   if (at == std::string_view::npos) throw std::logic_error("needle not in text");
   return static_cast<uint32_t>(at) + delta;
+}
+
+// The same as a protocol position of an ASCII text.
+inline protocol::LspPosition position_in(std::string_view text, std::string_view needle, size_t nth = 0,
+                                         uint32_t delta = 0) {
+  uint32_t offset = offset_in(text, needle, nth, delta);
+  size_t line_start = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+  line_start = line_start == std::string_view::npos || offset == 0 ? 0 : line_start + 1;
+  auto line = static_cast<uint32_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+  return {line, static_cast<uint32_t>(offset - line_start)};
 }
 
 // "FILE LINE:CHAR-LINE:CHAR" of a protocol location.
