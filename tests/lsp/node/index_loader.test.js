@@ -139,16 +139,19 @@ test('the first pass reports its progress, publishes the project checks and send
     const bad = server.published.get(uriOf(path.join(setup.dir, 'bad/Project.toml')));
     assert.deepStrictEqual(bad.map((d) => d.code), ['toml-syntax']);
 
-    // 500 changes in src, then one of the project file, which asks for a full pass.
+    // A branch switch: 500 changes in src in one notification, then one of
+    // the project file, which asks for a full pass.
+    const changes = [];
     for (let i = 0; i < 500; i++) {
-      server.connection.sendNotification(protocol.DidChangeWatchedFilesNotification.type,
-        { changes: [{ uri: uriOf(path.join(setup.ws, 'src/util.jl')), type: 2 }] });
+      changes.push({ uri: uriOf(path.join(setup.ws, i % 2 ? 'src/util.jl' : `src/gen${i}.jl`)), type: i % 2 ? 2 : 1 });
     }
+    server.connection.sendNotification(protocol.DidChangeWatchedFilesNotification.type, { changes });
     server.connection.sendNotification(protocol.DidChangeWatchedFilesNotification.type,
       { changes: [{ uri: uriOf(project), type: 2 }] });
     await server.until(() => endsWith(server.events, /^Indexed/).length === 2, 'the second index');
     const begins = server.events.filter((e) => e.value && e.value.kind === 'begin' && e.value.message === 'Re-indexing Proj');
     const reindexed = endsWith(server.events, /^Re-indexed Proj$/);
+    console.log(`# 500 changes in src: ${begins.length} re-index sequences`);
     assert.ok(begins.length <= 3, `${begins.length} re-index sequences`);
     assert.deepStrictEqual(reindexed.map((e) => e.token), begins.map((e) => e.token));
     const creates = server.events.filter((e) => e.create).map((e) => e.create);
