@@ -28,11 +28,14 @@
 //
 //   parse-p95, tokens-p95, tokens-vs-parse, symbols-p95, folding-p95 and
 //   selection-p95: see lsp_outline_figures.hpp
+//   index-cold, index-warm, reindex-package, harvest-package and
+//   reindex-vs-harvest: see lsp_index_figures.hpp (last: they change HOME)
 //
 //   refs-p95, refs-after-edit-p95, def-p95, wsym-p95 and wsym-all-p95: see
 //   lsp_navigation_figures.hpp
 //
-//   bench_lsp [SERVER]          (default: the quelm beside this program)
+//   bench_lsp                   (the quelm beside this program)
+//   bench_lsp --index           the index figures alone
 
 
 #include <sys/wait.h>
@@ -56,6 +59,7 @@
 #include "lsp_edit_figures.hpp"
 #include "lsp_hierarchy_figures.hpp"
 #include "lsp_navigation_figures.hpp"
+#include "lsp_index_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_request_figures.hpp"
 #include "server/config_state.hpp"
@@ -331,15 +335,20 @@ bool report_documents(const std::string& program) {
   std::printf("diag-after-edit-p50 %.1f ms\ndiag-after-edit-p95 %.1f ms\n", edits.p50, edits.p95);
   std::fflush(stdout);
   std::printf("rss-corpus-open %.1f MB\n", rss_corpus_open(program.c_str(), paths));
+  quelm::bench::print_index_figures(program, QUELM_SHARED_DIR "/corpus/Flux.jl");
   return true;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::filesystem::path quelm = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quelm";
   if (!std::filesystem::exists(quelm)) {
     std::printf("skipped: no %s\n", quelm.c_str());
+    return 0;
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "--index") {
+    quelm::bench::print_index_figures(quelm, QUELM_SHARED_DIR "/corpus/Flux.jl");
     return 0;
   }
   std::vector<double> start, initialize, shutdown;

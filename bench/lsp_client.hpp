@@ -58,7 +58,9 @@ inline int wait_for(pid_t pid) {
 class LspClient {
  public:
   // Starts the server and performs the handshake; `ok()` tells whether it went.
-  explicit LspClient(const std::string& program, nlohmann::json capabilities = nlohmann::json::object()) {
+  // `workspace_folders`, when given, is the initialize request's list.
+  explicit LspClient(const std::string& program, nlohmann::json capabilities = nlohmann::json::object(),
+                     nlohmann::json workspace_folders = nullptr) {
     Child child = spawn(program, {"lsp"});
     pid_ = child.pid;
     in_ = child.to_child;
@@ -66,7 +68,11 @@ class LspClient {
     send({{"jsonrpc", "2.0"},
           {"id", 1},
           {"method", "initialize"},
-          {"params", {{"processId", nullptr}, {"rootUri", nullptr}, {"capabilities", std::move(capabilities)}}}});
+          {"params",
+           {{"processId", nullptr},
+            {"rootUri", nullptr},
+            {"capabilities", std::move(capabilities)},
+            {"workspaceFolders", std::move(workspace_folders)}}}});
     std::optional<nlohmann::json> answer = next_message();
     ok_ = answer && answer->contains("result");
     notify("initialized", nlohmann::json::object());

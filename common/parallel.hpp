@@ -9,6 +9,12 @@
 // started for the run and joined before it returns, so a job may start a run
 // of its own.
 //
+// A `WorkerPool` is the same pool with threads that stay: started once with
+// a name prefix and a size, they serve run after run until the pool is
+// released, so a thread that runs many passes (the language server's index
+// loader) starts no threads per pass and shows its workers under their own
+// names.
+//
 // A run that ends at its first failure shares a FirstError between its jobs:
 // the first failure recorded is kept and raises the stop flag, and the jobs
 // not yet started then skip. An exception thrown by a job (an InvariantError)
@@ -18,11 +24,15 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "common/result.hpp"
 
 namespace quelm {
 
@@ -84,5 +94,39 @@ std::vector<std::invoke_result_t<Job&, size_t>> parallel_map(size_t count, Job&&
       count, [&](size_t index) { results[index] = job(index); }, stop);
   return results;
 }
+
+// Half of `processors`, rounded down, but at least 1: 1 to 3 give 1, 4 give
+// 2, 16 give 8.
+size_t half_of_processors(size_t processors);
+
+// Workers named PREFIX0, PREFIX1, ... with large stacks, waiting for runs.
+// Runs from several threads take turns; a run started by a job of the pool
+// runs on that job's thread, one index after the other, since every worker
+// may be busy with the outer run.
+class WorkerPool {
+ public:
+  // The error text is the operating system's when a thread cannot be
+  // started; the threads already started are stopped again.
+  static Result<WorkerPool> create(std::string name_prefix, size_t threads);
+
+  WorkerPool(WorkerPool&&) noexcept;
+  WorkerPool& operator=(WorkerPool&&) noexcept;
+  ~WorkerPool();  // stops and joins the workers
+
+  size_t size() const;
+
+  // As the free parallel_for, on this pool's workers.
+  void parallel_for(size_t count, const std::function<void(size_t)>& job, const StopFlag* stop = nullptr) const;
+
+  struct Shared;  // opaque; what the workers and the runs share
+
+ private:
+  WorkerPool();
+  std::unique_ptr<Shared> shared_;
+};
+
+// On `pool` when given, else on a run's own threads.
+void parallel_for(const WorkerPool* pool, size_t count, const std::function<void(size_t)>& job,
+                  const StopFlag* stop = nullptr);
 
 }  // namespace quelm

@@ -97,11 +97,11 @@ PackageSummary finish_job(const SummaryJob& job, const CacheLook& look, const st
 }  // namespace
 
 std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
-                                               const std::optional<fs::path>& cache_dir) {
+                                               const std::optional<fs::path>& cache_dir, const WorkerPool* pool) {
   std::vector<PackageJobResult> results(jobs.size());
   std::vector<CacheLook> looks(jobs.size());
   std::vector<size_t> left = take_first_hits(jobs, cache_dir, looks, results);
-  parallel_for(left.size(), [&](size_t index) {
+  parallel_for(pool, left.size(), [&](size_t index) {
     size_t job = left[index];
     results[job] = job_result(jobs[job], finish_job(jobs[job], looks[job], cache_dir));
   });

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/parallel.hpp"
 #include "env/package_source.hpp"
 #include "semantic/summary_includes.hpp"
 
@@ -64,9 +65,11 @@ SummaryJob package_summary_job(const PackageJob& job);
 // Every job's result, in job order. The cache files are read and decoded
 // first, on this thread, until a few MiB were read: starting the pool's
 // threads costs more than decoding that much, so an index that comes whole
-// from a small cache starts none. What is left runs on the pool.
+// from a small cache starts none. What is left runs on `pool` when given,
+// else on threads of the run's own.
 std::vector<PackageJobResult> run_summary_jobs(std::span<const SummaryJob> jobs,
-                                               const std::optional<std::filesystem::path>& cache_dir);
+                                               const std::optional<std::filesystem::path>& cache_dir,
+                                               const WorkerPool* pool = nullptr);
 
 // The summary of (name, key) from the cache when there is a folder, a key
 // and a valid file; else `harvest`'s, stored under the key when cacheable.

@@ -87,13 +87,15 @@ std::vector<WorkspacePackage> collect_package_entries(std::span<const Environmen
 
 // The index of the environments, in one pass: Base, Core and the standard
 // libraries of the first environment with an installation; every manifest
-// package with a folder, the first environment listing a name winning, on
-// the pool through the cache (the versioned folder); then the workspace
-// packages, harvested afresh on this thread. Workspace packages replace
-// manifest packages, which replace Base, Core and the standard libraries.
-// Never fails: problems become issues of the summaries or cache misses.
+// package with a folder, the first environment listing a name winning,
+// through the cache (the versioned folder); then the workspace packages,
+// harvested afresh. All of them are harvested on `pool` when given, else on
+// threads of the run's own. Workspace packages replace manifest packages,
+// which replace Base, Core and the standard libraries. Never fails:
+// problems become issues of the summaries or cache misses.
 LibraryIndex build_library_index(std::span<const Environment> environments,
-                                 const std::optional<std::filesystem::path>& cache_dir);
+                                 const std::optional<std::filesystem::path>& cache_dir,
+                                 const WorkerPool* pool = nullptr);
 
 // Major, minor and patch joined by ".": 1.10.0.
 std::string format_julia_version(const julia_version::JuliaVersion& version);

@@ -87,23 +87,25 @@ std::vector<WorkspacePackage> collect_package_entries(std::span<const Environmen
   return packages;
 }
 
-// Base and the manifest packages share one run of the pool: its threads
-// are started once.
-LibraryIndex build_library_index(std::span<const Environment> environments, const std::optional<fs::path>& cache_dir) {
+// Base, the manifest packages and the workspace packages share one run of
+// the pool; the workspace packages, last, are never keyed, so always
+// harvested afresh.
+LibraryIndex build_library_index(std::span<const Environment> environments, const std::optional<fs::path>& cache_dir,
+                                 const WorkerPool* pool) {
   auto with_installation = std::ranges::find_if(
       environments, [](const Environment& environment) { return environment.installation.has_value(); });
   std::optional<JuliaInstallation> installation;
   if (with_installation != environments.end()) installation = with_installation->installation;
   std::vector<SummaryJob> jobs = base_jobs(installation, cache_dir.has_value());
   add_package_jobs(environments, jobs);
+  size_t workspace_start = jobs.size();
+  for (const WorkspacePackage& package : collect_package_entries(environments))
+    jobs.push_back({package.name, package.dir, std::nullopt,
+                    [name = package.name, dir = package.dir] { return harvest_package(dir, name); }});
   LibraryIndex index = installation ? LibraryIndex() : build_base_index();
-  insert_results(index, run_summary_jobs(jobs, cache_dir));
-  for (WorkspacePackage& package : collect_package_entries(environments)) {
-    auto summary = std::make_shared<const semantic::PackageSummary>(harvest_package(package.dir, package.name));
-    index.packages.insert_or_assign(package.name, std::move(summary));
-    index.roots.insert_or_assign(package.name, std::move(package.dir));
-    index.workspaces.push_back(std::move(package.name));
-  }
+  std::vector<PackageJobResult> results = run_summary_jobs(jobs, cache_dir, pool);
+  for (size_t i = workspace_start; i < jobs.size(); ++i) index.workspaces.push_back(jobs[i].name);
+  insert_results(index, std::move(results));
   std::ranges::sort(index.workspaces);
   add_workspace_facts(index, environments);
   return index;

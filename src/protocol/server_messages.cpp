@@ -34,4 +34,33 @@ Request inlay_hint_refresh_request(uint64_t number) {
                  nullptr};
 }
 
+std::string harvest_progress_token(uint64_t number) { return "quelm/harvest/" + std::to_string(number); }
+
+Request work_done_progress_create(uint64_t number) {
+  return Request{RequestId{"quelm-progress-" + std::to_string(number)}, "window/workDoneProgress/create",
+                 {{"token", harvest_progress_token(number)}}};
+}
+
+namespace {
+
+const char* progress_kind_name(ProgressValue::Kind kind) {
+  switch (kind) {
+    case ProgressValue::Kind::Begin: return "begin";
+    case ProgressValue::Kind::Report: return "report";
+    case ProgressValue::Kind::End: return "end";
+  }
+  return "report";
+}
+
+}  // namespace
+
+Notification progress_notification(std::string_view token, const ProgressValue& value) {
+  json body = {{"kind", progress_kind_name(value.kind)}};
+  if (value.title) body["title"] = *value.title;
+  if (value.cancellable) body["cancellable"] = *value.cancellable;
+  if (value.message) body["message"] = *value.message;
+  if (value.percentage) body["percentage"] = *value.percentage;
+  return Notification{"$/progress", {{"token", std::string(token)}, {"value", std::move(body)}}};
+}
+
 }  // namespace quelm::protocol

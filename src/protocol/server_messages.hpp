@@ -3,7 +3,9 @@
 // registration of watched files and the refresh requests.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "protocol/message.hpp"
 
@@ -22,5 +24,24 @@ Request watched_files_registration();
 // "quelm-inlay-hint-refresh-{number}".
 Request diagnostic_refresh_request(uint64_t number);
 Request inlay_hint_refresh_request(uint64_t number);
+
+// "window/workDoneProgress/create" with id "quelm-progress-{number}" and
+// the token "quelm/harvest/{number}".
+Request work_done_progress_create(uint64_t number);
+// "quelm/harvest/{number}".
+std::string harvest_progress_token(uint64_t number);
+
+// One work-done progress value; absent fields are left out of the message.
+struct ProgressValue {
+  enum class Kind : uint8_t { Begin, Report, End };
+  Kind kind = Kind::Report;
+  std::optional<std::string> title;  // begin only
+  std::optional<bool> cancellable;   // begin and report
+  std::optional<std::string> message;
+  std::optional<uint32_t> percentage;  // begin and report
+};
+
+// "$/progress" with the token and the value.
+Notification progress_notification(std::string_view token, const ProgressValue& value);
 
 }  // namespace quelm::protocol

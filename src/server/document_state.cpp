@@ -8,8 +8,8 @@
 namespace quelm::server {
 
 DocumentState::DocumentState(Sender<protocol::Message> client, Sender<DocumentUpdate> updates,
-                             text::PositionEncoding encoding, bool pull_diagnostics)
-    : outbox_(std::move(client), std::move(updates)), sync_(outbox_, encoding, pull_diagnostics) {}
+                             Sender<ReindexRequest> reindex, text::PositionEncoding encoding, bool pull_diagnostics)
+    : outbox_(std::move(client), std::move(updates), std::move(reindex)), sync_(outbox_, encoding, pull_diagnostics) {}
 
 // Sends that fail (the transport or the analysis thread has gone) are ignored.
 void DocumentState::Outbox::publish(const std::string& uri, DiagnosticList diagnostics,
@@ -22,5 +22,7 @@ void DocumentState::Outbox::warn(std::string text) {
 }
 
 void DocumentState::Outbox::send_update(DocumentUpdate update) { (void)updates_.send(std::move(update)); }
+
+void DocumentState::Outbox::send_reindex(ReindexRequest request) { (void)reindex_.send(std::move(request)); }
 
 }  // namespace quelm::server

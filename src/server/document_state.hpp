@@ -1,6 +1,7 @@
 #pragma once
 // The session's open documents with the ends their notifications use: the
-// client, for publishes and warnings, and the analysis thread, for updates.
+// client, for publishes and warnings, the analysis thread, for updates, and
+// the index loader, for re-index requests.
 
 #include <memory>
 
@@ -12,23 +13,25 @@ namespace quelm::server {
 
 class DocumentState {
  public:
-  DocumentState(Sender<protocol::Message> client, Sender<DocumentUpdate> updates, text::PositionEncoding encoding,
-                bool pull_diagnostics);
+  DocumentState(Sender<protocol::Message> client, Sender<DocumentUpdate> updates, Sender<ReindexRequest> reindex,
+                text::PositionEncoding encoding, bool pull_diagnostics);
 
   DocumentSync& sync() { return sync_; }
 
  private:
   class Outbox : public SyncOutbox {
    public:
-    Outbox(Sender<protocol::Message> client, Sender<DocumentUpdate> updates)
-        : client_(std::move(client)), updates_(std::move(updates)) {}
+    Outbox(Sender<protocol::Message> client, Sender<DocumentUpdate> updates, Sender<ReindexRequest> reindex)
+        : client_(std::move(client)), updates_(std::move(updates)), reindex_(std::move(reindex)) {}
     void publish(const std::string& uri, DiagnosticList diagnostics, std::optional<int32_t> version) override;
     void warn(std::string text) override;
     void send_update(DocumentUpdate update) override;
+    void send_reindex(ReindexRequest request) override;
 
    private:
     Sender<protocol::Message> client_;
     Sender<DocumentUpdate> updates_;
+    Sender<ReindexRequest> reindex_;
   };
 
   Outbox outbox_;

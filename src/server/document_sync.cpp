@@ -1,9 +1,11 @@
 #include "server/document_sync.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "env/environment_files.hpp"
 #include "server/project_file_check.hpp"
 
 namespace quelm::server {
@@ -58,15 +60,18 @@ void DocumentSync::forget(const DocumentName& name) {
 }
 
 void DocumentSync::did_save(const DocumentName& name) {
-  if (name.file && is_config_file(*name.file)) configuration_changed();
+  if (!name.file) return;
+  if (is_config_file(*name.file)) configuration_changed();
+  outbox_.send_reindex(ReindexRequest{*name.file});
 }
 
 void DocumentSync::watched_files_changed(const std::vector<fs::path>& files) {
-  for (const fs::path& file : files)
-    if (is_config_file(file)) {
-      configuration_changed();
-      return;
-    }
+  if (std::ranges::any_of(files, env::is_environment_file_name)) {
+    outbox_.send_reindex(ReindexRequest{std::nullopt});
+  } else {
+    for (const fs::path& file : files) outbox_.send_reindex(ReindexRequest{file});
+  }
+  if (std::ranges::any_of(files, is_config_file)) configuration_changed();
 }
 
 void DocumentSync::apply_client_settings(const nlohmann::json& settings) {

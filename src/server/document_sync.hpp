@@ -22,6 +22,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "server/channels.hpp"
 #include "server/config_state.hpp"
 #include "server/document_update.hpp"
 #include "server/lint_diagnostics.hpp"
@@ -40,6 +41,9 @@ class SyncOutbox {
   virtual void warn(std::string text) = 0;
   // To the analysis thread; a failed send is the outbox's to ignore.
   virtual void send_update(DocumentUpdate update) = 0;
+  // To the index loader (none runs without a workspace root); a failed send
+  // is the outbox's to ignore.
+  virtual void send_reindex(ReindexRequest request) = 0;
 };
 
 // A document as the notifications name it: the URI's exact text, its file
@@ -60,9 +64,12 @@ class DocumentSync {
   void change_not_decoded(const DocumentName& name);
   void did_close(const DocumentName& name);
   // A save of a `quelm.toml` counts as a change of it: clients that watch no
-  // files report only their saves.
+  // files report only their saves. A saved file's path goes to the index
+  // loader.
   void did_save(const DocumentName& name);
-  // Files changed on disk, by their paths.
+  // Files changed on disk, by their paths: to the index loader one request
+  // per file, or a single full re-index when a project or manifest file is
+  // among them.
   void watched_files_changed(const std::vector<std::filesystem::path>& files);
   // initializationOptions or the "settings" of didChangeConfiguration.
   void apply_client_settings(const nlohmann::json& settings);

@@ -34,7 +34,8 @@ struct LspState {
   Sender<OutboundMessage> outbound_sender;
   Sender<DocumentUpdate> update_sender;
   Sender<ReadJob> read_sender;
-  // No index loader runs yet: its receiver is gone and these sends fail quietly.
+  // To the index loader; without a workspace root none runs, its receiver is
+  // gone and these sends fail quietly.
   Sender<ReindexRequest> reindex_sender;
   Sender<SyncMessage> sync_sender;
 

@@ -8,6 +8,7 @@
 #include "server/analysis_thread.hpp"
 #include "server/failure_guard.hpp"
 #include "server/handle_message.hpp"
+#include "server/index_loader.hpp"
 #include "server/lsp_state.hpp"
 #include "server/task_pool.hpp"
 
@@ -59,10 +60,18 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
   Channel<LibraryUpdate> library = make_channel<LibraryUpdate>();
   Channel<ReindexRequest> reindex = make_channel<ReindexRequest>();
   Channel<SyncMessage> sync = make_channel<SyncMessage>();
-  // No index loader runs yet: the library input has no sender and re-index
-  // requests no receiver, so those sends fail quietly.
-  library.sender.reset();
-  reindex.receiver.reset();
+  // Without a workspace root no loader runs: the library input has no
+  // sender and re-index requests no receiver, so those sends fail quietly.
+  Thread loader;
+  if (setup.roots.empty()) {
+    library.sender.reset();
+    reindex.receiver.reset();
+  } else {
+    std::optional<Sender<protocol::Message>> progress;
+    if (setup.work_done_progress) progress = connection.outgoing;
+    loader = spawn_index_loader(IndexLoaderStart{outbound.sender, std::move(library.sender), std::move(progress),
+                                                 std::move(reindex.receiver), setup.roots, setup.encoding, {}, {}});
+  }
 
   TaskPool read_pool = spawn_task_pool("quelm-lsp-read", processor_count());
   Channel<DiagnosticsDone> done = make_channel<DiagnosticsDone>();
@@ -82,20 +91,26 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
   state->pull_diagnostics = setup.pull_diagnostics;
   state->diagnostic_refresh_support = setup.diagnostic_refresh;
   state->inlay_hint_refresh_support = setup.inlay_hint_refresh;
-  state->documents = std::make_unique<DocumentState>(state->client, state->update_sender, setup.encoding,
-                                                     setup.pull_diagnostics);
+  state->documents = std::make_unique<DocumentState>(state->client, state->update_sender, state->reindex_sender,
+                                                     setup.encoding, setup.pull_diagnostics);
   if (setup.initialization_options) state->documents->sync().apply_initialization_options(*setup.initialization_options);
   if (setup.register_watched_files) state->send(protocol::watched_files_registration());
 
   Result<SessionEnd> end = serve(connection, outbound.receiver, *state);
-  // Releasing the state closes the update channel: the analysis thread returns.
+  // Releasing the state closes the update and re-index channels: the
+  // analysis thread and the index loader return (the loader once its pass
+  // is over).
   state.reset();
   if (!end) {
     analysis.detach();
+    if (loader.joinable()) loader.detach();
     return end;
   }
   if (!analysis.join_for(ANALYSIS_JOIN_LIMIT)) {
     log::warn("quelm::lsp::server", "the analysis thread did not end in time; left behind");
+  }
+  if (loader.joinable() && !loader.join_for(ANALYSIS_JOIN_LIMIT)) {
+    log::warn("quelm::lsp::server", "the index loader did not end in time; left behind");
   }
   return end;
 }

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,4 +123,37 @@ TEST(Parallel, AnExceptionStopsTheRunAndReachesTheCallerAfterEveryWorkerFinished
   }
   EXPECT_LT(started.load(), count);
   EXPECT_EQ(finished.load(), started.load() - 1);
+}
+
+// The same workers serve run after run, on large stacks under their names;
+// a failure reaches its run's caller and leaves the pool usable; a run
+// started by one of the pool's own jobs runs on that job's thread.
+TEST(WorkerPool, ServesRunAfterRunWithItsOwnNamedWorkers) {
+  Result<WorkerPool> pool = WorkerPool::create("quelm-test-", 3);
+  ASSERT_TRUE(pool);
+  EXPECT_EQ(pool->size(), 3u);
+  std::mutex mutex;
+  std::set<std::string> names;
+  for (int round = 0; round < 50; ++round) {
+    std::vector<std::atomic<int>> runs(64);
+    pool->parallel_for(runs.size(), [&](size_t i) {
+      runs[i].fetch_add(1);
+      std::lock_guard lock(mutex);
+      names.insert(current_thread_name());
+      EXPECT_GE(stack_size_of_this_thread(), LARGE_STACK_SIZE);
+    });
+    for (const auto& count : runs) ASSERT_EQ(count.load(), 1) << round;
+  }
+  for (const std::string& name : names) EXPECT_TRUE(name == "quelm-test-0" || name == "quelm-test-1" || name == "quelm-test-2") << name;
+
+  EXPECT_THROW(pool->parallel_for(10, [](size_t i) { if (i == 3) invariant_failed("job 3 broke"); }), InvariantError);
+  std::atomic<size_t> inner = 0;
+  pool->parallel_for(4, [&](size_t) {
+    std::string outer_thread = current_thread_name();
+    pool->parallel_for(5, [&](size_t) {
+      EXPECT_EQ(current_thread_name(), outer_thread);
+      ++inner;
+    });
+  });
+  EXPECT_EQ(inner.load(), 20u);
 }

@@ -33,6 +33,14 @@ class DocumentNotificationsTest : public ::testing::Test {
     return out;
   }
 
+  // The re-index requests so far: the path, or "all".
+  std::vector<std::string> reindex_requests() {
+    std::vector<std::string> out;
+    while (std::optional<ReindexRequest> request = take(reindex.receiver))
+      out.push_back(request->path ? request->path->string() : "all");
+    return out;
+  }
+
   size_t updates_sent() {
     size_t count = 0;
     while (take(updates.receiver)) ++count;
@@ -48,7 +56,8 @@ class DocumentNotificationsTest : public ::testing::Test {
   quelm::testing::ScopedEnvironment quelm_config{"QUELM_CONFIG", std::nullopt};
   Channel<protocol::Message> client = make_channel<protocol::Message>();
   Channel<DocumentUpdate> updates = make_channel<DocumentUpdate>();
-  DocumentState documents{client.sender, updates.sender, text::PositionEncoding::Utf16, false};
+  Channel<ReindexRequest> reindex = make_channel<ReindexRequest>();
+  DocumentState documents{client.sender, updates.sender, reindex.sender, text::PositionEncoding::Utf16, false};
 };
 
 TEST_F(DocumentNotificationsTest, WhatEachSends) {
@@ -58,6 +67,7 @@ TEST_F(DocumentNotificationsTest, WhatEachSends) {
     const char* params;
     std::vector<std::string> client;
     size_t updates;
+    std::vector<std::string> reindex = {};
   };
   const Case cases[] = {
       {"textDocument/didOpen", open, {}, 1},
@@ -75,7 +85,17 @@ TEST_F(DocumentNotificationsTest, WhatEachSends) {
       {"textDocument/didClose", R"({"textDocument": {"uri": "untitled:a"}})", {"textDocument/publishDiagnostics 0"},
        0},
       {"textDocument/didClose", R"({"textDocument": {}})", {}, 0},
-      {"textDocument/didSave", R"({"textDocument": {"uri": "file:///nowhere/quelm.toml"}})", {}, 0},
+      {"textDocument/didSave", R"({"textDocument": {"uri": "file:///nowhere/quelm.toml"}})", {}, 0,
+       {"/nowhere/quelm.toml"}},
+      {"textDocument/didSave", R"({"textDocument": {"uri": "untitled:a"}})", {}, 0},
+      // One request per changed file, or one full request when a project
+      // or manifest file is among them.
+      {"workspace/didChangeWatchedFiles",
+       R"({"changes": [{"uri": "file:///w/src/a.jl", "type": 2}, {"uri": "file:///w/src/b.jl", "type": 3}]})", {}, 0,
+       {"/w/src/a.jl", "/w/src/b.jl"}},
+      {"workspace/didChangeWatchedFiles",
+       R"({"changes": [{"uri": "file:///w/src/a.jl", "type": 2}, {"uri": "file:///w/Manifest-v1.11.toml", "type": 1}]})",
+       {}, 0, {"all"}},
       {"workspace/didChangeConfiguration", R"({"settings": {"other": 1}})",
        {"window/logMessage invalid client settings (kept previous): "}, 0},
       {"workspace/didChangeConfiguration", R"({"settings": null})", {}, 0},
@@ -86,6 +106,7 @@ TEST_F(DocumentNotificationsTest, WhatEachSends) {
     ASSERT_EQ(got.size(), c.client.size()) << c.method << " " << c.params;
     for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i].starts_with(c.client[i])) << got[i];
     EXPECT_EQ(updates_sent(), c.updates) << c.method << " " << c.params;
+    EXPECT_EQ(reindex_requests(), c.reindex) << c.method << " " << c.params;
   }
   EXPECT_FALSE(notify("textDocument/didFold", "{}"));
 }

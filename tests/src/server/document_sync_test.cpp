@@ -39,6 +39,9 @@ class RecordingOutbox : public SyncOutbox {
     log.push_back("update " + update.uri);
     updates.push_back(std::move(update));
   }
+  void send_reindex(ReindexRequest request) override {
+    log.push_back("reindex " + (request.path ? request.path->string() : std::string("all")));
+  }
 
   std::vector<Published> published;
   std::vector<std::string> warnings;
@@ -89,6 +92,7 @@ TEST_F(DocumentSyncTest, EachNotificationsMessages) {
                             "update " + a.uri,
                             "publish " + a.uri,
                             "publish " + name("never.jl").uri,
+                            "reindex " + name("b.jl").path.string(),
                         }));
   ASSERT_EQ(outbox.updates.size(), 2u);
   EXPECT_EQ(outbox.updates[0].edits, std::nullopt);

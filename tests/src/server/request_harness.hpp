@@ -28,7 +28,8 @@ class RequestHarness {
     state.outbound_sender = outbound.sender;
     state.update_sender = updates.sender;
     state.read_sender = reads.sender;
-    state.documents = std::make_unique<DocumentState>(client.sender, updates.sender,
+    state.reindex_sender = reindex.sender;
+    state.documents = std::make_unique<DocumentState>(client.sender, updates.sender, reindex.sender,
                                                       text::PositionEncoding::Utf16, false);
   }
 
@@ -70,6 +71,7 @@ class RequestHarness {
   Channel<protocol::Message> client = make_channel<protocol::Message>();
   Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
   Channel<DocumentUpdate> updates = make_channel<DocumentUpdate>();
+  Channel<ReindexRequest> reindex = make_channel<ReindexRequest>();
   Channel<ReadJob> reads = make_channel<ReadJob>();
   LspState state;
 };
