@@ -27,6 +27,8 @@
 //
 //   parse-p95, tokens-p95, tokens-vs-parse, symbols-p95, folding-p95 and
 //   selection-p95: see lsp_outline_figures.hpp
+//   completion-p50, completion-p95, completion-beyond-model, completion-items,
+//   escape-all, resolve and signature-p95: see lsp_completion_figures.hpp
 //
 //   bench_lsp [SERVER]          (default: the quelm beside this program)
 
@@ -49,6 +51,7 @@
 #include "bench_inputs.hpp"
 #include "lsp/hostile/hostile_messages.hpp"
 #include "lsp_client.hpp"
+#include "lsp_completion_figures.hpp"
 #include "lsp_edit_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_request_figures.hpp"
@@ -306,6 +309,8 @@ bool report_documents(const std::string& program) {
   }
   std::printf("lint-largest %.1f ms\n", lint_largest(largest, text));
   quelm::bench::outline_figures(QUELM_SHARED_DIR "/corpus", largest, text);
+  std::fflush(stdout);
+  quelm::bench::completion_figures(QUELM_SHARED_DIR "/corpus");
   std::fflush(stdout);
   LspClient client(program);
   if (!client.ok()) return false;
