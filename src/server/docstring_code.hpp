@@ -1,0 +1,59 @@
+#pragma once
+// The Julia code of a docstring's fenced block as a document of its own:
+// the features find the docstring under a file offset, the Julia block
+// under its docstring offset, parse and model the block's code, work in it,
+// and take each resulting range back into the file through the docstring's
+// map (what does not map is dropped).
+//
+//   """
+//   ```jldoctest
+//   julia> area(2)
+//   ```
+//   """
+//   area(r) = pi * r^2
+//
+// A cursor on `area` inside the block is at offset 7 of the code
+// "julia> area(2)\n"; the code's names that the block does not bind are
+// resolved in the file where the documented expression starts.
+
+#include <cstdint>
+#include <optional>
+
+#include "semantic/model.hpp"
+#include "syntax/doc_accessors.hpp"
+#include "syntax/doc_markup.hpp"
+#include "syntax/parse.hpp"
+
+namespace quelm::server {
+
+// The first docstring of the model, in model order, that has text and whose
+// map takes the file offset into it: the entry, that docstring offset and
+// the parsed markup of its text.
+struct DocstringAtOffset {
+  const semantic::DocstringEntry* entry = nullptr;
+  uint32_t doc_offset = 0;
+  syntax::DocParseResult markup;
+
+  const semantic::DocstringText& doc() const { return *entry->text; }
+};
+
+std::optional<DocstringAtOffset> docstring_at_offset(const semantic::SemanticModel& model, uint32_t offset);
+
+// The fenced Julia block under the docstring offset, its code parsed and
+// modelled. `block.code` views the entry's text; `block.offset` is the
+// cursor's place in the code.
+struct DocstringCode {
+  syntax::DocCodeBlock block;
+  syntax::ParseResult parse;
+  semantic::SemanticModel model;
+};
+
+std::optional<DocstringCode> docstring_code_at(const DocstringAtOffset& docstring);
+
+// A range of the code's offsets as a range of the file; none when adding
+// the code's start passes 32 bits or the docstring's map does not take the
+// range back into the file.
+std::optional<syntax::TextRange> code_range_to_file(const semantic::DocstringEntry& entry, uint32_t code_start,
+                                                    uint32_t start, uint32_t end);
+
+}  // namespace quelm::server
