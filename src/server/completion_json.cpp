@@ -11,14 +11,14 @@ json position_json(const protocol::LspPosition& position) {
   return {{"line", position.line}, {"character", position.character}};
 }
 
-json markdown(std::string value) { return {{"kind", "markdown"}, {"value", std::move(value)}}; }
+json markdown_content(std::string value) { return {{"kind", "markdown"}, {"value", std::move(value)}}; }
 
 json item_json(CompletionItem&& item) {
   json out = json::object();
   out["label"] = std::move(item.label);
   out["kind"] = static_cast<int>(item.kind);
   if (item.detail) out["detail"] = std::move(*item.detail);
-  if (item.documentation) out["documentation"] = markdown(std::move(*item.documentation));
+  if (item.documentation) out["documentation"] = markdown_content(std::move(*item.documentation));
   if (item.filter_text) out["filterText"] = std::move(*item.filter_text);
   if (item.text_edit) {
     const protocol::LspRange& range = item.text_edit->range;

@@ -41,7 +41,7 @@ bool starts_uppercase(std::string_view name) {
   return first.length != 0 && unicode::is_uppercase(first.code_point);
 }
 
-const semantic::ModuleSummary* find_submodule(const semantic::ModuleSummary& module, std::string_view name) {
+const semantic::ModuleSummary* named_submodule(const semantic::ModuleSummary& module, std::string_view name) {
   for (const semantic::ModuleSummary& sub : module.submodules) {
     if (sub.name == name) return &sub;
   }
@@ -99,7 +99,7 @@ std::vector<CompletionItem> module_member_completions(const db::DbSnapshot& snap
   if (!package) return {};
   const semantic::ModuleSummary* current = &package->root;
   for (const std::string& name : path.subspan(1)) {
-    current = find_submodule(*current, name);
+    current = named_submodule(*current, name);
     if (!current) return {};
   }
   std::vector<CompletionItem> items;

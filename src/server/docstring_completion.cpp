@@ -7,74 +7,53 @@
 
 #include "db/docstring_queries.hpp"
 #include "semantic/documentation_index.hpp"
-#include "semantic/semantic_model_builder.hpp"
 #include "server/completion.hpp"
 #include "server/completion_prefix.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
-#include "syntax/parse.hpp"
-#include "text/doc_code_range.hpp"
+#include "server/docstring_code.hpp"
+#include "server/documentation.hpp"
 
 namespace quelm::server {
 namespace {
 
-struct DocstringAtCursor {
-  const semantic::DocstringEntry* entry = nullptr;
-  uint32_t offset = 0;  // in the docstring's text
-};
-
-std::optional<DocstringAtCursor> docstring_at(const semantic::SemanticModel& model, uint32_t offset) {
-  for (const semantic::DocstringEntry& entry : model.docstrings) {
-    if (!entry.text) continue;
-    if (std::optional<uint32_t> at = entry.text->map.file_offset_to_doc(offset, entry.text->text)) {
-      return DocstringAtCursor{&entry, *at};
-    }
-  }
-  return std::nullopt;
-}
-
-protocol::LspPosition lsp_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
+protocol::LspPosition docstring_file_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
   text::LinePosition at = text::offset_to_position(index, offset, encoding);
   return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-}
-
-text::LineRange line_range(const protocol::LspRange& range) {
-  return {{range.start.line, range.start.character}, {range.end.line, range.end.character}};
 }
 
 // The code's edits in the file's positions; an edit that does not map back
 // is dropped, its item kept.
 void map_code_edits(std::vector<CompletionItem>& items, const text::LineIndex& code, uint32_t code_start,
-                    const syntax::DocSourceMap& map, const CompletionInputs& file) {
+                    const semantic::DocstringEntry& entry, const CompletionInputs& file) {
   for (CompletionItem& item : items) {
     if (!item.text_edit) continue;
-    auto range = text::lsp_range_to_text_range(code, line_range(item.text_edit->range), code_start, map,
-                                               file.encoding);
-    if (!range) {
+    const protocol::LspRange& range = item.text_edit->range;
+    size_t start = text::position_to_offset(code, range.start.line, range.start.character, file.encoding);
+    size_t end = text::position_to_offset(code, range.end.line, range.end.character, file.encoding);
+    std::optional<syntax::TextRange> mapped =
+        code_range_to_file(entry, code_start, static_cast<uint32_t>(start), static_cast<uint32_t>(end));
+    if (!mapped) {
       item.text_edit.reset();
       continue;
     }
-    item.text_edit->range = {lsp_position(file.index, range->start, file.encoding),
-                             lsp_position(file.index, range->end, file.encoding)};
+    item.text_edit->range = {docstring_file_position(file.index, mapped->start, file.encoding),
+                             docstring_file_position(file.index, mapped->end, file.encoding)};
   }
 }
 
-std::vector<CompletionItem> code_block_completions(const CompletionInputs& file, const DocstringAtCursor& at,
-                                                   const syntax::DocCodeBlock& block) {
-  syntax::ParseResult parsed = syntax::parse_source(block.code);
-  semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
-  text::LineIndex code_index(block.code);
-  CompletionInputs code{model,         parsed.root, file.snapshot, file.library, file.module,
-                        code_index,    file.encoding, nullptr};
-  std::vector<CompletionItem> items = completions_at(code, block.offset);
+std::vector<CompletionItem> code_block_completions(const CompletionInputs& file, const DocstringAtOffset& at,
+                                                   const DocstringCode& code) {
+  text::LineIndex code_index(code.block.code);
+  CompletionInputs inputs{code.model, code.parse.root, file.snapshot, file.library, file.module,
+                          code_index, file.encoding,   nullptr};
+  std::vector<CompletionItem> items = completions_at(inputs, code.block.offset);
   std::vector<CompletionItem> outer =
-      docstring_completions(file, block.code, block.offset, at.entry->target_start, false);
+      docstring_completions(file, code.block.code, code.block.offset, at.entry->target_start, false);
   std::set<std::string, std::less<>> labels;
   for (const CompletionItem& item : items) labels.insert(item.label);
   for (CompletionItem& item : outer) {
     if (labels.insert(item.label).second) items.push_back(std::move(item));
   }
-  map_code_edits(items, code_index, block.start, at.entry->text->map, file);
+  map_code_edits(items, code_index, code.block.start, *at.entry, file);
   return items;
 }
 
@@ -89,6 +68,22 @@ void append_anchors(std::vector<CompletionItem>& items, const CompletionInputs& 
     if (!offered.insert(anchor).second) continue;
     items.push_back(CompletionItem{.label = anchor, .kind = CompletionKind::Reference, .detail = "documentation anchor"});
   }
+}
+
+// The names and anchors for an "@ref" target; an anchor replaces the whole
+// target when the target's range maps back to the file.
+std::vector<CompletionItem> ref_target_completions(const CompletionInputs& file, const DocstringAtOffset& at,
+                                                   const DocRefTarget& target) {
+  std::vector<CompletionItem> items =
+      docstring_completions(file, target.text, target.cursor, at.entry->target_start, true);
+  std::optional<syntax::TextRange> range = at.entry->text->map.doc_range_to_file(target.start, target.end);
+  if (!range) return items;
+  protocol::LspRange edit{docstring_file_position(file.index, range->start, file.encoding),
+                          docstring_file_position(file.index, range->end, file.encoding)};
+  for (CompletionItem& item : items) {
+    if (item.kind == CompletionKind::Reference) item.text_edit = protocol::TextEdit{edit, item.label};
+  }
+  return items;
 }
 
 }  // namespace
@@ -108,12 +103,11 @@ std::vector<CompletionItem> docstring_completions(const CompletionInputs& inputs
 }
 
 std::optional<std::vector<CompletionItem>> docstring_completions_at(const CompletionInputs& inputs, uint32_t offset) {
-  std::optional<DocstringAtCursor> at = docstring_at(inputs.model, offset);
+  std::optional<DocstringAtOffset> at = docstring_at_offset(inputs.model, offset);
   if (!at) return std::nullopt;
-  std::string_view text = at->entry->text->text;
-  syntax::DocParseResult documentation = syntax::parse_documentation(text);
-  if (std::optional<syntax::DocCodeBlock> block = syntax::julia_code_block_at(documentation.root, text, at->offset)) {
-    return code_block_completions(inputs, *at, *block);
+  if (std::optional<DocstringCode> code = docstring_code_at(*at)) return code_block_completions(inputs, *at, *code);
+  if (std::optional<DocRefTarget> target = doc_ref_target_at(at->markup.root, at->doc().text, at->doc_offset)) {
+    return ref_target_completions(inputs, *at, *target);
   }
   CompletionPrefix prefix = completion_prefix_at(inputs.index.text(), offset);
   if (const auto* escape = std::get_if<EscapePrefix>(&prefix)) {

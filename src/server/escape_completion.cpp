@@ -9,7 +9,7 @@
 namespace quelm::server {
 namespace {
 
-protocol::LspPosition lsp_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
+protocol::LspPosition escape_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
   text::LinePosition at = text::offset_to_position(index, offset, encoding);
   return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
 }
@@ -53,7 +53,7 @@ std::vector<CompletionItem> latex_emoji_completions(const text::LineIndex& index
   if (escape.size() > 1 && escape.starts_with("\\:")) emoji = escapes_with_prefix(emoji_escapes(), escape);
   std::vector<CompletionItem> items;
   if (latex.empty() && emoji.empty()) return items;
-  protocol::LspRange range{lsp_position(index, start, encoding), lsp_position(index, end, encoding)};
+  protocol::LspRange range{escape_position(index, start, encoding), escape_position(index, end, encoding)};
   items.reserve(latex.size() + emoji.size());
   for (const EscapePair& pair : latex) items.push_back(escape_item(pair, range));
   for (const EscapePair& pair : emoji) items.push_back(escape_item(pair, range));

@@ -4,11 +4,8 @@
 
 #include "semantic/docstring_lookup.hpp"
 #include "semantic/resolution.hpp"
-#include "semantic/semantic_model_builder.hpp"
+#include "server/docstring_code.hpp"
 #include "syntax/accessors.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
-#include "syntax/parse.hpp"
 
 namespace quelm::server {
 namespace {
@@ -16,7 +13,7 @@ namespace {
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
-const semantic::ModuleSummary* find_submodule(const semantic::ModuleSummary& module, std::string_view name) {
+const semantic::ModuleSummary* callee_submodule(const semantic::ModuleSummary& module, std::string_view name) {
   for (const semantic::ModuleSummary& sub : module.submodules) {
     if (sub.name == name) return &sub;
   }
@@ -31,7 +28,7 @@ std::optional<CalleeSignatures> dotted_callee(const semantic::SemanticModel& mod
     if (read.start != range.start || read.end != range.end) continue;
     if (read.path.size() < 2) return std::nullopt;
     const semantic::ModuleSummary* module = library.find_package(read.path.front().view());
-    for (size_t i = 1; module && i + 1 < read.path.size(); ++i) module = find_submodule(*module, read.path[i].view());
+    for (size_t i = 1; module && i + 1 < read.path.size(); ++i) module = callee_submodule(*module, read.path[i].view());
     if (!module) return std::nullopt;
     return callee_from_summary(*module, read.path.back().view());
   }
@@ -86,30 +83,24 @@ std::string collapse_white_space(std::string_view text) {
 bool is_argument(SyntaxKind kind) { return kind == SyntaxKind::ARG || kind == SyntaxKind::KEYWORD_ARG; }
 
 // The answer from the Julia code block of a docstring under the cursor, or
-// none when the cursor is in no such block.
+// none when the cursor is in no such block: only the first docstring that
+// holds the cursor is parsed.
 std::optional<std::optional<SignatureHelp>> docstring_code_help(const semantic::SemanticModel& model,
                                                                  const semantic::LibraryLookup& library,
                                                                  const SyntaxNode& root, uint32_t offset) {
-  for (const semantic::DocstringEntry& entry : model.docstrings) {
-    if (!entry.text) continue;
-    std::optional<uint32_t> at = entry.text->map.file_offset_to_doc(offset, entry.text->text);
-    if (!at) continue;
-    syntax::DocParseResult documentation = syntax::parse_documentation(entry.text->text);
-    std::optional<syntax::DocCodeBlock> block =
-        syntax::julia_code_block_at(documentation.root, entry.text->text, *at);
-    if (!block) return std::nullopt;
-    syntax::ParseResult code = syntax::parse_source(block->code);
-    semantic::SemanticModel code_model = semantic::build_semantic_model(code.root);
-    std::optional<SyntaxNode> call = enclosing_call_at(code.root, block->offset);
-    std::optional<SyntaxNode> arg_list = call ? syntax::child_arg_list(*call) : std::nullopt;
-    if (!arg_list) return std::optional<SignatureHelp>();
-    ArgumentPosition position = argument_position_at(*arg_list, block->offset);
-    std::optional<CalleeSignatures> callee = signature_help_for_call(code_model, library, code.root, *call, false, 0);
-    if (!callee) callee = signature_help_for_call(model, library, root, *call, true, entry.target_start);
-    if (!callee) return std::optional<SignatureHelp>();
-    return signature_information(*callee, position);
-  }
-  return std::nullopt;
+  std::optional<DocstringAtOffset> docstring = docstring_at_offset(model, offset);
+  if (!docstring) return std::nullopt;
+  std::optional<DocstringCode> code = docstring_code_at(*docstring);
+  if (!code) return std::nullopt;
+  uint32_t at = code->block.offset;
+  std::optional<SyntaxNode> call = enclosing_call_at(code->parse.root, at);
+  std::optional<SyntaxNode> arg_list = call ? syntax::child_arg_list(*call) : std::nullopt;
+  if (!arg_list) return std::optional<SignatureHelp>();
+  ArgumentPosition position = argument_position_at(*arg_list, at);
+  std::optional<CalleeSignatures> callee = signature_help_for_call(code->model, library, code->parse.root, *call, false, 0);
+  if (!callee) callee = signature_help_for_call(model, library, root, *call, true, docstring->entry->target_start);
+  if (!callee) return std::optional<SignatureHelp>();
+  return signature_information(*callee, position);
 }
 
 }  // namespace

@@ -218,5 +218,32 @@ TEST_F(Completion, ACodeBlockOfADocstringIsCompletedAsItsOwnDocument) {
   EXPECT_EQ(std::ranges::count(labels(items), "println"), 1);
 }
 
+TEST_F(Completion, AnAtRefTargetOffersNamesThenTheAnchorsWithAnEditOverTheTarget) {
+  std::string source =
+      "\"\"\"\n"
+      "# Usage\n"
+      "\n"
+      "See [`foo`](@ref ba|).\n"
+      "\"\"\"\n"
+      "function documented(arg) end\n";
+  std::vector<CompletionItem> items = complete(source);
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_TRUE(find_item(items, "documented"));
+  EXPECT_TRUE(find_item(items, "println"));
+  EXPECT_FALSE(find_item(items, "where"));
+  const CompletionItem& anchor = items.back();
+  EXPECT_EQ(anchor.kind, CompletionKind::Reference);
+  EXPECT_EQ(anchor.detail, "documentation anchor");
+  ASSERT_TRUE(anchor.text_edit);
+  EXPECT_EQ(anchor.text_edit->new_text, anchor.label);
+  // "ba" on line 3, after "See [`foo`](@ref ".
+  EXPECT_EQ(anchor.text_edit->range, (protocol::LspRange{{3, 17}, {3, 19}}));
+  EXPECT_TRUE(find_item(items, "usage") || find_item(items, "Usage"));
+  // An anchor already offered as a name is not offered twice.
+  std::string shadowed = source;
+  shadowed.replace(shadowed.find("# Usage"), 7, "# documented");
+  EXPECT_EQ(std::ranges::count(labels(complete(shadowed)), "documented"), 1);
+}
+
 }  // namespace completion_test
 }  // namespace quelm::server
