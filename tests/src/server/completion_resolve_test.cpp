@@ -24,16 +24,20 @@ std::shared_ptr<semantic::PackageSummary> resolvable_package() {
   semantic::ModuleSummary& root = package->root;
   root.name = "Pkg";
   semantic::MethodSignature method;
-  method.params = {semantic::ParamSummary{"x", semantic::TypeExpr{semantic::TypePath{{"Int"}}}, std::nullopt, false},
-                   semantic::ParamSummary{"y", std::nullopt, std::nullopt, false}};
-  method.kwparams = {semantic::ParamSummary{"flag", std::nullopt, "true", false}};
+  semantic::ParamSummary& x = method.params.emplace_back();
+  x.name = "x";
+  x.type.emplace().value = semantic::TypePath{{"Int"}};
+  method.params.emplace_back().name = "y";
+  semantic::ParamSummary& flag = method.kwparams.emplace_back();
+  flag.name = "flag";
+  flag.default_value = "true";
   method.has_arguments = true;
   root.functions.push_back(semantic::FunctionSummary{"f", std::nullopt, {method}, doc("\n  Does f.\n")});
   root.functions.push_back(semantic::FunctionSummary{"bare", std::nullopt, {}, std::nullopt});
   semantic::TypeSummary& foo = root.types.emplace_back();
   foo.name = "Foo";
   foo.kind = semantic::StructKind{true};
-  foo.supertype = semantic::TypeExpr{semantic::TypePath{{"Bar"}}};
+  foo.supertype.emplace().value = semantic::TypePath{{"Bar"}};
   foo.doc = doc("A Foo.");
   semantic::GlobalSummary& limit = root.globals.emplace_back();
   limit.name = "LIMIT";

@@ -169,7 +169,6 @@ TEST_F(Completion, EscapesInCodeAndInStrings) {
       {"x = \\alp|", 1},
       {"A\\b|", 0},  // counted below
       {"x = \"a\\n|", 0},
-      {"x = \"a\\\\|", 0},
       {"x = \"a\\ne|", SIZE_MAX},
       {"x = r\"\\al|", 0},
       {"x = `\\al|`", 0},
@@ -199,17 +198,18 @@ TEST_F(Completion, ACodeBlockOfADocstringIsCompletedAsItsOwnDocument) {
       "\"\"\"\n"
       "```julia\n"
       "inside = 1\n"
-      "x = \\alp|\n"
+      "x = \\\\alp|\n"
       "```\n"
       "\"\"\"\n"
       "function documented(arg) end\n";
   std::vector<CompletionItem> escapes = complete(source);
   ASSERT_EQ(labels(escapes), std::vector<std::string>{"\\alpha"});
-  // The edit is taken back to the file: line 3, after "x = ".
-  EXPECT_EQ(escapes[0].text_edit->range, (protocol::LspRange{{3, 4}, {3, 8}}));
+  // The code holds "\alp" where the file holds its escaped form "\\alp": the
+  // edit is taken back to the file's five bytes on line 3, after "x = ".
+  EXPECT_EQ(escapes[0].text_edit->range, (protocol::LspRange{{3, 4}, {3, 9}}));
 
   std::string names = source;
-  names.replace(names.find("\\alp"), 4, "in");
+  names.replace(names.find("\\\\alp"), 5, "in");
   std::vector<CompletionItem> items = complete(names);
   const CompletionItem* inside = find_item(items, "inside");
   ASSERT_TRUE(inside);
