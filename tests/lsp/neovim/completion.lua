@@ -42,6 +42,14 @@ if client_id == nil then
   return finish()
 end
 
+if not vim.wait(TIMEOUT, function()
+  local client = vim.lsp.get_client_by_id(client_id)
+  return client ~= nil and client.initialized
+end, 10) then
+  problem('the client did not initialize')
+  return finish()
+end
+
 vim.cmd('edit ' .. vim.fn.fnameescape(file))
 local buffer = vim.api.nvim_get_current_buf()
 vim.lsp.buf_attach_client(buffer, client_id)

@@ -18,6 +18,9 @@ test.after(() => { for (const child of children) if (child.exitCode === null) ch
 const root = path.resolve(__dirname, '../../..');
 const binary = process.env.QUELM_BINARY || path.join(root, 'build/quelm');
 const modules = process.env.QUELM_NODE_MODULES || path.join(root, 'build/lsp-node/node_modules');
+const corpus = path.join(process.env.QUELM_SHARED_DIR || path.join(root, '../shared'), 'corpus');
+const fluxUtils = path.join(corpus, 'Flux.jl/src/utils.jl');
+const fluxTrain = path.join(corpus, 'Flux.jl/src/train.jl');
 
 let rpc, protocol;
 try {
@@ -171,4 +174,39 @@ test('300 keystrokes, each followed by a completion and a resolve: every request
     assert.ok(answered >= 290, `answered ${answered}`);
     assert.ok(resolved > 0);
   });
+});
+
+test("Flux's files opened alone: a signature written in the file, a local of a docstring's code block", { skip: skip || !fs.existsSync(fluxUtils) }, async () => {
+  const { dir, env } = sandbox();
+  const server = await serve(env, dir);
+  const text = fs.readFileSync(fluxUtils, 'utf8');
+  const lines = text.split('\n');
+  const uri = uriOf(path.join(dir, 'utils.jl'));
+  await server.open(uri, text);
+  // glorot_uniform(dims::Integer...; kw...) = glorot_uniform(default_rng(), |dims...; kw...)
+  const callLine = lines.findIndex((line) => line.startsWith('glorot_uniform(dims::Integer...'));
+  const inside = lines[callLine].indexOf('default_rng(), ') + 'default_rng(), '.length;
+  const help = await server.ask('textDocument/signatureHelp', { textDocument: { uri }, position: { line: callLine, character: inside } });
+  assert.strictEqual(help.signatures.length, 1);
+  const label = help.signatures[0].label;
+  // Labelled as written: the file holds the name and its first parameter so.
+  assert.ok(label.startsWith('glorot_uniform('), label);
+  const firstParameter = label.slice('glorot_uniform('.length).split(/[,;)]/)[0];
+  assert.ok(text.includes('glorot_uniform(' + firstParameter), label);
+  assert.strictEqual(help.activeParameter, 1);
+  // In the fenced Julia block of Flux.trainstep!'s docstring: `model` is bound in the block's own code.
+  const train = fs.readFileSync(fluxTrain, 'utf8');
+  const trainLines = train.split('\n');
+  const trainUri = uriOf(path.join(dir, 'train.jl'));
+  await server.open(trainUri, train);
+  const useLine = trainLines.findIndex((line, i) => line.startsWith('opt_state = Flux.setup(Adam(), model)') &&
+    trainLines[i - 1] === 'model = Dense(2 => 1, tanh)');
+  const items = await server.ask('textDocument/completion', { textDocument: { uri: trainUri }, position: { line: useLine, character: 'opt_state = Flux.setup(Adam(), mod'.length } });
+  const model = items.find((item) => item.label === 'model');
+  assert.ok(model, 'model is offered');
+  assert.strictEqual(model.detail, 'global');
+  assert.ok(items.some((item) => item.label === 'trainstep!'), 'and the names visible at the documented definition');
+  assert.strictEqual(items.filter((item) => item.label === 'model').length, 1);
+  assert.strictEqual(await server.stop(), 0);
+  fs.rmSync(dir, { recursive: true, force: true });
 });
