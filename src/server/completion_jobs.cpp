@@ -8,8 +8,6 @@
 #include "db/library_lookups.hpp"
 #include "db/parse_queries.hpp"
 #include "db/semantic_queries.hpp"
-#include "env/base_exports.hpp"
-#include "env/library_index.hpp"
 #include "server/completion.hpp"
 #include "server/completion_json.hpp"
 #include "server/completion_resolve.hpp"
@@ -18,40 +16,26 @@
 #include "server/stored_document.hpp"
 
 namespace quelm::server {
-namespace {
-
-// The snapshot's library, taken once; a snapshot already cancelled leaves
-// the built-in Base and Core.
-std::unique_ptr<const semantic::LibraryLookup> completion_library(const db::DbSnapshot& snapshot) {
-  std::optional<std::unique_ptr<const semantic::LibraryLookup>> stored =
-      guard_cancellation([&]() -> std::unique_ptr<const semantic::LibraryLookup> {
-        return std::make_unique<DatabaseLibraryLookup>(snapshot);
-      });
-  if (stored) return std::move(*stored);
-  return std::make_unique<env::PackageMapLookup>(env::init_base_exports());
-}
-
-}  // namespace
 
 void run_job(jobs::Completion& job, const ReadContext& context) {
   std::string_view text = job.document->text();
   text::LineIndex index = job.document->index();
   auto offset = static_cast<uint32_t>(
       text::position_to_offset(index, job.position.line, job.position.character, context.encoding));
-  std::unique_ptr<const semantic::LibraryLookup> library = completion_library(context.snapshot);
+  DatabaseLibraryLookup library = job_library_lookup(context.snapshot);
   std::optional<std::vector<CompletionItem>> items =
       run_database_form(context, job.path, text, [&](db::SourceFile file) {
         syntax::SyntaxNode root = db::parsed_root(context.snapshot, file);
         std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
         std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
         DocumentationSource documentation{context.snapshot, file};
-        CompletionInputs inputs{*model,   root,          context.snapshot, *library, module ? &*module : nullptr,
+        CompletionInputs inputs{*model,   root,          context.snapshot, library, module ? &*module : nullptr,
                                 index,    context.encoding, &documentation};
         return completions_at(inputs, offset);
       });
   if (!items) {
     StandaloneDocument document = parse_standalone(text, true);
-    CompletionInputs inputs{*document.model, document.root(), context.snapshot, *library, nullptr,
+    CompletionInputs inputs{*document.model, document.root(), context.snapshot, library, nullptr,
                             document.index,  context.encoding, nullptr};
     auto own_offset = static_cast<uint32_t>(
         text::position_to_offset(document.index, job.position.line, job.position.character, context.encoding));

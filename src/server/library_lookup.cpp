@@ -2,6 +2,7 @@
 
 #include "db/library_lookups.hpp"
 #include "env/base_exports.hpp"
+#include "query/revision.hpp"
 
 namespace quelm::server {
 namespace {
@@ -27,6 +28,14 @@ const semantic::ModuleSummary* DatabaseLibraryLookup::find_package(std::string_v
 
 bool DatabaseLibraryLookup::package_exports(std::string_view package, std::string_view key) const {
   return lookup_for(package).package_exports(package, key);
+}
+
+DatabaseLibraryLookup job_library_lookup(const db::DbSnapshot& snapshot) {
+  try {
+    return DatabaseLibraryLookup(snapshot);
+  } catch (const query::Cancelled&) {
+    return DatabaseLibraryLookup();
+  }
 }
 
 std::shared_ptr<const semantic::PackageSummary> lookup_library_package(const db::DbSnapshot& snapshot,

@@ -18,6 +18,8 @@ class DatabaseLibraryLookup final : public semantic::LibraryLookup {
   // Takes the stored packages once: the lookup holds no database handle, so
   // keeping it never delays a write.
   explicit DatabaseLibraryLookup(const db::DbSnapshot& snapshot);
+  // The built-in Base and Core alone.
+  DatabaseLibraryLookup() = default;
 
   const semantic::ModuleSummary* find_package(std::string_view name) const override;
   bool package_exports(std::string_view package, std::string_view key) const override;
@@ -27,6 +29,10 @@ class DatabaseLibraryLookup final : public semantic::LibraryLookup {
 
   std::shared_ptr<const db::LibraryPackages> stored_;
 };
+
+// The snapshot's lookup for a read job; a snapshot already cancelled gives
+// the built-in Base and Core alone.
+DatabaseLibraryLookup job_library_lookup(const db::DbSnapshot& snapshot);
 
 // The summary of the package of exactly that name: the stored index's, else
 // the built-in one (Base, Core), else null.

@@ -16,7 +16,6 @@ void answer_empty_list(Responder& responder) { responder.respond(json::array());
 }  // namespace
 
 void run_job(jobs::WorkspaceSymbols& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::Hover& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::Definition& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectDefinition& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectHover& job, const ReadContext&) { answer_null(job.responder); }

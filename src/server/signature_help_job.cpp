@@ -6,8 +6,6 @@
 
 #include "db/parse_queries.hpp"
 #include "db/semantic_queries.hpp"
-#include "env/base_exports.hpp"
-#include "env/library_index.hpp"
 #include "server/library_lookup.hpp"
 #include "server/read_jobs.hpp"
 #include "server/signature_help.hpp"
@@ -17,15 +15,6 @@ namespace quelm::server {
 namespace {
 
 using nlohmann::json;
-
-std::unique_ptr<const semantic::LibraryLookup> signature_library(const db::DbSnapshot& snapshot) {
-  std::optional<std::unique_ptr<const semantic::LibraryLookup>> stored =
-      guard_cancellation([&]() -> std::unique_ptr<const semantic::LibraryLookup> {
-        return std::make_unique<DatabaseLibraryLookup>(snapshot);
-      });
-  if (stored) return std::move(*stored);
-  return std::make_unique<env::PackageMapLookup>(env::init_base_exports());
-}
 
 json signature_json(const SignatureInformation& signature) {
   json out = {{"label", signature.label}};
@@ -52,16 +41,16 @@ void run_job(jobs::SignatureHelp& job, const ReadContext& context) {
   text::LineIndex index = job.document->index();
   auto offset = static_cast<uint32_t>(
       text::position_to_offset(index, job.position.line, job.position.character, context.encoding));
-  std::unique_ptr<const semantic::LibraryLookup> library = signature_library(context.snapshot);
+  DatabaseLibraryLookup library = job_library_lookup(context.snapshot);
   std::optional<std::optional<SignatureHelp>> help =
       run_database_form(context, job.path, text, [&](db::SourceFile file) {
         syntax::SyntaxNode root = db::parsed_root(context.snapshot, file);
         std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
-        return signature_help_at(*model, *library, root, offset);
+        return signature_help_at(*model, library, root, offset);
       });
   if (!help) {
     StandaloneDocument document = parse_standalone(text, true);
-    help = signature_help_at(*document.model, *library, document.root(), offset);
+    help = signature_help_at(*document.model, library, document.root(), offset);
   }
   job.responder.respond(*help ? signature_help_json(**help) : json());
 }

@@ -211,11 +211,13 @@ test('every served method answers on every kind of document, and bad parameters 
   const [N, E] = [null, []];
   // The names visible in the file (f first), then the keywords, `where` last.
   const NAMES = (got) => Array.isArray(got) && got[0].label === 'f' && got[got.length - 1].label === 'where';
+  // The hover of the function's name: its definition line and kind.
+  const H = { contents: { kind: 'markdown', value: '```julia\nf(x) = x\n```\n\n*function*' }, range: line(0, 1) };
   // The function's name alone: line 0, character 0, length 1, a function.
   const T = { resultId: '1d64735e7eac5c39', data: [0, 0, 1, 4, 0] };
   // Answers on: Julia, Project.toml, Manifest.toml, other TOML, not open.
   const table = [
-    ['textDocument/hover', P(), 'hover', [N, N, N, N, N]],
+    ['textDocument/hover', P(), 'hover', [H, N, N, N, N]],
     ['textDocument/signatureHelp', P(), 'signatureHelp', [N, N, N, N, N]],
     ['textDocument/documentHighlight', P(), 'documentHighlight', [N, N, N, N, N]],
     ['textDocument/rename', P({ newName: 'g' }), 'rename', [N, N, N, N, N]],

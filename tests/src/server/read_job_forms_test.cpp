@@ -113,6 +113,25 @@ TEST_F(ReadJobForms, TheStoredTreeAndTheJobsTextAnswerAlike) {
   }
 }
 
+// Hover answers an object, not a list: a parameter of the file, and one of
+// the docstring's code, its range in the file.
+TEST_F(ReadJobForms, HoverAnswersAlikeFromEitherForm) {
+  const std::pair<protocol::LspPosition, json> cases[] = {
+      {{7, 11}, {{"contents", {{"kind", "markdown"}, {"value", "```julia\nx\n```\n\n*parameter*"}}},
+                 {"range", {{"start", {{"line", 7}, {"character", 11}}}, {"end", {{"line", 7}, {"character", 12}}}}}}},
+      {{4, 2}, {{"contents", {{"kind", "markdown"}, {"value", "```julia\ny\n```\n\n*parameter*"}}},
+                {"range", {{"start", {{"line", 4}, {"character", 2}}}, {"end", {{"line", 4}, {"character", 3}}}}}}},
+      {{9, 0}, nullptr},
+  };
+  for (const auto& [position, expected] : cases) {
+    auto make = [&] { return jobs::Hover{on(TEXT), position}; };
+    store("");
+    EXPECT_EQ(answer_counting_forms(make()), std::pair(expected, 0));
+    store(TEXT);
+    EXPECT_EQ(answer_counting_forms(make()), std::pair(expected, 1));
+  }
+}
+
 TEST_F(ReadJobForms, OtherFailuresOfTheStoredFormEndTheJob) {
   store(TEXT);
   auto [result, forms] = answer_counting_forms(

@@ -1,0 +1,208 @@
+// Hover: the name under the offset, what it stands for, and its declaration
+// as Markdown.
+
+#include "server/hover.hpp"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "semantic/resolution.hpp"
+#include "semantic/summary_lookups.hpp"
+#include "server/docstring_code.hpp"
+#include "server/documentation.hpp"
+
+namespace quelm::server {
+namespace {
+
+using semantic::ModuleSummary;
+using semantic::Resolution;
+using semantic::ResolutionKind;
+
+template <class Record>
+bool holds(const Record& record, uint32_t offset) {
+  return record.start <= offset && offset <= record.end;
+}
+
+template <class Record>
+const Record* first_holding(const std::vector<Record>& records, uint32_t offset) {
+  auto found = std::ranges::find_if(records, [&](const Record& record) { return holds(record, offset); });
+  return found == records.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const semantic::Name& name : names) out.emplace_back(name.view());
+  return out;
+}
+
+// The module at `path` of the package named by its first segment: the
+// file's own package when it has that name, else the library's.
+const ModuleSummary* qualified_target(const HoverSource& source, std::span<const std::string> path) {
+  if (path.empty()) return nullptr;
+  const ModuleSummary* root = nullptr;
+  if (source.context && source.context->package->package == path.front())
+    root = &source.context->package->root;
+  else
+    root = source.library.find_package(path.front());
+  if (!root) return nullptr;
+  return semantic::find_module_summary(*root, path.subspan(1));
+}
+
+// `M.f`: the target module's declaration, with the methods that the file's
+// package adds to `M.f` after the module's own.
+std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments) {
+  if (segments.empty()) return std::nullopt;
+  std::vector<std::string> path = texts_of(segments.first(segments.size() - 1));
+  std::string_view name = segments.back().view();
+  const ModuleSummary* target = qualified_target(source, path);
+  std::vector<const semantic::FunctionSummary*> extending;
+  if (source.context) semantic::collect_methods_named(source.context->package->root, path, name, extending);
+  if (name.starts_with('@') || extending.empty()) {
+    if (!target) return std::nullopt;
+    return render_declaration(*target, name);
+  }
+  semantic::FunctionSummary merged;
+  if (const semantic::FunctionSummary* base = target ? declared_function(*target, name) : nullptr) {
+    merged = *base;
+  } else if (target && semantic::module_declares(*target, name, false)) {
+    // A type or a constant of that name: the extending methods are not shown.
+    return render_declaration(*target, name);
+  } else {
+    merged.name = name;
+  }
+  for (const semantic::FunctionSummary* function : extending) {
+    merged.signatures.insert(merged.signatures.end(), function->signatures.begin(), function->signatures.end());
+    if (!merged.doc && function->doc) merged.doc = function->doc;
+  }
+  std::optional<std::string_view> docstring;
+  if (merged.doc) docstring = merged.doc->text;
+  return julia_code_block(render_method_signatures(merged), docstring);
+}
+
+semantic::ResolveContext resolve_context(const HoverSource& source) {
+  semantic::ResolveContext context{source.model, source.library, std::nullopt, nullptr, {}, std::nullopt};
+  if (source.context) {
+    context.module_path.emplace();
+    for (const std::string& segment : source.context->module_path) context.module_path->emplace_back(segment);
+    context.package_root = &source.context->package->root;
+    context.package_name = source.context->package->package;
+  }
+  return context;
+}
+
+// A name exported by a sub-module that `using Package.Sub` brings in: the
+// exporting module is named by the path's last segment only.
+std::optional<std::string> using_import_declaration(const HoverSource& source, const Resolution& resolution) {
+  for (const semantic::ImportDecl& decl : source.model.imports) {
+    bool whole_module = !decl.is_import && !decl.names;
+    if (!whole_module || decl.module_path.empty() || decl.module_path.back().view() != resolution.module) continue;
+    std::vector<std::string> path = texts_of(decl.module_path);
+    const ModuleSummary* root = source.library.find_package(path.front());
+    if (!root) continue;
+    const ModuleSummary* module = semantic::find_module_summary(*root, std::span(path).subspan(1));
+    if (!module) continue;
+    if (std::optional<std::string> text = render_declaration(*module, resolution.name)) return text;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> library_declaration(const HoverSource& source, const Resolution& resolution) {
+  const ModuleSummary* root = source.library.find_package(resolution.module);
+  if (!root) return std::nullopt;
+  return render_declaration(*root, resolution.name);
+}
+
+std::optional<std::string> module_global_declaration(const HoverSource& source, const Resolution& resolution) {
+  if (!source.context) return std::nullopt;
+  std::vector<std::string> path = texts_of(resolution.module_path);
+  const ModuleSummary* module = semantic::find_module_summary(source.context->package->root, path);
+  if (!module) return std::nullopt;
+  return render_declaration(*module, resolution.name);
+}
+
+// The hover of the docstring's Julia code under the offset, with the range
+// taken back into the file; none sends the caller on to the document.
+std::optional<HoverText> docstring_code_hover(const HoverSource& document, uint32_t offset) {
+  std::optional<DocstringAtOffset> docstring = docstring_at_offset(document.model, offset);
+  if (!docstring) return std::nullopt;
+  std::optional<DocstringCode> code = docstring_code_at(*docstring);
+  if (!code) return std::nullopt;
+  HoverSource in_code{code->model, code->block.code, document.library, document.context};
+  std::optional<HoverText> hover = hover_markdown(in_code, code->block.offset);
+  if (!hover) {
+    // A name the code does not bind is resolved in the file, where the
+    // documented expression starts.
+    const semantic::Reference* reference = first_holding(code->model.references, code->block.offset);
+    if (!reference || reference->binding) return std::nullopt;
+    std::optional<std::string> text =
+        hover_for_name(document, reference->name.view(), docstring->entry->target_start, reference->is_macro);
+    if (!text) return std::nullopt;
+    hover = HoverText{std::move(*text), reference->start, reference->end};
+  }
+  std::optional<syntax::TextRange> range =
+      code_range_to_file(*docstring->entry, code->block.start, hover->start, hover->end);
+  if (!range) return std::nullopt;
+  return HoverText{std::move(hover->markdown), range->start, range->end};
+}
+
+protocol::LspPosition lsp_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
+  text::LinePosition at = text::offset_to_position(index, offset, encoding);
+  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
+}
+
+}  // namespace
+
+std::optional<std::string> hover_for_name(const HoverSource& source, std::string_view name, uint32_t offset,
+                                          bool is_macro) {
+  Resolution resolution = semantic::resolve_name_in_hosts(resolve_context(source), name, offset, is_macro);
+  switch (resolution.kind) {
+    case ResolutionKind::Binding:
+      return binding_hover_markdown(source.model, resolution.binding, source.text);
+    case ResolutionKind::ModuleGlobal:
+      return module_global_declaration(source, resolution);
+    case ResolutionKind::UsingExport:
+      if (std::optional<std::string> text = library_declaration(source, resolution)) return text;
+      return using_import_declaration(source, resolution);
+    case ResolutionKind::BuiltinExport:
+      return library_declaration(source, resolution);
+    case ResolutionKind::HostModuleGlobal:
+    case ResolutionKind::Undetermined:
+    case ResolutionKind::ModuleImportedName:
+    case ResolutionKind::Unresolved:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offset) {
+  if (const semantic::QualifiedRead* read = first_holding(source.model.qualified_reads, offset)) {
+    std::optional<std::string> text = qualified_hover(source, read->path);
+    if (!text) return std::nullopt;
+    return HoverText{std::move(*text), read->start, read->end};
+  }
+  if (const semantic::Reference* reference = first_holding(source.model.references, offset)) {
+    std::optional<std::string> text =
+        reference->binding ? binding_hover_markdown(source.model, *reference->binding, source.text)
+                           : hover_for_name(source, reference->name.view(), offset, reference->is_macro);
+    if (!text) return std::nullopt;
+    return HoverText{std::move(*text), reference->start, reference->end};
+  }
+  if (const semantic::Binding* binding = first_holding(source.model.bindings, offset)) {
+    auto id = static_cast<semantic::BindingId>(binding - source.model.bindings.data());
+    return HoverText{binding_hover_markdown(source.model, id, source.text), binding->start, binding->end};
+  }
+  return std::nullopt;
+}
+
+std::optional<HoverAnswer> hover_at(const HoverSource& document, uint32_t offset, const text::LineIndex& index,
+                                    text::PositionEncoding encoding) {
+  std::optional<HoverText> hover = docstring_code_hover(document, offset);
+  if (!hover) hover = hover_markdown(document, offset);
+  if (!hover) return std::nullopt;
+  return HoverAnswer{std::move(hover->markdown),
+                     {lsp_position(index, hover->start, encoding), lsp_position(index, hover->end, encoding)}};
+}
+
+}  // namespace quelm::server
