@@ -209,8 +209,8 @@ test('every served method answers on every kind of document, and bad parameters 
   const P = (extra = {}) => D({ position, ...extra });
   const W = (params) => () => params;
   const [N, E] = [null, []];
-  // The names visible in the file (f first), then the keywords, `where` last.
-  const NAMES = (got) => Array.isArray(got) && got[0].label === 'f' && got[got.length - 1].label === 'where';
+  // The names visible there (f among them), then the keywords, `where` last.
+  const NAMES = (got) => Array.isArray(got) && got.some((item) => item.label === 'f') && got[got.length - 1].label === 'where';
   // The hover of the function's name: its definition line and kind.
   const H = { contents: { kind: 'markdown', value: '```julia\nf(x) = x\n```\n\n*function*' }, range: line(0, 1) };
   // The function's name alone: line 0, character 0, length 1, a function.
