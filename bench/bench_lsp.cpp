@@ -30,6 +30,8 @@
 //   selection-p95: see lsp_outline_figures.hpp
 //   index-cold, index-warm, reindex-package, harvest-package and
 //   reindex-vs-harvest: see lsp_index_figures.hpp (last: they change HOME)
+//   completion-p50, completion-p95, completion-beyond-model, completion-items,
+//   escape-all, resolve and signature-p95: see lsp_completion_figures.hpp
 //
 //   refs-p95, refs-after-edit-p95, def-p95, wsym-p95 and wsym-all-p95: see
 //   lsp_navigation_figures.hpp
@@ -56,6 +58,7 @@
 #include "bench_inputs.hpp"
 #include "lsp/hostile/hostile_messages.hpp"
 #include "lsp_client.hpp"
+#include "lsp_completion_figures.hpp"
 #include "lsp_edit_figures.hpp"
 #include "lsp_hierarchy_figures.hpp"
 #include "lsp_navigation_figures.hpp"
@@ -317,6 +320,8 @@ bool report_documents(const std::string& program) {
   std::printf("lint-largest %.1f ms\n", lint_largest(largest, text));
   quelm::bench::outline_figures(QUELM_SHARED_DIR "/corpus", largest, text);
   quelm::bench::navigation_figures(QUELM_SHARED_DIR "/corpus", largest, text);
+  std::fflush(stdout);
+  quelm::bench::completion_figures(QUELM_SHARED_DIR "/corpus");
   std::fflush(stdout);
   LspClient client(program);
   if (!client.ok()) return false;

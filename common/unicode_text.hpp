@@ -26,6 +26,14 @@ bool is_printable(char32_t code_point);
 // only follow another character.
 bool is_alphabetic(char32_t code_point);
 
+// Alphabetic (as above) or numeric: the decimal digits (Nd), the letter
+// numbers (Nl) and the other numbers (No), such as "²" and "½".
+bool is_alphanumeric(char32_t code_point);
+
+// Uppercase: the capital letters (Lu) and the Other_Uppercase symbols, the
+// Roman numerals and the circled and squared capitals.
+bool is_uppercase(char32_t code_point);
+
 // Grapheme_Extend: combining marks and the like, which join the character
 // before them ("e" followed by U+0301 shows as one "é").
 bool extends_grapheme(char32_t code_point);

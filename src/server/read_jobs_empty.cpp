@@ -15,12 +15,6 @@ void answer_empty_list(Responder& responder) { responder.respond(json::array());
 
 }  // namespace
 
-void run_job(jobs::Completion& job, const ReadContext&) { answer_empty_list(job.responder); }
-// The item comes back unchanged.
-void run_job(jobs::CompletionResolve& job, const ReadContext&) {
-  job.responder.respond(job.item ? std::move(*job.item) : json());
-}
-void run_job(jobs::SignatureHelp& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectDefinition& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectHover& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectDocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }

@@ -83,3 +83,19 @@ TEST(UnicodeText, AlphabeticAreLettersLetterNumbersAndCircledLetters) {
   for (char32_t c : {U'_', U'1', U'\u2295', U'\u221A', U'\u00A9', U'\U0001F600', U'\u00B2', U'\u0301'})
     EXPECT_FALSE(is_alphabetic(c)) << std::hex << static_cast<uint32_t>(c);
 }
+
+TEST(UnicodeText, AlphanumericAddsEveryKindOfNumber) {
+  // 7, ٣ (Nd), ² and ½ (No), Ⅻ (Nl), and the letters.
+  for (char32_t c : {U'7', U'\u0663', U'\u00B2', U'\u00BD', U'\u216B', U'x', U'\u03B1'})
+    EXPECT_TRUE(is_alphanumeric(c)) << std::hex << static_cast<uint32_t>(c);
+  for (char32_t c : {U'_', U'!', U'.', U'\u2295', U'\U0001F600', U'\u0301'})
+    EXPECT_FALSE(is_alphanumeric(c)) << std::hex << static_cast<uint32_t>(c);
+}
+
+TEST(UnicodeText, UppercaseAreCapitalsAndUppercaseSymbols) {
+  // Δ, Ж, Ⅻ and Ⓐ (Other_Uppercase); ǅ is titlecase, not uppercase.
+  for (char32_t c : {U'A', U'Z', U'\u0394', U'\u0416', U'\u216B', U'\u24B6'})
+    EXPECT_TRUE(is_uppercase(c)) << std::hex << static_cast<uint32_t>(c);
+  for (char32_t c : {U'a', U'_', U'1', U'\u03B4', U'\u01C5', U'\u24D0', U'\u5B57'})
+    EXPECT_FALSE(is_uppercase(c)) << std::hex << static_cast<uint32_t>(c);
+}

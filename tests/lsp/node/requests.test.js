@@ -209,6 +209,8 @@ test('every served method answers on every kind of document, and bad parameters 
   const P = (extra = {}) => D({ position, ...extra });
   const W = (params) => () => params;
   const [N, E] = [null, []];
+  // The names visible there (f among them), then the keywords, `where` last.
+  const NAMES = (got) => Array.isArray(got) && got.some((item) => item.label === 'f') && got[got.length - 1].label === 'where';
   // The hover of the function's name: its definition line and kind.
   const H = { contents: { kind: 'markdown', value: '```julia\nf(x) = x\n```\n\n*function*' }, range: line(0, 1) };
   // The function's name alone: line 0, character 0, length 1, a function.
@@ -232,7 +234,7 @@ test('every served method answers on every kind of document, and bad parameters 
     ['callHierarchy/incomingCalls', W({ item }), 'incomingCalls', [N, N, N, N, N]],
     ['typeHierarchy/supertypes', W({ item }), 'supertypes', [N, N, N, N, N]],
     ['typeHierarchy/subtypes', W({ item }), 'subtypes', [N, N, N, N, N]],
-    ['textDocument/completion', P(), 'completion', [E, N, N, N, N]],
+    ['textDocument/completion', P(), 'completion', [NAMES, N, N, N, N]],
     ['textDocument/definition', P(), 'definition', [N, N, N, N, N]],
     ['textDocument/formatting', D({ options: FORMATTING_OPTIONS }), 'formatting', [E, N, N, N, N]],
     ['textDocument/references', P({ context: { includeDeclaration: true } }), 'references', [N, N, N, N, N]],
@@ -246,8 +248,11 @@ test('every served method answers on every kind of document, and bad parameters 
     ['callHierarchy/outgoingCalls', W({ item }), 'outgoingCalls', [N, N, N, N, N]],
   ];
   for (const [method, params, name, answers] of table) {
-    for (const [k, kind] of Object.keys(kinds).entries())
-      assert.deepStrictEqual(await server.ask(method, params(uris[kind])), answers[k], `${method} on ${kind}`);
+    for (const [k, kind] of Object.keys(kinds).entries()) {
+      const got = await server.ask(method, params(uris[kind]));
+      if (typeof answers[k] === 'function') assert.ok(answers[k](got), `${method} on ${kind}`);
+      else assert.deepStrictEqual(got, answers[k], `${method} on ${kind}`);
+    }
     assert.deepStrictEqual(await server.ask(method, {}), { code: -32602, message: `invalid ${name} params` }, method);
   }
   for (const method of ['textDocument/Hover', 'textDocument/diagnostic/'])

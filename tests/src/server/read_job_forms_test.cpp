@@ -51,7 +51,9 @@ class ReadJobForms : public ::testing::Test {
   }
   Responder responder() { return Responder(protocol::RequestId{int64_t{1}}, outbound.sender); }
 
-  // One job of each kind that has a database form besides code actions.
+  // One job of each kind that has a database form besides code actions
+  // and signature help (whose answer is no list), keyed by kind (and 100
+  // more for a second job of a kind).
   std::map<size_t, std::function<ReadJob()>> document_kinds() {
     return {
         {5, [&] { return jobs::Formatting{on(TEXT), OPTIONS}; }},
@@ -60,6 +62,9 @@ class ReadJobForms : public ::testing::Test {
         {9, [&] { return jobs::FoldingRanges{on(TEXT)}; }},
         {10, [&] { return jobs::DocumentLinks{on(TEXT)}; }},
         {11, [&] { return jobs::SelectionRanges{on(TEXT), {{4, 2}, {8, 5}}}; }},
+        // In the code of the docstring's block, then after "if x".
+        {14, [&] { return jobs::Completion{on(TEXT), {4, 2}}; }},
+        {114, [&] { return jobs::Completion{on(TEXT), {8, 4}}; }},
     };
   }
 
@@ -147,6 +152,8 @@ TEST_F(ReadJobForms, ACancellationReachingTheExecutorGivesTheEmptyAnswer) {
       {[&] { return jobs::CodeActions{on(TEXT), "file:///w/src/a.jl", {}, lint}; }, json::array()},
       {[&] { return jobs::SemanticTokensFull{on(TEXT)}; }, {{"data", json::array()}}},
       {[&] { return jobs::Hover{on(TEXT), {}}; }, nullptr},
+      {[&] { return jobs::Completion{on(TEXT), {}}; }, json::array()},
+      {[&] { return jobs::SignatureHelp{on(TEXT), {}}; }, nullptr},
       {[&] { return jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint}; }, {{"kind", "full"}, {"items", json::array()}}},
   };
   size_t cancelled_kind = 0;

@@ -1,0 +1,56 @@
+// Kinds 14 and 15: completion at a position of a Julia document, from the
+// snapshot's tree, model and module context when it holds the job's exact
+// text, else from the job's own parse; and the resolve of an item, which
+// reads the library alone.
+
+#include <nlohmann/json.hpp>
+
+#include "db/library_lookups.hpp"
+#include "db/parse_queries.hpp"
+#include "db/semantic_queries.hpp"
+#include "server/completion.hpp"
+#include "server/completion_json.hpp"
+#include "server/completion_resolve.hpp"
+#include "server/library_lookup.hpp"
+#include "server/read_jobs.hpp"
+#include "server/stored_document.hpp"
+
+namespace quelm::server {
+
+void run_job(jobs::Completion& job, const ReadContext& context) {
+  std::string_view text = job.document->text();
+  text::LineIndex index = job.document->index();
+  auto offset = static_cast<uint32_t>(
+      text::position_to_offset(index, job.position.line, job.position.character, context.encoding));
+  DatabaseLibraryLookup library = job_library_lookup(context.snapshot);
+  std::optional<std::vector<CompletionItem>> items =
+      run_database_form(context, job.path, text, [&](db::SourceFile file) {
+        syntax::SyntaxNode root = db::parsed_root(context.snapshot, file);
+        std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
+        std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
+        DocumentationSource documentation{context.snapshot, file};
+        CompletionInputs inputs{*model,   root,          context.snapshot, library, module ? &*module : nullptr,
+                                index,    context.encoding, &documentation};
+        return completions_at(inputs, offset);
+      });
+  if (!items) {
+    StandaloneDocument document = parse_standalone(text, true);
+    CompletionInputs inputs{*document.model, document.root(), context.snapshot, library, nullptr,
+                            document.index,  context.encoding, nullptr};
+    auto own_offset = static_cast<uint32_t>(
+        text::position_to_offset(document.index, job.position.line, job.position.character, context.encoding));
+    items = completions_at(inputs, own_offset);
+  }
+  job.responder.respond(completion_items_json(*items));
+}
+
+void run_job(jobs::CompletionResolve& job, const ReadContext& context) {
+  if (!job.item) {
+    job.responder.respond(nlohmann::json());
+    return;
+  }
+  resolve_completion_item(*job.item, context.snapshot);
+  job.responder.respond(std::move(*job.item));
+}
+
+}  // namespace quelm::server

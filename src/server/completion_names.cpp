@@ -1,0 +1,130 @@
+// The items of names: the bindings of the file, the names modules provide,
+// and the members of a module reached by a dotted path.
+
+#include <array>
+
+#include "common/unicode_text.hpp"
+#include "common/utf8.hpp"
+#include "server/completion.hpp"
+#include "server/library_lookup.hpp"
+
+namespace quelm::server {
+namespace {
+
+struct BindingKindItem {
+  std::string_view detail;
+  CompletionKind kind;
+};
+
+// By BindingKind.
+constexpr std::array<BindingKindItem, 15> BINDING_KIND_ITEMS = {{
+    {"global", CompletionKind::Variable},
+    {"local", CompletionKind::Variable},
+    {"const", CompletionKind::Constant},
+    {"parameter", CompletionKind::Variable},
+    {"keyword", CompletionKind::Variable},
+    {"loop variable", CompletionKind::Variable},
+    {"let binding", CompletionKind::Variable},
+    {"catch variable", CompletionKind::Variable},
+    {"type parameter", CompletionKind::TypeParameter},
+    {"field", CompletionKind::Field},
+    {"function", CompletionKind::Function},
+    {"macro", CompletionKind::Function},
+    {"type", CompletionKind::Class},
+    {"module", CompletionKind::Module},
+    {"import", CompletionKind::Module},
+}};
+
+bool starts_uppercase(std::string_view name) {
+  if (name.empty()) return false;
+  utf8::Decoded first = utf8::decode(name, 0);
+  return first.length != 0 && unicode::is_uppercase(first.code_point);
+}
+
+const semantic::ModuleSummary* named_submodule(const semantic::ModuleSummary& module, std::string_view name) {
+  for (const semantic::ModuleSummary& sub : module.submodules) {
+    if (sub.name == name) return &sub;
+  }
+  return nullptr;
+}
+
+CompletionItem member_item(std::string_view name, CompletionKind kind, std::span<const std::string> path) {
+  return CompletionItem{
+      .label = std::string(name),
+      .kind = kind,
+      .detail = path.back(),
+      .data = ResolveData{{path.begin(), path.end()}, std::string(name)},
+  };
+}
+
+}  // namespace
+
+void set_completion_documentation(CompletionItem& item, const std::optional<std::string>& text) {
+  if (!text) return;
+  std::string_view trimmed = unicode::trim_white_space(*text);
+  if (!trimmed.empty()) item.documentation = std::string(trimmed);
+}
+
+CompletionItem binding_completion_item(const semantic::SemanticModel& model, const semantic::VisibleName& name,
+                                       bool is_macro) {
+  CompletionItem item{.label = name.name};
+  if (name.kind == semantic::VisibleNameKind::Binding) {
+    const semantic::Binding& binding = model.bindings.at(name.binding);
+    const BindingKindItem& row = BINDING_KIND_ITEMS.at(static_cast<size_t>(binding.kind));
+    item.detail = std::string(row.detail);
+    item.kind = row.kind;
+    for (const semantic::DocstringEntry& entry : model.docstrings) {
+      if (entry.binding != name.binding || !entry.text) continue;
+      set_completion_documentation(item, entry.text->text);
+      break;
+    }
+    return item;
+  }
+  item.detail = name.module;
+  item.kind = is_macro || !starts_uppercase(name.name) ? CompletionKind::Function : CompletionKind::Class;
+  item.data = ResolveData{{name.module}, name.name};
+  return item;
+}
+
+std::vector<CompletionItem> module_member_completions(const db::DbSnapshot& snapshot,
+                                                      const db::FileModuleContext* module,
+                                                      std::span<const std::string> path, bool is_macro) {
+  if (path.empty()) return {};
+  std::shared_ptr<const semantic::PackageSummary> package;
+  if (module && module->package && module->package->package == path.front()) {
+    package = module->package;
+  } else {
+    package = lookup_library_package(snapshot, path.front());
+  }
+  if (!package) return {};
+  const semantic::ModuleSummary* current = &package->root;
+  for (const std::string& name : path.subspan(1)) {
+    current = named_submodule(*current, name);
+    if (!current) return {};
+  }
+  std::vector<CompletionItem> items;
+  if (is_macro) {
+    items.reserve(current->macros.size());
+    for (const semantic::MacroSummary& macro : current->macros) {
+      items.push_back(member_item(macro.name, CompletionKind::Function, path));
+    }
+    return items;
+  }
+  items.reserve(current->functions.size() + current->types.size() + current->globals.size() +
+                current->submodules.size());
+  for (const semantic::FunctionSummary& function : current->functions) {
+    if (!function.qualifier) items.push_back(member_item(function.name, CompletionKind::Function, path));
+  }
+  for (const semantic::TypeSummary& type : current->types) {
+    items.push_back(member_item(type.name, CompletionKind::Class, path));
+  }
+  for (const semantic::GlobalSummary& global : current->globals) {
+    items.push_back(member_item(global.name, CompletionKind::Constant, path));
+  }
+  for (const semantic::ModuleSummary& sub : current->submodules) {
+    items.push_back(member_item(sub.name, CompletionKind::Module, path));
+  }
+  return items;
+}
+
+}  // namespace quelm::server

@@ -1,0 +1,108 @@
+#pragma once
+// Signature help: the innermost call whose argument list holds the cursor,
+// the argument the cursor is in (by position or by keyword name), the
+// called function (a function of the file, a library function the name
+// resolves to, or a dotted name into a package) and up to 10 of its
+// signatures with the parameter under the cursor marked. Inside a Julia code
+// block of a docstring it answers for the code.
+//
+//   f(a, g(b, |))        answers for g, the second argument
+//   f(a; verbose = tr|)  the keyword parameter named verbose
+//
+// Offsets are UTF-8 bytes; the parameters' label offsets are UTF-16 units.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "semantic/library_lookup.hpp"
+#include "semantic/model.hpp"
+#include "semantic/module_summary.hpp"
+#include "syntax/syntax_tree.hpp"
+
+namespace quelm::server {
+
+inline constexpr size_t MOST_SIGNATURES = 10;
+
+struct PositionalArgument {
+  uint32_t index = 0;
+  friend bool operator==(const PositionalArgument&, const PositionalArgument&) = default;
+};
+// After the ";", not in a named keyword argument.
+struct KeywordSection {
+  friend bool operator==(const KeywordSection&, const KeywordSection&) = default;
+};
+struct KeywordArgument {
+  std::string name;
+  friend bool operator==(const KeywordArgument&, const KeywordArgument&) = default;
+};
+using ArgumentPosition = std::variant<PositionalArgument, KeywordSection, KeywordArgument>;
+
+// The called function: its name, its first methods (no more are shown) and
+// its docstring.
+struct CalleeSignatures {
+  std::string name;
+  std::vector<semantic::MethodSignature> methods;
+  std::optional<std::string> docstring;
+};
+
+struct SignatureInformation {
+  std::string label;
+  std::optional<std::string> documentation;  // markdown
+  std::vector<std::pair<uint32_t, uint32_t>> parameters;
+  std::optional<uint32_t> active_parameter;
+  friend bool operator==(const SignatureInformation&, const SignatureInformation&) = default;
+};
+
+struct SignatureHelp {
+  std::vector<SignatureInformation> signatures;
+  uint32_t active_signature = 0;
+  std::optional<uint32_t> active_parameter;
+  friend bool operator==(const SignatureHelp&, const SignatureHelp&) = default;
+};
+
+std::optional<SignatureHelp> signature_help_at(const semantic::SemanticModel& model,
+                                               const semantic::LibraryLookup& library, const syntax::SyntaxNode& root,
+                                               uint32_t offset);
+
+// The innermost CALL_EXPR whose ARG_LIST holds the offset: after its "(",
+// up to and including its end, so a cursor just after ")" is still in it.
+std::optional<syntax::SyntaxNode> enclosing_call_at(const syntax::SyntaxNode& root, uint32_t offset);
+
+ArgumentPosition argument_position_at(const syntax::SyntaxNode& arg_list, uint32_t offset);
+
+// The callee of the call; with `in_docstring` a plain name resolves at
+// `offset` (where the documented item starts) and a dotted one is not tried.
+std::optional<CalleeSignatures> signature_help_for_call(const semantic::SemanticModel& model,
+                                                        const semantic::LibraryLookup& library,
+                                                        const syntax::SyntaxNode& root, const syntax::SyntaxNode& call,
+                                                        bool in_docstring, uint32_t offset);
+
+// The first function of that name in the module, whatever its owner path.
+std::optional<CalleeSignatures> callee_from_summary(const semantic::ModuleSummary& module, std::string_view name);
+
+// The one method written at the call-shaped definition that holds the offset.
+std::optional<CalleeSignatures> definition_call_signature(const syntax::SyntaxNode& root, uint32_t offset,
+                                                          std::string_view name);
+
+// A parameter named by its written text, white space collapsed:
+// `x :: Int  =  2` becomes `x :: Int = 2`.
+semantic::ParamSummary parameter_from_argument(const syntax::SyntaxNode& argument);
+
+// The name a keyword argument is matched against: the parameter's leading
+// identifier, before "::", "=", "..." or white space (`verbose` of
+// `verbose = false`).
+std::string_view parameter_match_name(std::string_view written);
+
+std::optional<SignatureHelp> signature_information(const CalleeSignatures& callee, const ArgumentPosition& position);
+
+// {"signatures", "activeSignature", "activeParameter" when present}; each
+// parameter labelled by its [start, end] in the signature's label.
+nlohmann::json signature_help_json(const SignatureHelp& help);
+
+}  // namespace quelm::server

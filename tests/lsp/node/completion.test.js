@@ -1,0 +1,212 @@
+// Completion, resolve and signature help as a client sees them, on a file
+// opened with no workspace root (the built-in Base and Core stand in for an
+// index): names, keywords and resolve data, escape input with its edits in
+// UTF-16 columns, signatures of the file's functions, and 300 keystrokes
+// each followed by a completion and a resolve.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('node:path');
+const fs = require('node:fs');
+const os = require('node:os');
+const { spawn } = require('node:child_process');
+
+const children = [];
+test.after(() => { for (const child of children) if (child.exitCode === null) child.kill(); });
+
+const root = path.resolve(__dirname, '../../..');
+const binary = process.env.QUELM_BINARY || path.join(root, 'build/quelm');
+const modules = process.env.QUELM_NODE_MODULES || path.join(root, 'build/lsp-node/node_modules');
+const corpus = path.join(process.env.QUELM_SHARED_DIR || path.join(root, '../shared'), 'corpus');
+const fluxUtils = path.join(corpus, 'Flux.jl/src/utils.jl');
+const fluxTrain = path.join(corpus, 'Flux.jl/src/train.jl');
+
+let rpc, protocol;
+try {
+  rpc = require(path.join(modules, 'vscode-jsonrpc/node'));
+  protocol = require(path.join(modules, 'vscode-languageserver-protocol/node'));
+} catch (error) {
+  console.log(`skipped: vscode-jsonrpc and vscode-languageserver-protocol are not installed in ${modules}`);
+}
+const skip = protocol === undefined;
+
+function sandbox() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quelm-lsp-completion-'));
+  fs.mkdirSync(path.join(dir, 'home'));
+  const env = { ...process.env, QUELM_LOG: 'off', HOME: path.join(dir, 'home'), XDG_CONFIG_HOME: path.join(dir, 'home/.config') };
+  for (const name of Object.keys(env)) if (name.startsWith('JULIA_')) delete env[name];
+  delete env.QUELM_CONFIG;
+  return { dir, env };
+}
+
+const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join('/');
+
+async function serve(env, cwd) {
+  const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
+  children.push(child);
+  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
+  const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
+    new rpc.StreamMessageWriter(child.stdin));
+  connection.listen();
+  const init = await connection.sendRequest(protocol.InitializeRequest.type,
+    { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders: null });
+  await connection.sendNotification(protocol.InitializedNotification.type, {});
+  let version = 1;
+  return {
+    init,
+    open: (uri, text) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
+      { textDocument: { uri, languageId: 'julia', version: 1, text } }),
+    change: (uri, text) => connection.sendNotification(protocol.DidChangeTextDocumentNotification.type,
+      { textDocument: { uri, version: ++version }, contentChanges: [{ text }] }),
+    ask: (method, params) => connection.sendRequest(method, params),
+    async stop() {
+      await connection.sendRequest(protocol.ShutdownRequest.type);
+      await connection.sendNotification(protocol.ExitNotification.type);
+      const code = await ended;
+      connection.dispose();
+      return code;
+    },
+  };
+}
+
+// The position at the end of `text`, in UTF-16 units (JavaScript's).
+function endOf(text) {
+  const lines = text.split('\n');
+  return { line: lines.length - 1, character: lines[lines.length - 1].length };
+}
+
+const KEYWORDS = ['function', 'macro', 'end', 'if', 'elseif', 'else', 'begin', 'true', 'false', 'while', 'for', 'do',
+  'let', 'quote', 'try', 'catch', 'finally', 'struct', 'mutable', 'module', 'baremodule', 'return', 'break', 'continue',
+  'const', 'global', 'local', 'import', 'using', 'export', 'where'];
+
+async function withServer(run) {
+  const { dir, env } = sandbox();
+  const server = await serve(env, dir);
+  const uri = uriOf(path.join(dir, 'alone.jl'));
+  let opened = false;
+  const at = async (text, method = 'textDocument/completion') => {
+    if (!opened) await server.open(uri, text);
+    else await server.change(uri, text);
+    opened = true;
+    return server.ask(method, { textDocument: { uri }, position: endOf(text) });
+  };
+  await run(server, at);
+  assert.strictEqual(await server.stop(), 0);
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+
+test('names of a file opened alone come from the built-in Base, keywords last', { skip }, async () => {
+  await withServer(async (server, at) => {
+    assert.deepStrictEqual(server.init.capabilities.completionProvider, { resolveProvider: true, triggerCharacters: ['.', '@', '\\'] });
+    const items = await at('prin');
+    const println = items.find((item) => item.label === 'println');
+    assert.deepStrictEqual(println, { label: 'println', kind: 3, detail: 'Base', data: { module_path: ['Base'], name: 'println' } });
+    assert.deepStrictEqual(Object.keys(println.data), ['module_path', 'name']);
+    assert.deepStrictEqual(items.slice(-31), KEYWORDS.map((label) => ({ label, kind: 14 })));
+    // The built-in list holds names, not definitions: resolve has nothing to add.
+    assert.deepStrictEqual(await server.ask('completionItem/resolve', println), println);
+    const macros = await at('@ti');
+    assert.ok(macros.some((item) => item.label === '@time' && item.kind === 3), 'the macros of Base');
+    assert.ok(macros.every((item) => item.label.startsWith('@')));
+  });
+});
+
+test('escape input: exact runs in byte order, edits over the escape in UTF-16 columns', { skip }, async () => {
+  await withServer(async (server, at) => {
+    const alpha = await at('x = \\alp');
+    assert.deepStrictEqual(alpha, [{
+      label: '\\alpha', kind: 1, detail: 'α', filterText: '\\alpha',
+      documentation: { kind: 'markdown', value: '`α` U+03B1' },
+      textEdit: { range: { start: { line: 0, character: 4 }, end: { line: 0, character: 8 } }, newText: 'α' },
+    }]);
+    const smile = await at('y = \\:smile:');
+    assert.deepStrictEqual(smile.map((item) => item.textEdit.newText), ['😄']);
+    assert.deepStrictEqual((await at('\\:pi')).map((item) => item.label), ['\\:pickup_truck:', '\\:pie:', '\\:pig2:',
+      '\\:pig:', '\\:pig_nose:', '\\:pill:', '\\:pinata:', '\\:pinched_fingers:', '\\:pinching_hand:', '\\:pineapple:',
+      '\\:pink_heart:', '\\:pisces:', '\\:pizza:']);
+    assert.strictEqual((await at('\\')).length, 2550);
+    assert.strictEqual((await at('\\:')).length, 1242);
+    assert.deepStrictEqual(await at('s = "a\\n'), []);
+    assert.deepStrictEqual(await at('s = r"\\al'), []);
+    // An emoji before the escape moves the columns by its two UTF-16 units.
+    const after = await at('😄 = \\alp');
+    assert.deepStrictEqual(after[0].textEdit.range, { start: { line: 0, character: 5 }, end: { line: 0, character: 9 } });
+  });
+});
+
+test('signature help shows the signature written in the file', { skip }, async () => {
+  await withServer(async (server, at) => {
+    assert.deepStrictEqual(server.init.capabilities.signatureHelpProvider, { triggerCharacters: ['(', ','], retriggerCharacters: [','] });
+    const text = '"Writes xs."\nfunction show_all(io::IO, xs...; sep = " ")\nend\nshow_all(io, ';
+    assert.deepStrictEqual(await at(text, 'textDocument/signatureHelp'), {
+      signatures: [{
+        label: 'show_all(io::IO, xs...; sep = " ")',
+        documentation: { kind: 'markdown', value: 'Writes xs.' },
+        parameters: [{ label: [9, 15] }, { label: [17, 22] }, { label: [24, 33] }],
+        activeParameter: 1,
+      }],
+      activeSignature: 0,
+      activeParameter: 1,
+    });
+    assert.strictEqual(await at('x = 1\nx', 'textDocument/signatureHelp'), null);
+  });
+});
+
+test('300 keystrokes, each followed by a completion and a resolve: every request answered', { skip }, async () => {
+  await withServer(async (server, at) => {
+    const source = 'function area(width, height)\n  result = width * height\n  println(result)\n  return result\nend\n';
+    let typed = '';
+    let answered = 0;
+    let resolved = 0;
+    for (let i = 0; i < 300; ++i) {
+      typed += source[i % source.length];
+      const items = await at(typed).catch((error) => ({ error }));
+      assert.ok(Array.isArray(items) || (items.error && items.error.code === -32801), `keystroke ${i}`);
+      if (!Array.isArray(items)) continue;
+      ++answered;
+      const item = items.find((candidate) => candidate.data) || items[0];
+      if (item === undefined) continue;
+      const back = await server.ask('completionItem/resolve', item);
+      assert.strictEqual(back.label, item.label);
+      ++resolved;
+    }
+    assert.ok(answered >= 290, `answered ${answered}`);
+    assert.ok(resolved > 0);
+  });
+});
+
+test("Flux's files opened alone: a signature written in the file, a local of a docstring's code block", { skip: skip || !fs.existsSync(fluxUtils) }, async () => {
+  const { dir, env } = sandbox();
+  const server = await serve(env, dir);
+  const text = fs.readFileSync(fluxUtils, 'utf8');
+  const lines = text.split('\n');
+  const uri = uriOf(path.join(dir, 'utils.jl'));
+  await server.open(uri, text);
+  // glorot_uniform(dims::Integer...; kw...) = glorot_uniform(default_rng(), |dims...; kw...)
+  const callLine = lines.findIndex((line) => line.startsWith('glorot_uniform(dims::Integer...'));
+  const inside = lines[callLine].indexOf('default_rng(), ') + 'default_rng(), '.length;
+  const help = await server.ask('textDocument/signatureHelp', { textDocument: { uri }, position: { line: callLine, character: inside } });
+  assert.strictEqual(help.signatures.length, 1);
+  const label = help.signatures[0].label;
+  // Labelled as written: the file holds the name and its first parameter so.
+  assert.ok(label.startsWith('glorot_uniform('), label);
+  const firstParameter = label.slice('glorot_uniform('.length).split(/[,;)]/)[0];
+  assert.ok(text.includes('glorot_uniform(' + firstParameter), label);
+  assert.strictEqual(help.activeParameter, 1);
+  // In the fenced Julia block of Flux.trainstep!'s docstring: `model` is bound in the block's own code.
+  const train = fs.readFileSync(fluxTrain, 'utf8');
+  const trainLines = train.split('\n');
+  const trainUri = uriOf(path.join(dir, 'train.jl'));
+  await server.open(trainUri, train);
+  const useLine = trainLines.findIndex((line, i) => line.startsWith('opt_state = Flux.setup(Adam(), model)') &&
+    trainLines[i - 1] === 'model = Dense(2 => 1, tanh)');
+  const items = await server.ask('textDocument/completion', { textDocument: { uri: trainUri }, position: { line: useLine, character: 'opt_state = Flux.setup(Adam(), mod'.length } });
+  const model = items.find((item) => item.label === 'model');
+  assert.ok(model, 'model is offered');
+  assert.strictEqual(model.detail, 'global');
+  assert.ok(items.some((item) => item.label === 'trainstep!'), 'and the names visible at the documented definition');
+  assert.strictEqual(items.filter((item) => item.label === 'model').length, 1);
+  assert.strictEqual(await server.stop(), 0);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
