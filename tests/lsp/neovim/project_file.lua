@@ -60,6 +60,14 @@ if client_id == nil then
   return finish()
 end
 
+if not vim.wait(20000, function()
+  local client = vim.lsp.get_client_by_id(client_id)
+  return client ~= nil and client.initialized
+end, 10) then
+  table.insert(problems, 'the client did not initialize')
+  return finish()
+end
+
 -- The one answer of a raw request, or nil.
 local function ask(buffer, method, params)
   local answers = vim.lsp.buf_request_sync(buffer, method, params, 20000) or {}
@@ -74,7 +82,6 @@ end
 vim.cmd('edit ' .. vim.fn.fnameescape(folder .. '/Foo/Manifest.toml'))
 local manifest = vim.api.nvim_get_current_buf()
 vim.lsp.buf_attach_client(manifest, client_id)
-vim.wait(10000, function() return vim.lsp.buf_is_attached(manifest, client_id) end, 20)
 local links = ask(manifest, 'textDocument/documentLink', { textDocument = vim.lsp.util.make_text_document_params(manifest) })
 local target = vim.uri_from_fname(folder .. '/Bar/Project.toml')
 if links and not (#links == 1 and links[1].target == target and links[1].range.start.line == 3

@@ -53,7 +53,7 @@ class ProjectCorpus : public ::testing::TestWithParam<const char*> {};
 
 // The project's diagnostics as code and message, positions aside: the edits
 // move text but must not change what the check finds.
-std::vector<std::string> findings(const env::Environment& environment, std::string_view text) {
+std::vector<std::string> project_findings(const env::Environment& environment, std::string_view text) {
   std::vector<std::string> out;
   for (const env::ProjectDiagnostic& d : env::check_project(environment, text))
     out.push_back(std::string(d.code) + ": " + d.message);
@@ -93,7 +93,7 @@ TEST_P(ProjectCorpus, EveryEntryHintedAndEveryEditKeepsTheProjectSound) {
                       std::nullopt};
   auto environment = env::resolve_environment(julia);
   ASSERT_TRUE(environment && *environment);
-  const std::vector<std::string> before = findings(**environment, text);
+  const std::vector<std::string> before = project_findings(**environment, text);
 
   text::TextBuffer document(text);
   protocol::LspRange whole{{0, 0}, {static_cast<uint32_t>(document.line_starts().size()), 0}};
@@ -125,7 +125,7 @@ TEST_P(ProjectCorpus, EveryEntryHintedAndEveryEditKeepsTheProjectSound) {
     size_t end = text::position_to_offset(index, edit.range.end.line, edit.range.end.character, PositionEncoding::Utf16);
     std::string rewritten = text.substr(0, start) + edit.new_text + text.substr(end);
     ASSERT_TRUE(env::deserialize_project_toml(rewritten)) << action.title;
-    EXPECT_EQ(findings(**environment, rewritten), before) << action.title;
+    EXPECT_EQ(project_findings(**environment, rewritten), before) << action.title;
     ++edits;
   }
   EXPECT_GT(edits, 0u);

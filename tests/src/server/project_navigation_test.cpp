@@ -66,7 +66,7 @@ TEST(DependencyHover, NameVersionSourceAndFolder) {
     const char* markdown;  // null: none
   } cases[] = {
       {"Reg", "**Reg** v1.2.3\n\nRegistered package\n\n`/d/packages/Reg/ab`"},
-      {"Dev", "**Dev** v0.1.0\n\nDevelopment dependency\n\n`/w/Dev/`"},
+      {"Dev", "**Dev** v0.1.0\n\nDevelopment dependency\n\n`/w/Dev`"},
       {"Std", "**Std**\n\nStandard library"},
       {"RootOnly", "**RootOnly**\n\n`/w/RootOnly`"},
       {"Missing", nullptr},
@@ -127,7 +127,8 @@ TEST_F(ProjectNavigation, HoverShowsTheIndexAndTheKeyRange) {
 TEST_F(ProjectNavigation, DefinitionGoesToTheEntryFileOfAHarvestedPackageOnly) {
   json bar = answer(jobs::ProjectDefinition{on(project), at(project, "Bar =", "[deps]")});
   EXPECT_EQ(bar["uri"], uri(workspace.bar / "src/Bar.jl"));
-  EXPECT_EQ(bar["range"]["start"], json({{"line", 1}, {"character", 0}})) << bar.dump();
+  // The root module as its summary records it: the name after `module`.
+  EXPECT_EQ(bar["range"], json::parse(R"({"start": {"line": 1, "character": 7}, "end": {"line": 1, "character": 10}})"));
   // Qux has a folder and a version but no summary.
   EXPECT_EQ(answer(jobs::ProjectDefinition{on(project), at(project, "Qux =", "[deps]")}), nullptr);
   EXPECT_EQ(answer(jobs::ProjectDefinition{on(project), at(project, "name")}), nullptr);

@@ -21,10 +21,10 @@ using nlohmann::json;
 using project_fixture::Workspace;
 using text::PositionEncoding;
 
-protocol::LspRange whole_text() { return {{0, 0}, {100000, 0}}; }
+protocol::LspRange whole_project_range() { return {{0, 0}, {100000, 0}}; }
 
 // The line of the first `needle` after `after`, whole.
-protocol::LspRange line_of(const std::string& text, std::string_view needle, std::string_view after = "") {
+protocol::LspRange compat_line_range(const std::string& text, std::string_view needle, std::string_view after = "") {
   size_t offset = text.find(needle, text.find(after));
   auto line = static_cast<uint32_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n'));
   return {{line, 0}, {line, 200}};
@@ -47,12 +47,12 @@ TEST(CompatEntriesInRange, SkipsAndRangesAsTheRequestAsks) {
     protocol::LspRange range;
     std::vector<std::string> names;
   } cases[] = {
-      {"whole text", whole_text(), registered},
-      {"the compat line", line_of(text, "Qux = \"1.2\""), {"Qux"}},
-      {"the dependency line", line_of(text, "Qux = \"c000"), {"Qux"}},
-      {"the julia line", line_of(text, "julia ="), {}},
-      {"the sources table", line_of(text, "[sources]"), {}},
-      {"the header only", line_of(text, "name ="), {}},
+      {"whole text", whole_project_range(), registered},
+      {"the compat line", compat_line_range(text, "Qux = \"1.2\""), {"Qux"}},
+      {"the dependency line", compat_line_range(text, "Qux = \"c000"), {"Qux"}},
+      {"the julia line", compat_line_range(text, "julia ="), {}},
+      {"the sources table", compat_line_range(text, "[sources]"), {}},
+      {"the header only", compat_line_range(text, "name ="), {}},
   };
   for (const Case& c : cases) {
     std::vector<CompatEntry> entries = compat_entries_in_range(project, c.range, PositionEncoding::Utf16);
@@ -60,7 +60,7 @@ TEST(CompatEntriesInRange, SkipsAndRangesAsTheRequestAsks) {
     EXPECT_EQ(names, c.names) << c.what;
     EXPECT_TRUE(std::ranges::is_sorted(entries, {}, &CompatEntry::value_start)) << c.what;
   }
-  std::vector<CompatEntry> qux = compat_entries_in_range(project, line_of(text, "Qux = \"1.2\""), PositionEncoding::Utf16);
+  std::vector<CompatEntry> qux = compat_entries_in_range(project, compat_line_range(text, "Qux = \"1.2\""), PositionEncoding::Utf16);
   ASSERT_EQ(qux.size(), 1u);
   EXPECT_EQ(qux[0].spec, "1.2");
   EXPECT_EQ(qux[0].uuid, *env::parse_uuid(project_fixture::QUX_UUID));
@@ -69,13 +69,13 @@ TEST(CompatEntriesInRange, SkipsAndRangesAsTheRequestAsks) {
   for (const char* other : {"[deps\n", "[deps]\nA = \"not-a-uuid\"\n[compat]\nA = \"1\"\n",
                             "[deps]\nA = \"0000000a-0000-0000-0000-000000000000\"\n[weakdeps]\nA = "
                             "\"0000000A00000000-0000-0000-00000000\"\n[compat]\nB = \"1\"\n"}) {
-    EXPECT_TRUE(compat_entries_in_range(text::TextBuffer(other), whole_text(), PositionEncoding::Utf16).empty())
+    EXPECT_TRUE(compat_entries_in_range(text::TextBuffer(other), whole_project_range(), PositionEncoding::Utf16).empty())
         << other;
   }
   // The same UUID written two ways in two tables is one UUID.
   text::TextBuffer same("[deps]\nA = \"0000000a-0000-0000-0000-000000000000\"\n[weakdeps]\nA = "
                         "\"0000000A00000000-0000-0000-00000000\"\n[compat]\nA = \"1\"\n");
-  EXPECT_EQ(entry_names(compat_entries_in_range(same, whole_text(), PositionEncoding::Utf16)),
+  EXPECT_EQ(entry_names(compat_entries_in_range(same, whole_project_range(), PositionEncoding::Utf16)),
             std::vector<std::string>{"A"});
 }
 
@@ -90,7 +90,7 @@ const std::vector<std::string> QUX_RELEASES = {"1.2.0", "1.3.1", "2.0.0"};
 // The one entry of `Qux = VALUE` and its update.
 std::optional<CompatUpdate> update_of(const std::string& value, const env::Registry& registry) {
   text::TextBuffer document(fmt::format("[deps]\nQux = \"{}\"\n[compat]\nQux = {}\n", project_fixture::QUX_UUID, value));
-  std::vector<CompatEntry> entries = compat_entries_in_range(document, whole_text(), PositionEncoding::Utf16);
+  std::vector<CompatEntry> entries = compat_entries_in_range(document, whole_project_range(), PositionEncoding::Utf16);
   if (entries.size() != 1) return std::nullopt;
   return compat_update_for_entry(entries[0], registry, document.index(), PositionEncoding::Utf16);
 }
@@ -201,7 +201,7 @@ TEST(CompatInlayHints, InsideTheRangeOnlyAndMergedByPosition) {
 }
 
 // Applies one edit given in UTF-16 positions.
-std::string applied(const std::string& text, const protocol::TextEdit& edit) {
+std::string compat_edit_applied(const std::string& text, const protocol::TextEdit& edit) {
   text::TextBuffer buffer(text);
   size_t start = text::position_to_offset(buffer.index(), edit.range.start.line, edit.range.start.character,
                                           PositionEncoding::Utf16);
@@ -210,7 +210,7 @@ std::string applied(const std::string& text, const protocol::TextEdit& edit) {
   return text.substr(0, start) + edit.new_text + text.substr(end);
 }
 
-protocol::TextEdit edit_of(const json& action) {
+protocol::TextEdit compat_action_edit(const json& action) {
   const json& edit = action["edit"]["changes"].begin().value()[0];
   return {{{edit["range"]["start"]["line"], edit["range"]["start"]["character"]},
            {edit["range"]["end"]["line"], edit["range"]["end"]["character"]}},
@@ -274,7 +274,7 @@ const char* QUX_TOOLTIP =
     "dependencies has not been resolved.";
 
 TEST_F(RegistryTasks, HintsOverTheDepotsRegistries) {
-  json all = hints(whole_text(), worker);
+  json all = hints(whole_project_range(), worker);
   ASSERT_TRUE(all.is_array()) << all;
   // Bar and Qux are installed; every registered package gets a compat hint.
   EXPECT_EQ(all.size(), 2 + project_fixture::registered_packages().size()) << all.dump(1);
@@ -299,7 +299,7 @@ TEST_F(RegistryTasks, HintsOverTheDepotsRegistries) {
   EXPECT_TRUE(std::ranges::is_sorted(positions));
 
   // A range over the compat line alone: its hint, no installed ones.
-  json line = hints(line_of(text, "Qux = \"1.2\"", "[compat]"), worker);
+  json line = hints(compat_line_range(text, "Qux = \"1.2\"", "[compat]"), worker);
   ASSERT_EQ(line.size(), 1u) << line;
   EXPECT_EQ(line[0]["tooltip"], QUX_TOOLTIP);
 }
@@ -317,12 +317,12 @@ TEST_F(RegistryTasks, UpdateAndUpgradeEditsGiveBoundsThatHoldTheirRelease) {
       {"AtLeast", {}},
   };
   for (const Case& c : cases) {
-    json got = actions(line_of(text, std::string(c.name) + " = ", "[compat]"), worker);
+    json got = actions(compat_line_range(text, std::string(c.name) + " = ", "[compat]"), worker);
     ASSERT_EQ(got.size(), c.titled.size()) << c.name << got.dump(1);
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i]["title"], c.titled[i].first);
       EXPECT_EQ(got[i]["kind"], "refactor.rewrite");
-      std::string rewritten = applied(text, edit_of(got[i]));
+      std::string rewritten = compat_edit_applied(text, compat_action_edit(got[i]));
       auto project = env::deserialize_project_toml(rewritten);
       ASSERT_TRUE(project) << rewritten;
       const env::ProjectEntry* entry = env::find_project_entry(project->compat, c.name);
@@ -335,8 +335,8 @@ TEST_F(RegistryTasks, UpdateAndUpgradeEditsGiveBoundsThatHoldTheirRelease) {
       })) << entry->value.text;
     }
   }
-  EXPECT_EQ(actions(whole_text(), worker).size(), 14u);
-  EXPECT_EQ(actions(line_of(text, "julia ="), worker), json::array());
+  EXPECT_EQ(actions(whole_project_range(), worker).size(), 14u);
+  EXPECT_EQ(actions(compat_line_range(text, "julia ="), worker), json::array());
 }
 
 // The registries cannot be read: the hints task answers what it was handed,
@@ -346,14 +346,14 @@ TEST_F(RegistryTasks, AFailingTaskStillAnswers) {
   failing.open_archive = [](const std::filesystem::path&) -> Result<std::unique_ptr<env::ByteSource>> {
     throw std::runtime_error("the archive went away");
   };
-  json all = hints(whole_text(), failing);
+  json all = hints(whole_project_range(), failing);
   ASSERT_TRUE(all.is_array()) << all;
   ASSERT_EQ(all.size(), 2u) << all.dump(1);
   EXPECT_EQ(all[0]["label"], "v0.1.0");
   EXPECT_EQ(all[1]["label"], "v1.2.3");
-  EXPECT_EQ(actions(whole_text(), failing), json::array());
+  EXPECT_EQ(actions(whole_project_range(), failing), json::array());
   // The worker goes on, and the lock it held is free again.
-  EXPECT_EQ(hints(line_of(text, "Qux = \"1.2\"", "[compat]"), worker).size(), 1u);
+  EXPECT_EQ(hints(compat_line_range(text, "Qux = \"1.2\"", "[compat]"), worker).size(), 1u);
 }
 
 TEST_F(RegistryTasks, AClosedQueueIsAnsweredByTheSubmitter) {
@@ -361,10 +361,10 @@ TEST_F(RegistryTasks, AClosedQueueIsAnsweredByTheSubmitter) {
   closed.receiver.reset();
   RegistryWorker gone = worker;
   gone.pool = std::make_shared<TaskPool>(closed.sender);
-  json all = hints(whole_text(), gone);
+  json all = hints(whole_project_range(), gone);
   ASSERT_TRUE(all.is_array()) << all;
   EXPECT_EQ(all.size(), 2u);
-  EXPECT_EQ(actions(whole_text(), gone), json::array());
+  EXPECT_EQ(actions(whole_project_range(), gone), json::array());
 }
 
 }  // namespace
