@@ -25,6 +25,7 @@
 //   format-request, format-vs-direct, null-answers: see lsp_request_figures.hpp
 //   format-db-vs-text, edits-per-format, code-actions-p95: see lsp_edit_figures.hpp
 //   incoming-p95, outgoing-p95, subtypes-p95: see lsp_hierarchy_figures.hpp
+//   compat-hints-p95, registry-cold: see lsp_project_figures.hpp
 //
 //   parse-p95, tokens-p95, tokens-vs-parse, symbols-p95, folding-p95 and
 //   selection-p95: see lsp_outline_figures.hpp
@@ -64,6 +65,7 @@
 #include "lsp_navigation_figures.hpp"
 #include "lsp_index_figures.hpp"
 #include "lsp_outline_figures.hpp"
+#include "lsp_project_figures.hpp"
 #include "lsp_request_figures.hpp"
 #include "server/config_state.hpp"
 #include "server/document_lint.hpp"
@@ -336,6 +338,7 @@ bool report_documents(const std::string& program) {
   std::fflush(stdout);
   quelm::bench::print_edit_figures(paths, largest, text);
   quelm::bench::print_hierarchy_figures(QUELM_SHARED_DIR "/corpus");
+  quelm::bench::print_project_figures(QUELM_SHARED_DIR "/corpus/Flux.jl/Project.toml", text);
   Quantiles edits = diag_after_edit(client, joined_script(paths));
   std::printf("diag-after-edit-p50 %.1f ms\ndiag-after-edit-p95 %.1f ms\n", edits.p50, edits.p95);
   std::fflush(stdout);

@@ -165,6 +165,15 @@ void drop_unseen(RegistryCache& cache, std::vector<fs::path>& seen) {
   std::erase_if(cache.entries, [&](const auto& entry) { return !std::ranges::binary_search(seen, entry.first); });
 }
 
+Registry load_registries_locked(RegistryCache& cache, std::span<const fs::path> depots, const WantedPackages& wanted,
+                     const ArchiveOpener& open_archive) {
+  if (wanted.empty()) return {};
+  LoadCall call{cache, wanted, open_archive, {}, {}};
+  for (const fs::path& depot : depots) load_depot(call, depot);
+  drop_unseen(cache, call.seen);
+  return std::move(call.result);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<ByteSource>> open_archive_file(const fs::path& path) {
@@ -177,11 +186,12 @@ Registry load_registries(RegistryCache& cache, const std::unique_lock<std::mutex
                          std::span<const fs::path> depots, const WantedPackages& wanted,
                          const ArchiveOpener& open_archive) {
   require(held.owns_lock() && held.mutex() == &cache.mutex, "the registry cache is locked by its caller");
-  if (wanted.empty()) return {};
-  LoadCall call{cache, wanted, open_archive, {}, {}};
-  for (const fs::path& depot : depots) load_depot(call, depot);
-  drop_unseen(cache, call.seen);
-  return std::move(call.result);
+  return load_registries_locked(cache, depots, wanted, open_archive);
+}
+
+Registry load_registries(RegistryCache& cache, const std::lock_guard<std::mutex>&, std::span<const fs::path> depots,
+                         const WantedPackages& wanted, const ArchiveOpener& open_archive) {
+  return load_registries_locked(cache, depots, wanted, open_archive);
 }
 
 }  // namespace quelm::env

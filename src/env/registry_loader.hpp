@@ -88,5 +88,10 @@ using WantedPackages = std::map<Uuid, std::string>;
 Registry load_registries(RegistryCache& cache, const std::unique_lock<std::mutex>& held,
                          std::span<const std::filesystem::path> depots, const WantedPackages& wanted,
                          const ArchiveOpener& open_archive = open_archive_file);
+// The same for a caller that holds `cache.mutex` through a lock_guard, which
+// cannot be asked which mutex it holds.
+Registry load_registries(RegistryCache& cache, const std::lock_guard<std::mutex>& held,
+                         std::span<const std::filesystem::path> depots, const WantedPackages& wanted,
+                         const ArchiveOpener& open_archive = open_archive_file);
 
 }  // namespace quelm::env

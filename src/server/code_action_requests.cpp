@@ -5,6 +5,7 @@
 
 #include "protocol/request_params.hpp"
 #include "server/code_action_filter.hpp"
+#include "server/project_updates.hpp"
 #include "server/registry_worker.hpp"
 #include "server/request_handlers.hpp"
 #include "server/request_support.hpp"
@@ -14,7 +15,7 @@ namespace quelm::server {
 using enum DocumentKind;
 
 // Compat updates of a project file go straight to the registry worker,
-// which answers them.
+// which answers them ([] when it cannot take them).
 void on_code_action(LspState& state, protocol::Request& request) {
   auto params = decoded_or_reply(state, request, protocol::decode_code_action_params(request.params),
                                  "invalid codeAction params");
@@ -28,7 +29,9 @@ void on_code_action(LspState& state, protocol::Request& request) {
   if (target->kind == Project) {
     Responder responder = register_pending_request(state, request.id, target->uri);
     RegistryWorker& registry = ensure_registry_worker(state);
-    (void)registry.pool->submit(registry_compat_task(std::move(responder), registry.cache, registry.depots));
+    submit_compat_actions(*registry.pool, CompatActionsJob{std::move(responder), std::move(target->document),
+                                                           std::move(target->uri), params->range, state.encoding,
+                                                           registry.inputs()});
     return;
   }
   std::shared_ptr<const LintConfig> lint = document_config(state, params->uri)->lint;

@@ -15,10 +15,6 @@ void answer_empty_list(Responder& responder) { responder.respond(json::array());
 
 }  // namespace
 
-void run_job(jobs::ProjectDefinition& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::ProjectHover& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::ProjectDocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::ManifestDocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::PrepareRename& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::Rename& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::WillRenameFiles& job, const ReadContext&) { answer_null(job.responder); }

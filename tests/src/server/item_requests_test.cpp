@@ -229,21 +229,5 @@ TEST(RegistryWorker, StartedOnceWithItsDepotsTakenOnce) {
   }
 }
 
-// A task the registry cannot take still answers its request.
-TEST(RegistryWorker, ATaskDroppedUnrunAnswersFailed) {
-  Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
-  Channel<Task> closed = make_channel<Task>();
-  closed.receiver.reset();
-  TaskPool pool(closed.sender);
-  EXPECT_FALSE(pool.submit(registry_compat_task(Responder(protocol::RequestId{int64_t{9}}, outbound.sender),
-                                                std::make_shared<RegistryCache>(), nullptr)));
-  std::optional<OutboundMessage> message = test_harness::take_one(outbound.receiver);
-  ASSERT_TRUE(message);
-  auto& response = std::get<protocol::Response>(message->value);
-  ASSERT_TRUE(response.error);
-  EXPECT_EQ(response.error->code, -32603);
-  EXPECT_TRUE(response.error->message.starts_with("request failed")) << response.error->message;
-}
-
 }  // namespace
 }  // namespace quelm::server

@@ -1,0 +1,134 @@
+-- Neovim (which shows no inlay hints) on a Project.toml beside a depot whose
+-- registry lists Qux at 1.2.0, 1.3.1 and 2.0.0: raw buf_request_sync
+-- requests for the inlay hints of the file and the links of the manifest,
+-- then vim.lsp.buf.code_action on the compat line, choosing "Update", which
+-- must rewrite that line's bound and nothing else. Then :wq, and the
+-- server's exit code is written to QUELM_EXIT_FILE for wq_session.sh.
+--   QUELM_BINARY=build/quelm QUELM_EXIT_FILE=OUT nvim --headless -u NONE -i NONE -n -c "luafile project_file.lua"
+local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
+local exit_file = os.getenv('QUELM_EXIT_FILE')
+local quelm = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/quelm_client.lua')
+local problems = {}
+
+local function finish()
+  if #problems == 0 then
+    io.stderr:write('neovim: hints, manifest links and the Update action as expected\n')
+    vim.cmd('wq')
+  else
+    io.stderr:write(table.concat(problems, '\n') .. '\n')
+    vim.cmd('cquit 1')
+  end
+end
+
+local function write(path, lines)
+  vim.fn.mkdir(vim.fn.fnamemodify(path, ':h'), 'p')
+  vim.fn.writefile(lines, path)
+end
+
+local folder = quelm.folder()
+local qux = 'c0000000-0000-0000-0000-00000000000c'
+local bar = 'b0000000-0000-0000-0000-00000000000b'
+local hash = '46e44e869b4d90b96bd8ed1fdcf32244fddfb6cc'
+local project = { 'name = "Foo"', '', '[deps]', 'Bar = "' .. bar .. '"', 'Qux = "' .. qux .. '"', '', '[compat]',
+  'Qux = "1.2"', 'julia = "1.6"' }
+local compat_line = 8
+write(folder .. '/Foo/Project.toml', project)
+write(folder .. '/Foo/Manifest.toml', { 'manifest_format = "2.0"', '', '[[deps.Bar]]', 'path = "../Bar"',
+  'uuid = "' .. bar .. '"' })
+write(folder .. '/Bar/Project.toml', { 'name = "Bar"', 'uuid = "' .. bar .. '"' })
+write(folder .. '/depot/registries/General/Registry.toml', { '[packages]', qux .. ' = { name = "Qux", path = "Q/Qux" }' })
+local versions = {}
+for _, v in ipairs({ '1.2.0', '1.3.1', '2.0.0' }) do
+  vim.list_extend(versions, { '["' .. v .. '"]', 'git-tree-sha1 = "' .. hash .. '"' })
+end
+write(folder .. '/depot/registries/General/Q/Qux/Versions.toml', versions)
+
+local client_id = vim.lsp.start_client({
+  name = 'quelm',
+  cmd = { binary, 'lsp' },
+  cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config',
+    JULIA_DEPOT_PATH = folder .. '/depot' },
+  root_dir = folder,
+  on_exit = function(code, signal)
+    local out = io.open(exit_file, 'w')
+    out:write(string.format('%d %d\n', code, signal))
+    out:close()
+  end,
+})
+if client_id == nil then
+  table.insert(problems, 'the client did not start')
+  return finish()
+end
+
+if not vim.wait(20000, function()
+  local client = vim.lsp.get_client_by_id(client_id)
+  return client ~= nil and client.initialized
+end, 10) then
+  table.insert(problems, 'the client did not initialize')
+  return finish()
+end
+
+-- The one answer of a raw request, or nil.
+local function ask(buffer, method, params)
+  local answers = vim.lsp.buf_request_sync(buffer, method, params, 20000) or {}
+  local answer = answers[client_id]
+  if answer == nil or answer.err then
+    table.insert(problems, method .. ': no answer ' .. vim.inspect(answer))
+    return nil
+  end
+  return answer.result
+end
+
+vim.cmd('edit ' .. vim.fn.fnameescape(folder .. '/Foo/Manifest.toml'))
+local manifest = vim.api.nvim_get_current_buf()
+vim.lsp.buf_attach_client(manifest, client_id)
+local links = ask(manifest, 'textDocument/documentLink', { textDocument = vim.lsp.util.make_text_document_params(manifest) })
+local target = vim.uri_from_fname(folder .. '/Bar/Project.toml')
+if links and not (#links == 1 and links[1].target == target and links[1].range.start.line == 3
+    and links[1].range.start.character == 8) then
+  table.insert(problems, 'manifest links: ' .. vim.inspect(links))
+end
+
+vim.cmd('edit ' .. vim.fn.fnameescape(folder .. '/Foo/Project.toml'))
+local buffer = vim.api.nvim_get_current_buf()
+vim.lsp.buf_attach_client(buffer, client_id)
+local whole = { start = { line = 0, character = 0 }, ['end'] = { line = #project, character = 0 } }
+local hints = ask(buffer, 'textDocument/inlayHint', { textDocument = vim.lsp.util.make_text_document_params(buffer),
+  range = whole })
+local labels = {}
+for _, hint in ipairs(hints or {}) do table.insert(labels, string.format('%d:%d %s', hint.position.line,
+  hint.position.character, hint.label)) end
+local expected_hint = string.format('%d:%d v1.3.1 → v2.0.0', compat_line - 1, #project[compat_line])
+if table.concat(labels, '; ') ~= expected_hint then
+  table.insert(problems, 'inlay hints: ' .. table.concat(labels, '; ') .. ', expected ' .. expected_hint)
+end
+
+-- The menu an editor would show: "Update" is taken.
+local offered = {}
+vim.ui.select = function(items, _, on_choice)
+  for _, item in ipairs(items) do
+    table.insert(offered, item[2].title)
+  end
+  for _, item in ipairs(items) do
+    if item[2].title:find('^Update') then return on_choice(item) end
+  end
+  on_choice(nil)
+end
+vim.api.nvim_win_set_cursor(0, { compat_line, 2 })
+vim.lsp.buf.code_action()
+local applied = vim.wait(20000, function()
+  return vim.api.nvim_buf_get_lines(buffer, compat_line - 1, compat_line, false)[1] == 'Qux = "1.3"'
+end, 20)
+if not applied then
+  table.insert(problems, string.format('the compat line reads %q (offered: %s)',
+    vim.api.nvim_buf_get_lines(buffer, compat_line - 1, compat_line, false)[1], table.concat(offered, '; ')))
+end
+if table.concat(offered, '; ') ~= 'Update `Qux` compat to "1.3"; Upgrade `Qux` compat to "2.0"' then
+  table.insert(problems, 'offered: ' .. table.concat(offered, '; '))
+end
+local now = vim.api.nvim_buf_get_lines(buffer, 0, -1, false)
+now[compat_line] = project[compat_line]
+if table.concat(now, '\n') ~= table.concat(project, '\n') then
+  table.insert(problems, 'the action changed other lines')
+end
+finish()

@@ -1,0 +1,371 @@
+// Compat hints and update actions: the entries a request takes, the label,
+// tooltip and edits of each kind of bound, the action titles, and the
+// registry worker's answers over a depot written at test time, failures
+// included.
+
+#include "server/project_updates.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "env/project_toml.hpp"
+#include "julia_version/compat.hpp"
+#include "project_fixture.hpp"
+#include "server/read_jobs.hpp"
+
+namespace quelm::server {
+namespace {
+
+using nlohmann::json;
+using project_fixture::Workspace;
+using text::PositionEncoding;
+
+protocol::LspRange whole_project_range() { return {{0, 0}, {100000, 0}}; }
+
+// The line of the first `needle` after `after`, whole.
+protocol::LspRange compat_line_range(const std::string& text, std::string_view needle, std::string_view after = "") {
+  size_t offset = text.find(needle, text.find(after));
+  auto line = static_cast<uint32_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n'));
+  return {{line, 0}, {line, 200}};
+}
+
+std::vector<std::string> entry_names(const std::vector<CompatEntry>& entries) {
+  std::vector<std::string> names;
+  for (const CompatEntry& entry : entries) names.push_back(entry.name);
+  return names;
+}
+
+TEST(CompatEntriesInRange, SkipsAndRangesAsTheRequestAsks) {
+  text::TextBuffer project(project_fixture::project_text());
+  const std::string text(project.text());
+  // In the text's order; julia, Bar (in [sources]) and Dup (two UUIDs) are left out.
+  std::vector<std::string> registered;
+  for (const auto& package : project_fixture::registered_packages()) registered.push_back(package.name);
+  struct Case {
+    const char* what;
+    protocol::LspRange range;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"whole text", whole_project_range(), registered},
+      {"the compat line", compat_line_range(text, "Qux = \"1.2\""), {"Qux"}},
+      {"the dependency line", compat_line_range(text, "Qux = \"c000"), {"Qux"}},
+      {"the julia line", compat_line_range(text, "julia ="), {}},
+      {"the sources table", compat_line_range(text, "[sources]"), {}},
+      {"the header only", compat_line_range(text, "name ="), {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CompatEntry> entries = compat_entries_in_range(project, c.range, PositionEncoding::Utf16);
+    std::vector<std::string> names = entry_names(entries);
+    EXPECT_EQ(names, c.names) << c.what;
+    EXPECT_TRUE(std::ranges::is_sorted(entries, {}, &CompatEntry::value_start)) << c.what;
+  }
+  std::vector<CompatEntry> qux = compat_entries_in_range(project, compat_line_range(text, "Qux = \"1.2\""), PositionEncoding::Utf16);
+  ASSERT_EQ(qux.size(), 1u);
+  EXPECT_EQ(qux[0].spec, "1.2");
+  EXPECT_EQ(qux[0].uuid, *env::parse_uuid(project_fixture::QUX_UUID));
+  EXPECT_EQ(text.substr(qux[0].value_start, qux[0].value_end - qux[0].value_start), "\"1.2\"");
+
+  for (const char* other : {"[deps\n", "[deps]\nA = \"not-a-uuid\"\n[compat]\nA = \"1\"\n",
+                            "[deps]\nA = \"0000000a-0000-0000-0000-000000000000\"\n[weakdeps]\nA = "
+                            "\"0000000A00000000-0000-0000-00000000\"\n[compat]\nB = \"1\"\n"}) {
+    EXPECT_TRUE(compat_entries_in_range(text::TextBuffer(other), whole_project_range(), PositionEncoding::Utf16).empty())
+        << other;
+  }
+  // The same UUID written two ways in two tables is one UUID.
+  text::TextBuffer same("[deps]\nA = \"0000000a-0000-0000-0000-000000000000\"\n[weakdeps]\nA = "
+                        "\"0000000A00000000-0000-0000-00000000\"\n[compat]\nA = \"1\"\n");
+  EXPECT_EQ(entry_names(compat_entries_in_range(same, whole_project_range(), PositionEncoding::Utf16)),
+            std::vector<std::string>{"A"});
+}
+
+env::Registry registry_of(std::vector<std::string> versions, std::string name = "Qux") {
+  env::RegistryPackage package{*env::parse_uuid(project_fixture::QUX_UUID), std::move(name), {}};
+  for (const std::string& v : versions) package.versions.push_back(*julia_version::parse_julia_version(v));
+  return env::Registry{{std::move(package)}};
+}
+
+const std::vector<std::string> QUX_RELEASES = {"1.2.0", "1.3.1", "2.0.0"};
+
+// The one entry of `Qux = VALUE` and its update.
+std::optional<CompatUpdate> update_of(const std::string& value, const env::Registry& registry) {
+  text::TextBuffer document(fmt::format("[deps]\nQux = \"{}\"\n[compat]\nQux = {}\n", project_fixture::QUX_UUID, value));
+  std::vector<CompatEntry> entries = compat_entries_in_range(document, whole_project_range(), PositionEncoding::Utf16);
+  if (entries.size() != 1) return std::nullopt;
+  return compat_update_for_entry(entries[0], registry, document.index(), PositionEncoding::Utf16);
+}
+
+TEST(CompatUpdate, LabelAndEditsOfEachKindOfBound) {
+  struct Case {
+    const char* value;
+    std::vector<std::string> releases;
+    const char* label;
+    const char* update;   // new value, null: no Update
+    const char* upgrade;  // null: no Upgrade
+  } cases[] = {
+      {"\"1.2\"", QUX_RELEASES, "v1.3.1 \u2192 v2.0.0", "\"1.3\"", "\"2.0\""},
+      {"\"1\"", QUX_RELEASES, "v1.3.1 \u2192 v2.0.0", nullptr, "\"2\""},
+      {"\"1.2.0\"", QUX_RELEASES, "v1.3.1 \u2192 v2.0.0", "\"1.3.1\"", "\"2.0.0\""},
+      {"\"^1.2\"", QUX_RELEASES, "v1.3.1 \u2192 v2.0.0", "\"^1.3\"", "\"^2.0\""},
+      {"\"~1.2\"", QUX_RELEASES, "v1.2.0 \u2192 v2.0.0", nullptr, "\"~2.0\""},
+      {"\"=1.3.1\"", QUX_RELEASES, "v1.3.1 \u2192 v2.0.0", nullptr, "\"=2.0.0\""},
+      {"\">= 1.0\"", QUX_RELEASES, "v2.0.0", nullptr, nullptr},
+      {"\"< 1.3\"", QUX_RELEASES, "v1.2.0 \u2192 v2.0.0", nullptr, "\"< 2.1\""},
+      {"\"1.0 - 1.2\"", QUX_RELEASES, "v1.2.0 \u2192 v2.0.0", nullptr, "\"1.0 - 2.0\""},
+      {"\"1.2, 1.3\"", QUX_RELEASES, "v1.3.1 \u2192 v2.0.0", nullptr, "\"1.2, 1.3, 2.0\""},
+      {"\"3\"", QUX_RELEASES, "no matching release", nullptr, nullptr},
+      {"\"0.1\"", QUX_RELEASES, "no matching release \u2192 v2.0.0", nullptr, "\"2.0\""},
+      {"\"1.2\"", {"1.2.0", "1.3.1"}, "v1.3.1", "\"1.3\"", nullptr},
+      {"\"1.3\"", {"1.2.0", "1.3.1"}, "v1.3.1", nullptr, nullptr},
+      {"'1.2'", QUX_RELEASES, "v1.3.1 \u2192 v2.0.0", "'1.3'", "'2.0'"},
+      {"\"\"\"1.2\"\"\"", QUX_RELEASES, "v1.3.1 \u2192 v2.0.0", "\"\"\"1.3\"\"\"", "\"\"\"2.0\"\"\""},
+  };
+  for (const Case& c : cases) {
+    std::optional<CompatUpdate> update = update_of(c.value, registry_of(c.releases));
+    ASSERT_TRUE(update) << c.value;
+    EXPECT_EQ(compat_hint_label(*update), c.label) << c.value;
+    EXPECT_EQ(update->update ? update->update->new_text : "none", c.update ? c.update : "none") << c.value;
+    EXPECT_EQ(update->upgrade ? update->upgrade->new_text : "none", c.upgrade ? c.upgrade : "none") << c.value;
+    EXPECT_EQ(update->position, (protocol::LspPosition{3, static_cast<uint32_t>(6 + std::string(c.value).size())}))
+        << c.value;
+  }
+}
+
+TEST(CompatUpdate, NothingWithoutAMatchingRegisteredPackageReleasesOrABound) {
+  EXPECT_FALSE(update_of("\"1.2\"", env::Registry{}));
+  EXPECT_FALSE(update_of("\"1.2\"", registry_of(QUX_RELEASES, "Quux"))) << "registered under another name";
+  EXPECT_FALSE(update_of("\"1.2\"", registry_of({})));
+  EXPECT_FALSE(update_of("\"1.x\"", registry_of(QUX_RELEASES)));
+}
+
+TEST(CompatUpdate, TooltipOfEachCombination) {
+  const std::string closing =
+      "\n\nBased on local registry data, not the installed version. Compatibility with Julia and other dependencies "
+      "has not been resolved.";
+  struct Case {
+    const char* value;
+    std::vector<std::string> releases;
+    std::string tooltip;
+  } cases[] = {
+      {"\"1.2\"", QUX_RELEASES,
+       "Newest stable release of Qux allowed by this compat bound: v1.3.1.\n\nv2.0.0 is available outside the current "
+       "bound; use the Upgrade code action to allow it.\n\nThe Update code action adjusts the bound within its "
+       "existing range." + closing},
+      {"\"1\"", QUX_RELEASES,
+       "Newest stable release of Qux allowed by this compat bound: v1.3.1.\n\nv2.0.0 is available outside the current "
+       "bound; use the Upgrade code action to allow it." + closing},
+      {"\"1.2\"", {"1.2.0", "1.3.1"},
+       "Newest stable release of Qux allowed by this compat bound: v1.3.1.\n\nThe Update code action adjusts the "
+       "bound within its existing range." + closing},
+      {"\">= 1\"", QUX_RELEASES, "Newest stable release of Qux allowed by this compat bound: v2.0.0." + closing},
+      {"\"0.1\"", QUX_RELEASES,
+       "No stable release of Qux in the local registries matches this compat bound.\n\nv2.0.0 is available outside "
+       "the current bound; use the Upgrade code action to allow it." + closing},
+      {"\"3\"", QUX_RELEASES, "No stable release of Qux in the local registries matches this compat bound." + closing},
+  };
+  for (const Case& c : cases) {
+    std::optional<CompatUpdate> update = update_of(c.value, registry_of(c.releases));
+    ASSERT_TRUE(update) << c.value;
+    EXPECT_EQ(compat_hint_tooltip(*update), c.tooltip) << c.value;
+  }
+}
+
+TEST(CompatCodeActions, UpdateThenUpgradeWithTheirTitles) {
+  std::vector<CompatUpdate> updates;
+  for (const char* value : {"\"1.2\"", "\"1\"", "\">= 1\"", "'1.2'"}) updates.push_back(*update_of(value, registry_of(QUX_RELEASES)));
+  std::vector<protocol::CodeAction> actions = compat_code_actions(updates, "file:///w/Project.toml");
+  std::vector<std::string> titles;
+  for (const protocol::CodeAction& action : actions) titles.push_back(action.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Update `Qux` compat to \"1.3\"", "Upgrade `Qux` compat to \"2.0\"",
+                                              "Upgrade `Qux` compat to \"2\"", "Update `Qux` compat to '1.3'",
+                                              "Upgrade `Qux` compat to '2.0'"}));
+  json first = protocol::code_action_json(actions[0]);
+  EXPECT_EQ(first, json::parse(R"({"title": "Update `Qux` compat to \"1.3\"", "kind": "refactor.rewrite",
+    "edit": {"changes": {"file:///w/Project.toml": [{"range": {"start": {"line": 3, "character": 6},
+                                                               "end": {"line": 3, "character": 11}},
+                                                     "newText": "\"1.3\""}]}}})"));
+}
+
+TEST(CompatInlayHints, InsideTheRangeOnlyAndMergedByPosition) {
+  CompatUpdate update = *update_of("\"1.2\"", registry_of(QUX_RELEASES));  // at (3, 11)
+  EXPECT_EQ(compat_inlay_hints({&update, 1}, {{3, 11}, {3, 11}}).size(), 1u) << "both ends inclusive";
+  EXPECT_TRUE(compat_inlay_hints({&update, 1}, {{3, 12}, {4, 0}}).empty());
+  EXPECT_TRUE(compat_inlay_hints({&update, 1}, {{0, 0}, {3, 10}}).empty());
+  EXPECT_EQ(compat_inlay_hints({&update, 1}, {{2, 50}, {4, 0}}).size(), 1u) << "lines compare before characters";
+  std::vector<ProjectInlayHint> merged =
+      merge_inlay_hints({{{3, 11}, "a", "", true}, {{1, 40}, "b", "", true}},
+                        {{{0, 5}, "c", "", false}, {{3, 11}, "d", "", false}});
+  std::string order;
+  for (const ProjectInlayHint& hint : merged) order += hint.label;
+  EXPECT_EQ(order, "cbad");
+}
+
+// Applies one edit given in UTF-16 positions.
+std::string compat_edit_applied(const std::string& text, const protocol::TextEdit& edit) {
+  text::TextBuffer buffer(text);
+  size_t start = text::position_to_offset(buffer.index(), edit.range.start.line, edit.range.start.character,
+                                          PositionEncoding::Utf16);
+  size_t end =
+      text::position_to_offset(buffer.index(), edit.range.end.line, edit.range.end.character, PositionEncoding::Utf16);
+  return text.substr(0, start) + edit.new_text + text.substr(end);
+}
+
+protocol::TextEdit compat_action_edit(const json& action) {
+  const json& edit = action["edit"]["changes"].begin().value()[0];
+  return {{{edit["range"]["start"]["line"], edit["range"]["start"]["character"]},
+           {edit["range"]["end"]["line"], edit["range"]["end"]["character"]}},
+          edit["newText"]};
+}
+
+class RegistryTasks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pool = std::make_shared<TaskPool>(spawn_task_pool(REGISTRY_POOL_NAME, 1));
+    worker = RegistryWorker{pool, std::make_shared<RegistryCache>(),
+                            std::make_shared<const std::vector<std::filesystem::path>>(workspace.depots())};
+  }
+  // Registry tasks answer from the worker's thread.
+  json next_answer() {
+    TryRecv<OutboundMessage> got =
+        outbound.receiver.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+    if (!got.value) return "no response";
+    auto& response = std::get<protocol::Response>(got.value->value);
+    return response.error ? json(response.error->message) : response.result;
+  }
+  json hints(protocol::LspRange range, RegistryWorker registry) {
+    jobs::ProjectInlayHints job{{Responder(protocol::RequestId{int64_t{1}}, outbound.sender), document}, range,
+                                std::move(registry)};
+    execute_read_job(workspace.database.clone("test"), std::move(job), PositionEncoding::Utf16);
+    return next_answer();
+  }
+  json actions(protocol::LspRange range, const RegistryWorker& registry) {
+    submit_compat_actions(*registry.pool, CompatActionsJob{Responder(protocol::RequestId{int64_t{2}}, outbound.sender),
+                                                           document, URI, range, PositionEncoding::Utf16,
+                                                           registry.inputs()});
+    return next_answer();
+  }
+  json hint_at(const json& all, protocol::LspPosition position) {
+    for (const json& hint : all)
+      if (hint["position"] == json({{"line", position.line}, {"character", position.character}})) return hint;
+    return nullptr;
+  }
+  // The end of the value on the line of `needle` after `after`.
+  protocol::LspPosition value_end(std::string_view needle, std::string_view after) {
+    size_t at = text.find(needle, text.find(after));
+    size_t end = text.find('\n', at);
+    size_t line_start = text.rfind('\n', at) + 1;
+    auto line = static_cast<uint32_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(at), '\n'));
+    return {line, static_cast<uint32_t>(end - line_start)};
+  }
+
+  static constexpr const char* URI = "file:///w/Foo/Project.toml";
+  Workspace workspace;
+  std::string text = project_fixture::project_text();
+  SharedDocument document = std::make_shared<const OpenDocument>(text);
+  Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
+  std::shared_ptr<TaskPool> pool;
+  RegistryWorker worker;
+};
+
+const char* QUX_TOOLTIP =
+    "Newest stable release of Qux allowed by this compat bound: v1.3.1.\n\nv2.0.0 is available outside the current "
+    "bound; use the Upgrade code action to allow it.\n\nThe Update code action adjusts the bound within its existing "
+    "range.\n\nBased on local registry data, not the installed version. Compatibility with Julia and other "
+    "dependencies has not been resolved.";
+
+TEST_F(RegistryTasks, HintsOverTheDepotsRegistries) {
+  json all = hints(whole_project_range(), worker);
+  ASSERT_TRUE(all.is_array()) << all;
+  // Bar and Qux are installed; every registered package gets a compat hint.
+  EXPECT_EQ(all.size(), 2 + project_fixture::registered_packages().size()) << all.dump(1);
+  json installed = hint_at(all, value_end("Qux = \"c000", "[deps]"));
+  EXPECT_EQ(installed, json({{"position", {{"line", value_end("Qux = \"c000", "[deps]").line},
+                                           {"character", value_end("Qux = \"c000", "[deps]").character}}},
+                             {"label", "v1.2.3"},
+                             {"tooltip",
+                              {{"kind", "markdown"},
+                               {"value", fmt::format("**Qux** v1.2.3\n\nRegistered package\n\n`{}`",
+                                                     (workspace.depot / "packages/Qux/abcde").string())}}},
+                             {"paddingLeft", true}}));
+  json qux = hint_at(all, value_end("Qux = \"1.2\"", "[compat]"));
+  EXPECT_EQ(qux["label"], "v1.3.1 \u2192 v2.0.0");
+  EXPECT_EQ(qux["tooltip"], QUX_TOOLTIP);
+  EXPECT_EQ(hint_at(all, value_end("Above =", "[compat]"))["label"], "no matching release");
+  EXPECT_EQ(hint_at(all, value_end("Bar =", "[compat]")), nullptr) << "a package of [sources]";
+  EXPECT_EQ(hint_at(all, value_end("Dup =", "[compat]")), nullptr);
+  EXPECT_EQ(hint_at(all, value_end("julia =", "[compat]")), nullptr);
+  std::vector<std::pair<int, int>> positions;
+  for (const json& hint : all) positions.emplace_back(hint["position"]["line"], hint["position"]["character"]);
+  EXPECT_TRUE(std::ranges::is_sorted(positions));
+
+  // A range over the compat line alone: its hint, no installed ones.
+  json line = hints(compat_line_range(text, "Qux = \"1.2\"", "[compat]"), worker);
+  ASSERT_EQ(line.size(), 1u) << line;
+  EXPECT_EQ(line[0]["tooltip"], QUX_TOOLTIP);
+}
+
+TEST_F(RegistryTasks, UpdateAndUpgradeEditsGiveBoundsThatHoldTheirRelease) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> titled;  // title, release it must admit
+  } cases[] = {
+      {"Qux", {{"Update `Qux` compat to \"1.3\"", "1.3.1"}, {"Upgrade `Qux` compat to \"2.0\"", "2.0.0"}}},
+      {"Single", {{"Update `Single` compat to '1.3'", "1.3.1"}, {"Upgrade `Single` compat to '2.0'", "2.0.0"}}},
+      {"Triple",
+       {{"Update `Triple` compat to \"\"\"1.3\"\"\"", "1.3.1"}, {"Upgrade `Triple` compat to \"\"\"2.0\"\"\"", "2.0.0"}}},
+      {"Two", {{"Upgrade `Two` compat to \"1.2, 1.3, 2.0\"", "2.0.0"}}},
+      {"AtLeast", {}},
+  };
+  for (const Case& c : cases) {
+    json got = actions(compat_line_range(text, std::string(c.name) + " = ", "[compat]"), worker);
+    ASSERT_EQ(got.size(), c.titled.size()) << c.name << got.dump(1);
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i]["title"], c.titled[i].first);
+      EXPECT_EQ(got[i]["kind"], "refactor.rewrite");
+      std::string rewritten = compat_edit_applied(text, compat_action_edit(got[i]));
+      auto project = env::deserialize_project_toml(rewritten);
+      ASSERT_TRUE(project) << rewritten;
+      const env::ProjectEntry* entry = env::find_project_entry(project->compat, c.name);
+      ASSERT_TRUE(entry);
+      std::optional<julia_version::CompatSpec> spec = julia_version::parse_compat_spec(entry->value.text);
+      ASSERT_TRUE(spec) << entry->value.text;
+      JuliaVersion release = *julia_version::parse_julia_version(c.titled[i].second);
+      EXPECT_TRUE(std::ranges::any_of(spec->clauses, [&](const auto& clause) {
+        return clause.lower <= release && (!clause.upper || release < *clause.upper);
+      })) << entry->value.text;
+    }
+  }
+  EXPECT_EQ(actions(whole_project_range(), worker).size(), 14u);
+  EXPECT_EQ(actions(compat_line_range(text, "julia ="), worker), json::array());
+}
+
+// The registries cannot be read: the hints task answers what it was handed,
+// the actions task [].
+TEST_F(RegistryTasks, AFailingTaskStillAnswers) {
+  RegistryWorker failing = worker;
+  failing.open_archive = [](const std::filesystem::path&) -> Result<std::unique_ptr<env::ByteSource>> {
+    throw std::runtime_error("the archive went away");
+  };
+  json all = hints(whole_project_range(), failing);
+  ASSERT_TRUE(all.is_array()) << all;
+  ASSERT_EQ(all.size(), 2u) << all.dump(1);
+  EXPECT_EQ(all[0]["label"], "v0.1.0");
+  EXPECT_EQ(all[1]["label"], "v1.2.3");
+  EXPECT_EQ(actions(whole_project_range(), failing), json::array());
+  // The worker goes on, and the lock it held is free again.
+  EXPECT_EQ(hints(compat_line_range(text, "Qux = \"1.2\"", "[compat]"), worker).size(), 1u);
+}
+
+TEST_F(RegistryTasks, AClosedQueueIsAnsweredByTheSubmitter) {
+  Channel<Task> closed = make_channel<Task>();
+  closed.receiver.reset();
+  RegistryWorker gone = worker;
+  gone.pool = std::make_shared<TaskPool>(closed.sender);
+  json all = hints(whole_project_range(), gone);
+  ASSERT_TRUE(all.is_array()) << all;
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_EQ(actions(whole_project_range(), gone), json::array());
+}
+
+}  // namespace
+}  // namespace quelm::server
