@@ -17,7 +17,7 @@
 namespace quelm::server {
 namespace {
 
-using Items = std::optional<std::vector<protocol::HierarchyItem>>;
+using PreparedItems = std::optional<std::vector<protocol::HierarchyItem>>;
 
 template <class Job, class Stored, class InText>
 void answer_prepare(Job& job, const ReadContext& context, Stored&& stored, InText&& in_text) {
@@ -25,10 +25,10 @@ void answer_prepare(Job& job, const ReadContext& context, Stored&& stored, InTex
   const text::LineIndex& index = job.document->index();
   auto offset = static_cast<uint32_t>(
       text::position_to_offset(index, job.position.line, job.position.character, context.encoding));
-  std::optional<Items> found = run_database_form(context, job.path, text, [&](db::SourceFile file) {
+  std::optional<PreparedItems> found = run_database_form(context, job.path, text, [&](db::SourceFile file) {
     return stored(context.snapshot, file, job.path, job.uri, index, offset, context.encoding);
   });
-  Items items = found ? std::move(*found) : in_text(job.uri, text, job.position, context.encoding);
+  PreparedItems items = found ? std::move(*found) : in_text(job.uri, text, job.position, context.encoding);
   if (!items) return job.responder.respond(nullptr);
   job.responder.respond(protocol::hierarchy_items_json(*items));
 }
