@@ -53,7 +53,7 @@ class SemanticTokensJobs : public ::testing::Test {
   }
 
   static constexpr const char* FILE_TEXT = "helper(Config)\n";
-  testing::TempTree tree;
+  quelm::testing::TempTree tree;
   db::AnalysisDatabase database;
   Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
 };
