@@ -27,6 +27,7 @@
 //
 //   parse-p95, tokens-p95, tokens-vs-parse, symbols-p95, folding-p95 and
 //   selection-p95: see lsp_outline_figures.hpp
+//   hover-p95, hover-beyond-model: see lsp_hover_figures.hpp
 //
 //   bench_lsp [SERVER]          (default: the quelm beside this program)
 
@@ -50,6 +51,7 @@
 #include "lsp/hostile/hostile_messages.hpp"
 #include "lsp_client.hpp"
 #include "lsp_edit_figures.hpp"
+#include "lsp_hover_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_request_figures.hpp"
 #include "server/config_state.hpp"
@@ -317,6 +319,8 @@ bool report_documents(const std::string& program) {
   std::printf("format-request %.1f ms\nformat-vs-direct %.2fx\n", format.request_ms,
               format.request_ms / format.direct_ms);
   std::printf("null-answers %.0f/s\n", quelm::bench::null_answers_per_second(client));
+  std::fflush(stdout);
+  quelm::bench::print_hover_figures(client, QUELM_SHARED_DIR "/corpus");
   std::fflush(stdout);
   quelm::bench::print_edit_figures(paths, largest, text);
   Quantiles edits = diag_after_edit(client, joined_script(paths));
