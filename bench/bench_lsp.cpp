@@ -33,6 +33,7 @@
 //   reindex-vs-harvest: see lsp_index_figures.hpp (last: they change HOME)
 //   completion-p50, completion-p95, completion-beyond-model, completion-items,
 //   escape-all, resolve and signature-p95: see lsp_completion_figures.hpp
+//   hover-p95, hover-beyond-model: see lsp_hover_figures.hpp
 //
 //   refs-p95, refs-after-edit-p95, def-p95, wsym-p95 and wsym-all-p95: see
 //   lsp_navigation_figures.hpp
@@ -64,6 +65,7 @@
 #include "lsp_hierarchy_figures.hpp"
 #include "lsp_navigation_figures.hpp"
 #include "lsp_index_figures.hpp"
+#include "lsp_hover_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_project_figures.hpp"
 #include "lsp_request_figures.hpp"
@@ -335,6 +337,8 @@ bool report_documents(const std::string& program) {
   std::printf("format-request %.1f ms\nformat-vs-direct %.2fx\n", format.request_ms,
               format.request_ms / format.direct_ms);
   std::printf("null-answers %.0f/s\n", quelm::bench::null_answers_per_second(client));
+  std::fflush(stdout);
+  quelm::bench::print_hover_figures(client, QUELM_SHARED_DIR "/corpus");
   std::fflush(stdout);
   quelm::bench::print_edit_figures(paths, largest, text);
   quelm::bench::print_hierarchy_figures(QUELM_SHARED_DIR "/corpus");

@@ -1,0 +1,142 @@
+// Hover end to end, in UTF-16 positions, with a fixture project and the
+// corpus's Flux.jl as workspace roots: a function's definition with its
+// docstring, a local, and a name inside the Julia code of a docstring,
+// shown with the range of the name in the file.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('node:path');
+const fs = require('node:fs');
+const os = require('node:os');
+const { spawn } = require('node:child_process');
+
+const children = [];
+test.after(() => { for (const child of children) if (child.exitCode === null) child.kill(); });
+
+const root = path.resolve(__dirname, '../../..');
+const binary = process.env.QUELM_BINARY || path.join(root, 'build/quelm');
+const modules = process.env.QUELM_NODE_MODULES || path.join(root, 'build/lsp-node/node_modules');
+const flux = path.join(process.env.QUELM_SHARED_DIR || path.join(root, '../shared'), 'corpus/Flux.jl');
+
+let rpc, protocol;
+try {
+  rpc = require(path.join(modules, 'vscode-jsonrpc/node'));
+  protocol = require(path.join(modules, 'vscode-languageserver-protocol/node'));
+} catch (error) {
+  console.log(`skipped: vscode-jsonrpc and vscode-languageserver-protocol are not installed in ${modules}`);
+}
+const skip = protocol === undefined || !fs.existsSync(flux);
+
+const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join('/');
+
+const AREA_DOC = 'The area of a circle of radius `r`.';
+const FILES = {
+  'Project.toml': 'name = "Proj"\nuuid = "0e5c6a3e-5f69-4b47-9a3d-7d0b1e2f3a4b"\n',
+  'src/Proj.jl': `module Proj\n\n"""\n    area(r)\n\n${AREA_DOC}\n"""\narea(r::Real) = pi * r^2\n\n` +
+    'include("util.jl")\ninclude("missing.jl")\n\nend\n',
+  'src/util.jl': 'function total_area(radii)\n  total = 0.0\n  for r in radii\n    total += area(r)\n  end\n' +
+    '  return total\nend\n',
+};
+
+// The fixture in a folder of its own, with a home of its own and a cache
+// under it.
+function fixture() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quelm-lsp-hover-'));
+  for (const [name, text] of Object.entries(FILES)) {
+    fs.mkdirSync(path.dirname(path.join(dir, 'Proj', name)), { recursive: true });
+    fs.writeFileSync(path.join(dir, 'Proj', name), text);
+  }
+  fs.mkdirSync(path.join(dir, 'home'));
+  const env = { ...process.env, QUELM_LOG: 'off', HOME: path.join(dir, 'home'),
+    XDG_CONFIG_HOME: path.join(dir, 'home/.config'), QUELM_CACHE_HOME: path.join(dir, 'cache') };
+  for (const name of Object.keys(env)) if (name.startsWith('JULIA_') || name === 'QUELM_CONFIG') delete env[name];
+  return { dir, env, project: path.join(dir, 'Proj') };
+}
+
+async function serve(env, roots) {
+  const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env });
+  children.push(child);
+  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
+  const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
+    new rpc.StreamMessageWriter(child.stdin));
+  connection.listen();
+  const workspaceFolders = roots.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) }));
+  await connection.sendRequest(protocol.InitializeRequest.type,
+    { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders });
+  await connection.sendNotification(protocol.InitializedNotification.type, {});
+  return {
+    async open(file) {
+      const text = fs.readFileSync(file, 'utf8');
+      await connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
+        { textDocument: { uri: uriOf(file), languageId: 'julia', version: 1, text } });
+      return text;
+    },
+    hover: (file, position) => connection.sendRequest('textDocument/hover', { textDocument: { uri: uriOf(file) }, position }),
+    async stop() {
+      await connection.sendRequest(protocol.ShutdownRequest.type);
+      await connection.sendNotification(protocol.ExitNotification.type);
+      const code = await ended;
+      connection.dispose();
+      return code;
+    },
+  };
+}
+
+// The UTF-16 position of the `nth` (from 0) occurrence of `needle` in the
+// text, `shift` characters into it.
+function positionOf(text, needle, nth = 0, shift = 0) {
+  let at = -1;
+  for (let i = 0; i <= nth; ++i) {
+    at = text.indexOf(needle, at + 1);
+    assert.ok(at >= 0, `${needle} #${nth} is not in the text`);
+  }
+  at += shift;
+  const before = text.slice(0, at).split('\n');
+  return { line: before.length - 1, character: before[before.length - 1].length };
+}
+
+function rangeOf(text, needle, nth = 0, length = needle.length) {
+  const start = positionOf(text, needle, nth);
+  return { start, end: { line: start.line, character: start.character + length } };
+}
+
+const markdown = (value) => ({ kind: 'markdown', value });
+
+test('hover shows definitions with their docstrings, locals, and the code of docstrings', { skip }, async () => {
+  const { dir, env, project } = fixture();
+  const server = await serve(env, [project, flux]);
+
+  // A definition with its docstring, and a reference to it, a cursor just after the name.
+  const entry = path.join(project, 'src/Proj.jl');
+  const entryText = await server.open(entry);
+  const definition = markdown(`\`\`\`julia\narea(r::Real) = pi * r^2\n\`\`\`\n\n*function*\n\n---\n\narea(r)\n\n${AREA_DOC}`);
+  assert.deepStrictEqual(await server.hover(entry, positionOf(entryText, 'area(r::Real)', 0, 4)),
+    { contents: definition, range: rangeOf(entryText, 'area(r::Real)', 0, 4) });
+  // Inside the docstring's indented signature: markup, not code, so nothing.
+  assert.strictEqual(await server.hover(entry, positionOf(entryText, '    area(r)', 0, 6)), null);
+
+  // A local, wherever it is defined.
+  const util = path.join(project, 'src/util.jl');
+  const utilText = await server.open(util);
+  assert.deepStrictEqual(await server.hover(util, positionOf(utilText, 'return total', 0, 8)),
+    { contents: markdown('```julia\ntotal\n```\n\n*local*'), range: rangeOf(utilText, 'total', 3) });
+  assert.deepStrictEqual(await server.hover(util, positionOf(utilText, 'for r', 0, 4)),
+    { contents: markdown('```julia\nr\n```\n\n*loop variable*'), range: rangeOf(utilText, 'r in', 0, 1) });
+
+  // A name of a jldoctest block of Flux that the block does not bind: resolved
+  // in the file where the documented definition starts, so it shows that
+  // definition with its docstring, and the range is the name in the block.
+  const functor = path.join(flux, 'src/functor.jl');
+  const functorText = await server.open(functor);
+  const doctest = await server.hover(functor, positionOf(functorText, 'testmode!(d)   # dropout', 0, 3));
+  assert.ok(doctest.contents.value.startsWith(
+    '```julia\ntestmode!(m) = testmode!(m, true)\n```\n\n*function*\n\n---\n\ntestmode!(model, [mode]) -> model\n'),
+  doctest.contents.value);
+  assert.deepStrictEqual(doctest.range, rangeOf(functorText, 'testmode!(d)   # dropout', 0, 9));
+  // On the prompt: a name the file does not know, so nothing.
+  assert.strictEqual(await server.hover(functor, positionOf(functorText, 'julia> testmode!(d)   #', 0, 2)), null);
+
+  assert.strictEqual(await server.stop(), 0);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
