@@ -178,8 +178,8 @@ class IndexLoader {
         fs::path path = text::normalize_path(error.path);
         if (out.diagnostics.contains(path)) continue;
         std::string text = text_or_empty(error.path);
-        out.diagnostics.emplace(path, to_lsp({env::toml_syntax_diagnostic(error.path, text, error)}, text,
-                                             start_.encoding));
+        out.diagnostics.emplace(path,
+                                to_lsp({env::toml_syntax_diagnostic(error.path, text, error)}, text, start_.encoding));
         continue;
       }
       if (!*environment) continue;
@@ -220,8 +220,7 @@ class IndexLoader {
     auto known = overrides_.find(package.name);
     if (known != overrides_.end() && (known->second == summary || *known->second == *summary)) return Next::Wait;
     overrides_.insert_or_assign(package.name, summary);
-    if (!start_.library.send(LibraryUpdate{LibraryUpdate::Package{package.name, std::move(summary)}}))
-      return Next::End;
+    if (!start_.library.send(LibraryUpdate{LibraryUpdate::Package{package.name, std::move(summary)}})) return Next::End;
     return Next::Wait;
   }
 

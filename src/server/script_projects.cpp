@@ -18,10 +18,10 @@ ScriptProjects spawn_script_loader() {
   Channel<ScriptResult> results = make_channel<ScriptResult>();
   ScriptProjects projects;
   try {
-    projects.loader = Thread("quelm-scripts", [receiver = std::move(requests.receiver),
-                                               sender = std::move(results.sender)] {
-      script_loader_main(receiver, sender);
-    });
+    projects.loader =
+        Thread("quelm-scripts", [receiver = std::move(requests.receiver), sender = std::move(results.sender)] {
+          script_loader_main(receiver, sender);
+        });
   } catch (const std::system_error&) {
     invariant_failed("spawn script loader");
   }
@@ -33,8 +33,7 @@ ScriptProjects spawn_script_loader() {
 ScriptResult load_script_projects(const ScriptRequest& request) {
   env::ScriptDiscovery discovery = env::discover_script_includes(request.entry_points, request.document_texts);
   env::ProjectScope scope = env::build_script_programs(request.entry_points, discovery);
-  return ScriptResult{request.entry_points, std::move(scope.programs), request.generation,
-                      std::move(discovery.files)};
+  return ScriptResult{request.entry_points, std::move(scope.programs), request.generation, std::move(discovery.files)};
 }
 
 void script_loader_main(const Receiver<ScriptRequest>& requests, const Sender<ScriptResult>& results) {

@@ -1,6 +1,8 @@
 // The index loader on channels of its own: requests queued before it starts,
 // progress into a recording channel, the process environment set per test.
 
+#include "server/index_loader.hpp"
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -18,7 +20,6 @@
 #include "common/invariant.hpp"
 #include "env/library_cache.hpp"
 #include "env/package_slug.hpp"
-#include "server/index_loader.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
@@ -37,12 +38,13 @@ constexpr const char* DEP_HASH = "46e44e869b4d90b96bd8ed1fdcf32244fddfb6cc";
 // other member shows it.
 std::string progress_line(const protocol::Message& message) {
   if (const auto* request = std::get_if<protocol::Request>(&message)) {
-    return fmt::format("create {} {}", std::get<std::string>(request->id.value), request->params.at("token").get<std::string>());
+    return fmt::format("create {} {}", std::get<std::string>(request->id.value),
+                       request->params.at("token").get<std::string>());
   }
   const auto& notification = std::get<protocol::Notification>(message);
   const nlohmann::json& value = notification.params.at("value");
-  std::string line = fmt::format("{} {}", value.at("kind").get<std::string>(),
-                                 notification.params.at("token").get<std::string>());
+  std::string line =
+      fmt::format("{} {}", value.at("kind").get<std::string>(), notification.params.at("token").get<std::string>());
   if (value.contains("title")) line += " " + value.at("title").get<std::string>() + ":";
   line += " " + value.value("message", std::string("-"));
   for (const auto& [key, member] : value.items())
@@ -67,8 +69,14 @@ struct LoaderChannels {
   Channel<ReindexRequest> reindex = make_channel<ReindexRequest>();
 
   IndexLoaderStart start(std::vector<fs::path> roots, bool with_progress = true) {
-    IndexLoaderStart start{outbound.sender, library.sender, std::nullopt, reindex.receiver, std::move(roots),
-                           text::PositionEncoding::Utf16, {}, {}};
+    IndexLoaderStart start{outbound.sender,
+                           library.sender,
+                           std::nullopt,
+                           reindex.receiver,
+                           std::move(roots),
+                           text::PositionEncoding::Utf16,
+                           {},
+                           {}};
     if (with_progress) start.progress = progress.sender;
     return start;
   }
@@ -166,8 +174,7 @@ TEST_F(IndexLoaderTest, WithoutAnyEnvironmentTheBuiltInBaseAndCoreGoOut) {
 // A workspace package using a package installed in the depot by tree hash,
 // and an installation found through JULIA_BINDIR.
 TEST_F(IndexLoaderTest, ProjectDepotPackageAndInstallation) {
-  package("ws", "Proj",
-          fmt::format("[deps]\nDep = \"{}\"\n[compat]\nDep = \"0.1\"\njulia = \"1.10\"\n", DEP_UUID),
+  package("ws", "Proj", fmt::format("[deps]\nDep = \"{}\"\n[compat]\nDep = \"0.1\"\njulia = \"1.10\"\n", DEP_UUID),
           "include(\"util.jl\")\n");
   tree.file("ws/src/util.jl", "area(r) = r^2\n");
   tree.file("ws/Manifest.toml",
@@ -217,8 +224,8 @@ TEST_F(IndexLoaderTest, ProjectDiagnosticsArePublishedThenCleared) {
   channels.run(std::move(start));
   EXPECT_EQ(channels.diagnostics_lines(),
             (std::vector<std::string>{uri("bad/Project.toml") + ": toml-syntax",
-                                      uri("ws/Project.toml") + ": missing-julia-compat",
-                                      uri("bad/Project.toml") + ":", uri("ws/Project.toml") + ":"}));
+                                      uri("ws/Project.toml") + ": missing-julia-compat", uri("bad/Project.toml") + ":",
+                                      uri("ws/Project.toml") + ":"}));
   // A file that never had findings gets no message.
   EXPECT_EQ(channels.update_lines().size(), 2u);
 }

@@ -1,6 +1,8 @@
 // The script loader on channels of its own, and the installing of its
 // results into a database.
 
+#include "server/script_projects.hpp"
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include "common/thread.hpp"
 #include "db/script_inputs.hpp"
 #include "log/log.hpp"
-#include "server/script_projects.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
@@ -42,16 +43,16 @@ std::vector<std::string> discovered_lines(const ScriptResult& result, const fs::
 
 TEST(ScriptLoading, FollowsIncludesPrefersEditorTextsAndReadsRegularFilesOnly) {
   TempTree tree;
-  fs::path main = tree.file("main.jl",
-                            "const LIMIT = 3\ninclude(\"util.jl\")\ninclude(\"/dev/zero\")\ninclude(\"pipe.jl\")\n");
+  fs::path main =
+      tree.file("main.jl", "const LIMIT = 3\ninclude(\"util.jl\")\ninclude(\"/dev/zero\")\ninclude(\"pipe.jl\")\n");
   tree.file("util.jl", "on_disk() = 1\n");
   ASSERT_EQ(::mkfifo((tree / "pipe.jl").c_str(), 0600), 0);
   ScriptRequest request{{main}, 7, {{tree / "util.jl", std::make_shared<const std::string>("edited() = LIMIT\n")}}};
   ScriptResult result = load_on_large_stack(request);
   EXPECT_EQ(result.generation, 7u);
   EXPECT_EQ(discovered_lines(result, tree.root()),
-            (std::vector<std::string>{"/dev/zero: not a regular file", "main.jl: text",
-                                      "pipe.jl: not a regular file", "util.jl: text"}));
+            (std::vector<std::string>{"/dev/zero: not a regular file", "main.jl: text", "pipe.jl: not a regular file",
+                                      "util.jl: text"}));
   ASSERT_EQ(result.programs.size(), 1u);
   const semantic::ScriptProgram& program = *result.programs[0];
   EXPECT_TRUE(program.incomplete);
