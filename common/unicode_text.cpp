@@ -5,6 +5,26 @@
 #include "common/utf8.hpp"
 
 namespace quelm::unicode {
+
+size_t full_lowercase(char32_t code_point, char32_t out[3]) {
+  if (code_point >= U'A' && code_point <= U'Z') {
+    out[0] = code_point + 32;
+    return 1;
+  }
+  if (code_point < 0xC0) {
+    out[0] = code_point;
+    return 1;
+  }
+  // The one unconditional lowercase mapping to more than one character.
+  if (code_point == 0x130) {
+    out[0] = U'i';
+    out[1] = 0x307;
+    return 2;
+  }
+  out[0] = static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(code_point)));
+  return 1;
+}
+
 namespace {
 
 // The start of the character that ends at `end` (end > 0): back over at most

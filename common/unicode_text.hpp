@@ -10,6 +10,12 @@ namespace quelm::unicode {
 
 bool is_white_space(char32_t code_point);
 
+// The full lowercase form of a character, one to three characters written
+// to `out`; returns how many. ASCII letters add 32, other characters below
+// U+00C0 stay, the rest follow Unicode's lowercase mapping (U+0130 becomes
+// "i" and a combining dot above).
+size_t full_lowercase(char32_t code_point, char32_t out[3]);
+
 // Not printable: general categories Cc, Cf, Cs, Co, Cn, Zl and Zp, and the
 // spaces (Zs) other than the ASCII blank.
 bool is_printable(char32_t code_point);

@@ -7,6 +7,7 @@
 #include "db/library_lookups.hpp"
 #include "db/project_queries.hpp"
 #include "db/semantic_queries.hpp"
+#include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
 
@@ -82,13 +83,14 @@ class OccurrenceCollector {
     }
   }
 
+  // The uses of names the file does not declare, and the names of other
+  // modules of the package that imports, qualified names and export lists
+  // write.
   void add_uses_of_other_files() {
-    for (const Reference& reference : model_.references) {
-      if (reference.binding) continue;
-      semantic::Resolution resolution =
-          semantic::resolve_name(context_, reference.name.view(), reference.start, reference.is_macro);
-      if (resolution.kind != semantic::ResolutionKind::ModuleGlobal) continue;
-      list_of(semantic::Name(resolution.name), resolution.module_path, reference.is_macro).push_back(use_of(reference));
+    for (const semantic::PackageOccurrence& occurrence : semantic::package_occurrences(context_)) {
+      const semantic::PackageSymbol& symbol = occurrence.symbol;
+      list_of(semantic::Name(symbol.name), symbol.module_path, symbol.is_macro)
+          .push_back({occurrence.start, occurrence.end, static_cast<uint8_t>(occurrence.write ? 1 : 0), false});
     }
   }
 

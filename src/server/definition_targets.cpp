@@ -22,17 +22,17 @@ bool same_path(const DefinitionTarget& a, const DefinitionTarget& b) {
   return text::compare_paths(a.path.native(), b.path.native()) == 0;
 }
 
+}  // namespace
+
 // A summary taken before the file last changed can point past its end or
 // into a character: the offset goes back to the character's start.
-protocol::LspPosition position_at(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
+protocol::LspPosition clamped_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
   std::string_view text = index.text();
   size_t at_offset = std::min<size_t>(offset, text.size());
   while (!utf8::is_char_boundary(text, at_offset)) --at_offset;
   text::LinePosition at = text::offset_to_position(index, at_offset, encoding);
   return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
 }
-
-}  // namespace
 
 std::vector<protocol::LspLocation> resolve_target_locations(std::vector<DefinitionTarget> targets,
                                                             text::PositionEncoding encoding) {
@@ -53,7 +53,7 @@ std::vector<protocol::LspLocation> resolve_target_locations(std::vector<Definiti
       text::LineIndex index(*text);
       for (auto target = run; target != run_end; ++target) {
         locations.push_back({uri->text(),
-                             {position_at(index, target->start, encoding), position_at(index, target->end, encoding)}});
+                             {clamped_position(index, target->start, encoding), clamped_position(index, target->end, encoding)}});
       }
     }
     run = run_end;

@@ -25,6 +25,10 @@ struct DefinitionTarget {
 // once, as a regular file: one that cannot be read, or whose path has no
 // file URI, drops its targets silently. Offsets past the text clamp to it,
 // offsets inside a character to that character's start.
+// The position of a byte offset taken from an older summary of the text:
+// past the end it clamps to the end, inside a character to its start.
+protocol::LspPosition clamped_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding);
+
 std::vector<protocol::LspLocation> resolve_target_locations(std::vector<DefinitionTarget> targets,
                                                             text::PositionEncoding encoding);
 

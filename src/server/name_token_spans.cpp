@@ -6,6 +6,7 @@
 
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
+#include "semantic/package_occurrences.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "server/semantic_tokens.hpp"
 
@@ -156,6 +157,36 @@ void add_qualified_read_spans(const semantic::ResolveContext& context, std::stri
   }
 }
 
+const ModuleSummary* package_module_of(const semantic::ResolveContext& context, const semantic::PackageSymbol& symbol) {
+  return semantic::find_module_summary(*context.package_root, name_texts(symbol.module_path));
+}
+
+// Names of the package's other modules that imports, qualified names and
+// export lists write, and the uses of import bindings that stand for them.
+void add_package_name_spans(const semantic::ResolveContext& context, std::vector<TokenSpan>& spans) {
+  if (!context.package_root || !context.module_path) return;
+  for (const semantic::PackageOccurrence& occurrence : semantic::package_name_occurrences(context)) {
+    const ModuleSummary* module = package_module_of(context, occurrence.symbol);
+    if (!module) continue;
+    if (std::optional<TokenType> type = module_member_token_type(*module, occurrence.symbol.name))
+      spans.push_back({occurrence.start, occurrence.end, *type});
+  }
+  std::vector<std::pair<semantic::BindingId, std::optional<TokenType>>> imported;
+  for (const Reference& reference : context.model.references) {
+    if (!reference.binding || context.model.bindings[*reference.binding].kind != BindingKind::Import) continue;
+    auto known = std::find_if(imported.begin(), imported.end(),
+                              [&](const auto& entry) { return entry.first == *reference.binding; });
+    if (known == imported.end()) {
+      std::optional<TokenType> type;
+      if (std::optional<semantic::PackageSymbol> symbol = semantic::import_binding_symbol(context, *reference.binding))
+        if (const ModuleSummary* module = package_module_of(context, *symbol))
+          type = module_member_token_type(*module, symbol->name);
+      known = imported.insert(imported.end(), {*reference.binding, type});
+    }
+    if (known->second) spans.push_back({reference.start, reference.end, *known->second});
+  }
+}
+
 }  // namespace
 
 std::optional<TokenType> module_member_token_type(const ModuleSummary& module, std::string_view name) {
@@ -171,7 +202,7 @@ std::optional<TokenType> module_member_token_type(const ModuleSummary& module, s
 
 std::optional<TokenType> classify_resolved_name(const semantic::ResolveContext& context, std::string_view name,
                                                 uint32_t offset, bool is_macro) {
-  return resolution_token_type(context, semantic::resolve_name_in_hosts(context, name, offset, is_macro));
+  return resolution_token_type(context, semantic::resolve_in_package(context, name, offset, is_macro));
 }
 
 std::vector<TokenSpan> model_token_spans(const semantic::ResolveContext& context, std::string_view text) {
@@ -179,6 +210,7 @@ std::vector<TokenSpan> model_token_spans(const semantic::ResolveContext& context
   add_binding_spans(context.model, spans);
   add_reference_spans(context, spans);
   add_qualified_read_spans(context, text, spans);
+  add_package_name_spans(context, spans);
   return spans;
 }
 

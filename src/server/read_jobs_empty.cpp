@@ -15,7 +15,6 @@ void answer_empty_list(Responder& responder) { responder.respond(json::array());
 
 }  // namespace
 
-void run_job(jobs::WorkspaceSymbols& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::Completion& job, const ReadContext&) { answer_empty_list(job.responder); }
 // The item comes back unchanged.
 void run_job(jobs::CompletionResolve& job, const ReadContext&) {
@@ -23,13 +22,10 @@ void run_job(jobs::CompletionResolve& job, const ReadContext&) {
 }
 void run_job(jobs::Hover& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::SignatureHelp& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::Definition& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectDefinition& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectHover& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectDocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::ManifestDocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::References& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::DocumentHighlight& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::PrepareRename& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::Rename& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::WillRenameFiles& job, const ReadContext&) { answer_null(job.responder); }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,6 +62,45 @@ TEST(WorkspaceReferences, DefinitionsAndUsesAcrossFiles) {
                 "g - plain P: P.jl g use 0 b.jl g def 1",
                 "h Inner plain P: c.jl h def 1 c.jl h use 0",
             }));
+}
+
+// Sibling modules see each other through relative usings, import items,
+// qualified names and export lists.
+TEST(WorkspaceReferences, SiblingModulesOfAPackageSeeEachOther) {
+  testing::TempTree tree;
+  tree.file("P/src/P.jl", "module P\ninclude(\"types.jl\")\ninclude(\"ops.jl\")\nend\n");
+  tree.file("P/src/types.jl",
+            "module Types\n"
+            "export pkgerror, @check\n"
+            "public helper\n"
+            "pkgerror(msg) = error(msg)\n"
+            "helper() = 1\n"
+            "macro check(x) x end\n"
+            "end\n");
+  tree.file("P/src/ops.jl",
+            "module Ops\n"
+            "using ..Types\n"
+            "using ..Types: helper, pkgerror as perr\n"
+            "import P.Types.helper\n"
+            "f() = pkgerror(\"x\")\n"
+            "g() = helper() + Types.helper() + P.Types.helper() + perr(\"y\")\n"
+            "@check 1\n"
+            "end\n");
+  AnalysisDatabase db;
+  fixture::load_fixture(db, {{"P", tree / "P"}});
+  std::vector<std::string> lines = index_lines(db, *workspace_reference_index(db));
+  auto line_of = [&](std::string_view head) {
+    auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(head); });
+    return found == lines.end() ? std::string() : *found;
+  };
+  EXPECT_EQ(line_of("@check "), "@check Types macro P: types.jl check use 0 types.jl check def 1 ops.jl check use 0");
+  // The renamed item is an occurrence; the uses of its new name are not.
+  EXPECT_EQ(line_of("pkgerror "),
+            "pkgerror Types plain P: types.jl pkgerror use 0 types.jl pkgerror def 1 ops.jl pkgerror use 0 "
+            "ops.jl pkgerror use 0");
+  EXPECT_EQ(line_of("helper "),
+            "helper Types plain P: types.jl helper use 0 types.jl helper def 1 ops.jl helper use 0 "
+            "ops.jl helper use 0 ops.jl helper use 0 ops.jl helper use 0 ops.jl helper use 0");
 }
 
 TEST(WorkspaceReferences, FilesOutsideEveryPackageHaveNone) {

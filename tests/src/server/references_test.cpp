@@ -1,0 +1,162 @@
+// The symbol under the cursor across a package's sibling modules, and
+// references and highlights through the executor.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "db/semantic_queries.hpp"
+#include "server/read_jobs.hpp"
+#include "server/references.hpp"
+#include "src/server/navigation_package.hpp"
+
+namespace quelm::server {
+namespace {
+
+using nlohmann::json;
+namespace nav = navigation_package;
+
+class References : public ::testing::Test {
+ protected:
+  References() {
+    nav::write_package(tree);
+    nav::load_package(database, tree / "P");
+  }
+
+  // "NAME MODULE" of the symbol at the offset, "-" for none.
+  std::string symbol_at(const std::string& file, uint32_t offset) {
+    std::filesystem::path path = tree / "P/src" / file;
+    db::SourceFile id = *database.file_id_for_path(path);
+    std::optional<db::WorkspaceSymbolKey> key =
+        symbol_at_offset(database, path, *db::semantic_model(database, id), offset);
+    if (!key) return "-";
+    std::string module;
+    for (const semantic::Name& name : key->module_path) module += (module.empty() ? "" : ".") + std::string(name.view());
+    return std::string(key->name.view()) + " " + (module.empty() ? "-" : module) + (key->kind ? " macro" : "");
+  }
+
+  json answer(ReadJob job) {
+    execute_read_job(database.clone("test"), std::move(job), text::PositionEncoding::Utf16);
+    TryRecv<OutboundMessage> got = outbound.receiver.try_recv();
+    EXPECT_EQ(got.status, TryRecvStatus::Value);
+    if (!got.value) return "nothing sent";
+    return std::get<protocol::Response>(got.value->value).result;
+  }
+
+  jobs::OnDocument on(const std::string& file, const std::string& text) {
+    return jobs::OnDocument{Responder(protocol::RequestId{int64_t{1}}, outbound.sender), tree / "P/src" / file,
+                            std::make_shared<const OpenDocument>(text)};
+  }
+
+  json references(const std::string& file, const std::string& text, protocol::LspPosition position,
+                  bool declaration) {
+    std::string uri = "file://" + (tree / "P/src" / file).string();
+    return answer(jobs::References{on(file, text), uri, position, declaration});
+  }
+
+  static std::vector<std::string> lines(const json& locations) {
+    std::vector<std::string> out;
+    for (const json& location : locations) out.push_back(nav::location_line(location));
+    return out;
+  }
+
+  testing::TempTree tree;
+  db::AnalysisDatabase database;
+  Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
+};
+
+TEST_F(References, TheSymbolUnderTheCursor) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* needle;
+    size_t nth;
+    uint32_t delta;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // A whole-module relative `using` brings in the sibling's export.
+      {"ops.jl", nav::OPS, "pkgerror", 0, 0, "pkgerror Types"},
+      // Just after the name's last character still finds it.
+      {"ops.jl", nav::OPS, "pkgerror", 0, 8, "pkgerror Types"},
+      // The item of an import list, and a use of its binding.
+      {"ops.jl", nav::OPS, "LIMIT", 0, 2, "LIMIT Types"},
+      {"ops.jl", nav::OPS, "LIMIT", 1, 0, "LIMIT Types"},
+      // The file's own definition; a local and a Base name have none.
+      {"ops.jl", nav::OPS, "run", 0, 1, "run Ops"},
+      {"ops.jl", nav::OPS, "y =", 0, 0, "-"},
+      {"types.jl", nav::TYPES, "error(msg)", 0, 1, "-"},
+      // The last name of a qualified name through a sibling module.
+      {"P.jl", nav::ENTRY, "pkgerror", 0, 3, "pkgerror Types"},
+      // The export entry and both method definitions.
+      {"types.jl", nav::TYPES, "pkgerror", 0, 0, "pkgerror Types"},
+      {"types.jl", nav::TYPES, "pkgerror", 1, 0, "pkgerror Types"},
+      {"types.jl", nav::TYPES, "pkgerror", 2, 0, "pkgerror Types"},
+      // Whitespace between names holds nothing.
+      {"ops.jl", nav::OPS, "    y", 0, 1, "-"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(symbol_at(c.file, nav::offset_in(c.text, c.needle, c.nth, c.delta)), c.expected)
+        << c.file << " " << c.needle << " " << c.nth << "+" << c.delta;
+  }
+}
+
+TEST_F(References, AFileOutsideEveryPackageHasNoSymbol) {
+  tree.file("script.jl", "f() = 1\nf()\n");
+  database.set_file_text(tree / "script.jl", std::make_shared<const std::string>("f() = 1\nf()\n"));
+  db::SourceFile id = *database.file_id_for_path(tree / "script.jl");
+  EXPECT_EQ(symbol_at_offset(database, tree / "script.jl", *db::semantic_model(database, id), 0), std::nullopt);
+}
+
+TEST_F(References, APackageGlobalIsFoundInEveryFileOfThePackage) {
+  protocol::LspPosition call{5, 6};  // `pkgerror` in ops.jl
+  std::vector<std::string> all = {
+      "P.jl 3:16-3:24",     // Types.pkgerror
+      "ops.jl 5:4-5:12",    // the call through `using ..Types`
+      "types.jl 1:7-1:15",  // the export entry
+      "types.jl 2:0-2:8",   // the declaration
+      "types.jl 3:0-3:8",   // the second method
+  };
+  EXPECT_EQ(lines(references("ops.jl", nav::OPS, call, true)), all);
+  // Without the declaration only the declaring binding goes: the second
+  // method's name is a write and stays.
+  std::vector<std::string> uses = all;
+  uses.erase(uses.begin() + 3);
+  EXPECT_EQ(lines(references("ops.jl", nav::OPS, call, false)), uses);
+}
+
+TEST_F(References, OtherNamesStayInTheirFile) {
+  // A local: its binding and its use.
+  EXPECT_EQ(lines(references("ops.jl", nav::OPS, {4, 4}, true)),
+            (std::vector<std::string>{"ops.jl 4:4-4:5", "ops.jl 5:19-5:20"}));
+  // A name the package does not declare (Base's `error`) has none.
+  EXPECT_EQ(references("types.jl", nav::TYPES, {2, 17}, true), nullptr);
+  // A text the database does not hold is answered from itself alone, where
+  // the sibling's export is unknown.
+  std::string edited = std::string(nav::OPS) + "# edited\n";
+  EXPECT_EQ(references("ops.jl", edited, {5, 6}, true), nullptr);
+}
+
+TEST_F(References, AGlobalDeclaredOnlyOnceFallsBackToTheFileWithoutTheDeclaration) {
+  // `run` has its declaration alone: without it the workspace list is
+  // empty and the file's own answer is an empty list, not null.
+  EXPECT_EQ(references("ops.jl", nav::OPS, {3, 10}, false), json::array());
+  EXPECT_EQ(lines(references("ops.jl", nav::OPS, {3, 10}, true)), (std::vector<std::string>{"ops.jl 3:9-3:12"}));
+}
+
+TEST_F(References, HighlightsMarkWritesAndReads) {
+  std::string text = "function f(a)\n    a = a + 1\n    return a\nend\nf(1)\n";
+  json marks = answer(jobs::DocumentHighlight{on("ops.jl", text), {1, 4}});
+  std::vector<std::string> got;
+  for (const json& mark : marks) {
+    got.push_back(std::to_string(mark["range"]["start"]["line"].get<int>()) + ":" +
+                  std::to_string(mark["range"]["start"]["character"].get<int>()) + " " +
+                  std::to_string(mark["kind"].get<int>()));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"0:11 3", "1:4 3", "1:8 2", "2:11 2"}));
+  EXPECT_EQ(answer(jobs::DocumentHighlight{on("ops.jl", "nothing_here()\n"), {0, 2}}), nullptr);
+}
+
+}  // namespace
+}  // namespace quelm::server
