@@ -26,9 +26,6 @@ void run_job(jobs::ProjectDefinition& job, const ReadContext&) { answer_null(job
 void run_job(jobs::ProjectHover& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::ProjectDocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }
 void run_job(jobs::ManifestDocumentLinks& job, const ReadContext&) { answer_empty_list(job.responder); }
-void run_job(jobs::PrepareRename& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::Rename& job, const ReadContext&) { answer_null(job.responder); }
-void run_job(jobs::WillRenameFiles& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::PrepareCallHierarchy& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::IncomingCalls& job, const ReadContext&) { answer_null(job.responder); }
 void run_job(jobs::OutgoingCalls& job, const ReadContext&) { answer_null(job.responder); }

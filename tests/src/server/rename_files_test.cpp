@@ -104,7 +104,7 @@ class RenameFilesPackage : public ::testing::Test {
     for (const protocol::DocumentEdits& document : edit.changes) {
       EXPECT_TRUE(document.uri.starts_with(prefix)) << document.uri;
       std::string relative = document.uri.substr(prefix.size());
-      texts[relative] = testing::text_after_edits(read_rename_fixture_file(tree / relative), document.edits,
+      texts[relative] = edit_text::text_after_edits(read_rename_fixture_file(tree / relative), document.edits,
                                                   PositionEncoding::Utf16);
     }
     return texts;
@@ -123,7 +123,7 @@ class RenameFilesPackage : public ::testing::Test {
   }
   std::string abs_path() const { return (tree / "Foo/src/abs.jl").string(); }
 
-  quelm::testing::TempTree tree;
+  testing::TempTree tree;
   db::AnalysisDatabase database;
 };
 
@@ -198,9 +198,9 @@ TEST_F(RenameFilesPackage, EditsComeFromTheDatabasesText) {
   protocol::WorkspaceEdit edit = will_rename_files(database, renames({{"Foo/src/b.jl", "Foo/b.jl"}}), {},
                                                    PositionEncoding::Utf16);
   const std::vector<protocol::TextEdit>* edits =
-      testing::edits_of(edit, text::path_to_file_uri(tree / "Foo/src/sub/a.jl")->text());
+      edit_text::edits_of(edit, text::path_to_file_uri(tree / "Foo/src/sub/a.jl")->text());
   ASSERT_TRUE(edits);
-  EXPECT_EQ(testing::text_after_edits(edited, *edits, PositionEncoding::Utf16),
+  EXPECT_EQ(edit_text::text_after_edits(edited, *edits, PositionEncoding::Utf16),
             "x = 1\ninclude(\"../../b.jl\")\ninclude(\"./d.jl\")\n");
 }
 

@@ -40,7 +40,7 @@ std::string renamed_text(const std::string& marked, const std::string& new_name,
   if (!edit) return "error: " + edit.error();
   if (!*edit) return "null";
   EXPECT_EQ((*edit)->changes.size(), 1u);
-  return testing::text_after_edits(cursor.text, (*edit)->changes.at(0).edits, encoding);
+  return edit_text::text_after_edits(cursor.text, (*edit)->changes.at(0).edits, encoding);
 }
 
 // The text of the range prepareRename answers, or "null".

@@ -11,7 +11,7 @@
 #include "protocol/workspace_edit.hpp"
 #include "text/line_index.hpp"
 
-namespace quelm::server::testing {
+namespace quelm::server::edit_text {
 
 inline std::string text_after_edits(const std::string& text, const std::vector<protocol::TextEdit>& edits,
                                     text::PositionEncoding encoding) {
@@ -40,4 +40,4 @@ inline const std::vector<protocol::TextEdit>* edits_of(const protocol::Workspace
   return nullptr;
 }
 
-}  // namespace quelm::server::testing
+}  // namespace quelm::server::edit_text
