@@ -28,6 +28,9 @@
 //   parse-p95, tokens-p95, tokens-vs-parse, symbols-p95, folding-p95 and
 //   selection-p95: see lsp_outline_figures.hpp
 //
+//   rename-p95, rename-vs-refs, will-rename-p95 and will-rename-vs-parse:
+//   see lsp_rename_figures.hpp
+//
 //   bench_lsp [SERVER]          (default: the quelm beside this program)
 
 
@@ -51,6 +54,7 @@
 #include "lsp_client.hpp"
 #include "lsp_edit_figures.hpp"
 #include "lsp_outline_figures.hpp"
+#include "lsp_rename_figures.hpp"
 #include "lsp_request_figures.hpp"
 #include "server/config_state.hpp"
 #include "server/document_lint.hpp"
@@ -306,6 +310,7 @@ bool report_documents(const std::string& program) {
   }
   std::printf("lint-largest %.1f ms\n", lint_largest(largest, text));
   quelm::bench::outline_figures(QUELM_SHARED_DIR "/corpus", largest, text);
+  quelm::bench::rename_figures(QUELM_SHARED_DIR "/corpus", largest, text);
   std::fflush(stdout);
   LspClient client(program);
   if (!client.ok()) return false;

@@ -40,7 +40,8 @@ function sandbox(prefix) {
 
 const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join('/');
 
-async function serve(env, cwd) {
+// `init` adds to (or replaces members of) the initialize params.
+async function serve(env, cwd, init = {}) {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
   children.push(child);
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
@@ -48,7 +49,7 @@ async function serve(env, cwd) {
     new rpc.StreamMessageWriter(child.stdin));
   connection.listen();
   await connection.sendRequest(protocol.InitializeRequest.type,
-    { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders: null });
+    { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders: null, ...init });
   await connection.sendNotification(protocol.InitializedNotification.type, {});
   return {
     connection,
