@@ -28,6 +28,9 @@
 //   parse-p95, tokens-p95, tokens-vs-parse, symbols-p95, folding-p95 and
 //   selection-p95: see lsp_outline_figures.hpp
 //
+//   refs-p95, refs-after-edit-p95, def-p95, wsym-p95 and wsym-all-p95: see
+//   lsp_navigation_figures.hpp
+//
 //   rename-p95, rename-vs-refs, will-rename-p95 and will-rename-vs-parse:
 //   see lsp_rename_figures.hpp
 //
@@ -53,6 +56,7 @@
 #include "lsp/hostile/hostile_messages.hpp"
 #include "lsp_client.hpp"
 #include "lsp_edit_figures.hpp"
+#include "lsp_navigation_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_rename_figures.hpp"
 #include "lsp_request_figures.hpp"
@@ -310,6 +314,7 @@ bool report_documents(const std::string& program) {
   }
   std::printf("lint-largest %.1f ms\n", lint_largest(largest, text));
   quelm::bench::outline_figures(QUELM_SHARED_DIR "/corpus", largest, text);
+  quelm::bench::navigation_figures(QUELM_SHARED_DIR "/corpus", largest, text);
   quelm::bench::rename_figures(QUELM_SHARED_DIR "/corpus", largest, text);
   std::fflush(stdout);
   LspClient client(program);

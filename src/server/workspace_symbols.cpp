@@ -76,10 +76,12 @@ void match_workspace_symbol(std::string_view name, const std::optional<std::stri
 void collect_workspace_symbols(const ModuleSummary& module, std::string_view query,
                                std::vector<WorkspaceSymbolMatch>& matches) {
   std::optional<std::string> container = container_of(module);
+  // `function f end` declares a function without a method.
   for (const semantic::FunctionSummary& function : module.functions) {
-    if (function.signatures.empty()) continue;
-    match_workspace_symbol(function.name, container, function.signatures.front().location, SymbolKind::Function,
-                           query, matches);
+    auto method = std::find_if(function.signatures.begin(), function.signatures.end(),
+                               [](const semantic::MethodSignature& signature) { return signature.has_arguments; });
+    if (method == function.signatures.end()) continue;
+    match_workspace_symbol(function.name, container, method->location, SymbolKind::Function, query, matches);
   }
   for (const semantic::TypeSummary& type : module.types) {
     bool abstract = std::holds_alternative<semantic::AbstractKind>(type.kind);

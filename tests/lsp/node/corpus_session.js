@@ -40,8 +40,8 @@ function sandbox(prefix) {
 
 const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join('/');
 
-// `init` adds to (or replaces members of) the initialize params.
-async function serve(env, cwd, init = {}) {
+// `folders`: the workspace folders the client announces (none by default).
+async function serve(env, cwd, folders = []) {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
   children.push(child);
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
@@ -49,7 +49,8 @@ async function serve(env, cwd, init = {}) {
     new rpc.StreamMessageWriter(child.stdin));
   connection.listen();
   await connection.sendRequest(protocol.InitializeRequest.type,
-    { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders: null, ...init });
+    { processId: process.pid, rootUri: null, capabilities: {},
+      workspaceFolders: folders.length ? folders.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) })) : null });
   await connection.sendNotification(protocol.InitializedNotification.type, {});
   return {
     connection,

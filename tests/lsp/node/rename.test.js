@@ -23,8 +23,7 @@ function packagesSandbox(prefix) {
 
 // A server over the packages as workspace folders.
 function serveWorkspace(env, cwd, folders) {
-  return s.serve(env, cwd,
-    { workspaceFolders: folders.map((folder) => ({ uri: s.uriOf(folder), name: path.basename(folder) })) });
+  return s.serve(env, cwd, folders);
 }
 
 const pathOf = (uri) => decodeURIComponent(uri.slice('file://'.length));

@@ -93,14 +93,18 @@ TEST(WorkspaceReferences, SiblingModulesOfAPackageSeeEachOther) {
     auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(head); });
     return found == lines.end() ? std::string() : *found;
   };
-  EXPECT_EQ(line_of("@check "), "@check Types macro P: types.jl check use 0 types.jl check def 1 ops.jl check use 0");
+  // Files in path order: ops.jl before types.jl, whose export entries come
+  // before the definitions.
+  EXPECT_EQ(line_of("@check "), "@check Types macro P: ops.jl check use 0 types.jl check use 0 types.jl check def 1");
   // The renamed item is an occurrence; the uses of its new name are not.
   EXPECT_EQ(line_of("pkgerror "),
-            "pkgerror Types plain P: types.jl pkgerror use 0 types.jl pkgerror def 1 ops.jl pkgerror use 0 "
-            "ops.jl pkgerror use 0");
+            "pkgerror Types plain P: ops.jl pkgerror use 0 ops.jl pkgerror use 0 types.jl pkgerror use 0 "
+            "types.jl pkgerror def 1");
+  // Two import items, the call through the first one's binding and two
+  // qualified names.
   EXPECT_EQ(line_of("helper "),
-            "helper Types plain P: types.jl helper use 0 types.jl helper def 1 ops.jl helper use 0 "
-            "ops.jl helper use 0 ops.jl helper use 0 ops.jl helper use 0 ops.jl helper use 0");
+            "helper Types plain P: ops.jl helper use 0 ops.jl helper use 0 ops.jl helper use 0 ops.jl helper use 0 "
+            "ops.jl helper use 0 types.jl helper use 0 types.jl helper def 1");
 }
 
 TEST(WorkspaceReferences, FilesOutsideEveryPackageHaveNone) {

@@ -31,9 +31,15 @@ class References : public ::testing::Test {
     std::optional<db::WorkspaceSymbolKey> key =
         symbol_at_offset(database, path, *db::semantic_model(database, id), offset);
     if (!key) return "-";
-    std::string module;
-    for (const semantic::Name& name : key->module_path) module += (module.empty() ? "" : ".") + std::string(name.view());
-    return std::string(key->name.view()) + " " + (module.empty() ? "-" : module) + (key->kind ? " macro" : "");
+    std::string line(key->name.view());
+    line += ' ';
+    if (key->module_path.empty()) line += '-';
+    for (size_t i = 0; i < key->module_path.size(); ++i) {
+      if (i > 0) line += '.';
+      line.append(key->module_path[i].view());
+    }
+    if (key->kind) line += " macro";
+    return line;
   }
 
   json answer(ReadJob job) {
@@ -86,7 +92,7 @@ TEST_F(References, TheSymbolUnderTheCursor) {
       // The file's own definition; a local and a Base name have none.
       {"ops.jl", nav::OPS, "run", 0, 1, "run Ops"},
       {"ops.jl", nav::OPS, "y =", 0, 0, "-"},
-      {"types.jl", nav::TYPES, "error(msg)", 0, 1, "-"},
+      {"types.jl", nav::TYPES, "= error", 0, 3, "-"},
       // The last name of a qualified name through a sibling module.
       {"P.jl", nav::ENTRY, "pkgerror", 0, 3, "pkgerror Types"},
       // The export entry and both method definitions.

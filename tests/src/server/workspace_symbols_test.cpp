@@ -28,8 +28,8 @@ TEST(WorkspaceSymbolMatching, TheQueryIsACaseInsensitiveSubsequence) {
       {"", "a", false},
       {"f", "ff", false},
       {"\xc3\x80rbre", "\xc3\xa0r", true},  // À lowercases to à
-      {"\xc4\xb0stanbul", "i", true},       // İ lowercases to i and a dot above
-      {"\xc4\xb0stanbul", "is", false},     // ... so the dot stands between i and s
+      {"\xc4\xb0", "i\xcc\x87", true},      // İ lowercases to i and a dot above
+      {"I\xcc\x87", "\xc4\xb0", true},      // ... and so does the query's
       {"\xce\xa3igma", "\xcf\x83", true},   // Σ to σ
   };
   for (const Case& c : cases) EXPECT_EQ(symbol_name_matches(c.name, c.query), c.matches) << c.name << " / " << c.query;
