@@ -83,8 +83,8 @@ inline void rename_figures(const std::filesystem::path& corpus, const std::files
   auto rename_round = [&] { run(server::jobs::Rename{on_document(), uri->text(), cursor, "pkgerrxr"}); };
   auto refs_round = [&] { run(server::jobs::References{on_document(), uri->text(), cursor, true}); };
   auto will_rename_round = [&] {
-    std::vector<protocol::FileRename> renames = {{text::path_to_file_uri(pkg / "src/Resolve")->text(),
-                                                  text::path_to_file_uri(pkg / "src/Resolver")->text()}};
+    std::vector<protocol::FileRename> renames = {
+        {text::path_to_file_uri(pkg / "src/Resolve")->text(), text::path_to_file_uri(pkg / "src/Resolver")->text()}};
     run(server::jobs::WillRenameFiles{responder(), std::move(renames), {}});
   };
   size_t sink = 0;

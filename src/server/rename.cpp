@@ -12,10 +12,9 @@
 namespace quelm::server {
 namespace {
 
-bool holds(uint32_t start, uint32_t end, uint32_t offset) { return start <= offset && offset <= end; }
+bool cursor_range_holds(uint32_t start, uint32_t end, uint32_t offset) { return start <= offset && offset <= end; }
 
-protocol::LspPosition lsp_position_of(const text::LineIndex& index, uint32_t offset,
-                                      text::PositionEncoding encoding) {
+protocol::LspPosition lsp_position_of(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
   text::LinePosition at = text::offset_to_position(index, offset, encoding);
   return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
 }
@@ -35,13 +34,13 @@ std::optional<std::string> validate_identifier(std::string_view new_name) {
 
 std::optional<NameUnderCursor> name_under_cursor(const semantic::SemanticModel& model, uint32_t offset) {
   for (const semantic::Reference& reference : model.references) {
-    if (holds(reference.start, reference.end, offset)) {
+    if (cursor_range_holds(reference.start, reference.end, offset)) {
       return NameUnderCursor{reference.start, reference.end, reference.binding};
     }
   }
   for (semantic::BindingId id = 0; id < model.bindings.size(); ++id) {
     const semantic::Binding& binding = model.bindings[id];
-    if (holds(binding.start, binding.end, offset)) return NameUnderCursor{binding.start, binding.end, id};
+    if (cursor_range_holds(binding.start, binding.end, offset)) return NameUnderCursor{binding.start, binding.end, id};
   }
   return std::nullopt;
 }
@@ -95,8 +94,8 @@ Result<std::optional<protocol::WorkspaceEdit>> rename_in_text(const std::string&
   return rename_edits(model, uri, index, offset, new_name, encoding);
 }
 
-std::optional<std::pair<uint32_t, uint32_t>> prepare_rename_range(const semantic::SemanticModel& model,
-                                                                  uint32_t offset, bool workspace_symbol) {
+std::optional<std::pair<uint32_t, uint32_t>> prepare_rename_range(const semantic::SemanticModel& model, uint32_t offset,
+                                                                  bool workspace_symbol) {
   std::optional<NameUnderCursor> name = name_under_cursor(model, offset);
   if (!name) return std::nullopt;
   if (name->binding && rename_misses_uses(model.bindings.at(*name->binding).kind)) return std::nullopt;

@@ -65,8 +65,8 @@ Result<std::optional<protocol::WorkspaceEdit>> rename_in_text(const std::string&
 // The range prepareRename answers in a file's model: the name under the
 // cursor when it names a renamable binding; with a workspace symbol under
 // the cursor (`workspace_symbol`), also an unresolved reference's range.
-std::optional<std::pair<uint32_t, uint32_t>> prepare_rename_range(const semantic::SemanticModel& model,
-                                                                  uint32_t offset, bool workspace_symbol);
+std::optional<std::pair<uint32_t, uint32_t>> prepare_rename_range(const semantic::SemanticModel& model, uint32_t offset,
+                                                                  bool workspace_symbol);
 
 std::optional<protocol::LspRange> prepare_rename_in_text(std::string_view text, protocol::LspPosition position,
                                                          text::PositionEncoding encoding);

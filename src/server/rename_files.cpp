@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool same_file_path(const fs::path& a, const fs::path& b) { return text::compare_paths(a.native(), b.native()) == 0; }
+bool rename_same_path(const fs::path& a, const fs::path& b) { return text::compare_paths(a.native(), b.native()) == 0; }
 
-bool valid_utf8(std::string_view text) { return !utf8::first_invalid(text).has_value(); }
+bool utf8_valid_text(std::string_view text) { return !utf8::first_invalid(text).has_value(); }
 
 // A file of the database that may need edits.
 struct RenameCandidate {
@@ -59,13 +59,13 @@ std::vector<RenameCandidate> rename_candidates(const db::DbSnapshot& db, std::sp
   return candidates.files();
 }
 
-bool moves(const RenameList& renames, const fs::path& path) {
-  return !same_file_path(renamed_path(renames, path), path);
+bool path_moves(const RenameList& renames, const fs::path& path) {
+  return !rename_same_path(renamed_path(renames, path), path);
 }
 
 bool some_include_target_moves(const db::DbSnapshot& db, db::SourceFile file, const RenameList& renames) {
   for (const semantic::IncludeEdge& edge : *db::include_edges(db, file)) {
-    if (edge.target && moves(renames, text::normalize_path(*edge.target))) return true;
+    if (edge.target && path_moves(renames, text::normalize_path(*edge.target))) return true;
   }
   return false;
 }
@@ -82,8 +82,8 @@ std::optional<std::string> rewritten_include_path(const RenameList& renames, con
   bool absolute = literal.starts_with('/');
   fs::path target = text::normalize_path(absolute ? fs::path(literal) : folders.before / literal);
   fs::path moved = renamed_path(renames, target);
-  bool target_moves = !same_file_path(moved, target);
-  if (!target_moves && same_file_path(folders.after, folders.before)) return std::nullopt;
+  bool target_moves = !rename_same_path(moved, target);
+  if (!target_moves && rename_same_path(folders.after, folders.before)) return std::nullopt;
   std::optional<std::string> rewritten;
   if (absolute) {
     if (!target_moves) return std::nullopt;
@@ -102,7 +102,7 @@ std::vector<protocol::TextEdit> include_literal_edits(const db::DbSnapshot& db, 
                                                       const RenameCandidate& candidate,
                                                       text::PositionEncoding encoding) {
   fs::path moved = renamed_path(renames, candidate.path);
-  if (same_file_path(moved, candidate.path) && !some_include_target_moves(db, candidate.file, renames)) return {};
+  if (rename_same_path(moved, candidate.path) && !some_include_target_moves(db, candidate.file, renames)) return {};
   std::optional<fs::path> before = semantic::including_directory(candidate.path);
   std::optional<fs::path> after = semantic::including_directory(moved);
   if (!before || !after) return {};
@@ -132,8 +132,8 @@ std::optional<std::string> renamed_entry_name(const RenameList& renames, const f
   fs::path entry = project_path.parent_path() / "src" / (name + ".jl");
   fs::path moved_entry = renamed_path(renames, entry);
   std::string stem = moved_entry.stem().native();
-  if (!valid_utf8(stem) || stem == name || moved_entry.extension() != ".jl") return std::nullopt;
-  if (!same_file_path(moved_entry.parent_path(), moved_project.parent_path() / "src")) return std::nullopt;
+  if (!utf8_valid_text(stem) || stem == name || moved_entry.extension() != ".jl") return std::nullopt;
+  if (!rename_same_path(moved_entry.parent_path(), moved_project.parent_path() / "src")) return std::nullopt;
   if (!is_plain_identifier(stem)) return std::nullopt;
   return stem;
 }
@@ -163,7 +163,7 @@ void add_package_entry_edits(const db::DbSnapshot& db, const RenameList& renames
 }
 
 // The documented item of a docstring, else the node itself.
-syntax::SyntaxNode undocumented(const syntax::SyntaxNode& node) {
+syntax::SyntaxNode documented_item_or_self(const syntax::SyntaxNode& node) {
   syntax::DocstringParts parts = syntax::docstring_parts(node);
   if (const auto* doc = std::get_if<syntax::DocNode>(&parts)) return doc->documented;
   if (const auto* call = std::get_if<syntax::DocMacroCall>(&parts)) return call->target;
@@ -173,7 +173,7 @@ syntax::SyntaxNode undocumented(const syntax::SyntaxNode& node) {
 }  // namespace
 
 std::optional<std::string> path_to_slash_string(const fs::path& path) {
-  if (!valid_utf8(path.native())) return std::nullopt;
+  if (!utf8_valid_text(path.native())) return std::nullopt;
   return path.native();
 }
 
@@ -190,7 +190,7 @@ std::optional<std::string> relative_path_text(const fs::path& base, const fs::pa
   };
   for (; from != base.end(); ++from) append("..");
   for (; to != target.end(); ++to) {
-    if (!valid_utf8(to->native())) return std::nullopt;
+    if (!utf8_valid_text(to->native())) return std::nullopt;
     append(to->native());
   }
   if (text.empty()) return std::nullopt;
@@ -222,7 +222,7 @@ std::vector<protocol::TextEdit> module_rename_edits(const syntax::SyntaxNode& ro
                                                     std::string_view new_name) {
   std::vector<protocol::TextEdit> edits;
   for (syntax::SyntaxNode child = root.first_child(); child; child = child.next_sibling()) {
-    syntax::SyntaxNode item = undocumented(child);
+    syntax::SyntaxNode item = documented_item_or_self(child);
     if (item.kind() != syntax::SyntaxKind::MODULE_DEF) continue;
     std::optional<syntax::SyntaxNode> signature = syntax::child_signature(item);
     std::optional<syntax::SyntaxNode> name = signature ? syntax::child_name(*signature) : std::nullopt;

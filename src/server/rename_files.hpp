@@ -38,8 +38,7 @@ std::optional<std::string> path_to_slash_string(const std::filesystem::path& pat
 // normalised), its components joined by "/": "../util.jl" from /w/src/sub to
 // /w/src/util.jl. None when the two share no component, a component is not
 // valid UTF-8, or the result is empty.
-std::optional<std::string> relative_path_text(const std::filesystem::path& base,
-                                              const std::filesystem::path& target);
+std::optional<std::string> relative_path_text(const std::filesystem::path& base, const std::filesystem::path& target);
 
 // The text as the content of a Julia string literal: `"`, `$` and `\` each
 // get a backslash before them.
@@ -66,8 +65,7 @@ using FileEditMap = std::map<std::filesystem::path, std::vector<protocol::TextEd
 
 // Adds the edits to the file's list, kept sorted with no two at one start.
 // A path without a file URI drops them.
-void merge_file_edits(FileEditMap& changes, const std::filesystem::path& path,
-                      std::vector<protocol::TextEdit> edits);
+void merge_file_edits(FileEditMap& changes, const std::filesystem::path& path, std::vector<protocol::TextEdit> edits);
 
 // The map as a workspace edit, in path order.
 protocol::WorkspaceEdit workspace_edit_of(const FileEditMap& changes);

@@ -61,15 +61,16 @@ void run_job(jobs::PrepareRename& job, const ReadContext& context) {
   std::string_view text = job.document->text();
   text::LineIndex index = job.document->index();
   uint32_t offset = rename_job_offset(index, job.position, context.encoding);
-  auto stored = run_database_form(context, job.path, text, [&](db::SourceFile file) -> std::optional<protocol::LspRange> {
-    std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
-    if (cursor_on_unrenamable_binding(*model, offset)) return std::nullopt;
-    std::optional<db::WorkspaceSymbolKey> symbol = symbol_at_offset(context.snapshot, job.path, *model, offset);
-    std::optional<std::pair<uint32_t, uint32_t>> range = prepare_rename_range(*model, offset, symbol.has_value());
-    if (!range && symbol) range = own_occurrence_at(context.snapshot, file, *symbol, offset);
-    if (!range) return std::nullopt;
-    return lsp_range_of(index, range->first, range->second, context.encoding);
-  });
+  auto stored =
+      run_database_form(context, job.path, text, [&](db::SourceFile file) -> std::optional<protocol::LspRange> {
+        std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
+        if (cursor_on_unrenamable_binding(*model, offset)) return std::nullopt;
+        std::optional<db::WorkspaceSymbolKey> symbol = symbol_at_offset(context.snapshot, job.path, *model, offset);
+        std::optional<std::pair<uint32_t, uint32_t>> range = prepare_rename_range(*model, offset, symbol.has_value());
+        if (!range && symbol) range = own_occurrence_at(context.snapshot, file, *symbol, offset);
+        if (!range) return std::nullopt;
+        return lsp_range_of(index, range->first, range->second, context.encoding);
+      });
   std::optional<protocol::LspRange> range =
       stored ? std::move(*stored) : prepare_rename_in_text(text, job.position, context.encoding);
   job.responder.respond(range ? protocol::range_json(*range) : nlohmann::json());

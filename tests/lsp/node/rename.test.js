@@ -73,16 +73,24 @@ function editedTexts(text, edits) {
   return edits.map((e) => text.slice(s.indexAt(starts, text, e.range.start), s.indexAt(starts, text, e.range.end)));
 }
 
-// Rename requests until the index has made the name a workspace global (its
-// edits reach more than one file), at most `tries` times.
-async function renameOnceIndexed(server, params, tries = 600) {
-  for (let i = 0; i < tries; ++i) {
-    const edit = await server.ask('textDocument/rename', params);
-    if (edit && Object.keys(edit.changes).length > 1) return edit;
-    await server.ask('textDocument/hover', { textDocument: params.textDocument, position: params.position });
+const TIMEOUT_MS = 60000;
+
+// Asks until the answer passes `ready` (the workspace index loads in the
+// background), then returns it, or null after the timeout.
+async function askUntil(server, method, params, ready) {
+  const deadline = Date.now() + TIMEOUT_MS;
+  for (;;) {
+    const answer = await server.ask(method, params);
+    if (ready(answer)) return answer;
+    if (Date.now() > deadline) return null;
+    await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  return null;
 }
+
+// The rename once the index has made the name a workspace global: its
+// edits reach more than one file.
+const renameOnceIndexed = (server, params) =>
+  askUntil(server, 'textDocument/rename', params, (edit) => edit && Object.keys(edit.changes).length > 1);
 
 test('renaming pkgerror edits every use in Pkg and keeps the lint list', { skip: !hasPackages }, async () => {
   const { env, remove, pkg, flux, dir } = packagesSandbox('quelm-rename-');
@@ -202,8 +210,7 @@ test('file renames keep every include pointing at its file', { skip: !hasPackage
   ];
   const files = renames.map(([from, to]) => ({ oldUri: s.uriOf(from), newUri: s.uriOf(to) }));
   // Until the index knows the workspace files, nothing needs an edit.
-  let edit = null;
-  for (let i = 0; i < 600 && !edit; ++i) edit = await server.ask('workspace/willRenameFiles', { files });
+  const edit = await askUntil(server, 'workspace/willRenameFiles', { files }, (answer) => answer !== null);
   assert.ok(edit, 'no edits');
   applyToDisk(edit);
   for (const [from, to] of renames) move(from, to);

@@ -1,7 +1,7 @@
 // File renames: the path helpers as tables, then the edits over a package
 // made at test time, checked by applying them to the files' texts.
 
-#include <gtest/gtest.h>
+#include "server/rename_files.hpp"
 
 #include <fstream>
 #include <map>
@@ -10,9 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "db/database.hpp"
 #include "semantic/include_calls.hpp"
-#include "server/rename_files.hpp"
 #include "src/db/workspace_fixture.hpp"
 #include "src/server/workspace_edit_text.hpp"
 #include "support/temp_tree.hpp"
@@ -43,6 +44,27 @@ TEST(RenameFilesPaths, RelativePathsGoThroughTheComponents) {
   for (const Case& c : cases) EXPECT_EQ(relative_path_text(c.base, c.target), c.relative) << c.base << " " << c.target;
 }
 
+TEST(RenameFilesPaths, RenamedPathsFollowTheDeepestRenameThatHoldsThem) {
+  std::optional<RenameList> renames = rename_params_to_paths(std::vector<protocol::FileRename>{
+      {"file:///w/src/sub", "file:///w/src/inner"},
+      {"file:///w/src/sub/a.jl", "file:///w/src/other/a.jl"},
+      {"file:///w/src/same.jl", "file:///w/src/./same.jl"},
+      {"untitled:x.jl", "file:///w/x.jl"},
+      {"file:///w/src/util.jl", "file:///w/src/lib/util.jl"},
+  });
+  ASSERT_TRUE(renames);
+  EXPECT_EQ(renames->size(), 3u);  // the pair to itself and the non-file URI are left out
+  EXPECT_EQ(renames->front().old_path, "/w/src/sub/a.jl");  // the deepest first
+  const std::pair<const char*, const char*> cases[] = {
+      {"/w/src/sub/a.jl", "/w/src/other/a.jl"}, {"/w/src/sub/b.jl", "/w/src/inner/b.jl"},
+      {"/w/src/sub/x/y.jl", "/w/src/inner/x/y.jl"}, {"/w/src/sub", "/w/src/inner"},
+      {"/w/src/subway.jl", "/w/src/subway.jl"}, {"/w/src/util.jl", "/w/src/lib/util.jl"},
+      {"/w/src/util.jl.bak", "/w/src/util.jl.bak"}, {"/w/src", "/w/src"},
+  };
+  for (const auto& [path, renamed] : cases) EXPECT_EQ(renamed_path(*renames, path), renamed) << path;
+  EXPECT_FALSE(rename_params_to_paths(std::vector<protocol::FileRename>{{"untitled:a", "untitled:b"}}));
+}
+
 TEST(RenameFilesPaths, SlashStringsKeepTheTextAndRefuseInvalidUtf8) {
   EXPECT_EQ(path_to_slash_string("/w/a\\b.jl"), "/w/a\\b.jl");
   EXPECT_EQ(path_to_slash_string("/w/ü.jl"), "/w/ü.jl");
@@ -56,8 +78,8 @@ TEST(RenameFilesPaths, LiteralContentEscapesQuotesDollarsAndBackslashes) {
 
 TEST(RenameFilesPaths, PlainIdentifiers) {
   for (const char* plain : {"Foo", "Flox", "Foo_2", "αβ"}) EXPECT_TRUE(is_plain_identifier(plain)) << plain;
-  for (const char* not_plain : {"", "_", "__", "flux-x", "Foo Bar", "1x", "end", "\"Foo\"", "Foo()", "Foo.Bar",
-                                " Foo", "Foo\n", "@Foo", "Foo!="}) {
+  for (const char* not_plain : {"", "_", "__", "flux-x", "Foo Bar", "1x", "end", "\"Foo\"", "Foo()", "Foo.Bar", " Foo",
+                                "Foo\n", "@Foo", "Foo!="}) {
     EXPECT_FALSE(is_plain_identifier(not_plain)) << not_plain;
   }
 }
@@ -76,9 +98,10 @@ class RenameFilesPackage : public ::testing::Test {
  protected:
   void SetUp() override {
     tree.file("Foo/Project.toml", "name = \"Foo\"\nuuid = \"7876af07-990d-54b4-ab0e-23690620f79a\"\n");
-    tree.file("Foo/src/Foo.jl", "# ünï 🍕\n\"The package.\"\nmodule Foo\ninclude(\"util.jl\")\ninclude(\"sub/a.jl\")\n"
-                                "include(\"./sub/c.jl\")\ninclude(\"" +
-                                    (tree / "Foo/src/abs.jl").string() + "\")\nmodule Foo\nend\nend\n");
+    tree.file("Foo/src/Foo.jl",
+              "# ünï 🍕\n\"The package.\"\nmodule Foo\ninclude(\"util.jl\")\ninclude(\"sub/a.jl\")\n"
+              "include(\"./sub/c.jl\")\ninclude(\"" +
+                  (tree / "Foo/src/abs.jl").string() + "\")\nmodule Foo\nend\nend\n");
     tree.file("Foo/src/util.jl", "u = 1\n");
     tree.file("Foo/src/sub/a.jl", "include(\"../b.jl\")\ninclude(\"./d.jl\")\n");
     tree.file("Foo/src/b.jl", "b = 1\n");
@@ -105,7 +128,7 @@ class RenameFilesPackage : public ::testing::Test {
       EXPECT_TRUE(document.uri.starts_with(prefix)) << document.uri;
       std::string relative = document.uri.substr(prefix.size());
       texts[relative] = edit_text::text_after_edits(read_rename_fixture_file(tree / relative), document.edits,
-                                                  PositionEncoding::Utf16);
+                                                    PositionEncoding::Utf16);
     }
     return texts;
   }
@@ -195,8 +218,8 @@ TEST_F(RenameFilesPackage, EditsComeFromTheDatabasesText) {
   // The open document's newer text, one line longer: the edit lands on it.
   std::string edited = "x = 1\n" + read_rename_fixture_file(tree / "Foo/src/sub/a.jl");
   database.set_file_text(tree / "Foo/src/sub/a.jl", std::make_shared<const std::string>(edited));
-  protocol::WorkspaceEdit edit = will_rename_files(database, renames({{"Foo/src/b.jl", "Foo/b.jl"}}), {},
-                                                   PositionEncoding::Utf16);
+  protocol::WorkspaceEdit edit =
+      will_rename_files(database, renames({{"Foo/src/b.jl", "Foo/b.jl"}}), {}, PositionEncoding::Utf16);
   const std::vector<protocol::TextEdit>* edits =
       edit_text::edits_of(edit, text::path_to_file_uri(tree / "Foo/src/sub/a.jl")->text());
   ASSERT_TRUE(edits);
@@ -221,8 +244,8 @@ TEST(RenameFilesMerge, EditsOfOneFileStaySortedWithOneEditPerStart) {
   for (const protocol::DocumentEdits& document : edit.changes) uris.push_back(document.uri);
   // Path order: the folder "a" before the name "a-b".
   EXPECT_EQ(uris, (std::vector<std::string>{"file:///w/a/z.jl", "file:///w/a-b.jl", "file:///w/b.jl"}));
-  EXPECT_EQ(edit.changes[2].edits, (std::vector<protocol::TextEdit>{{{{1, 0}, {1, 1}}, "early"},
-                                                                    {{{3, 0}, {3, 1}}, "late"}}));
+  EXPECT_EQ(edit.changes[2].edits,
+            (std::vector<protocol::TextEdit>{{{{1, 0}, {1, 1}}, "early"}, {{{3, 0}, {3, 1}}, "late"}}));
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ class RenameJobs : public ::testing::Test {
     return jobs::OnDocument{Responder(protocol::RequestId{int64_t{1}}, outbound.sender), tree / "P/src" / file,
                             std::make_shared<const OpenDocument>(text)};
   }
-  static protocol::LspPosition at(std::string_view text, std::string_view needle, size_t nth = 0,
-                                  uint32_t delta = 0) {
+  static protocol::LspPosition at(std::string_view text, std::string_view needle, size_t nth = 0, uint32_t delta = 0) {
     text::LineIndex index(text);
     text::LinePosition position =
         text::offset_to_position(index, nav::offset_in(text, needle, nth, delta), text::PositionEncoding::Utf16);
@@ -62,9 +61,9 @@ class RenameJobs : public ::testing::Test {
       std::vector<protocol::TextEdit> list;
       for (const json& e : edits) {
         const json& range = e["range"];
-        list.push_back({{{range["start"]["line"], range["start"]["character"]},
-                         {range["end"]["line"], range["end"]["character"]}},
-                        e["newText"]});
+        list.push_back(
+            {{{range["start"]["line"], range["start"]["character"]}, {range["end"]["line"], range["end"]["character"]}},
+             e["newText"]});
       }
       std::string text = file == "P.jl" ? nav::ENTRY : file == "types.jl" ? nav::TYPES : ops_text;
       texts[file] = edit_text::text_after_edits(text, list, text::PositionEncoding::Utf16);
@@ -142,8 +141,8 @@ TEST_F(RenameJobs, PrepareRenameAnswersTheNameUnderTheCursor) {
 
 TEST_F(RenameJobs, FileRenamesAnswerNullWithoutEditsOrFileUris) {
   auto will_rename = [&](std::string from, std::string to) {
-    return answer(jobs::WillRenameFiles{Responder(protocol::RequestId{int64_t{1}}, outbound.sender),
-                                        {{std::move(from), std::move(to)}}, {}});
+    return answer(jobs::WillRenameFiles{
+        Responder(protocol::RequestId{int64_t{1}}, outbound.sender), {{std::move(from), std::move(to)}}, {}});
   };
   EXPECT_EQ(will_rename("untitled:a.jl", "untitled:b.jl"), json(nullptr));
   EXPECT_EQ(will_rename(uri("ops.jl"), uri("ops.jl")), json(nullptr));

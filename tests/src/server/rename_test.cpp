@@ -1,12 +1,13 @@
 // Renaming within one file: the identifier check, the binding the cursor
 // names, and the edits, checked by applying them. `$0` marks the cursor.
 
-#include <gtest/gtest.h>
+#include "server/rename.hpp"
 
 #include <string>
 #include <vector>
 
-#include "server/rename.hpp"
+#include <gtest/gtest.h>
+
 #include "src/server/workspace_edit_text.hpp"
 
 namespace quelm::server {
@@ -46,8 +47,8 @@ std::string renamed_text(const std::string& marked, const std::string& new_name,
 // The text of the range prepareRename answers, or "null".
 std::string prepared_text(const std::string& marked) {
   RenameCursorText cursor = rename_cursor_text(marked);
-  std::optional<protocol::LspRange> range = prepare_rename_in_text(cursor.text, cursor.position,
-                                                                   PositionEncoding::Utf8);
+  std::optional<protocol::LspRange> range =
+      prepare_rename_in_text(cursor.text, cursor.position, PositionEncoding::Utf8);
   if (!range) return "null";
   text::LineIndex index(cursor.text);
   size_t start = text::position_to_offset(index, range->start.line, range->start.character, PositionEncoding::Utf8);
@@ -56,11 +57,12 @@ std::string prepared_text(const std::string& marked) {
 }
 
 TEST(RenameIdentifierCheck, AcceptsWhatLexesAsOneNameAndNothingElse) {
-  for (const char* valid : {"x", "x!", "push!", "a!b", "_x", "x_1", "αβ", "x₁", "x′", "x̂", "∇f", "🍕", "inner", "isa_x"}) {
+  for (const char* valid :
+       {"x", "x!", "push!", "a!b", "_x", "x_1", "αβ", "x₁", "x′", "x̂", "∇f", "🍕", "inner", "isa_x"}) {
     EXPECT_EQ(validate_identifier(valid), std::nullopt) << valid;
   }
-  for (const char* invalid : {"", "!x", "1x", "a-b", "@m", "a b", " x", "x ", "end", "true", "function", "where", "in", "isa",
-                              "_", "__", "+", "x.y", "var\"x\"", ":x", "x\n"}) {
+  for (const char* invalid : {"",      "!x", "1x",  "a-b", "@m", "a b", " x",  "x ",       "end", "true", "function",
+                              "where", "in", "isa", "_",   "__", "+",   "x.y", "var\"x\"", ":x",  "x\n"}) {
     EXPECT_EQ(validate_identifier(invalid), "`" + std::string(invalid) + "` is not a valid identifier") << invalid;
   }
 }
@@ -118,8 +120,8 @@ TEST(RenameInText, NamesWithoutAllTheirUsesAreNotRenamed) {
 TEST(PrepareRenameInText, AnswersTheNameUnderTheCursorNotItsDeclaration) {
   EXPECT_EQ(prepared_text("function f(value)\n    value + va$0lue\nend\n"), "value");
   RenameCursorText cursor = rename_cursor_text("function f(value)\n    1 + $0value\nend\n");
-  std::optional<protocol::LspRange> range = prepare_rename_in_text(cursor.text, cursor.position,
-                                                                   PositionEncoding::Utf8);
+  std::optional<protocol::LspRange> range =
+      prepare_rename_in_text(cursor.text, cursor.position, PositionEncoding::Utf8);
   ASSERT_TRUE(range);
   EXPECT_EQ(*range, (protocol::LspRange{{1, 8}, {1, 13}}));
 }
@@ -139,7 +141,10 @@ TEST(RenameEdits, EditsComeSortedWithOneEditPerStart) {
 
 TEST(SortAndDropEqualStarts, KeepsTheFirstOfEqualStartsInStableOrder) {
   std::vector<protocol::TextEdit> edits = {
-      {{{2, 0}, {2, 1}}, "c"}, {{{0, 5}, {0, 6}}, "b"}, {{{0, 1}, {0, 2}}, "a1"}, {{{0, 1}, {0, 3}}, "a2"},
+      {{{2, 0}, {2, 1}}, "c"},
+      {{{0, 5}, {0, 6}}, "b"},
+      {{{0, 1}, {0, 2}}, "a1"},
+      {{{0, 1}, {0, 3}}, "a2"},
   };
   protocol::sort_and_drop_equal_starts(edits);
   std::vector<std::string> texts;

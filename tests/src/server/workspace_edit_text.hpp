@@ -3,10 +3,10 @@
 // file renames: the edits of one document go from the last to the first,
 // and any two that overlap fail the test.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "protocol/workspace_edit.hpp"
 #include "text/line_index.hpp"
