@@ -4,11 +4,11 @@
 // warm (one request of each kind before the rounds), then the read jobs as
 // a read worker runs them, one thread, 200 rounds taking turns:
 //
-//   rename-p95 X ms             rename of `pkgerror` from Operations.jl,
-//                               answered with every workspace file's edits
+//   rename-p95 X ms (N edits    rename of `pkgerror` from Operations.jl,
+//   in M files)                 answered with every workspace file's edits
 //   rename-vs-refs X.XXx        against the references job at the same
 //                               position in the same rounds (aim: at most 2x)
-//   will-rename-p95 X ms        willRenameFiles for the folder move
+//   will-rename-p95 X ms (...)  willRenameFiles for the folder move
 //                               Pkg.jl/src/Resolve -> Pkg.jl/src/Resolver
 //   will-rename-vs-parse X.XXx  against parse_source of Operations.jl (aim:
 //                               at most 1x: only files whose includes move
@@ -19,11 +19,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/database.hpp"
 #include "db/library_updates.hpp"
+#include "protocol/message.hpp"
 #include "server/channels.hpp"
 #include "server/read_jobs.hpp"
 #include "syntax/parse.hpp"
@@ -73,9 +75,21 @@ inline void rename_figures(const std::filesystem::path& corpus, const std::files
   auto document = std::make_shared<const server::OpenDocument>(text);
   auto outbound = make_channel<server::OutboundMessage>();
   size_t answers = 0;
+  nlohmann::json last;
   auto run = [&](server::ReadJob job) {
     server::execute_read_job(database->clone("bench"), std::move(job), text::PositionEncoding::Utf16);
-    while (outbound.receiver.try_recv().status == TryRecvStatus::Value) ++answers;
+    while (std::optional<server::OutboundMessage> message = outbound.receiver.try_recv().value) {
+      ++answers;
+      if (auto* response = std::get_if<protocol::Response>(&message->value)) last = std::move(response->result);
+    }
+  };
+  // "N edits in M files" of the last answer.
+  auto edit_counts = [&] {
+    size_t edits = 0, files = 0;
+    if (last.is_object() && last.contains("changes")) {
+      for (const auto& [uri, list] : last["changes"].items()) edits += list.size(), ++files;
+    }
+    return std::to_string(edits) + " edits in " + std::to_string(files) + " files";
   };
   auto responder = [&] { return server::Responder(protocol::RequestId{int64_t{1}}, outbound.sender); };
   auto on_document = [&] { return server::jobs::OnDocument{responder(), largest, document}; };
@@ -91,12 +105,15 @@ inline void rename_figures(const std::filesystem::path& corpus, const std::files
   auto parse_round = [&] { sink += syntax::parse_source(text).errors.size(); };
   // Warm: the models, the reference index and the include edges.
   rename_round();
+  std::string rename_counts = edit_counts();
   refs_round();
   will_rename_round();
+  std::string will_rename_counts = edit_counts();
   std::vector<double> p95 = rename_p95s(parse_round, rename_round, refs_round, will_rename_round);
   double parse = p95[0], rename = p95[1], refs = p95[2], will_rename = p95[3];
-  std::printf("rename-p95 %.2f ms\nrename-vs-refs %.2fx\n", rename, rename / refs);
-  std::printf("will-rename-p95 %.2f ms\nwill-rename-vs-parse %.2fx\n", will_rename, will_rename / parse);
+  std::printf("rename-p95 %.2f ms (%s)\nrename-vs-refs %.2fx\n", rename, rename_counts.c_str(), rename / refs);
+  std::printf("will-rename-p95 %.2f ms (%s)\nwill-rename-vs-parse %.2fx\n", will_rename, will_rename_counts.c_str(),
+              will_rename / parse);
   if (answers == 0 || sink == static_cast<size_t>(-1)) std::printf("(nothing answered)\n");
 }
 
