@@ -40,6 +40,9 @@
 //
 //   bench_lsp                   (the quelm beside this program)
 //   bench_lsp --index           the index figures alone
+//   rename-p95, rename-vs-refs, will-rename-p95 and will-rename-vs-parse:
+//   see lsp_rename_figures.hpp
+//
 
 
 #include <sys/wait.h>
@@ -68,6 +71,7 @@
 #include "lsp_hover_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_project_figures.hpp"
+#include "lsp_rename_figures.hpp"
 #include "lsp_request_figures.hpp"
 #include "server/config_state.hpp"
 #include "server/document_lint.hpp"
@@ -324,6 +328,7 @@ bool report_documents(const std::string& program) {
   std::printf("lint-largest %.1f ms\n", lint_largest(largest, text));
   quelm::bench::outline_figures(QUELM_SHARED_DIR "/corpus", largest, text);
   quelm::bench::navigation_figures(QUELM_SHARED_DIR "/corpus", largest, text);
+  quelm::bench::rename_figures(QUELM_SHARED_DIR "/corpus", largest, text);
   std::fflush(stdout);
   quelm::bench::completion_figures(QUELM_SHARED_DIR "/corpus");
   std::fflush(stdout);
