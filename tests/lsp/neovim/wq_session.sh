@@ -5,8 +5,11 @@
 set -u
 exit_file=$(mktemp)
 QUELM_EXIT_FILE="$exit_file" nvim --headless -u NONE -i NONE -n -c "luafile $(dirname "$0")/$1" || exit 1
-# The client may report the exit just after Neovim has left.
-for _ in 1 2 3 4 5 6 7 8 9 10; do
+# The client may report the exit just after Neovim has left; a loaded
+# machine can take seconds.
+i=0
+while [ $i -lt 100 ]; do
+  i=$((i + 1))
   [ -s "$exit_file" ] && break
   sleep 0.2
 done
