@@ -7,7 +7,7 @@
 //                           with the registry cache warm; the registry is
 //                           packed, generated from Flux's [compat]; with its
 //                           ratio to the parse p50 of Operations.jl
-//                           (aim: at most 0.2x)
+//                           (aim: at most 0.2x); the p50 beside it
 //   registry-cold X ms      load_registries with an empty cache over a
 //                           packed registry of 5,000 packages, best of 5, with
 //                           its ratio to `tar -xzf` unpacking the same archive
@@ -114,13 +114,18 @@ inline bool write_flux_registry(const std::string& project_text, const fs::path&
 
 }  // namespace project_figures
 
-// The p95 of a warm inlay-hint request over Flux's Project.toml, -1 without it.
-inline double compat_hints_p95(const fs::path& flux_project) {
+struct CompatHintTimes {
+  double p50 = -1;
+  double p95 = -1;
+};
+
+// A warm inlay-hint request over Flux's Project.toml; -1 without it.
+inline CompatHintTimes compat_hint_times(const std::filesystem::path& flux_project) {
   using namespace project_figures;
   std::string text;
-  if (!read_file(flux_project, text)) return -1;
+  if (!read_file(flux_project, text)) return {};
   fs::path depot = temp_folder("quelm-bench-compat-");
-  if (!write_flux_registry(text, depot)) return -1;
+  if (!write_flux_registry(text, depot)) return {};
   server::RegistryInputs registry{std::make_shared<server::RegistryCache>(),
                                   std::make_shared<const std::vector<fs::path>>(std::vector<fs::path>{depot})};
   auto channel = make_channel<server::OutboundMessage>();
@@ -147,7 +152,7 @@ inline double compat_hints_p95(const fs::path& flux_project) {
   }
   fs::remove_all(depot);
   std::printf("(compat hints: %zu)\n", hints);
-  return quantile_of(ms, 0.95);
+  return {quantile_of(ms, 0.5), quantile_of(ms, 0.95)};
 }
 
 inline double parse_p50(const std::string& text) {
@@ -218,10 +223,11 @@ inline RegistryCold registry_cold() {
   return out;
 }
 
-inline void print_project_figures(const fs::path& flux_project, const std::string& largest_text) {
-  double hints = compat_hints_p95(flux_project);
+inline void print_project_figures(const std::filesystem::path& flux_project, const std::string& largest_text) {
+  CompatHintTimes hints = compat_hint_times(flux_project);
   double parse = parse_p50(largest_text);
-  std::printf("compat-hints-p95 %.2f ms (%.2fx the parse of Operations.jl, %.1f ms)\n", hints, hints / parse, parse);
+  std::printf("compat-hints-p95 %.2f ms (%.2fx the parse of Operations.jl, %.1f ms; p50 %.2f ms)\n", hints.p95,
+              hints.p95 / parse, parse, hints.p50);
   RegistryCold cold = registry_cold();
   std::printf("registry-cold %.1f ms (%.2fx tar -xzf, %.1f ms)\n", cold.load_ms, cold.load_ms / cold.tar_ms,
               cold.tar_ms);

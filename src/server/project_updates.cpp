@@ -15,12 +15,12 @@ namespace {
 
 using julia_version::CompatSpec;
 
-protocol::LspPosition lsp_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
+protocol::LspPosition value_end_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
   text::LinePosition at = text::offset_to_position(index, offset, encoding);
   return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
 }
 
-bool meets(uint64_t a, uint64_t b, uint64_t start, uint64_t end) { return a <= end && start <= b; }
+bool extent_meets(uint64_t a, uint64_t b, uint64_t start, uint64_t end) { return a <= end && start <= b; }
 
 // The one UUID that the dependency tables give the name; none when they
 // give none, several, or one that does not read.
@@ -39,11 +39,11 @@ std::optional<env::Uuid> single_uuid(const env::ProjectToml& project, std::strin
 bool meets_through_dependency(std::span<const env::DependencyEntry> dependencies, std::string_view name,
                               uint64_t start, uint64_t end) {
   return std::ranges::any_of(dependencies, [&](const env::DependencyEntry& dep) {
-    return dep.name == name && meets(dep.key_start, dep.value_end, start, end);
+    return dep.name == name && extent_meets(dep.key_start, dep.value_end, start, end);
   });
 }
 
-bool admits(const CompatSpec& spec, JuliaVersion version) {
+bool spec_admits(const CompatSpec& spec, JuliaVersion version) {
   return std::ranges::any_of(spec.clauses, [&](const julia_version::CompatClause& clause) {
     return clause.lower <= version && (!clause.upper || version < *clause.upper);
   });
@@ -57,7 +57,7 @@ std::optional<protocol::TextEdit> rewrite_edit(const env::CompatEntryContext& co
                             std::move(edit->new_text)};
 }
 
-bool position_less(const protocol::LspPosition& a, const protocol::LspPosition& b) {
+bool hint_position_less(const protocol::LspPosition& a, const protocol::LspPosition& b) {
   return a.line != b.line ? a.line < b.line : a.character < b.character;
 }
 
@@ -81,7 +81,7 @@ std::vector<ProjectInlayHint> project_inlay_hints(std::span<const env::Dependenc
     if (entry.value_end < start || entry.value_end > end) continue;
     std::optional<db::DependencyInfo> dep = db::library_dep(snapshot, entry.name);
     if (!dep || !dep->version) continue;
-    hints.push_back({lsp_position(index, entry.value_end, encoding), "v" + *dep->version,
+    hints.push_back({value_end_position(index, entry.value_end, encoding), "v" + *dep->version,
                      dependency_hover_markdown(entry.name, snapshot).value_or(""), true});
   }
   return hints;
@@ -102,7 +102,7 @@ std::vector<CompatEntry> compat_entries_in_range(const text::TextBuffer& documen
     if (std::ranges::any_of(project->sources, [&](const auto& source) { return source.key.text == name; })) continue;
     std::optional<env::Uuid> uuid = single_uuid(*project, name);
     if (!uuid) continue;
-    if (!meets(entry.key.start, entry.value.end, start, end) &&
+    if (!extent_meets(entry.key.start, entry.value.end, start, end) &&
         !meets_through_dependency(dependencies, name, start, end))
       continue;
     entries.push_back({name, entry.value.text, *uuid, entry.value.start, entry.value.end});
@@ -121,15 +121,15 @@ std::optional<CompatUpdate> compat_update_for_entry(const CompatEntry& entry, co
   update.name = package->name;
   update.newest = package->versions.back();
   for (auto it = package->versions.rbegin(); it != package->versions.rend(); ++it) {
-    if (admits(*spec, *it)) {
+    if (spec_admits(*spec, *it)) {
       update.newest_allowed = *it;
       break;
     }
   }
   env::CompatEntryContext context{*spec, entry.spec, entry.value_start, entry.value_end, index, encoding};
   if (update.newest_allowed) update.update = rewrite_edit(context, *update.newest_allowed);
-  if (!admits(*spec, update.newest)) update.upgrade = rewrite_edit(context, update.newest);
-  update.position = lsp_position(index, entry.value_end, encoding);
+  if (!spec_admits(*spec, update.newest)) update.upgrade = rewrite_edit(context, update.newest);
+  update.position = value_end_position(index, entry.value_end, encoding);
   return update;
 }
 
@@ -174,7 +174,7 @@ std::string compat_hint_tooltip(const CompatUpdate& update) {
 std::vector<ProjectInlayHint> compat_inlay_hints(std::span<const CompatUpdate> updates, protocol::LspRange range) {
   std::vector<ProjectInlayHint> hints;
   for (const CompatUpdate& update : updates) {
-    if (position_less(update.position, range.start) || position_less(range.end, update.position)) continue;
+    if (hint_position_less(update.position, range.start) || hint_position_less(range.end, update.position)) continue;
     hints.push_back({update.position, compat_hint_label(update), compat_hint_tooltip(update), false});
   }
   return hints;
@@ -183,7 +183,7 @@ std::vector<ProjectInlayHint> compat_inlay_hints(std::span<const CompatUpdate> u
 std::vector<ProjectInlayHint> merge_inlay_hints(std::vector<ProjectInlayHint> installed,
                                                std::vector<ProjectInlayHint> compat) {
   installed.insert(installed.end(), std::make_move_iterator(compat.begin()), std::make_move_iterator(compat.end()));
-  std::ranges::stable_sort(installed, position_less, &ProjectInlayHint::position);
+  std::ranges::stable_sort(installed, hint_position_less, &ProjectInlayHint::position);
   return installed;
 }
 
