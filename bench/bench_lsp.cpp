@@ -19,9 +19,12 @@
 //                               the first byte sent to the last response, best
 //                               of 3 servers (aim: under 3,000)
 //   diag-after-edit-p50 X ms    one-letter edits to a 5,000-line text joined
-//   diag-after-edit-p95 X ms    from the corpus, each to its publish (aim p95 50)
+//   diag-after-edit-p95 X ms    from the corpus, each to its publish, linted
+//                               through the database (aim p95 50)
+//   db-vs-text: see lsp_analysis_figures.hpp
 //   rss-corpus-open X MB        the server's resident memory with every corpus
-//                               file open and linted (aim 200)
+//                               file open and linted through the database
+//                               (aim under 250)
 //   format-request, format-vs-direct, null-answers: see lsp_request_figures.hpp
 //   format-db-vs-text, edits-per-format, code-actions-p95: see lsp_edit_figures.hpp
 //
@@ -49,6 +52,7 @@
 #include "bench_inputs.hpp"
 #include "lsp/hostile/hostile_messages.hpp"
 #include "lsp_client.hpp"
+#include "lsp_analysis_figures.hpp"
 #include "lsp_edit_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_request_figures.hpp"
@@ -319,9 +323,11 @@ bool report_documents(const std::string& program) {
   std::printf("null-answers %.0f/s\n", quelm::bench::null_answers_per_second(client));
   std::fflush(stdout);
   quelm::bench::print_edit_figures(paths, largest, text);
-  Quantiles edits = diag_after_edit(client, joined_script(paths));
+  std::string script = joined_script(paths);
+  Quantiles edits = diag_after_edit(client, script);
   std::printf("diag-after-edit-p50 %.1f ms\ndiag-after-edit-p95 %.1f ms\n", edits.p50, edits.p95);
   std::fflush(stdout);
+  quelm::bench::print_analysis_figures(script, EDIT_COUNT / 2);
   std::printf("rss-corpus-open %.1f MB\n", rss_corpus_open(program.c_str(), paths));
   return true;
 }

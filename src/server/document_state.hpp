@@ -6,6 +6,7 @@
 
 #include "common/channel.hpp"
 #include "protocol/message.hpp"
+#include "server/channels.hpp"
 #include "server/document_sync.hpp"
 
 namespace quelm::server {
@@ -14,6 +15,8 @@ class DocumentState {
  public:
   DocumentState(Sender<protocol::Message> client, Sender<DocumentUpdate> updates, text::PositionEncoding encoding,
                 bool pull_diagnostics);
+  // Where reloads and project-file texts go; none: they are not sent.
+  void set_sync_sender(Sender<SyncMessage> sync) { outbox_.sync_ = std::move(sync); }
 
   DocumentSync& sync() { return sync_; }
 
@@ -25,6 +28,10 @@ class DocumentState {
     void publish(const std::string& uri, DiagnosticList diagnostics, std::optional<int32_t> version) override;
     void warn(std::string text) override;
     void send_update(DocumentUpdate update) override;
+    void reload(const std::filesystem::path& file) override;
+    void project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) override;
+
+    Sender<SyncMessage> sync_;
 
    private:
     Sender<protocol::Message> client_;

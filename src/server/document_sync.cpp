@@ -1,5 +1,6 @@
 #include "server/document_sync.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -48,7 +49,10 @@ void DocumentSync::change_not_decoded(const DocumentName& name) {
   outbox_.warn(unfollowed_document_warning(name.uri));
 }
 
-void DocumentSync::did_close(const DocumentName& name) { forget(name); }
+void DocumentSync::did_close(const DocumentName& name) {
+  forget(name);
+  if (name.file) outbox_.reload(*name.file);
+}
 
 void DocumentSync::forget(const DocumentName& name) {
   documents_.close(name.uri);
@@ -62,11 +66,8 @@ void DocumentSync::did_save(const DocumentName& name) {
 }
 
 void DocumentSync::watched_files_changed(const std::vector<fs::path>& files) {
-  for (const fs::path& file : files)
-    if (is_config_file(file)) {
-      configuration_changed();
-      return;
-    }
+  for (const fs::path& file : files) outbox_.reload(file);
+  if (std::ranges::any_of(files, is_config_file)) configuration_changed();
 }
 
 void DocumentSync::apply_client_settings(const nlohmann::json& settings) {
@@ -149,6 +150,7 @@ void DocumentSync::send_document_update(const DocumentName& name, std::optional<
 void DocumentSync::check_project_file(const DocumentName& name) {
   const DocumentEntry* entry = documents_.find(name.uri);
   if (!entry || !name.file) return;
+  if (entry->kind == DocumentKind::Project) outbox_.project_text(*name.file, entry->document->shared_text());
   DiagnosticList found = project_file_diagnostics(*name.file, entry->document->text(), encoding_);
   bool removed = stored_.edited_project.erase(name.uri) != 0;
   bool any = !found.empty();

@@ -40,6 +40,14 @@ class SyncOutbox {
   virtual void warn(std::string text) = 0;
   // To the analysis thread; a failed send is the outbox's to ignore.
   virtual void send_update(DocumentUpdate update) = 0;
+  // To the analysis thread: the file falls back to its text on disk (closed,
+  // or changed outside the editor).
+  virtual void reload(const std::filesystem::path& file) { (void)file; }
+  // To the analysis thread: the edited text of an open project file.
+  virtual void project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) {
+    (void)file;
+    (void)text;
+  }
 };
 
 // A document as the notifications name it: the URI's exact text, its file
