@@ -22,7 +22,7 @@ void AnalysisThread::apply_sync(SyncMessage message, const Receiver<DocumentUpda
       [&](auto& form) {
         using Form = std::decay_t<decltype(form)>;
         if constexpr (std::is_same_v<Form, SyncMessage::Reload>) {
-          apply_reload(form.path, updates);
+          apply_reload(form.path, updates, form.up_to_generation);
         } else if constexpr (std::is_same_v<Form, SyncMessage::ProjectText>) {
           apply_project_text(form);
         } else {
@@ -33,13 +33,15 @@ void AnalysisThread::apply_sync(SyncMessage message, const Receiver<DocumentUpda
 }
 
 // The file falls back to its text on disk (a closed document, a file changed
-// outside the editor): what was pending for it is no longer wanted. A read
+// outside the editor): what was pending for it is no longer wanted, but for
+// a document reopened after the close (its generation is newer). A read
 // that fails (the file is gone, or it is no regular file) keeps the text.
-void AnalysisThread::apply_reload(const fs::path& path, const Receiver<DocumentUpdate>& updates) {
+void AnalysisThread::apply_reload(const fs::path& path, const Receiver<DocumentUpdate>& updates,
+                                  uint64_t up_to_generation) {
   for (TryRecv<DocumentUpdate> more = updates.try_recv(); more.value; more = updates.try_recv())
     queue_document_update(std::move(*more.value));
   std::erase_if(pending_, [&](const auto& entry) {
-    if (!same_path(entry.second.path, path)) return false;
+    if (entry.second.generation > up_to_generation || !same_path(entry.second.path, path)) return false;
     if (last_updated_ == entry.first) last_updated_.reset();
     return true;
   });

@@ -95,7 +95,9 @@ class AnalysisThread {
   void dispatch_read_job(ReadJob job);
 
   // The reload of one path, also for files moved by renames.
-  void apply_reload(const std::filesystem::path& path, const Receiver<DocumentUpdate>& updates);
+  // Drops the pending updates of the path up to `up_to_generation`.
+  void apply_reload(const std::filesystem::path& path, const Receiver<DocumentUpdate>& updates,
+                    uint64_t up_to_generation = UINT64_MAX);
   // Sends the include diagnostics of every including file, clears those
   // that no longer apply, then asks for a diagnostic refresh.
   void refresh_include_diagnostics();

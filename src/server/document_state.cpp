@@ -23,8 +23,8 @@ void DocumentState::Outbox::warn(std::string text) {
 
 void DocumentState::Outbox::send_update(DocumentUpdate update) { (void)updates_.send(std::move(update)); }
 
-void DocumentState::Outbox::reload(const std::filesystem::path& file) {
-  (void)sync_.send(SyncMessage{SyncMessage::Reload{file}});
+void DocumentState::Outbox::reload(const std::filesystem::path& file, uint64_t up_to_generation) {
+  (void)sync_.send(SyncMessage{SyncMessage::Reload{file, up_to_generation}});
 }
 
 void DocumentState::Outbox::project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) {

@@ -28,7 +28,7 @@ class DocumentState {
     void publish(const std::string& uri, DiagnosticList diagnostics, std::optional<int32_t> version) override;
     void warn(std::string text) override;
     void send_update(DocumentUpdate update) override;
-    void reload(const std::filesystem::path& file) override;
+    void reload(const std::filesystem::path& file, uint64_t up_to_generation) override;
     void project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) override;
 
     Sender<SyncMessage> sync_;

@@ -51,7 +51,7 @@ void DocumentSync::change_not_decoded(const DocumentName& name) {
 
 void DocumentSync::did_close(const DocumentName& name) {
   forget(name);
-  if (name.file) outbox_.reload(*name.file);
+  if (name.file) outbox_.reload(*name.file, documents_.last_generation());
 }
 
 void DocumentSync::forget(const DocumentName& name) {
@@ -66,8 +66,14 @@ void DocumentSync::did_save(const DocumentName& name) {
 }
 
 void DocumentSync::watched_files_changed(const std::vector<fs::path>& files) {
-  for (const fs::path& file : files) outbox_.reload(file);
+  // An open document's text is the editor's, not the disk's.
+  for (const fs::path& file : files)
+    if (!open_under_path(file)) outbox_.reload(file, documents_.last_generation());
   if (std::ranges::any_of(files, is_config_file)) configuration_changed();
+}
+
+bool DocumentSync::open_under_path(const fs::path& file) const {
+  return std::ranges::any_of(names_, [&](const auto& entry) { return entry.second.file == file; });
 }
 
 void DocumentSync::apply_client_settings(const nlohmann::json& settings) {

@@ -42,7 +42,11 @@ class SyncOutbox {
   virtual void send_update(DocumentUpdate update) = 0;
   // To the analysis thread: the file falls back to its text on disk (closed,
   // or changed outside the editor).
-  virtual void reload(const std::filesystem::path& file) { (void)file; }
+  // `up_to_generation`: the last generation given when it was sent.
+  virtual void reload(const std::filesystem::path& file, uint64_t up_to_generation) {
+    (void)file;
+    (void)up_to_generation;
+  }
   // To the analysis thread: the edited text of an open project file.
   virtual void project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) {
     (void)file;
@@ -101,6 +105,7 @@ class DocumentSync {
   // The open document's version, none when the URI is not open.
   std::optional<int32_t> open_version(const std::string& uri) const;
   void configuration_changed();
+  bool open_under_path(const std::filesystem::path& file) const;
 
   SyncOutbox& outbox_;
   text::PositionEncoding encoding_;

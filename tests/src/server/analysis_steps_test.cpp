@@ -122,6 +122,17 @@ TEST(AnalysisSteps, Scheduling) {
          s.settle();
        },
        {"b.jl@1 0"}},
+      {"a reload keeps the update of the document reopened after the close that sent it",
+       [](Steps& s) {
+         s.analyze(document_update("b.jl", "y = 1\n", 1));
+         s.state.queue_document_update(document_update("a.jl", "y = 1\n", 2));
+         ASSERT_TRUE(s.updates.sender.send(document_update("a.jl", "y = 2\n", 4)));  // reopened
+         s.state.apply_sync(SyncMessage{SyncMessage::Reload{"/w/a.jl", 3}}, s.updates.receiver);
+         ASSERT_TRUE(s.state.pending_update(Steps::uri("a.jl")));
+         EXPECT_EQ(s.state.pending_update(Steps::uri("a.jl"))->generation, 4u);
+         s.settle();
+       },
+       {"b.jl@1 0", "a.jl@4 0"}},
   };
   for (const ScheduleCase& c : cases) {
     SCOPED_TRACE(c.name);
