@@ -39,10 +39,11 @@ class RecordingOutbox : public SyncOutbox {
     log.push_back("update " + update.uri);
     updates.push_back(std::move(update));
   }
-  void reload(const fs::path& file, uint64_t) override { log.push_back("reload " + file.filename().string()); }
+  void reload(const fs::path& file, uint64_t) override { sync_log.push_back("reload " + file.filename().string()); }
   void project_text(const fs::path& file, std::shared_ptr<const std::string> text) override {
-    log.push_back("project text " + file.filename().string() + " " + *text);
+    sync_log.push_back("project text " + file.filename().string() + " " + *text);
   }
+  std::vector<std::string> sync_log;
 
   std::vector<Published> published;
   std::vector<std::string> warnings;
@@ -82,12 +83,11 @@ TEST_F(DocumentSyncTest, ClosesAndChangedFilesGoBackToTheDiskAndProjectTextsAreS
   tree.folder(".git");
   sync.did_open(name("a.jl"), "x = 1\n", 1);
   sync.did_open(name("Project.toml"), "name = \"P\"\n", 1);
-  outbox.log.clear();
+  outbox.sync_log.clear();
   sync.did_change(name("Project.toml"), 2, {ranged(0, 0, 0, 0, "#\n")});
   sync.did_close(name("a.jl"));
   sync.watched_files_changed({tree / "b.jl", tree / "quelm.toml", tree / "Project.toml"});  // the last is open
-  std::erase_if(outbox.log, [](const std::string& line) { return line.starts_with("publish") || line.starts_with("update"); });
-  EXPECT_EQ(outbox.log, (std::vector<std::string>{"project text Project.toml #\nname = \"P\"\n", "reload a.jl",
+  EXPECT_EQ(outbox.sync_log, (std::vector<std::string>{"project text Project.toml #\nname = \"P\"\n", "reload a.jl",
                                                   "reload b.jl", "reload quelm.toml"}));
 }
 
