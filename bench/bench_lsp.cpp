@@ -19,9 +19,12 @@
 //                               the first byte sent to the last response, best
 //                               of 3 servers (aim: under 3,000)
 //   diag-after-edit-p50 X ms    one-letter edits to a 5,000-line text joined
-//   diag-after-edit-p95 X ms    from the corpus, each to its publish (aim p95 50)
+//   diag-after-edit-p95 X ms    from the corpus, each to its publish, linted
+//                               through the database (aim p95 50)
+//   db-vs-text: see lsp_analysis_figures.hpp
 //   rss-corpus-open X MB        the server's resident memory with every corpus
-//                               file open and linted (aim 200)
+//                               file open and linted through the database
+//                               (aim under 250)
 //   format-request, format-vs-direct, null-answers: see lsp_request_figures.hpp
 //   format-db-vs-text, edits-per-format, code-actions-p95: see lsp_edit_figures.hpp
 //   incoming-p95, outgoing-p95, subtypes-p95: see lsp_hierarchy_figures.hpp
@@ -64,6 +67,7 @@
 #include "lsp/hostile/hostile_messages.hpp"
 #include "lsp_client.hpp"
 #include "lsp_completion_figures.hpp"
+#include "lsp_analysis_figures.hpp"
 #include "lsp_edit_figures.hpp"
 #include "lsp_hierarchy_figures.hpp"
 #include "lsp_navigation_figures.hpp"
@@ -348,9 +352,11 @@ bool report_documents(const std::string& program) {
   quelm::bench::print_edit_figures(paths, largest, text);
   quelm::bench::print_hierarchy_figures(QUELM_SHARED_DIR "/corpus");
   quelm::bench::print_project_figures(QUELM_SHARED_DIR "/corpus/Flux.jl/Project.toml", text);
-  Quantiles edits = diag_after_edit(client, joined_script(paths));
+  std::string script = joined_script(paths);
+  Quantiles edits = diag_after_edit(client, script);
   std::printf("diag-after-edit-p50 %.1f ms\ndiag-after-edit-p95 %.1f ms\n", edits.p50, edits.p95);
   std::fflush(stdout);
+  quelm::bench::print_analysis_figures(script, EDIT_COUNT / 2);
   std::printf("rss-corpus-open %.1f MB\n", rss_corpus_open(program.c_str(), paths));
   quelm::bench::print_index_figures(program, QUELM_SHARED_DIR "/corpus/Flux.jl");
   return true;

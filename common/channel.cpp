@@ -60,6 +60,8 @@ std::optional<size_t> pick_ready(std::span<CoreBase* const> cores) {
 
 }  // namespace
 
+void seed_select_choice(uint32_t seed) { select_random().seed(seed); }
+
 std::optional<size_t> select_ready(std::span<CoreBase* const> cores,
                                    std::optional<std::chrono::steady_clock::time_point> deadline) {
   if (std::optional<size_t> ready = pick_ready(cores)) return ready;

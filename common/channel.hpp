@@ -173,6 +173,12 @@ class Receiver : public ChannelEnd<T, &channel_detail::CoreBase::receivers> {
     return try_take_locked();
   }
 
+  // Whether a message is queued now (a closed, drained channel holds none).
+  bool has_queued() const {
+    std::lock_guard lock(this->core_->mutex);
+    return !this->core_->items.empty();
+  }
+
  private:
   std::optional<T> take_locked() const {
     auto& items = this->core_->items;
@@ -208,6 +214,10 @@ Channel<T> make_channel() {
 // the message first: callers try to receive and select again when empty.
 std::optional<size_t> select_ready(std::span<channel_detail::CoreBase* const> cores,
                                    std::optional<std::chrono::steady_clock::time_point> deadline);
+
+// Seeds the random choice of the calling thread's selects, so that a test
+// replays one order of ready channels.
+void seed_select_choice(uint32_t seed);
 
 template <class... Receivers>
 std::optional<size_t> select_until(std::optional<std::chrono::steady_clock::time_point> deadline,

@@ -1,92 +1,126 @@
 #include "server/analysis_thread.hpp"
 
-#include "db/database.hpp"
+#include <utility>
 
-#include <array>
-#include <vector>
-
-#include "server/diagnostics_pipeline.hpp"
-#include "server/failure_guard.hpp"
 #include "server/read_jobs.hpp"
 
 namespace quelm::server {
+
 namespace {
 
-// One input of the loop: its receiver and what is done with each message.
-struct Phase {
-  const char* label;
-  channel_detail::CoreBase* core;
-  std::function<TryRecvStatus()> take_one;  // receives and handles one message
-  bool open = true;
-};
-
-template <class T, class Handle>
-Phase phase(const char* label, const Receiver<T>& receiver, Handle handle) {
-  return Phase{label, receiver.core(), [&receiver, handle]() mutable {
-                 TryRecv<T> got = receiver.try_recv();
-                 if (got.status == TryRecvStatus::Value) handle(std::move(*got.value));
-                 return got.status;
-               }};
+// The edits from the older update's text to the newer one's; none when
+// either update came without edits.
+std::optional<std::vector<text::ByteEdit>> joined_edits(std::optional<std::vector<text::ByteEdit>> older,
+                                                        std::optional<std::vector<text::ByteEdit>> newer) {
+  if (!older || !newer) return std::nullopt;
+  older->reserve(older->size() + newer->size());
+  for (text::ByteEdit& edit : *newer) older->push_back(std::move(edit));
+  return older;
 }
 
-// The inputs not served yet are taken and let go, so that senders never pile
-// messages up.
-constexpr auto LET_GO = [](auto&&) {};
+bool same_text(const SharedDocument& a, const SharedDocument& b) {
+  return a == b || a->shared_text() == b->shared_text() || a->text() == b->text();
+}
 
-DiagnosticsPipeline make_pipeline(const AnalysisInputs& inputs) {
-  DiagnosticsTaskEnds ends{
-      [outbound = inputs.outbound](LintDiagnostics result) { (void)outbound.send(OutboundMessage{std::move(result)}); },
-      [done = inputs.done_sender](DiagnosticsDone finished) { (void)done.send(std::move(finished)); }};
-  auto submit = [pool = inputs.read_pool](std::function<void()> task) { return pool.send(Task(std::move(task))); };
-  return DiagnosticsPipeline({std::move(ends), std::move(submit), inputs.encoding, inputs.push_diagnostics});
+std::vector<syntax::SourceEdit> source_edits(std::vector<text::ByteEdit> edits) {
+  std::vector<syntax::SourceEdit> out;
+  out.reserve(edits.size());
+  for (text::ByteEdit& edit : edits) out.push_back({edit.start, edit.end, std::move(edit.text)});
+  return out;
 }
 
 }  // namespace
 
-void analysis_thread_main(AnalysisInputs inputs) {
-  db::AnalysisDatabase database;
-  DiagnosticsPipeline pipeline = make_pipeline(inputs);
-  // Every update already queued is taken before a lint starts, so that
-  // quick edits coalesce.
-  auto analyze = [&](DocumentUpdate update) {
-    pipeline.take_update(std::move(update));
-    for (TryRecv<DocumentUpdate> more = inputs.updates.try_recv(); more.value; more = inputs.updates.try_recv())
-      pipeline.take_update(std::move(*more.value));
-    pipeline.start();
-  };
-  auto finished = [&](DiagnosticsDone done) {
-    pipeline.take_done(done);
-    pipeline.start();
-  };
-  // Each job gets a snapshot of its own. A job whose task cannot be queued is
-  // released, and its responder answers.
-  auto dispatch = [&](ReadJob job) {
-    (void)inputs.read_pool.send(read_task(std::move(job), database.clone("read job"), inputs.encoding));
-  };
-  std::array phases = {
-      phase("analyze", inputs.updates, analyze),
-      phase("read-dispatch", inputs.reads, dispatch),
-      phase("library", inputs.library, LET_GO),
-      phase("sync", inputs.sync, LET_GO),
-      phase("done", inputs.done, finished),
-  };
-  // The done channel's own sender lives here: it never closes by itself.
-  Phase& updates = phases[0];
-  std::vector<channel_detail::CoreBase*> cores;
-  std::vector<Phase*> watched;
-  while (updates.open) {
-    cores.clear();
-    watched.clear();
-    for (Phase& p : phases) {
-      if (!p.open) continue;
-      cores.push_back(p.core);
-      watched.push_back(&p);
-    }
-    Phase& ready = *watched[*select_ready(cores, std::nullopt)];
-    TryRecvStatus status = TryRecvStatus::Empty;
-    (void)run_guarded(ready.label, [&] { status = ready.take_one(); });
-    if (status == TryRecvStatus::Closed) ready.open = false;
+AnalysisThread::AnalysisThread(AnalysisEnds ends) : ends_(std::move(ends)) {}
+
+const DocumentUpdate* AnalysisThread::pending_update(const std::string& uri) const {
+  auto found = pending_.find(uri);
+  return found == pending_.end() ? nullptr : &found->second;
+}
+
+std::optional<std::pair<std::string, uint64_t>> AnalysisThread::in_flight() const {
+  if (!in_flight_) return std::nullopt;
+  return std::pair(in_flight_->uri, in_flight_->generation);
+}
+
+void AnalysisThread::queue_document_update(DocumentUpdate update) {
+  last_updated_ = update.uri;
+  auto found = pending_.find(update.uri);
+  if (found == pending_.end()) {
+    std::string uri = update.uri;
+    pending_.emplace(std::move(uri), std::move(update));
+    return;
   }
+  DocumentUpdate& queued = found->second;
+  if (update.generation > queued.generation) {
+    update.edits = joined_edits(std::move(queued.edits), std::move(update.edits));
+    queued = std::move(update);
+    return;
+  }
+  if (update.generation < queued.generation) return;
+  // The same state sent again, for its new configuration.
+  queued.lint = std::move(update.lint);
+  if (!same_text(queued.document, update.document)) queued.edits.reset();
+}
+
+void AnalysisThread::schedule_diagnostics() {
+  if (pending_.empty()) return;
+  if (in_flight_) {
+    auto found = pending_.find(in_flight_->uri);
+    if (found == pending_.end() || found->second.generation <= in_flight_->generation) return;
+    // The running lint is of an older text: it stops at its next query.
+    database_.cancel_and_wait();
+    in_flight_.reset();
+    start_lint(found->first);
+    return;
+  }
+  if (last_updated_ && pending_.contains(*last_updated_)) {
+    start_lint(*last_updated_);
+    return;
+  }
+  start_lint(pending_.begin()->first);
+}
+
+void AnalysisThread::start_lint(std::string uri) {
+  auto found = pending_.find(uri);
+  DocumentUpdate update = std::move(found->second);
+  pending_.erase(found);
+  db::SourceFile file = database_.set_file_text(update.path, update.document->shared_text());
+  if (update.edits) {
+    std::vector<syntax::SourceEdit> edits = source_edits(std::move(*update.edits));
+    database_.record_text_edits(file, std::span<const syntax::SourceEdit>(edits));
+  } else {
+    database_.record_text_edits(file, std::nullopt);
+  }
+  update.edits.reset();
+  DiagnosticsTaskFields fields{ends_.outbound, ends_.done,     update.path,           update.uri,
+                               file,           update.document, update.lint,         update.generation,
+                               ends_.push_diagnostics, ends_.encoding, ends_.lint_step};
+  DiagnosticsTask task(std::move(fields), database_.clone("diagnostics"));
+  in_flight_ = std::move(update);
+  // A pool that is gone drops the task, which then reports its end.
+  (void)ends_.read_pool.send(Task([task = std::move(task)]() mutable { task.run(); }));
+}
+
+void AnalysisThread::take_done(const DiagnosticsDone& done) {
+  if (in_flight_ && in_flight_->uri == done.uri && in_flight_->generation == done.generation) {
+    DocumentUpdate finished = std::move(*in_flight_);
+    in_flight_.reset();
+    if (done.end == DiagnosticsEnd::Cancelled) requeue_cancelled(std::move(finished));
+  }
+  schedule_diagnostics();
+}
+
+// The whole text again: the edits were recorded with the first run.
+void AnalysisThread::requeue_cancelled(DocumentUpdate update) {
+  if (pending_.contains(update.uri)) return;
+  std::string uri = update.uri;
+  pending_.emplace(std::move(uri), std::move(update));
+}
+
+void AnalysisThread::dispatch_read_job(ReadJob job) {
+  // A job whose task cannot be queued is released, and its responder answers.
+  (void)ends_.read_pool.send(read_task(std::move(job), database_.clone("read job"), ends_.encoding));
 }
 
 }  // namespace quelm::server

@@ -83,6 +83,9 @@ struct ReindexRequest {
 struct SyncMessage {
   struct Reload {
     std::filesystem::path path;
+    // The pending updates of the path up to this generation are dropped;
+    // a document reopened after the close that sent this keeps its own.
+    uint64_t up_to_generation = UINT64_MAX;
   };
   struct ProjectText {
     std::filesystem::path path;

@@ -25,4 +25,12 @@ void DocumentState::Outbox::send_update(DocumentUpdate update) { (void)updates_.
 
 void DocumentState::Outbox::send_reindex(ReindexRequest request) { (void)reindex_.send(std::move(request)); }
 
+void DocumentState::Outbox::reload(const std::filesystem::path& file, uint64_t up_to_generation) {
+  (void)sync_.send(SyncMessage{SyncMessage::Reload{file, up_to_generation}});
+}
+
+void DocumentState::Outbox::project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) {
+  (void)sync_.send(SyncMessage{SyncMessage::ProjectText{file, std::move(text)}});
+}
+
 }  // namespace quelm::server

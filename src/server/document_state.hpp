@@ -7,6 +7,7 @@
 
 #include "common/channel.hpp"
 #include "protocol/message.hpp"
+#include "server/channels.hpp"
 #include "server/document_sync.hpp"
 
 namespace quelm::server {
@@ -15,6 +16,8 @@ class DocumentState {
  public:
   DocumentState(Sender<protocol::Message> client, Sender<DocumentUpdate> updates, Sender<ReindexRequest> reindex,
                 text::PositionEncoding encoding, bool pull_diagnostics);
+  // Where reloads and project-file texts go; none: they are not sent.
+  void set_sync_sender(Sender<SyncMessage> sync) { outbox_.sync_ = std::move(sync); }
 
   DocumentSync& sync() { return sync_; }
 
@@ -27,6 +30,10 @@ class DocumentState {
     void warn(std::string text) override;
     void send_update(DocumentUpdate update) override;
     void send_reindex(ReindexRequest request) override;
+    void reload(const std::filesystem::path& file, uint64_t up_to_generation) override;
+    void project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) override;
+
+    Sender<SyncMessage> sync_;
 
    private:
     Sender<protocol::Message> client_;

@@ -50,7 +50,10 @@ void DocumentSync::change_not_decoded(const DocumentName& name) {
   outbox_.warn(unfollowed_document_warning(name.uri));
 }
 
-void DocumentSync::did_close(const DocumentName& name) { forget(name); }
+void DocumentSync::did_close(const DocumentName& name) {
+  forget(name);
+  if (name.file) outbox_.reload(*name.file, documents_.last_generation());
+}
 
 void DocumentSync::forget(const DocumentName& name) {
   documents_.close(name.uri);
@@ -71,7 +74,14 @@ void DocumentSync::watched_files_changed(const std::vector<fs::path>& files) {
   } else {
     for (const fs::path& file : files) outbox_.send_reindex(ReindexRequest{file});
   }
+  // An open document's text is the editor's, not the disk's.
+  for (const fs::path& file : files)
+    if (!open_under_path(file)) outbox_.reload(file, documents_.last_generation());
   if (std::ranges::any_of(files, is_config_file)) configuration_changed();
+}
+
+bool DocumentSync::open_under_path(const fs::path& file) const {
+  return std::ranges::any_of(names_, [&](const auto& entry) { return entry.second.file == file; });
 }
 
 void DocumentSync::apply_client_settings(const nlohmann::json& settings) {
@@ -154,6 +164,7 @@ void DocumentSync::send_document_update(const DocumentName& name, std::optional<
 void DocumentSync::check_project_file(const DocumentName& name) {
   const DocumentEntry* entry = documents_.find(name.uri);
   if (!entry || !name.file) return;
+  if (entry->kind == DocumentKind::Project) outbox_.project_text(*name.file, entry->document->shared_text());
   DiagnosticList found = project_file_diagnostics(*name.file, entry->document->text(), encoding_);
   bool removed = stored_.edited_project.erase(name.uri) != 0;
   bool any = !found.empty();

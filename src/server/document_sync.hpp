@@ -44,6 +44,18 @@ class SyncOutbox {
   // To the index loader (none runs without a workspace root); a failed send
   // is the outbox's to ignore.
   virtual void send_reindex(ReindexRequest request) = 0;
+  // To the analysis thread: the file falls back to its text on disk (closed,
+  // or changed outside the editor).
+  // `up_to_generation`: the last generation given when it was sent.
+  virtual void reload(const std::filesystem::path& file, uint64_t up_to_generation) {
+    (void)file;
+    (void)up_to_generation;
+  }
+  // To the analysis thread: the edited text of an open project file.
+  virtual void project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) {
+    (void)file;
+    (void)text;
+  }
 };
 
 // A document as the notifications name it: the URI's exact text, its file
@@ -100,6 +112,7 @@ class DocumentSync {
   // The open document's version, none when the URI is not open.
   std::optional<int32_t> open_version(const std::string& uri) const;
   void configuration_changed();
+  bool open_under_path(const std::filesystem::path& file) const;
 
   SyncOutbox& outbox_;
   text::PositionEncoding encoding_;

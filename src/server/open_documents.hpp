@@ -81,6 +81,8 @@ class OpenDocuments {
   SharedDocument share(std::string_view uri, DocumentKind kind) const;
 
   bool empty() const { return entries_.empty(); }
+  // The generation given last: every later open or change gets a higher one.
+  uint64_t last_generation() const { return generation_; }
   // Every entry, in the map's order.
   void for_each(const std::function<void(const std::string&, const DocumentEntry&)>& visit) const;
 

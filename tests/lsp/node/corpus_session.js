@@ -47,6 +47,13 @@ async function serve(env, cwd, folders = []) {
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
   const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
     new rpc.StreamMessageWriter(child.stdin));
+  // Every publish, and the waits for one.
+  const published = [];
+  let waiters = [];
+  connection.onNotification(protocol.PublishDiagnosticsNotification.type, (params) => {
+    published.push(params);
+    waiters = waiters.filter((waiter) => !waiter());
+  });
   connection.listen();
   await connection.sendRequest(protocol.InitializeRequest.type,
     { processId: process.pid, rootUri: null, capabilities: {},
@@ -60,6 +67,28 @@ async function serve(env, cwd, folders = []) {
       { textDocument: { uri, version }, contentChanges: [{ text }] }),
     close: (uri) => connection.sendNotification(protocol.DidCloseTextDocumentNotification.type, { textDocument: { uri } }),
     ask: (method, params) => connection.sendRequest(method, params),
+    published,
+    publishes: (uri) => published.filter((p) => p.uri === uri),
+    // The first publish for `uri` that `accept` takes, received or to come.
+    publish: (uri, accept = () => true) => new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`timed out waiting for a publish for ${uri}`)), 120000);
+      const waiter = () => {
+        const found = published.find((p) => p.uri === uri && accept(p));
+        if (!found) return false;
+        clearTimeout(timer);
+        resolve(found);
+        return true;
+      };
+      if (!waiter()) waiters.push(waiter);
+    }),
+    // Writes raw notification frames in one write, as a client writing fast does.
+    writeFrames(messages) {
+      const frames = messages.map((message) => {
+        const body = Buffer.from(JSON.stringify({ jsonrpc: '2.0', ...message }), 'utf8');
+        return Buffer.concat([Buffer.from(`Content-Length: ${body.length}\r\n\r\n`, 'ascii'), body]);
+      });
+      return new Promise((resolve) => child.stdin.write(Buffer.concat(frames), resolve));
+    },
     async stop() {
       await connection.sendRequest(protocol.ShutdownRequest.type);
       await connection.sendNotification(protocol.ExitNotification.type);

@@ -42,6 +42,11 @@ class RecordingOutbox : public SyncOutbox {
   void send_reindex(ReindexRequest request) override {
     log.push_back("reindex " + (request.path ? request.path->string() : std::string("all")));
   }
+  void reload(const fs::path& file, uint64_t) override { sync_log.push_back("reload " + file.filename().string()); }
+  void project_text(const fs::path& file, std::shared_ptr<const std::string> text) override {
+    sync_log.push_back("project text " + file.filename().string() + " " + *text);
+  }
+  std::vector<std::string> sync_log;
 
   std::vector<Published> published;
   std::vector<std::string> warnings;
@@ -74,6 +79,20 @@ class DocumentSyncTest : public ::testing::Test {
   RecordingOutbox outbox;
   DocumentSync sync{outbox, PositionEncoding::Utf16, false};
 };
+
+// The analysis thread reads a closed document, and a file changed on disk,
+// from disk again, and keeps the edited text of an open project file.
+TEST_F(DocumentSyncTest, ClosesAndChangedFilesGoBackToTheDiskAndProjectTextsAreSent) {
+  tree.folder(".git");
+  sync.did_open(name("a.jl"), "x = 1\n", 1);
+  sync.did_open(name("Project.toml"), "name = \"P\"\n", 1);
+  outbox.sync_log.clear();
+  sync.did_change(name("Project.toml"), 2, {ranged(0, 0, 0, 0, "#\n")});
+  sync.did_close(name("a.jl"));
+  sync.watched_files_changed({tree / "b.jl", tree / "quelm.toml", tree / "Project.toml"});  // the last is open
+  EXPECT_EQ(outbox.sync_log, (std::vector<std::string>{"project text Project.toml #\nname = \"P\"\n", "reload a.jl",
+                                                  "reload b.jl", "reload quelm.toml"}));
+}
 
 TEST_F(DocumentSyncTest, EachNotificationsMessages) {
   tree.folder(".git");

@@ -132,6 +132,26 @@ TEST_F(ReadJobForms, HoverAnswersAlikeFromEitherForm) {
   }
 }
 
+// Code actions and pulled diagnostics lint through the stored file, which
+// gives the findings of the job's own parse.
+TEST_F(ReadJobForms, TheLintKindsAnswerAlikeFromTheStoredFileAndTheText) {
+  std::shared_ptr<const LintConfig> lint = ConfigState().default_config()->lint;
+  const std::pair<size_t, std::function<ReadJob()>> kinds[] = {
+      {3, [&] { return jobs::CodeActions{on(TEXT), "file:///w/src/a.jl", {{0, 0}, {13, 0}}, lint}; }},
+      {4, [&] { return jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint}; }},
+  };
+  for (auto& [kind, make] : kinds) {
+    SCOPED_TRACE(kind);
+    auto [from_text, text_forms] = answer_counting_forms(make());
+    EXPECT_EQ(text_forms, 0);
+    EXPECT_FALSE((kind == 3 ? from_text : from_text["items"]).empty()) << from_text.dump();
+    store(TEXT);
+    EXPECT_EQ(answer_counting_forms(make()), std::pair(from_text, 1));
+    EXPECT_EQ(answer_counting_forms(make(), [] { throw query::Cancelled{}; }), std::pair(from_text, 1));
+    store("");
+  }
+}
+
 TEST_F(ReadJobForms, OtherFailuresOfTheStoredFormEndTheJob) {
   store(TEXT);
   auto [result, forms] = answer_counting_forms(

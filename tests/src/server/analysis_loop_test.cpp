@@ -1,0 +1,168 @@
+// The analysis thread as the main loop runs it, observed through its phase
+// reports: a failing or cancelled lint never stalls the documents after it,
+// a lint cancelled by another write is run again, the wait has no priority
+// and replays with a seed, and a closed input leaves the wait.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <stdexcept>
+
+#include "common/thread.hpp"
+#include "query/revision.hpp"
+#include "server/analysis_thread.hpp"
+#include "src/server/analysis_fixture.hpp"
+#include "support/temp_tree.hpp"
+
+namespace quelm::server {
+namespace analysis_loop_test {
+
+using analysis_fixture::document_update;
+
+class Loop {
+ public:
+  explicit Loop(LintStep step = {}, std::optional<uint32_t> seed = std::nullopt) {
+    inputs.outbound = outbound.sender;
+    inputs.done_sender = done.sender;
+    inputs.done = done.receiver;
+    inputs.read_pool = pool.sender();
+    inputs.updates = updates.receiver;
+    inputs.reads = reads.receiver;
+    inputs.library = library.receiver;
+    inputs.sync = sync.receiver;
+    inputs.hooks = hooks;
+    if (step) inputs.lint_step = std::make_shared<const LintStep>(std::move(step));
+    inputs.select_seed = seed;
+  }
+  ~Loop() { stop(); }
+
+  void start() {
+    thread = Thread("test-analysis", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
+  }
+  void stop() {
+    updates.sender.reset();
+    if (thread.joinable()) thread.join();
+  }
+  std::vector<std::string> lints() {
+    log.take_all(outbound.receiver);
+    return log.lints();
+  }
+
+  Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
+  Channel<DiagnosticsDone> done = make_channel<DiagnosticsDone>();
+  Channel<DocumentUpdate> updates = make_channel<DocumentUpdate>();
+  Channel<ReadJob> reads = make_channel<ReadJob>();
+  Channel<LibraryUpdate> library = make_channel<LibraryUpdate>();
+  Channel<SyncMessage> sync = make_channel<SyncMessage>();
+  TaskPool pool = spawn_task_pool("test-loop-pool", 2);
+  std::shared_ptr<AnalysisHooks> hooks = std::make_shared<AnalysisHooks>();
+  AnalysisInputs inputs;
+  Thread thread;
+  analysis_fixture::OutboundLog log;
+};
+
+bool is_named(const LintStepInput& input, std::string_view name) { return input.path.filename() == name; }
+
+TEST(AnalysisLoop, AFailingLintHoldsBackNoOtherDocument) {
+  std::atomic<int> broken_runs = 0;
+  Loop loop([&](const LintStepInput& input) {
+    if (is_named(input, "broken.jl")) {
+      ++broken_runs;
+      throw std::runtime_error("broken rule");
+    }
+    return database_lint_step(input);
+  });
+  loop.start();
+  ASSERT_TRUE(loop.updates.sender.send(document_update("broken.jl", "y = 1\n", 1)));
+  loop.hooks->wait_idle();
+  ASSERT_TRUE(loop.updates.sender.send(document_update("next.jl", "y = 1\n", 2)));
+  loop.hooks->wait_idle();
+  EXPECT_EQ(loop.lints(), std::vector<std::string>{"next.jl@2 0"});
+  EXPECT_EQ(broken_runs, 1);  // failures are not retried
+}
+
+TEST(AnalysisLoop, TasksThePoolCannotTakeStillEnd) {
+  Loop loop;
+  Channel<Task> gone = make_channel<Task>();
+  gone.receiver.reset();
+  loop.inputs.read_pool = gone.sender;
+  loop.start();
+  ASSERT_TRUE(loop.updates.sender.send(document_update("a.jl", "y = 1\n", 1)));
+  ASSERT_TRUE(loop.updates.sender.send(document_update("b.jl", "y = 1\n", 2)));
+  loop.hooks->wait_idle();  // nothing stays in flight
+  EXPECT_TRUE(loop.lints().empty());
+}
+
+// a.jl's lint waits in a query until a write cancels it; the reload of the
+// edited b.jl is that write (its disk text differs).
+TEST(AnalysisLoop, ALintCancelledByAnotherWriteRunsAgain) {
+  testing::TempTree tree;
+  tree.file("b.jl", "y = 1\n");
+  std::atomic<int> a_runs = 0;
+  std::latch a_started(1);
+  Loop loop([&](const LintStepInput& input) {
+    if (is_named(input, "a.jl") && a_runs++ == 0) {
+      a_started.count_down();
+      while (true) input.snapshot.query_handle().check_cancelled();
+    }
+    return database_lint_step(input);
+  });
+  loop.start();
+  ASSERT_TRUE(loop.updates.sender.send(document_update("b.jl", "y = 2\n", 1, std::nullopt, tree.root())));
+  loop.hooks->wait_idle();
+  ASSERT_TRUE(loop.updates.sender.send(document_update("a.jl", "y = 1\n", 2, std::nullopt, tree.root())));
+  a_started.wait();
+  ASSERT_TRUE(loop.sync.sender.send(SyncMessage{SyncMessage::Reload{tree / "b.jl"}}));
+  loop.hooks->wait_idle();
+  EXPECT_EQ(a_runs, 2);
+  EXPECT_EQ(loop.lints(), (std::vector<std::string>{"b.jl@1 0", "a.jl@2 0"}));
+}
+
+TEST(AnalysisLoop, ClosingTheUpdateInputEndsTheThreadWhileOthersHoldMessages) {
+  Loop loop({}, 7);
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(loop.sync.sender.send(SyncMessage{SyncMessage::Reload{"/w/none.jl"}}));
+  loop.updates.sender.reset();
+  loop.start();
+  loop.thread.join();
+  EXPECT_TRUE(loop.sync.receiver.has_queued());
+}
+
+// Messages queued before the start: the order of the phases depends on the
+// seed alone, and neither input waits for the other to drain.
+std::vector<std::string> phases_with_seed(uint32_t seed) {
+  Loop loop({}, seed);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(loop.sync.sender.send(SyncMessage{SyncMessage::Reload{"/w/none.jl"}}));
+    EXPECT_TRUE(loop.done.sender.send(DiagnosticsDone{"file:///w/none.jl", 1, DiagnosticsEnd::Finished}));
+  }
+  loop.start();
+  loop.hooks->wait_idle();
+  return loop.hooks->phases();
+}
+
+TEST(AnalysisLoop, TheWaitHasNoPriorityAndReplaysWithItsSeed) {
+  std::vector<std::string> first = phases_with_seed(11);
+  ASSERT_EQ(first.size(), 40u);
+  EXPECT_EQ(phases_with_seed(11), first);
+  auto first_done = std::ranges::find(first, "done") - first.begin();
+  auto last_sync = std::ranges::find(first.rbegin(), first.rend(), "sync").base() - first.begin();
+  EXPECT_LT(first_done, last_sync);  // interleaved, not one input drained first
+}
+
+TEST(AnalysisLoop, AClosedInputLeavesTheWait) {
+  Loop loop;
+  loop.library.sender.reset();
+  loop.start();
+  for (uint64_t g = 1; g <= 3; ++g) {
+    ASSERT_TRUE(loop.updates.sender.send(document_update("a.jl", "y = 1\n", g)));
+    loop.hooks->wait_idle();
+  }
+  std::vector<std::string> phases = loop.hooks->phases();
+  // Taken once when it is found closed (if it was chosen yet), never again.
+  EXPECT_LE(std::ranges::count(phases, "library"), 1);
+  EXPECT_EQ(loop.lints().size(), 3u);
+}
+
+}  // namespace analysis_loop_test
+}  // namespace quelm::server
