@@ -50,7 +50,7 @@ void run_loop(AnalysisThread& state, AnalysisInputs& inputs) {
       input("library", inputs.library, [&](LibraryUpdate update) { state.apply_library(std::move(update)); }),
       input("analyze", inputs.updates, analyze),
       input("done", inputs.done, [&](DiagnosticsDone done) { state.take_done(done); }),
-      input("read-dispatch", inputs.reads, [&](ReadJob job) { state.dispatch_read_job(std::move(job)); }),
+      input("read-dispatch", inputs.reads, [&](ReadJob job) { state.dispatch_read_job(std::move(job), inputs.updates); }),
   };
   AnalysisHooks* hooks = inputs.hooks.get();
   if (hooks) {

@@ -118,9 +118,29 @@ void AnalysisThread::requeue_cancelled(DocumentUpdate update) {
   pending_.emplace(std::move(uri), std::move(update));
 }
 
-void AnalysisThread::dispatch_read_job(ReadJob job) {
+void AnalysisThread::dispatch_read_job(ReadJob job, const Receiver<DocumentUpdate>& updates) {
+  if (std::holds_alternative<jobs::References>(job) || std::holds_alternative<jobs::PrepareRename>(job) ||
+      std::holds_alternative<jobs::Rename>(job) || std::holds_alternative<jobs::WillRenameFiles>(job)) {
+    flush_pending_texts(updates);
+  }
   // A job whose task cannot be queued is released, and its responder answers.
   (void)ends_.read_pool.send(read_task(std::move(job), database_.clone("read job"), ends_.encoding));
+}
+
+void AnalysisThread::flush_pending_texts(const Receiver<DocumentUpdate>& updates) {
+  for (TryRecv<DocumentUpdate> got = updates.try_recv(); got.status == TryRecvStatus::Value; got = updates.try_recv()) {
+    queue_document_update(std::move(*got.value));
+  }
+  for (auto& [uri, update] : pending_) {
+    db::SourceFile file = database_.set_file_text(update.path, update.document->shared_text());
+    if (!update.edits) {
+      database_.record_text_edits(file, std::nullopt);
+      continue;
+    }
+    std::vector<syntax::SourceEdit> edits = source_edits(std::move(*update.edits));
+    database_.record_text_edits(file, std::span<const syntax::SourceEdit>(edits));
+    update.edits.reset();
+  }
 }
 
 }  // namespace quelm::server

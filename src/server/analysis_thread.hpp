@@ -91,8 +91,15 @@ class AnalysisThread {
   void apply_sync(SyncMessage message, const Receiver<DocumentUpdate>& updates);
   // "library".
   void apply_library(LibraryUpdate update);
-  // "read-dispatch".
-  void dispatch_read_job(ReadJob job);
+  // "read-dispatch": references and the rename kinds first take in every
+  // queued update and write each pending text (`flush_pending_texts`), so
+  // that they see the texts the editor shows.
+  void dispatch_read_job(ReadJob job, const Receiver<DocumentUpdate>& updates);
+  // Writes the text of every pending update, with its edits; the updates
+  // stay pending, without edits, for their diagnostics (recording the edits
+  // again would corrupt the reparse). A diagnostics task these writes cancel
+  // ends as cancelled and is queued again.
+  void flush_pending_texts(const Receiver<DocumentUpdate>& updates);
 
   // The reload of one path, also for files moved by renames.
   // Drops the pending updates of the path up to `up_to_generation`.

@@ -57,7 +57,7 @@ TEST(AnalysisSteps, Scheduling) {
          s.analyze(document_update("b.jl", "y = 1\n", 1));
          std::string text = "y = 1\n";
          for (uint64_t g = 2; g <= 11; ++g) {
-           text.insert(0, "x");
+           text.insert(text.begin(), 'x');
            s.state.queue_document_update(document_update("a.jl", text, g, insertion_at(0)));
          }
          s.state.schedule_diagnostics();
@@ -156,6 +156,39 @@ TEST(AnalysisSteps, ANewerTextOfTheDocumentInFlightStartsAtOnceAndTheOldEndChang
   std::vector<std::string> lints = s.log.lints();
   std::erase(lints, "a.jl@1 0");
   EXPECT_EQ(lints, (std::vector<std::string>{"a.jl@3 0", "b.jl@2 0"}));
+}
+
+// References and renames see the texts the editor shows: the updates still
+// queued and those pending their lint are written before the job's
+// snapshot, and their diagnostics still follow.
+TEST(AnalysisSteps, ReferencesFirstWriteEveryPendingText) {
+  Steps s;
+  s.analyze(document_update("a.jl", "y = 1\n", 1));
+  s.state.queue_document_update(document_update("b.jl", "z = 1\n", 2));
+  ASSERT_TRUE(s.updates.sender.send(document_update("b.jl", "z = 12\n", 3, insertion_at(5))));
+  ASSERT_TRUE(s.updates.sender.send(document_update("c.jl", "w = 1\n", 4)));
+  jobs::References job{{Responder(protocol::RequestId{int64_t{1}}, s.outbound.sender), "/w/a.jl",
+                        std::make_shared<const OpenDocument>("y = 1\n")},
+                       Steps::uri("a.jl"),
+                       {0, 0},
+                       true};
+  s.state.dispatch_read_job(std::move(job), s.updates.receiver);
+  {
+    // Released before the lints below write.
+    db::DbSnapshot snapshot = s.state.database().clone("test");
+    for (auto [name, text] : {std::pair("/w/b.jl", "z = 12\n"), std::pair("/w/c.jl", "w = 1\n")}) {
+      std::optional<db::SourceFile> file = snapshot.file_id_for_path(name);
+      ASSERT_TRUE(file) << name;
+      EXPECT_EQ(*snapshot.source_file_text(*file), text);
+    }
+  }
+  EXPECT_FALSE(s.updates.receiver.has_queued());
+  ASSERT_NE(s.state.pending_update(Steps::uri("b.jl")), nullptr);
+  EXPECT_FALSE(s.state.pending_update(Steps::uri("b.jl"))->edits);
+  s.settle();
+  std::vector<std::string> lints = s.log.lints();
+  std::ranges::sort(lints);
+  EXPECT_EQ(lints, (std::vector<std::string>{"a.jl@1 0", "b.jl@3 0", "c.jl@4 0"}));
 }
 
 TEST(AnalysisSteps, InPullModeNothingIsPublishedAndDocumentsStillGoOneAtATime) {
