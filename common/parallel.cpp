@@ -11,7 +11,8 @@
 #include "common/thread.hpp"
 
 namespace quelm {
-namespace {
+// Named, not anonymous: `WorkerPool::Shared` holds a `Run*`.
+namespace parallel_detail {
 
 // What the workers of one run share.
 struct Run {
@@ -53,7 +54,10 @@ struct Run {
 // The pool whose worker is the calling thread, if any.
 thread_local const WorkerPool::Shared* worker_of_pool = nullptr;
 
-}  // namespace
+}  // namespace parallel_detail
+
+using parallel_detail::Run;
+using parallel_detail::worker_of_pool;
 
 struct WorkerPool::Shared {
   std::mutex mutex;
