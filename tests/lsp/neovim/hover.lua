@@ -109,8 +109,13 @@ local function check(label, buffer, needle, nth, shift, value, range)
   end
   -- A value ending in a blank line is the start of the Markdown: a docstring follows.
   local shown_value = result and result.contents and result.contents.value
-  local matches = shown_value == value or (value:sub(-2) == '\n\n' and shown_value ~= nil and
-    shown_value:sub(1, #value) == value)
+  -- A list: any one of its values.
+  local values = type(value) == 'table' and value or { value }
+  local matches = false
+  for _, v in ipairs(values) do
+    matches = matches or shown_value == v or (v:sub(-2) == '\n\n' and shown_value ~= nil and
+      shown_value:sub(1, #v) == v)
+  end
   if result == nil or result.contents.kind ~= 'markdown' or not matches then
     table.insert(problems, label .. ': hover ' .. vim.inspect(result))
     return
@@ -134,11 +139,16 @@ check('local', util, 'return total', 0, 8, '```julia\ntotal\n```\n\n*local*', { 
 check('loop variable', util, 'for r', 0, 4, '```julia\nr\n```\n\n*loop variable*', { 2, 6, 7 })
 
 -- A name of a jldoctest block that the block does not bind: resolved in the
--- file where the documented definition starts, so it shows that definition.
+-- file where the documented definition starts, so it shows that definition;
+-- once the server holds the file in its package, the package's methods.
 local functor = open(folder .. '/Flux.jl/src/functor.jl')
 local line, column = find(functor, 'testmode!(d)   # dropout', 0, 0)
 check('jldoctest', functor, 'testmode!(d)   # dropout', 0, 3,
-  '```julia\ntestmode!(m) = testmode!(m, true)\n```\n\n*function*\n\n---\n\n', { line, column, column + 9 })
+  { '```julia\ntestmode!(m) = testmode!(m, true)\n```\n\n*function*\n\n---\n\n',
+    '```julia\ntestmode!(m)\ntestmode!(m, mode)\ntestmode!(m::Dropout, mode = true)\n' ..
+    'testmode!(m::AlphaDropout, mode = true)\ntestmode!(m::BatchNorm, mode = true)\n' ..
+    'testmode!(m::InstanceNorm, mode = true)\ntestmode!(m::GroupNorm, mode = true)\n```\n\n---\n\n' },
+  { line, column, column + 9 })
 
 stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
 finish('hovers of a definition, a local, a loop variable and a jldoctest name')

@@ -41,6 +41,8 @@ local pkg = folder .. '/Pkg.jl'
 local flux = folder .. '/Flux.jl'
 for _, name in ipairs({ 'Pkg.jl', 'Flux.jl' }) do
   vim.fn.system({ 'cp', '-r', corpus .. '/' .. name, folder .. '/' .. name })
+  -- The corpus is read-only; the copies are written by :wall.
+  vim.fn.system({ 'chmod', '-R', 'u+w', folder .. '/' .. name })
 end
 
 local function lint_list()
@@ -67,6 +69,8 @@ client_id = vim.lsp.start_client({
     { uri = vim.uri_from_fname(pkg), name = 'Pkg.jl' },
     { uri = vim.uri_from_fname(flux), name = 'Flux.jl' },
   },
+  -- Each change is sent at once, before the request that follows it.
+  flags = { debounce_text_changes = 0 },
   on_exit = function(code, signal) exit_code, exit_signal = code, signal end,
 })
 if client_id == nil then
@@ -119,9 +123,15 @@ end
 local function remaining_uses(dir, name)
   local found = {}
   for _, file in ipairs(vim.fn.globpath(dir, '**/*.jl', false, true)) do
+    -- Lines inside a #= =# block comment are marked as comments.
+    local depth = 0
     for i, line in ipairs(vim.fn.readfile(file)) do
+      local in_comment = depth > 0
+      local _, opened = line:gsub('#=', '')
+      local _, closed = line:gsub('=#', '')
+      depth = depth + opened - closed
       if vim.fn.match(line, '\\v(\\w|!)@<!' .. name .. '(\\w|!)@!') >= 0 then
-        table.insert(found, string.format('%s:%d: %s', file:sub(#dir + 2), i, vim.trim(line)))
+        table.insert(found, string.format('%s:%d: %s%s', file:sub(#dir + 2), i, in_comment and '#= ' or '', vim.trim(line)))
       end
     end
   end

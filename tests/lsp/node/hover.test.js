@@ -130,9 +130,12 @@ test('hover shows definitions with their docstrings, locals, and the code of doc
   const functor = path.join(flux, 'src/functor.jl');
   const functorText = await server.open(functor);
   const doctest = await server.hover(functor, positionOf(functorText, 'testmode!(d)   # dropout', 0, 3));
-  assert.ok(doctest.contents.value.startsWith(
-    '```julia\ntestmode!(m) = testmode!(m, true)\n```\n\n*function*\n\n---\n\ntestmode!(model, [mode]) -> model\n'),
-  doctest.contents.value);
+  // From the file alone its definition; once the server holds the file in
+  // its package, the package's methods.
+  assert.ok([
+    '```julia\ntestmode!(m) = testmode!(m, true)\n```\n\n*function*\n\n---\n\ntestmode!(model, [mode]) -> model\n',
+    '```julia\ntestmode!(m)\ntestmode!(m, mode)\ntestmode!(m::Dropout, mode = true)\n',
+  ].some((start) => doctest.contents.value.startsWith(start)), doctest.contents.value);
   assert.deepStrictEqual(doctest.range, rangeOf(functorText, 'testmode!(d)   # dropout', 0, 9));
   // On the prompt: a name the file does not know, so nothing.
   assert.strictEqual(await server.hover(functor, positionOf(functorText, 'julia> testmode!(d)   #', 0, 2)), null);

@@ -60,8 +60,12 @@ function remainingUses(folder, name) {
   const word = new RegExp(`(?<![\\w!])${name}(?![\\w!])`);
   const found = [];
   for (const file of s.juliaFiles(folder)) {
+    // Lines inside a #= =# block comment are marked as comments.
+    let depth = 0;
     fs.readFileSync(file, 'utf8').split('\n').forEach((text, i) => {
-      if (word.test(text)) found.push(`${path.relative(folder, file)}:${i + 1}: ${text.trim()}`);
+      const inComment = depth > 0;
+      depth += (text.match(/#=/g) || []).length - (text.match(/=#/g) || []).length;
+      if (word.test(text)) found.push(`${path.relative(folder, file)}:${i + 1}: ${inComment ? '#= ' : ''}${text.trim()}`);
     });
   }
   return found;

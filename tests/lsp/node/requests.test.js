@@ -46,6 +46,14 @@ async function serve(env, cwd) {
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
   const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
     new rpc.StreamMessageWriter(child.stdin));
+  // The URIs whose diagnostics were published, and who waits for one.
+  const publishedUris = new Set();
+  const waiting = new Map();
+  connection.onNotification(protocol.PublishDiagnosticsNotification.type, ({ uri }) => {
+    publishedUris.add(uri);
+    (waiting.get(uri) || []).forEach((resolve) => resolve());
+    waiting.delete(uri);
+  });
   connection.listen();
   await connection.sendRequest(protocol.InitializeRequest.type,
     { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders: null });
@@ -54,6 +62,9 @@ async function serve(env, cwd) {
     connection,
     open: (uri, text, version = 1) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
       { textDocument: { uri, languageId: 'julia', version, text } }),
+    // Once the document's diagnostics are out, the server holds its text.
+    published: (uri) => publishedUris.has(uri) ? Promise.resolve()
+      : new Promise((resolve) => waiting.set(uri, [...(waiting.get(uri) || []), resolve])),
     // The result, or the error as { code, message }.
     ask: (method, params) => connection.sendRequest(method, params).then((r) => r, (e) => ({ code: e.code, message: e.message })),
     async stop() {
@@ -197,6 +208,7 @@ test('every served method answers on every kind of document, and bad parameters 
   const kinds = { julia: 'a.jl', project: 'Project.toml', manifest: 'Manifest.toml', toml: 'other.toml', closed: 'never.jl' };
   const uris = Object.fromEntries(Object.entries(kinds).map(([k, name]) => [k, uriOf(path.join(dir, name))]));
   for (const kind of ['julia', 'project', 'manifest', 'toml']) await server.open(uris[kind], kind === 'julia' ? 'f(x) = x\n' : '[deps]\n');
+  await server.published(uris.julia);
   const position = { line: 0, character: 1 };
   const range = { start: position, end: position };
   const item = { name: 'f', kind: 12, uri: uris.julia, range, selectionRange: range };
@@ -220,7 +232,7 @@ test('every served method answers on every kind of document, and bad parameters 
     ['textDocument/hover', P(), 'hover', [H, N, N, N, N]],
     ['textDocument/signatureHelp', P(), 'signatureHelp', [N, N, N, N, N]],
     ['textDocument/documentHighlight', P(), 'documentHighlight', [[{ kind: 3, range: line(0, 1) }], N, N, N, N]],
-    ['textDocument/rename', P({ newName: 'g' }), 'rename', [N, N, N, N, N]],
+    ['textDocument/rename', P({ newName: 'g' }), 'rename', [{ changes: { [uris.julia]: [{ range: line(0, 1), newText: 'g' }] } }, N, N, N, N]],
     ['textDocument/prepareCallHierarchy', P(), 'prepareCallHierarchy', [[{ ...symbol, uri: uris.julia }], N, N, N, N]],
     ['textDocument/documentSymbol', D(), 'documentSymbol', [[symbol], N, N, N, N]],
     ['textDocument/foldingRange', D(), 'foldingRange', [E, N, N, N, N]],
@@ -231,7 +243,7 @@ test('every served method answers on every kind of document, and bad parameters 
     ['textDocument/inlayHint', D({ range }), 'inlayHint', [E, E, E, E, E]],
     ['workspace/symbol', W({ query: 'f' }), 'workspaceSymbol', [E, E, E, E, E]],
     ['workspace/willRenameFiles', W({ files: [] }), 'willRenameFiles', [N, N, N, N, N]],
-    ['callHierarchy/incomingCalls', W({ item }), 'incomingCalls', [N, N, N, N, N]],
+    ['callHierarchy/incomingCalls', W({ item }), 'incomingCalls', [E, E, E, E, E]],
     ['typeHierarchy/supertypes', W({ item }), 'supertypes', [N, N, N, N, N]],
     ['typeHierarchy/subtypes', W({ item }), 'subtypes', [N, N, N, N, N]],
     ['textDocument/completion', P(), 'completion', [NAMES, N, N, N, N]],
@@ -240,13 +252,13 @@ test('every served method answers on every kind of document, and bad parameters 
     ['textDocument/references', P({ context: { includeDeclaration: true } }), 'references',
       [[{ uri: uris.julia, range: line(0, 1) }], N, N, N, N]],
     ['textDocument/documentLink', D(), 'documentLink', [E, E, E, N, N]],
-    ['textDocument/prepareRename', P(), 'prepareRename', [N, N, N, N, N]],
+    ['textDocument/prepareRename', P(), 'prepareRename', [line(0, 1), N, N, N, N]],
     ['textDocument/selectionRange', D({ positions: [position] }), 'selectionRange', [[chain], N, N, N, N]],
     ['completionItem/resolve', W({ label: 'f', data: 3 }), 'completionItem/resolve', Array(5).fill({ label: 'f', data: 3 })],
     ['textDocument/diagnostic', D({ previousResultId: 'x' }), 'documentDiagnostic',
       [{ kind: 'full', resultId: '68905a04a683c9ec', items: [] }, ...Array(4).fill({ kind: 'full', items: [] })]],
     ['textDocument/prepareTypeHierarchy', P(), 'prepareTypeHierarchy', [N, N, N, N, N]],
-    ['callHierarchy/outgoingCalls', W({ item }), 'outgoingCalls', [N, N, N, N, N]],
+    ['callHierarchy/outgoingCalls', W({ item }), 'outgoingCalls', [E, E, E, E, E]],
   ];
   for (const [method, params, name, answers] of table) {
     for (const [k, kind] of Object.keys(kinds).entries()) {
