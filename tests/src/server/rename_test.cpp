@@ -63,7 +63,9 @@ TEST(RenameIdentifierCheck, AcceptsWhatLexesAsOneNameAndNothingElse) {
   }
   for (const char* invalid : {"",      "!x", "1x",  "a-b", "@m", "a b", " x",  "x ",       "end", "true", "function",
                               "where", "in", "isa", "_",   "__", "+",   "x.y", "var\"x\"", ":x",  "x\n"}) {
-    EXPECT_EQ(validate_identifier(invalid), "`" + std::string(invalid) + "` is not a valid identifier") << invalid;
+    std::string expected = "`";
+    expected.append(invalid).append("` is not a valid identifier");
+    EXPECT_EQ(validate_identifier(invalid), expected) << invalid;
   }
 }
 
