@@ -77,14 +77,22 @@ async function serve(env, cwd, encodings, folders) {
     published.add(params.uri);
     waiters = waiters.filter((waiter) => !waiter());
   });
+  // The index reaches the server with the end of its progress: from then on
+  // a file's tokens no longer change with it.
+  let indexedNow;
+  const indexed = new Promise((resolve) => { indexedNow = resolve; });
+  connection.onRequest('window/workDoneProgress/create', () => null);
+  connection.onNotification('$/progress', (params) => { if (params.value && params.value.kind === 'end') indexedNow(); });
   connection.listen();
-  const capabilities = encodings ? { general: { positionEncodings: encodings } } : {};
+  const capabilities = { window: { workDoneProgress: true } };
+  if (encodings) capabilities.general = { positionEncodings: encodings };
   const workspaceFolders = folders.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) }));
   const initialized = await connection.sendRequest(protocol.InitializeRequest.type,
     { processId: process.pid, rootUri: null, capabilities, workspaceFolders: folders.length ? workspaceFolders : null });
   await connection.sendNotification(protocol.InitializedNotification.type, {});
   return {
     encoding: initialized.capabilities.positionEncoding || 'utf-16',
+    indexed,
     open: (uri, text) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
       { textDocument: { uri, languageId: 'julia', version: 1, text } }),
     analysed: (uri) => new Promise((resolve) => {
@@ -154,6 +162,7 @@ for (const encodings of [null, ['utf-8']]) {
     const folders = copyCorpus(dir);
     const server = await serve(env, dir, encodings, folders);
     assert.strictEqual(server.encoding, encodings ? 'utf-8' : 'utf-16');
+    await server.indexed;
     const counts = Object.fromEntries(LEGEND.map((type) => [type, 0]));
     const files = folders.flatMap((folder) => juliaFiles(folder));
     for (const file of files) {
