@@ -55,6 +55,10 @@ for _, name in ipairs({ 'Pkg.jl', 'Flux.jl' }) do
 end
 
 local exit_code, exit_signal
+-- A file's tokens are compared with their delta: both must come from the
+-- same state, after the index has reached the server (the end of its
+-- progress) and the file's text has been analysed (its diagnostics).
+local published, indexed = {}, false
 local client_id = vim.lsp.start_client({
   name = 'quelm',
   cmd = { binary, 'lsp' },
@@ -63,6 +67,15 @@ local client_id = vim.lsp.start_client({
   workspace_folders = {
     { uri = vim.uri_from_fname(folder .. '/Pkg.jl'), name = 'Pkg.jl' },
     { uri = vim.uri_from_fname(folder .. '/Flux.jl'), name = 'Flux.jl' },
+  },
+  handlers = {
+    ['textDocument/publishDiagnostics'] = function(err, result, ctx, config)
+      published[result.uri] = true
+      return vim.lsp.handlers['textDocument/publishDiagnostics'](err, result, ctx, config)
+    end,
+    ['$/progress'] = function(_, result)
+      if result and result.value and result.value.kind == 'end' then indexed = true end
+    end,
   },
   on_exit = function(code, signal) exit_code, exit_signal = code, signal end,
 })
@@ -244,6 +257,9 @@ for _, file in ipairs(files) do
       local ok, items = pcall(vim.lsp.util.symbols_to_items, symbols, buffer)
       if not ok or (#symbols > 0 and #items == 0) then problem(short .. ': symbols_to_items refused the symbols') end
       if short == 'Pkg.jl/src/Operations.jl' then check_operations(lines, symbols) end
+    end
+    if not vim.wait(TIMEOUT, function() return indexed and published[textDocument.uri] end, 5) then
+      problem(short .. ': no index or no diagnostics')
     end
     local tokens = request(buffer, 'textDocument/semanticTokens/full', { textDocument = textDocument })
     if tokens then check_tokens(short, buffer, lines, tokens) end
