@@ -20,7 +20,7 @@ bool same_entry_points(const std::vector<fs::path>& a, const std::vector<fs::pat
   });
 }
 
-bool same_text(const std::shared_ptr<const std::string>& a, const std::shared_ptr<const std::string>& b) {
+bool same_script_text(const std::shared_ptr<const std::string>& a, const std::shared_ptr<const std::string>& b) {
   return a == b || (a && b && *a == *b);
 }
 
@@ -47,7 +47,7 @@ void AnalysisThread::note_script_document(const DocumentUpdate& update) {
     const ScriptDocument& known = found->second;
     if (known.version > update.version) return;
     if (known.version == update.version && same_entry_points(known.entry_points, entry_points) &&
-        same_text(known.text, text))
+        same_script_text(known.text, text))
       return;
   }
   scripts_.documents.insert_or_assign(std::move(path), ScriptDocument{entry_points, std::move(text), update.version});

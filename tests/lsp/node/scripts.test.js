@@ -50,8 +50,13 @@ function scriptsFixture() {
   return { dir, env, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
 }
 
+// Servers a failed check left running: they would keep the test process alive.
+const children = [];
+test.after(() => { for (const child of children) if (child.exitCode === null) child.kill(); });
+
 async function serveScripts(setup) {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'pipe'], env: setup.env, cwd: setup.dir });
+  children.push(child);
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
   let stderr = '';
   child.stderr.on('data', (data) => { stderr += data; });
