@@ -12,7 +12,7 @@ const os = require('node:os');
 const { spawn, execFileSync } = require('node:child_process');
 
 const root = path.resolve(__dirname, '../../..');
-const binary = process.env.QUELM_BINARY || path.join(root, 'build/quelm');
+const binary = path.resolve(process.env.QUELM_BINARY || path.join(root, 'build/quelm'));
 const modules = process.env.QUELM_NODE_MODULES || path.join(root, 'build/lsp-node/node_modules');
 
 let rpc, protocol;
