@@ -131,9 +131,12 @@ inline void print_hierarchy_figures(const std::filesystem::path& corpus) {
   auto incoming = [&] {
     sink += bench.run(server::jobs::IncomingCalls{bench.responder(), bench.decoded(caller)}).size();
   };
+  // The document is made once, as the server keeps an open one.
+  std::optional<HierarchyBench::At> definition = bench.at(types, pkgerror);
   auto refs = [&] {
-    std::optional<HierarchyBench::At> at = bench.at(types, pkgerror);
-    if (at) sink += bench.run(server::jobs::References{std::move(at->on), at->uri, at->position, true}).size();
+    if (!definition) return;
+    server::jobs::OnDocument on{bench.responder(), definition->on.path, definition->on.document};
+    sink += bench.run(server::jobs::References{std::move(on), definition->uri, definition->position, true}).size();
   };
   auto outgoing = [&] {
     sink += bench.run(server::jobs::OutgoingCalls{bench.responder(), bench.decoded(function)}).size();

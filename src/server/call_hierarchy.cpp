@@ -86,14 +86,14 @@ protocol::HierarchyItem file_item(const std::string& uri, const std::filesystem:
 // The innermost callable or module around a call site's token node; neither
 // at the file's top level. `key` is the caller's name in the file, (0, 0)
 // for the file.
-struct Caller {
+struct SiteCaller {
   std::pair<uint32_t, uint32_t> key{0, 0};
   std::optional<CallableItem> callable;
   std::optional<SyntaxNode> module;
   std::optional<SymbolName> module_name;
 };
 
-Caller caller_around(const std::optional<SyntaxNode>& at, std::string_view text) {
+SiteCaller caller_around(const std::optional<SyntaxNode>& at, std::string_view text) {
   if (!at) return {};
   for (SyntaxNode node : at->ancestors()) {
     if (may_define_callable(node.kind())) {
@@ -109,7 +109,7 @@ Caller caller_around(const std::optional<SyntaxNode>& at, std::string_view text)
   return {};
 }
 
-protocol::HierarchyItem caller_item(const Caller& caller, const SyntaxNode& root, const std::string& uri,
+protocol::HierarchyItem caller_item(const SiteCaller& caller, const SyntaxNode& root, const std::string& uri,
                                     const std::filesystem::path& path, const text::LineIndex& index,
                                     text::PositionEncoding encoding) {
   if (caller.callable) return to_lsp_call_hierarchy_item(uri, *caller.callable, index, encoding);
@@ -130,7 +130,7 @@ std::vector<protocol::HierarchyCall> calls_by_caller(std::span<const SiteAt> sit
                                                      text::PositionEncoding encoding) {
   std::map<std::pair<uint32_t, uint32_t>, protocol::HierarchyCall> callers;
   for (const SiteAt& site : sites) {
-    Caller caller = caller_around(site.at, text);
+    SiteCaller caller = caller_around(site.at, text);
     auto [at, fresh] = callers.try_emplace(caller.key);
     if (fresh) at->second.item = caller_item(caller, root, uri, path, index, encoding);
     at->second.from_ranges.push_back(lsp_range_of(index, site.range, encoding));
