@@ -1,8 +1,10 @@
 -- Neovim (which shows no inlay hints) on a Project.toml beside a depot whose
--- registry lists Qux at 1.2.0, 1.3.1 and 2.0.0: raw buf_request_sync
--- requests for the inlay hints of the file and the links of the manifest,
--- then vim.lsp.buf.code_action on the compat line, choosing "Update", which
--- must rewrite that line's bound and nothing else. Then :wq, and the
+-- registry lists Qux at 1.2.0, 1.3.1 and 2.0.0, its manifest pinning Bar by
+-- path and Qux at 1.2.3: once the server has indexed the project, raw
+-- buf_request_sync requests for Bar's hover, definition and link, the inlay
+-- hints of the file and the links of the manifest, then
+-- vim.lsp.buf.code_action on the compat line, choosing "Update", which must
+-- rewrite that line's bound and nothing else. Then :wq, and the
 -- server's exit code is written to QUELM_EXIT_FILE for wq_session.sh.
 --   QUELM_BINARY=build/quelm QUELM_EXIT_FILE=OUT nvim --headless -u NONE -i NONE -n -c "luafile project_file.lua"
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
@@ -12,7 +14,7 @@ local problems = {}
 
 local function finish()
   if #problems == 0 then
-    io.stderr:write('neovim: hints, manifest links and the Update action as expected\n')
+    io.stderr:write('neovim: hover, definition, links, hints and the Update action as expected\n')
     vim.cmd('wq')
   else
     io.stderr:write(table.concat(problems, '\n') .. '\n')
@@ -34,8 +36,10 @@ local project = { 'name = "Foo"', '', '[deps]', 'Bar = "' .. bar .. '"', 'Qux = 
 local compat_line = 8
 write(folder .. '/Foo/Project.toml', project)
 write(folder .. '/Foo/Manifest.toml', { 'manifest_format = "2.0"', '', '[[deps.Bar]]', 'path = "../Bar"',
-  'uuid = "' .. bar .. '"' })
+  'uuid = "' .. bar .. '"', 'version = "0.1.0"', '', '[[deps.Qux]]', 'git-tree-sha1 = "' .. hash .. '"',
+  'uuid = "' .. qux .. '"', 'version = "1.2.3"' })
 write(folder .. '/Bar/Project.toml', { 'name = "Bar"', 'uuid = "' .. bar .. '"' })
+write(folder .. '/Bar/src/Bar.jl', { 'module Bar', 'end' })
 write(folder .. '/depot/registries/General/Registry.toml', { '[packages]', qux .. ' = { name = "Qux", path = "Q/Qux" }' })
 local versions = {}
 for _, v in ipairs({ '1.2.0', '1.3.1', '2.0.0' }) do
@@ -43,12 +47,20 @@ for _, v in ipairs({ '1.2.0', '1.3.1', '2.0.0' }) do
 end
 write(folder .. '/depot/registries/General/Q/Qux/Versions.toml', versions)
 
+-- The index reaches the server with the end of its progress.
+local indexed = false
 local client_id = vim.lsp.start_client({
   name = 'quelm',
   cmd = { binary, 'lsp' },
   cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config',
     JULIA_DEPOT_PATH = folder .. '/depot' },
   root_dir = folder,
+  workspace_folders = { { uri = vim.uri_from_fname(folder .. '/Foo'), name = 'Foo' } },
+  handlers = {
+    ['$/progress'] = function(_, result)
+      if result and result.value and result.value.kind == 'end' then indexed = true end
+    end,
+  },
   on_exit = function(code, signal)
     local out = io.open(exit_file, 'w')
     out:write(string.format('%d %d\n', code, signal))
@@ -65,6 +77,10 @@ if not vim.wait(20000, function()
   return client ~= nil and client.initialized
 end, 10) then
   table.insert(problems, 'the client did not initialize')
+  return finish()
+end
+if not vim.wait(30000, function() return indexed end, 10) then
+  table.insert(problems, 'the server sent no index')
   return finish()
 end
 
@@ -92,15 +108,42 @@ end
 vim.cmd('edit ' .. vim.fn.fnameescape(folder .. '/Foo/Project.toml'))
 local buffer = vim.api.nvim_get_current_buf()
 vim.lsp.buf_attach_client(buffer, client_id)
+-- Bar's entry in [deps]: its hover, its definition and its link.
+local bar_entry = vim.uri_from_fname(folder .. '/Bar/src/Bar.jl')
+local at_bar = { textDocument = vim.lsp.util.make_text_document_params(buffer), position = { line = 3, character = 1 } }
+local hover = ask(buffer, 'textDocument/hover', at_bar)
+local bar_hover = '**Bar** v0.1.0\n\nDevelopment dependency\n\n`' .. folder .. '/Bar`'
+if hover and not (hover.contents.kind == 'markdown' and hover.contents.value == bar_hover) then
+  table.insert(problems, 'hover on Bar: ' .. vim.inspect(hover))
+end
+local definition = ask(buffer, 'textDocument/definition', at_bar)
+if definition and definition.uri ~= bar_entry then
+  table.insert(problems, 'definition of Bar: ' .. vim.inspect(definition))
+end
+local project_links = ask(buffer, 'textDocument/documentLink', { textDocument = vim.lsp.util.make_text_document_params(buffer) })
+if project_links and not (#project_links == 1 and project_links[1].target == bar_entry
+    and project_links[1].range.start.line == 3) then
+  table.insert(problems, 'Project.toml links: ' .. vim.inspect(project_links))
+end
+
 local whole = { start = { line = 0, character = 0 }, ['end'] = { line = #project, character = 0 } }
 local hints = ask(buffer, 'textDocument/inlayHint', { textDocument = vim.lsp.util.make_text_document_params(buffer),
   range = whole })
 local labels = {}
-for _, hint in ipairs(hints or {}) do table.insert(labels, string.format('%d:%d %s', hint.position.line,
-  hint.position.character, hint.label)) end
-local expected_hint = string.format('%d:%d v1.3.1 → v2.0.0', compat_line - 1, #project[compat_line])
-if table.concat(labels, '; ') ~= expected_hint then
-  table.insert(problems, 'inlay hints: ' .. table.concat(labels, '; ') .. ', expected ' .. expected_hint)
+local qux_tooltip
+for _, hint in ipairs(hints or {}) do
+  table.insert(labels, string.format('%d:%d %s', hint.position.line, hint.position.character, hint.label))
+  if hint.label == 'v1.2.3' then qux_tooltip = hint.tooltip end
+end
+-- The installed versions after the UUIDs, the newest releases after the bound.
+local expected_hints = string.format('3:%d v0.1.0; 4:%d v1.2.3; %d:%d v1.3.1 → v2.0.0', #project[4], #project[5],
+  compat_line - 1, #project[compat_line])
+if table.concat(labels, '; ') ~= expected_hints then
+  table.insert(problems, 'inlay hints: ' .. table.concat(labels, '; ') .. ', expected ' .. expected_hints)
+end
+if hints and not (qux_tooltip and qux_tooltip.kind == 'markdown'
+    and qux_tooltip.value == '**Qux** v1.2.3\n\nRegistered package') then
+  table.insert(problems, "Qux's installed-version tooltip: " .. vim.inspect(qux_tooltip))
 end
 
 -- The menu an editor would show: "Update" is taken.

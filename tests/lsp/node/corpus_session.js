@@ -41,7 +41,10 @@ function sandbox(prefix) {
 const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join('/');
 
 // `folders`: the workspace folders the client announces (none by default).
-async function serve(env, cwd, folders = []) {
+// With `progress` the client supports work-done progress, and `indexed`
+// settles at the end of the first progress sequence: the server has then
+// handed its workspace's library index to the analysis thread.
+async function serve(env, cwd, folders = [], { progress = false } = {}) {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
   children.push(child);
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
@@ -54,13 +57,20 @@ async function serve(env, cwd, folders = []) {
     published.push(params);
     waiters = waiters.filter((waiter) => !waiter());
   });
+  let indexedNow;
+  const indexed = new Promise((resolve) => { indexedNow = resolve; });
+  if (progress) {
+    connection.onRequest('window/workDoneProgress/create', () => null);
+    connection.onNotification('$/progress', (params) => { if (params.value && params.value.kind === 'end') indexedNow(params.value.message); });
+  }
   connection.listen();
   await connection.sendRequest(protocol.InitializeRequest.type,
-    { processId: process.pid, rootUri: null, capabilities: {},
+    { processId: process.pid, rootUri: null, capabilities: progress ? { window: { workDoneProgress: true } } : {},
       workspaceFolders: folders.length ? folders.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) })) : null });
   await connection.sendNotification(protocol.InitializedNotification.type, {});
   return {
     connection,
+    indexed,
     open: (uri, text, version = 1) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
       { textDocument: { uri, languageId: 'julia', version, text } }),
     replace: (uri, text, version) => connection.sendNotification(protocol.DidChangeTextDocumentNotification.type,

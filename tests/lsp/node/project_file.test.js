@@ -1,10 +1,12 @@
 // `Project.toml` and manifests in a workspace written at test time: package
 // Foo with Bar beside it, and a depot whose unpacked and packed registries
-// list Qux and packages with every form of compat bound. Checks the compat
-// hints with their tooltips, the Update and Upgrade actions (applied, the
-// server reads the new bound and finds the target release allowed), the
-// manifest links in both layouts and the answers the server gives without a
-// library index.
+// list Qux and packages with every form of compat bound; Foo's manifest pins
+// Bar by path, Qux at 1.2.3 (not installed) and One at 1.3.1 (installed in
+// the depot). Once the server has indexed Foo, checks the hovers, definitions
+// and links of the dependencies, the installed-version and compat hints with
+// their tooltips, the Update and Upgrade actions (applied, the server reads
+// the new bound and finds the target release allowed) and the manifest links
+// in both layouts.
 'use strict';
 
 const test = require('node:test');
@@ -23,6 +25,7 @@ const QUX_UUID = 'c0000000-0000-0000-0000-00000000000c';
 const REGISTERED = [['Qux', '"1.2"'], ['One', '"1"'], ['Three', '"1.2.0"'], ['Tilde', '"~1.2"'], ['Equal', '"=1.3.1"'],
   ['AtLeast', '">= 1.0"'], ['Below', '"< 1.3"'], ['Hyphen', '"1.0 - 1.2"'], ['Two', '"1.2, 1.3"'], ['Above', '"3"'],
   ['Single', "'1.2'"], ['Triple', '"""1.2"""']];
+const ONE_TREE_HASH = '0123456789abcdef0123456789abcdef01234567';
 const uuidOf = (name, i) => (name === 'Qux' ? QUX_UUID : `${(i + 1).toString(16).padStart(8, '0')}-0000-0000-0000-000000000000`);
 
 function projectText() {
@@ -67,6 +70,30 @@ function ustar(members) {
   return Buffer.concat(blocks);
 }
 
+// CRC-32C (Castagnoli, reflected) of the bytes.
+function crc32c(bytes) {
+  let crc = 0xffffffff;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let bit = 0; bit < 8; ++bit) crc = (crc >>> 1) ^ (0x82f63b78 & -(crc & 1));
+  }
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+// The folder of an installed version under DEPOT/packages/NAME: the CRC-32C
+// of the UUID's bytes in reverse and the tree hash, five base-62 digits.
+function packageSlug(uuid, treeHash) {
+  const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
+  const bytes = [...Buffer.from(uuid.replace(/-/g, ''), 'hex').reverse(), ...Buffer.from(treeHash, 'hex')];
+  let value = crc32c(bytes);
+  let slug = '';
+  for (let i = 0; i < 5; ++i) {
+    slug += alphabet[value % 62];
+    value = Math.floor(value / 62);
+  }
+  return slug;
+}
+
 // Qux's older releases unpacked, the newer ones (a yanked one and a
 // pre-release among them) packed: the hints need both.
 function writeWorkspace(dir) {
@@ -87,10 +114,17 @@ function writeWorkspace(dir) {
   fs.writeFileSync(path.join(dir, 'depot/registries/Packed.tar.gz'), zlib.gzipSync(ustar(packed)));
   write('Bar/Project.toml', `name = "Bar"\nuuid = "${BAR_UUID}"\nversion = "0.1.0"\n`);
   write('Bar/src/Bar.jl', 'module Bar\nbar() = 1\nend\n');
-  const manifestEntries = `path = "../Bar"\nuuid = "${BAR_UUID}"\n\n`;
+  const oneUuid = uuidOf('One', REGISTERED.findIndex(([name]) => name === 'One'));
+  const one = path.join(dir, 'depot/packages/One', packageSlug(oneUuid, ONE_TREE_HASH));
+  write(path.relative(dir, path.join(one, 'Project.toml')), `name = "One"\nuuid = "${oneUuid}"\nversion = "1.3.1"\n`);
+  write(path.relative(dir, path.join(one, 'src/One.jl')), 'module One\none() = 1\nend\n');
+  const manifestEntries = `path = "../Bar"\nuuid = "${BAR_UUID}"\nversion = "0.1.0"\n\n`;
+  const registered = `[[deps.One]]\ngit-tree-sha1 = "${ONE_TREE_HASH}"\nuuid = "${oneUuid}"\nversion = "1.3.1"\n\n`
+    + `[[deps.Qux]]\ngit-tree-sha1 = "${TREE_HASH}"\nuuid = "${QUX_UUID}"\nversion = "1.2.3"\n`;
   return {
+    one,
     project: write('Foo/Project.toml', projectText()),
-    current: write('Foo/Manifest.toml', `julia_version = "1.10.0"\nmanifest_format = "2.0"\n\n[[deps.Bar]]\n${manifestEntries}`),
+    current: write('Foo/Manifest.toml', `julia_version = "1.10.0"\nmanifest_format = "2.0"\n\n[[deps.Bar]]\n${manifestEntries}${registered}`),
     old: write('Old/Manifest.toml', `[[Bar]]\n${manifestEntries}`),
   };
 }
@@ -106,16 +140,51 @@ function lineOf(text, prefix, after) {
 }
 const endOfLine = (text, line) => ({ line, character: text.split('\n')[line].length });
 
-test('Project.toml: compat hints, Update and Upgrade, manifest links', { skip: s.skip }, async () => {
+test('Project.toml: dependency navigation, version hints, Update and Upgrade, manifest links', { skip: s.skip }, async () => {
   const { dir, env, remove } = s.sandbox('quelm-project-file-');
+  delete env.JULIA_PROJECT;
   const files = writeWorkspace(dir);
-  const server = await s.serve(env, dir);
+  const server = await s.serve(env, dir, [path.dirname(files.project)], { progress: true });
+  assert.match(await server.indexed, /^Indexed \d+ packages$/);
   const uri = s.uriOf(files.project);
-  let text = projectText();
+  const text = projectText();
   await server.open(uri, text);
+
+  // Hovers, definitions and links of the [deps] entries, from the index.
+  const depLine = (name) => lineOf(text, `${name} = `, '[deps]');
+  const keyRange = (name) => ({ start: { line: depLine(name), character: 0 }, end: { line: depLine(name), character: name.length } });
+  const hovers = {
+    Bar: `**Bar** v0.1.0\n\nDevelopment dependency\n\n\`${path.join(dir, 'Bar')}\``,
+    One: `**One** v1.3.1\n\nRegistered package\n\n\`${files.one}\``,
+    Qux: '**Qux** v1.2.3\n\nRegistered package',
+  };
+  for (const [name, markdown] of Object.entries(hovers)) {
+    assert.deepStrictEqual(await server.ask('textDocument/hover', { textDocument: { uri }, position: { line: depLine(name), character: 1 } }),
+      { contents: { kind: 'markdown', value: markdown }, range: keyRange(name) }, name);
+  }
+  assert.strictEqual(await server.ask('textDocument/hover', { textDocument: { uri }, position: { line: depLine('Three'), character: 1 } }), null);
+  // The module's name in its entry file.
+  const moduleRange = { start: { line: 0, character: 7 }, end: { line: 0, character: 10 } };
+  const barEntry = s.uriOf(path.join(dir, 'Bar/src/Bar.jl'));
+  const oneEntry = s.uriOf(path.join(files.one, 'src/One.jl'));
+  assert.deepStrictEqual(await server.ask('textDocument/definition', { textDocument: { uri }, position: { line: depLine('Bar'), character: 3 } }),
+    { uri: barEntry, range: moduleRange });
+  assert.deepStrictEqual(await server.ask('textDocument/definition', { textDocument: { uri }, position: { line: depLine('One'), character: 0 } }),
+    { uri: oneEntry, range: moduleRange });
+  // Qux is not installed: no definition.
+  assert.strictEqual(await server.ask('textDocument/definition', { textDocument: { uri }, position: { line: depLine('Qux'), character: 1 } }), null);
+  assert.deepStrictEqual(await server.ask('textDocument/documentLink', { textDocument: { uri } }),
+    [{ range: keyRange('Bar'), target: barEntry }, { range: keyRange('One'), target: oneEntry }]);
 
   const hints = await server.ask('textDocument/inlayHint', { textDocument: { uri }, range: WHOLE });
   const at = (position) => hints.filter((hint) => hint.position.line === position.line && hint.position.character === position.character);
+  // The installed version after each UUID the manifest pins, its hover as tooltip.
+  for (const [name, version] of [['Bar', 'v0.1.0'], ['One', 'v1.3.1'], ['Qux', 'v1.2.3']]) {
+    assert.deepStrictEqual(at(endOfLine(text, depLine(name))), [{
+      position: endOfLine(text, depLine(name)), label: version, tooltip: { kind: 'markdown', value: hovers[name] }, paddingLeft: true,
+    }], name);
+  }
+  assert.deepStrictEqual(at(endOfLine(text, depLine('Three'))), []);
   const quxLine = lineOf(text, 'Qux = ', '[compat]');
   assert.deepStrictEqual(at(endOfLine(text, quxLine)), [{
     position: endOfLine(text, quxLine),
@@ -173,10 +242,6 @@ test('Project.toml: compat hints, Update and Upgrade, manifest links', { skip: s
   assert.deepStrictEqual(await server.ask('textDocument/codeAction',
     { textDocument: { uri }, range: WHOLE, context: { diagnostics: [], only: ['quickfix'] } }), []);
   assert.strictEqual((await server.ask('textDocument/codeAction', { textDocument: { uri }, range: WHOLE, context: { diagnostics: [] } })).length, 14);
-
-  // Qux is not installed: no definition.
-  const quxDep = lineOf(text, 'Qux = ', '[deps]');
-  assert.strictEqual(await server.ask('textDocument/definition', { textDocument: { uri }, position: { line: quxDep, character: 1 } }), null);
 
   // Both manifest layouts link ../Bar to Bar's project file.
   const links = {};
