@@ -13,22 +13,14 @@ namespace {
 // The escape of an ASCII byte, or empty when it is written as it is.
 std::string_view ascii_escape(unsigned char c, std::array<char, 6>& buffer) {
   switch (c) {
-    case '"':
-      return "\\\"";
-    case '\\':
-      return "\\\\";
-    case '\b':
-      return "\\b";
-    case '\f':
-      return "\\f";
-    case '\n':
-      return "\\n";
-    case '\r':
-      return "\\r";
-    case '\t':
-      return "\\t";
-    default:
-      break;
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: break;
   }
   if (c >= 0x20) return {};
   static constexpr std::string_view HEX = "0123456789abcdef";

@@ -10,17 +10,17 @@
 namespace quelm::server {
 namespace {
 
-constexpr std::string_view PROMPT = "julia> ";
-constexpr std::string_view CONTINUATION_INDENT = "       ";
+constexpr std::string_view TRANSCRIPT_PROMPT = "julia> ";
+constexpr std::string_view TRANSCRIPT_INDENT = "       ";
 
 // A line of the code without its line ending.
-struct CodeLine {
+struct TranscriptLine {
   size_t start = 0;
   size_t end = 0;
 };
 
-std::vector<CodeLine> code_lines(std::string_view code) {
-  std::vector<CodeLine> lines;
+std::vector<TranscriptLine> transcript_lines(std::string_view code) {
+  std::vector<TranscriptLine> lines;
   size_t at = 0;
   while (at < code.size()) {
     size_t newline = code.find('\n', at);
@@ -33,7 +33,9 @@ std::vector<CodeLine> code_lines(std::string_view code) {
   return lines;
 }
 
-void blank(std::string& text, size_t start, size_t end) { std::fill(text.begin() + start, text.begin() + end, ' '); }
+void blank_bytes(std::string& text, size_t start, size_t end) {
+  std::fill(text.begin() + start, text.begin() + end, ' ');
+}
 
 bool is_transcript(const syntax::CodeBlockLanguage& language) {
   return language.kind == syntax::CodeLanguageKind::JuliaRepl || language.kind == syntax::CodeLanguageKind::JlDoctest;
@@ -43,28 +45,28 @@ bool is_transcript(const syntax::CodeBlockLanguage& language) {
 
 std::string transcript_julia_code(std::string_view code) {
   std::string text(code);
-  std::vector<CodeLine> lines = code_lines(code);
-  auto line_text = [&](const CodeLine& line) { return code.substr(line.start, line.end - line.start); };
-  bool has_prompt =
-      std::ranges::any_of(lines, [&](const CodeLine& line) { return line_text(line).starts_with(PROMPT); });
+  std::vector<TranscriptLine> lines = transcript_lines(code);
+  auto line_text = [&](const TranscriptLine& line) { return code.substr(line.start, line.end - line.start); };
+  bool has_prompt = std::ranges::any_of(
+      lines, [&](const TranscriptLine& line) { return line_text(line).starts_with(TRANSCRIPT_PROMPT); });
   if (!has_prompt) {
+    // The lines from "# output" on.
     auto output = std::ranges::find_if(
-        lines, [&](const CodeLine& line) { return unicode::trim_white_space(line_text(line)) == "# output"; });
-    for (; output != lines.end(); ++output) blank(text, output->start, output->end);
+        lines, [&](const TranscriptLine& line) { return unicode::trim_white_space(line_text(line)) == "# output"; });
+    for (; output != lines.end(); ++output) blank_bytes(text, output->start, output->end);
     return text;
   }
+  // A prompt's input goes on over indented lines; any other line is output.
   bool in_input = false;
-  for (const CodeLine& line : lines) {
+  for (const TranscriptLine& line : lines) {
     std::string_view content = line_text(line);
-    if (content.starts_with(PROMPT)) {
-      blank(text, line.start, line.start + PROMPT.size());
-      in_input = true;
-    } else if (in_input && (content.starts_with(CONTINUATION_INDENT) || content.starts_with('\t'))) {
-      continue;
-    } else {
-      blank(text, line.start, line.end);
-      in_input = false;
-    }
+    bool prompt = content.starts_with(TRANSCRIPT_PROMPT);
+    bool continues = in_input && (content.starts_with(TRANSCRIPT_INDENT) || content.starts_with('\t'));
+    if (prompt)
+      blank_bytes(text, line.start, line.start + TRANSCRIPT_PROMPT.size());
+    else if (!continues)
+      blank_bytes(text, line.start, line.end);
+    in_input = prompt || continues;
   }
   return text;
 }

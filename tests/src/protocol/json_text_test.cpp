@@ -5,7 +5,6 @@
 #include "protocol/json_text.hpp"
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "protocol/message.hpp"
@@ -38,7 +37,8 @@ TEST(JsonText, EscapesStringsAsTheJsonValuesDo) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(json_text_of(c.text), c.written) << c.text;
-    EXPECT_EQ(json_text_of(c.text), nlohmann::json(c.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+    EXPECT_EQ(json_text_of(c.text),
+              nlohmann::json(c.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
         << c.text;
   }
 }
