@@ -13,8 +13,6 @@
 //   folding-p95 X ms            100 positions (aims: at most 0.5x the parse
 //   selection-p95 X ms          each), with each one's ratio to the parse
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -25,6 +23,7 @@
 #include "db/library_updates.hpp"
 #include "db/parse_queries.hpp"
 #include "db/semantic_queries.hpp"
+#include "lsp_turn_timing.hpp"
 #include "server/document_symbols.hpp"
 #include "server/folding.hpp"
 #include "server/selection.hpp"
@@ -36,27 +35,6 @@
 namespace quelm::bench {
 
 constexpr int OUTLINE_ROUNDS = 200;
-
-// The 95th percentile of each run's times, the runs taking turns round by round.
-template <class... Runs>
-std::vector<double> outline_p95s(Runs&&... runs) {
-  std::vector<std::vector<double>> times(sizeof...(Runs));
-  for (int round = 0; round < OUTLINE_ROUNDS; ++round) {
-    size_t i = 0;
-    auto time = [&](auto& run) {
-      auto start = std::chrono::steady_clock::now();
-      run();
-      times[i++].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    };
-    (time(runs), ...);
-  }
-  std::vector<double> p95;
-  for (std::vector<double>& list : times) {
-    std::sort(list.begin(), list.end());
-    p95.push_back(list[list.size() * 95 / 100]);
-  }
-  return p95;
-}
 
 // A hundred offsets spread over the text, each on a character boundary.
 inline std::vector<uint32_t> spread_offsets(const std::string& text) {
@@ -104,7 +82,8 @@ inline void outline_figures(const std::filesystem::path& corpus, const std::file
               return server::selection_chains(root, model()->docstrings, offsets).size();
             }).value_or(0);
   };
-  std::vector<double> p95 = outline_p95s(parse_round, tokens_round, symbols_round, folding_round, selection_round);
+  std::vector<double> p95 =
+      p95s_in_turns(OUTLINE_ROUNDS, parse_round, tokens_round, symbols_round, folding_round, selection_round);
   double parse = p95[0], tokens = p95[1], symbols = p95[2], folding = p95[3], selection = p95[4];
   std::printf("parse-p95 %.2f ms\n", parse);
   std::printf("tokens-p95 %.2f ms\ntokens-vs-parse %.2fx\n", tokens, tokens / parse);

@@ -14,8 +14,6 @@
 //                               at most 1x: only files whose includes move
 //                               are read)
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -25,6 +23,7 @@
 
 #include "db/database.hpp"
 #include "db/library_updates.hpp"
+#include "lsp_turn_timing.hpp"
 #include "protocol/message.hpp"
 #include "server/channels.hpp"
 #include "server/read_jobs.hpp"
@@ -36,27 +35,6 @@
 namespace quelm::bench {
 
 constexpr int RENAME_ROUNDS = 200;
-
-// The 95th percentile of each run's times, the runs taking turns round by round.
-template <class... Runs>
-std::vector<double> rename_p95s(Runs&&... runs) {
-  std::vector<std::vector<double>> times(sizeof...(Runs));
-  for (int round = 0; round < RENAME_ROUNDS; ++round) {
-    size_t i = 0;
-    auto time = [&](auto& run) {
-      auto start = std::chrono::steady_clock::now();
-      run();
-      times[i++].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    };
-    (time(runs), ...);
-  }
-  std::vector<double> p95;
-  for (std::vector<double>& list : times) {
-    std::sort(list.begin(), list.end());
-    p95.push_back(list[list.size() * 95 / 100]);
-  }
-  return p95;
-}
 
 inline void rename_figures(const std::filesystem::path& corpus, const std::filesystem::path& largest,
                            const std::string& text) {
@@ -109,7 +87,7 @@ inline void rename_figures(const std::filesystem::path& corpus, const std::files
   refs_round();
   will_rename_round();
   std::string will_rename_counts = edit_counts();
-  std::vector<double> p95 = rename_p95s(parse_round, rename_round, refs_round, will_rename_round);
+  std::vector<double> p95 = p95s_in_turns(RENAME_ROUNDS, parse_round, rename_round, refs_round, will_rename_round);
   double parse = p95[0], rename = p95[1], refs = p95[2], will_rename = p95[3];
   std::printf("rename-p95 %.2f ms (%s)\nrename-vs-refs %.2fx\n", rename, rename_counts.c_str(), rename / refs);
   std::printf("will-rename-p95 %.2f ms (%s)\nwill-rename-vs-parse %.2fx\n", will_rename, will_rename_counts.c_str(),

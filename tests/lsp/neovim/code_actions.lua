@@ -11,15 +11,7 @@ local exit_file = os.getenv('QUELM_EXIT_FILE')
 local quelm = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/quelm_client.lua')
 local problems = {}
 
-local function finish()
-  if #problems == 0 then
-    io.stderr:write('neovim: the safe fix was applied where the diagnostic was\n')
-    vim.cmd('wq')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish() quelm.finish(problems, 'the safe fix was applied where the diagnostic was', 'wq') end
 
 local folder = quelm.folder()
 local lines = source and vim.fn.readfile(source) or {}
@@ -29,19 +21,13 @@ local file = folder .. '/probe.jl'
 vim.fn.writefile(lines, file)
 local probe_line = #lines - 3
 
-local client_id = quelm.start(binary, folder, function(code, signal)
-  local out = io.open(exit_file, 'w')
-  out:write(string.format('%d %d\n', code, signal))
-  out:close()
-end)
-if client_id == nil then
-  table.insert(problems, 'the client did not start')
+local client_id = quelm.start(binary, folder, quelm.exit_to_file(exit_file))
+local not_ready = quelm.start_problem(client_id)
+if not_ready then
+  table.insert(problems, not_ready)
   return finish()
 end
-
-vim.cmd('edit ' .. vim.fn.fnameescape(file))
-local buffer = vim.api.nvim_get_current_buf()
-vim.lsp.buf_attach_client(buffer, client_id)
+local buffer = quelm.open(client_id, file)
 
 local function comparison_diagnostic()
   for _, d in ipairs(vim.diagnostic.get(buffer, { lnum = probe_line })) do

@@ -7,33 +7,23 @@
 -- reasons on standard error.
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local source = os.getenv('QUELM_CORPUS_FILE')
-local stop_and_check = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/server_exit.lua')
 local quelm = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/quelm_client.lua')
 local problems = {}
 
-local function finish()
-  if #problems == 0 then
-    io.stderr:write('neovim: the diagnostic was shown and moved with the edit\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish() quelm.finish(problems, 'the diagnostic was shown and moved with the edit') end
 
 local folder = quelm.folder()
 local file, lines = quelm.write_probe(source, folder, 'probe.jl')
 
-local exit_code, exit_signal
-local client_id = quelm.start(binary, folder, function(code, signal) exit_code, exit_signal = code, signal end)
-if client_id == nil then
-  table.insert(problems, 'the client did not start')
+local exit = quelm.exit_watch()
+local client_id = quelm.start(binary, folder, exit.on_exit)
+local not_ready = quelm.start_problem(client_id)
+if not_ready then
+  table.insert(problems, not_ready)
   return finish()
 end
 
-vim.cmd('edit ' .. vim.fn.fnameescape(file))
-local buffer = vim.api.nvim_get_current_buf()
-vim.lsp.buf_attach_client(buffer, client_id)
+local buffer = quelm.open(client_id, file)
 
 local function probe_diagnostic() return quelm.probe_diagnostic(buffer) end
 
@@ -59,6 +49,6 @@ else
   end
 end
 
-stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
+exit.stop(client_id, problems)
 vim.fn.delete(folder, 'rf')
 finish()

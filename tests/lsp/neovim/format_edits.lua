@@ -9,7 +9,6 @@
 -- Neovim's own status is the verdict: 0 when all held, 1 otherwise.
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local corpus = os.getenv('QUELM_CORPUS_DIR')
-local stop_and_check = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/server_exit.lua')
 local quelm = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/quelm_client.lua')
 local problems = {}
 local counts = { files = 0, mangled = 0, one_run = 0, one_edit = 0, changed = 0 }
@@ -59,16 +58,13 @@ local function changed_runs(a, b)
 end
 
 local folder = quelm.folder()
-local exit_code, exit_signal
-local client_id = quelm.start(binary, folder, function(code, signal) exit_code, exit_signal = code, signal end)
+local exit = quelm.exit_watch()
+local client_id = quelm.start(binary, folder, exit.on_exit)
 if client_id == nil then
   io.stderr:write('the client did not start\n')
   vim.cmd('cquit 1')
 end
-vim.wait(10000, function()
-  local client = vim.lsp.get_client_by_id(client_id)
-  return client ~= nil and client.initialized == true
-end, 10)
+quelm.wait_initialized(client_id, 10000)
 
 -- What Neovim reports of a failed request.
 local notices = {}
@@ -113,9 +109,7 @@ local function format_corpus()
       local expected = format_cli(table.concat(mangled, '\n') .. '\n')
       local file = string.format('%s/f%d.jl', folder, i)
       vim.fn.writefile(mangled, file)
-      vim.cmd('edit ' .. vim.fn.fnameescape(file))
-      local buffer = vim.api.nvim_get_current_buf()
-      vim.lsp.buf_attach_client(buffer, client_id)
+      local buffer = quelm.open(client_id, file)
       last_edits = nil
       vim.lsp.buf.formatting_sync(nil, 20000)
       local text = buffer_text(buffer)
@@ -159,11 +153,6 @@ io.stderr:write(string.format('neovim format edits: %d files, %d mangled, %d of 
 if counts.mangled < counts.files / 4 or counts.one_run == 0 then
   table.insert(problems, 'too few functions to mangle')
 end
-stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
+exit.stop(client_id, problems)
 vim.fn.delete(folder, 'rf')
-if #problems == 0 then
-  vim.cmd('qall!')
-else
-  io.stderr:write(table.concat(problems, '\n') .. '\n')
-  vim.cmd('cquit 1')
-end
+quelm.finish(problems, 'every formatting held')

@@ -21,21 +21,13 @@ local mangled = table.concat(lines, '\n') .. '\n'
 local expected = vim.fn.system({ binary, 'format', '--no-config', '-' }, mangled)
 if vim.v.shell_error ~= 0 then table.insert(problems, 'quelm format - failed: ' .. expected) end
 
-local client_id = quelm.start(binary, folder, function(code, signal)
-  local out = io.open(exit_file, 'w')
-  out:write(string.format('%d %d\n', code, signal))
-  out:close()
-end)
-if client_id == nil then table.insert(problems, 'the client did not start') end
-
-vim.cmd('edit ' .. vim.fn.fnameescape(file))
-local buffer = vim.api.nvim_get_current_buf()
-if client_id ~= nil then
-  vim.lsp.buf_attach_client(buffer, client_id)
-  vim.wait(10000, function()
-    local client = vim.lsp.get_client_by_id(client_id)
-    return client ~= nil and client.initialized == true
-  end, 10)
+local client_id = quelm.start(binary, folder, quelm.exit_to_file(exit_file))
+if client_id == nil then
+  table.insert(problems, 'the client did not start')
+  vim.cmd('edit ' .. vim.fn.fnameescape(file))
+else
+  local buffer = quelm.open(client_id, file)
+  quelm.wait_initialized(client_id, 10000)
   vim.lsp.buf.formatting_sync(nil, 20000)
   local formatted = table.concat(vim.api.nvim_buf_get_lines(buffer, 0, -1, false), '\n') .. '\n'
   if formatted ~= expected then
@@ -44,10 +36,4 @@ if client_id ~= nil then
   end
 end
 
-if #problems == 0 then
-  io.stderr:write('neovim: the buffer was formatted as quelm format - formats it\n')
-  vim.cmd('wq')
-else
-  io.stderr:write(table.concat(problems, '\n') .. '\n')
-  vim.cmd('cquit 1')
-end
+quelm.finish(problems, 'the buffer was formatted as quelm format - formats it', 'wq')

@@ -12,7 +12,6 @@
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local corpus = os.getenv('QUELM_CORPUS')
 local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
-local stop_and_check = dofile(here .. '/server_exit.lua')
 local quelm = dofile(here .. '/quelm_client.lua')
 local problems = {}
 local TIMEOUT = 60000
@@ -21,26 +20,16 @@ local function problem(text)
   if #problems < 50 then table.insert(problems, text) end
 end
 
-local exit_code, exit_signal
+local exit = quelm.exit_watch()
 local client_id
 
 local function finish(summary)
-  if client_id then
-    stop_and_check(client_id, function() if exit_code then return exit_code, exit_signal end end, problems)
-  end
-  if #problems == 0 then
-    io.stderr:write('neovim: ' .. summary .. '\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
+  if client_id then exit.stop(client_id, problems) end
+  quelm.finish(problems, summary)
 end
 
 local folder = quelm.folder()
-for _, name in ipairs({ 'Pkg.jl', 'Flux.jl' }) do
-  vim.fn.system({ 'cp', '-r', corpus .. '/' .. name, folder .. '/' .. name })
-end
+quelm.copy_packages(corpus, folder, { 'Pkg.jl', 'Flux.jl' })
 
 -- Whether any work-done progress began, and whether one has ended.
 local progress_begun, progress_ended = false, false
@@ -59,28 +48,16 @@ handlers['textDocument/publishDiagnostics'] = function(err, result, ctx, config)
   return vim.lsp.handlers['textDocument/publishDiagnostics'](err, result, ctx, config)
 end
 
-client_id = vim.lsp.start_client({
-  name = 'quelm',
-  cmd = { binary, 'lsp' },
-  cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config' },
-  root_dir = folder,
-  workspace_folders = {
-    { uri = vim.uri_from_fname(folder .. '/Pkg.jl'), name = 'Pkg.jl' },
-    { uri = vim.uri_from_fname(folder .. '/Flux.jl'), name = 'Flux.jl' },
-  },
-  handlers = handlers,
-  on_exit = function(code, signal) exit_code, exit_signal = code, signal end,
-})
-if client_id == nil then
-  problem('the client did not start')
+client_id = quelm.start(binary, folder, exit.on_exit, { roots = { 'Pkg.jl', 'Flux.jl' }, handlers = handlers })
+local not_ready = quelm.start_problem(client_id)
+if not_ready then
+  problem(not_ready)
   return finish()
 end
 
 -- Opens the file, attaches it and waits for its diagnostics.
 local function open(file)
-  vim.cmd('edit ' .. vim.fn.fnameescape(file))
-  local buffer = vim.api.nvim_get_current_buf()
-  vim.lsp.buf_attach_client(buffer, client_id)
+  local buffer = quelm.open(client_id, file)
   local uri = vim.uri_from_bufnr(buffer)
   if not vim.wait(TIMEOUT, function() return published[uri] ~= nil end, 10) then
     problem(file .. ': no diagnostics published')
@@ -89,13 +66,9 @@ local function open(file)
 end
 
 local function request(buffer, method, params)
-  local answers, err = vim.lsp.buf_request_sync(buffer, method, params, TIMEOUT)
-  local answer = answers and answers[client_id]
-  if answer == nil or answer.err ~= nil then
-    problem(string.format('%s got %s', method, vim.inspect(answer and answer.err or err)))
-    return nil
-  end
-  return answer.result
+  local result, why = quelm.request(client_id, buffer, method, params, TIMEOUT)
+  if why then problem(why) end
+  return result
 end
 
 -- The position of the first line starting with `prefix`, `shift` bytes in.

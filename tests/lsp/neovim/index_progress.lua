@@ -7,19 +7,10 @@
 -- reasons on standard error.
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
-local stop_and_check = dofile(here .. '/server_exit.lua')
 local quelm = dofile(here .. '/quelm_client.lua')
 local problems = {}
 
-local function finish()
-  if #problems == 0 then
-    io.stderr:write('neovim: every progress token of the index loader ended done\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish() quelm.finish(problems, 'every progress token of the index loader ended done') end
 
 local folder = quelm.folder()
 vim.fn.writefile({ 'name = "Proj"', 'uuid = "11111111-1111-4111-8111-111111111111"' }, folder .. '/Project.toml')
@@ -27,14 +18,14 @@ vim.fn.mkdir(folder .. '/src', 'p')
 local file = folder .. '/src/Proj.jl'
 vim.fn.writefile({ 'module Proj', 'area(r) = r^2', 'end' }, file)
 
-local exit_code, exit_signal
-local client_id = quelm.start(binary, folder, function(code, signal) exit_code, exit_signal = code, signal end)
-if client_id == nil then
-  table.insert(problems, 'the client did not start')
+local exit = quelm.exit_watch()
+local client_id = quelm.start(binary, folder, exit.on_exit)
+local not_ready = quelm.start_problem(client_id)
+if not_ready then
+  table.insert(problems, not_ready)
   return finish()
 end
-vim.cmd('edit ' .. vim.fn.fnameescape(file))
-vim.lsp.buf_attach_client(vim.api.nvim_get_current_buf(), client_id)
+quelm.open(client_id, file)
 
 local function progress(token)
   local client = vim.lsp.get_client_by_id(client_id)
@@ -63,6 +54,6 @@ for token, p in pairs(client and client.messages.progress or {}) do
   end
 end
 
-stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
+exit.stop(client_id, problems)
 vim.fn.delete(folder, 'rf')
 finish()

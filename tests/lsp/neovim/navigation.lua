@@ -10,59 +10,27 @@
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local corpus = os.getenv('QUELM_CORPUS')
 local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
-local stop_and_check = dofile(here .. '/server_exit.lua')
 local quelm = dofile(here .. '/quelm_client.lua')
 local problems = {}
 local TIMEOUT = 60000
 
 local function problem(text) table.insert(problems, text) end
 
-local function finish(summary)
-  if #problems == 0 then
-    io.stderr:write('neovim: ' .. summary .. '\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish(summary) quelm.finish(problems, summary) end
 
 local folder = quelm.folder()
-for _, name in ipairs({ 'Pkg.jl', 'Flux.jl' }) do
-  vim.fn.system({ 'cp', '-r', corpus .. '/' .. name, folder .. '/' .. name })
-end
+quelm.copy_packages(corpus, folder, { 'Pkg.jl', 'Flux.jl' })
 local src = folder .. '/Pkg.jl/src/'
 
-local exit_code, exit_signal
-local client_id = vim.lsp.start_client({
-  name = 'quelm',
-  cmd = { binary, 'lsp' },
-  cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config' },
-  root_dir = folder,
-  workspace_folders = {
-    { uri = vim.uri_from_fname(folder .. '/Pkg.jl'), name = 'Pkg.jl' },
-    { uri = vim.uri_from_fname(folder .. '/Flux.jl'), name = 'Flux.jl' },
-  },
-  on_exit = function(code, signal) exit_code, exit_signal = code, signal end,
-})
-if client_id == nil then
-  problem('the client did not start')
-  return finish()
-end
-if not vim.wait(TIMEOUT, function()
-  local client = vim.lsp.get_client_by_id(client_id)
-  return client ~= nil and client.initialized
-end, 10) then
-  problem('the client did not initialize')
+local exit = quelm.exit_watch()
+local client_id = quelm.start(binary, folder, exit.on_exit, { roots = { 'Pkg.jl', 'Flux.jl' } })
+local not_ready = quelm.start_problem(client_id, TIMEOUT)
+if not_ready then
+  problem(not_ready)
   return finish()
 end
 
-local function open(file)
-  vim.cmd('edit! ' .. vim.fn.fnameescape(file))
-  local buffer = vim.api.nvim_get_current_buf()
-  vim.lsp.buf_attach_client(buffer, client_id)
-  return buffer
-end
+local function open(file) return (quelm.open(client_id, file, true)) end
 
 -- Puts the cursor on the first `pkgerror(` of the buffer.
 local function cursor_on_pkgerror(buffer)
@@ -94,7 +62,7 @@ local indexed = vim.wait(TIMEOUT, function()
   return answer ~= nil and answer.result ~= nil and not vim.tbl_isempty(answer.result)
 end, 200)
 if not indexed then
-  stop_and_check(client_id, function() return exit_code, exit_signal end, problems)
+  exit.stop(client_id, problems)
   return finish('skipped: the server loaded no workspace index')
 end
 
@@ -131,5 +99,5 @@ end
 if #items < 205 then problem(#items .. ' references of pkgerror, fewer than 95% of 215') end
 if file_count ~= 12 then problem('references in ' .. file_count .. ' files, not 12') end
 
-stop_and_check(client_id, function() return exit_code, exit_signal end, problems)
+exit.stop(client_id, problems)
 finish(string.format('definition of pkgerror from 2 files, %d references in %d files', #items, file_count))

@@ -12,7 +12,6 @@
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local corpus = os.getenv('QUELM_CORPUS')
 local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
-local stop_and_check = dofile(here .. '/server_exit.lua')
 local quelm = dofile(here .. '/quelm_client.lua')
 local problems = {}
 local TIMEOUT = 30000
@@ -21,15 +20,7 @@ local function problem(text)
   if #problems < 50 then table.insert(problems, text) end
 end
 
-local function finish(summary)
-  if #problems == 0 then
-    io.stderr:write('neovim: ' .. summary .. '\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish(summary) quelm.finish(problems, summary) end
 
 local KEYWORDS = {}
 for word in ([[function macro end if elseif else begin true false while for do let quote try catch finally struct
@@ -50,24 +41,15 @@ local function is_macro_name(text)
 end
 
 local folder = quelm.folder()
-for _, name in ipairs({ 'Pkg.jl', 'Flux.jl' }) do
-  vim.fn.system({ 'cp', '-r', corpus .. '/' .. name, folder .. '/' .. name })
-end
+quelm.copy_packages(corpus, folder, { 'Pkg.jl', 'Flux.jl' })
 
-local exit_code, exit_signal
+local exit = quelm.exit_watch()
 -- A file's tokens are compared with their delta: both must come from the
 -- same state, after the index has reached the server (the end of its
 -- progress) and the file's text has been analysed (its diagnostics).
 local published, indexed = {}, false
-local client_id = vim.lsp.start_client({
-  name = 'quelm',
-  cmd = { binary, 'lsp' },
-  cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config' },
-  root_dir = folder,
-  workspace_folders = {
-    { uri = vim.uri_from_fname(folder .. '/Pkg.jl'), name = 'Pkg.jl' },
-    { uri = vim.uri_from_fname(folder .. '/Flux.jl'), name = 'Flux.jl' },
-  },
+local client_id = quelm.start(binary, folder, exit.on_exit, {
+  roots = { 'Pkg.jl', 'Flux.jl' },
   handlers = {
     ['textDocument/publishDiagnostics'] = function(err, result, ctx, config)
       published[result.uri] = true
@@ -77,29 +59,17 @@ local client_id = vim.lsp.start_client({
       if result and result.value and result.value.kind == 'end' then indexed = true end
     end,
   },
-  on_exit = function(code, signal) exit_code, exit_signal = code, signal end,
 })
-if client_id == nil then
-  problem('the client did not start')
-  return finish()
-end
-
-if not vim.wait(TIMEOUT, function()
-  local client = vim.lsp.get_client_by_id(client_id)
-  return client ~= nil and client.initialized
-end, 10) then
-  problem('the client did not initialize')
+local not_ready = quelm.start_problem(client_id, TIMEOUT)
+if not_ready then
+  problem(not_ready)
   return finish()
 end
 
 local function request(buffer, method, params)
-  local answers, err = vim.lsp.buf_request_sync(buffer, method, params, TIMEOUT)
-  local answer = answers and answers[client_id]
-  if answer == nil or answer.err ~= nil then
-    problem(string.format('%s got %s', method, vim.inspect(answer and answer.err or err)))
-    return nil
-  end
-  return answer.result
+  local result, why = quelm.request(client_id, buffer, method, params, TIMEOUT)
+  if why then problem(why) end
+  return result
 end
 
 local function utf16_length(line) return select(2, vim.str_utfindex(line)) end
@@ -236,12 +206,7 @@ local function check_links(file, links)
   end
 end
 
-local function open(file)
-  vim.cmd('edit! ' .. vim.fn.fnameescape(file))
-  local buffer = vim.api.nvim_get_current_buf()
-  vim.lsp.buf_attach_client(buffer, client_id)
-  return buffer, vim.api.nvim_buf_get_lines(buffer, 0, -1, false)
-end
+local function open(file) return quelm.open(client_id, file, true) end
 
 local files = vim.fn.globpath(folder, '**/*.jl', false, true)
 table.sort(files)
@@ -293,7 +258,7 @@ if not (selection and selection.start.character == 0 and selection['end'].charac
   problem('unicode.jl: the symbol of α😀 is ' .. vim.inspect(symbols))
 end
 
-stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
+exit.stop(client_id, problems)
 vim.fn.delete(folder, 'rf')
 finish(string.format('%d files: symbols, %d tokens, folds, selections and %d links checked; %d links to missing files%s',
   checked, token_count, link_count, #missing_links, #missing_links > 0 and (': ' .. table.concat(missing_links, ', ')) or ''))

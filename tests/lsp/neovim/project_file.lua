@@ -12,15 +12,7 @@ local exit_file = os.getenv('QUELM_EXIT_FILE')
 local quelm = dofile(vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h') .. '/quelm_client.lua')
 local problems = {}
 
-local function finish()
-  if #problems == 0 then
-    io.stderr:write('neovim: hover, definition, links, hints and the Update action as expected\n')
-    vim.cmd('wq')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish() quelm.finish(problems, 'hover, definition, links, hints and the Update action as expected', 'wq') end
 
 local function write(path, lines)
   vim.fn.mkdir(vim.fn.fnamemodify(path, ':h'), 'p')
@@ -49,34 +41,18 @@ write(folder .. '/depot/registries/General/Q/Qux/Versions.toml', versions)
 
 -- The index reaches the server with the end of its progress.
 local indexed = false
-local client_id = vim.lsp.start_client({
-  name = 'quelm',
-  cmd = { binary, 'lsp' },
-  cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config',
-    JULIA_DEPOT_PATH = folder .. '/depot' },
-  root_dir = folder,
-  workspace_folders = { { uri = vim.uri_from_fname(folder .. '/Foo'), name = 'Foo' } },
+local client_id = quelm.start(binary, folder, quelm.exit_to_file(exit_file), {
+  env = { JULIA_DEPOT_PATH = folder .. '/depot' },
+  roots = { 'Foo' },
   handlers = {
     ['$/progress'] = function(_, result)
       if result and result.value and result.value.kind == 'end' then indexed = true end
     end,
   },
-  on_exit = function(code, signal)
-    local out = io.open(exit_file, 'w')
-    out:write(string.format('%d %d\n', code, signal))
-    out:close()
-  end,
 })
-if client_id == nil then
-  table.insert(problems, 'the client did not start')
-  return finish()
-end
-
-if not vim.wait(20000, function()
-  local client = vim.lsp.get_client_by_id(client_id)
-  return client ~= nil and client.initialized
-end, 10) then
-  table.insert(problems, 'the client did not initialize')
+local not_ready = quelm.start_problem(client_id, 20000)
+if not_ready then
+  table.insert(problems, not_ready)
   return finish()
 end
 if not vim.wait(30000, function() return indexed end, 10) then
@@ -86,18 +62,12 @@ end
 
 -- The one answer of a raw request, or nil.
 local function ask(buffer, method, params)
-  local answers = vim.lsp.buf_request_sync(buffer, method, params, 20000) or {}
-  local answer = answers[client_id]
-  if answer == nil or answer.err then
-    table.insert(problems, method .. ': no answer ' .. vim.inspect(answer))
-    return nil
-  end
-  return answer.result
+  local result, why = quelm.request(client_id, buffer, method, params, 20000)
+  if why then table.insert(problems, why) end
+  return result
 end
 
-vim.cmd('edit ' .. vim.fn.fnameescape(folder .. '/Foo/Manifest.toml'))
-local manifest = vim.api.nvim_get_current_buf()
-vim.lsp.buf_attach_client(manifest, client_id)
+local manifest = quelm.open(client_id, folder .. '/Foo/Manifest.toml')
 local links = ask(manifest, 'textDocument/documentLink', { textDocument = vim.lsp.util.make_text_document_params(manifest) })
 local target = vim.uri_from_fname(folder .. '/Bar/Project.toml')
 if links and not (#links == 1 and links[1].target == target and links[1].range.start.line == 3
@@ -105,9 +75,7 @@ if links and not (#links == 1 and links[1].target == target and links[1].range.s
   table.insert(problems, 'manifest links: ' .. vim.inspect(links))
 end
 
-vim.cmd('edit ' .. vim.fn.fnameescape(folder .. '/Foo/Project.toml'))
-local buffer = vim.api.nvim_get_current_buf()
-vim.lsp.buf_attach_client(buffer, client_id)
+local buffer = quelm.open(client_id, folder .. '/Foo/Project.toml')
 -- Bar's entry in [deps]: its hover, its definition and its link.
 local bar_entry = vim.uri_from_fname(folder .. '/Bar/src/Bar.jl')
 local at_bar = { textDocument = vim.lsp.util.make_text_document_params(buffer), position = { line = 3, character = 1 } }

@@ -1,8 +1,13 @@
 -- What the Neovim scripts share: a folder of their own (no user or project
--- quelm.toml applies), a corpus copy with a probe function appended (an
--- unused variable after an emoji, which takes 4 bytes and 2 UTF-16 units),
--- the quelm client started there, and the probe's diagnostic.
+-- quelm.toml applies), corpus copies, a corpus copy with a probe function
+-- appended (an unused variable after an emoji, which takes 4 bytes and 2
+-- UTF-16 units), the quelm client started there and its handshake awaited,
+-- files opened and attached, raw requests, the server's exit judged, and the
+-- verdict.
 local M = {}
+
+local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
+local stop_and_check = dofile(here .. '/server_exit.lua')
 
 M.probe_line = '  s = "😀"; unused_probe = 1'
 
@@ -10,6 +15,15 @@ function M.folder()
   local folder = vim.fn.tempname()
   vim.fn.mkdir(folder .. '/.git', 'p')
   return folder
+end
+
+-- Copies the corpus packages `names` into `folder`; `writable` makes the
+-- copies writable (the corpus is read-only).
+function M.copy_packages(corpus, folder, names, writable)
+  for _, name in ipairs(names) do
+    vim.fn.system({ 'cp', '-r', corpus .. '/' .. name, folder .. '/' .. name })
+    if writable then vim.fn.system({ 'chmod', '-R', 'u+w', folder .. '/' .. name }) end
+  end
 end
 
 -- Writes `source` with the probe appended as folder/name; gives its path
@@ -22,14 +36,99 @@ function M.write_probe(source, folder, name)
   return file, lines
 end
 
-function M.start(binary, folder, on_exit)
+-- Starts `quelm lsp` in `folder`. `options` may name `roots` (folders below
+-- `folder` sent as workspace folders), `handlers`, `flags` and `env` (more
+-- of the server's environment).
+function M.start(binary, folder, on_exit, options)
+  options = options or {}
+  local env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config' }
+  for key, value in pairs(options.env or {}) do env[key] = value end
+  local workspace_folders
+  if options.roots then
+    workspace_folders = {}
+    for _, root in ipairs(options.roots) do
+      table.insert(workspace_folders, { uri = vim.uri_from_fname(folder .. '/' .. root), name = root })
+    end
+  end
   return vim.lsp.start_client({
     name = 'quelm',
     cmd = { binary, 'lsp' },
-    cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config' },
+    cmd_env = env,
     root_dir = folder,
+    workspace_folders = workspace_folders,
+    handlers = options.handlers,
+    flags = options.flags,
     on_exit = on_exit,
   })
+end
+
+-- Whether the client finished its handshake within `timeout` ms.
+function M.wait_initialized(client_id, timeout)
+  return vim.wait(timeout, function()
+    local client = vim.lsp.get_client_by_id(client_id)
+    return client ~= nil and client.initialized == true
+  end, 10)
+end
+
+-- Why the client of M.start is not ready, or nil: it did not start, or
+-- (when `timeout` is given) it did not finish its handshake within `timeout` ms.
+function M.start_problem(client_id, timeout)
+  if client_id == nil then return 'the client did not start' end
+  if timeout and not M.wait_initialized(client_id, timeout) then return 'the client did not initialize' end
+end
+
+-- The server's end as the client saw it: `on_exit` for M.start, then
+-- `stop(client_id, problems)` stops the client and records in `problems`
+-- an exit other than code 0 without a signal.
+function M.exit_watch()
+  local watch = {}
+  function watch.on_exit(code, signal) watch.code, watch.signal = code, signal end
+  function watch.stop(client_id, problems)
+    stop_and_check(client_id, function() if watch.code ~= nil then return watch.code, watch.signal end end, problems)
+  end
+  return watch
+end
+
+-- An on_exit that writes "code signal" to `path`, for wq_session.sh to judge
+-- after Neovim has quit.
+function M.exit_to_file(path)
+  return function(code, signal)
+    local out = io.open(path, 'w')
+    out:write(string.format('%d %d\n', code, signal))
+    out:close()
+  end
+end
+
+-- Edits `file` (`:edit!` when `discard`) and attaches it to the client;
+-- gives the buffer and its lines.
+function M.open(client_id, file, discard)
+  vim.cmd((discard and 'edit! ' or 'edit ') .. vim.fn.fnameescape(file))
+  local buffer = vim.api.nvim_get_current_buf()
+  vim.lsp.buf_attach_client(buffer, client_id)
+  return buffer, vim.api.nvim_buf_get_lines(buffer, 0, -1, false)
+end
+
+-- The client's result of a raw request, or nil and why there is none.
+function M.request(client_id, buffer, method, params, timeout)
+  local answers, err = vim.lsp.buf_request_sync(buffer, method, params, timeout)
+  local answer = answers and answers[client_id]
+  if answer == nil or answer.err ~= nil then
+    return nil, string.format('%s got %s', method, vim.inspect(answer and answer.err or err))
+  end
+  return answer.result
+end
+
+-- Neovim's own status is the verdict: with no problems `summary` goes to
+-- standard error and `quit` (default :qall!) ends the run; otherwise the
+-- problems go there and Neovim quits with status 1.
+function M.finish(problems, summary, quit)
+  if #problems == 0 then
+    io.stderr:write('neovim: ' .. summary .. '\n')
+    vim.cmd(quit or 'qall!')
+  else
+    io.stderr:write(table.concat(problems, '\n') .. '\n')
+    vim.cmd('cquit 1')
+  end
 end
 
 function M.probe_diagnostic(buffer)

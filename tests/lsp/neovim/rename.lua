@@ -14,36 +14,24 @@
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local corpus = os.getenv('QUELM_CORPUS_DIR')
 local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
-local stop_and_check = dofile(here .. '/server_exit.lua')
 local quelm = dofile(here .. '/quelm_client.lua')
 local TIMEOUT = 60000
 local problems = {}
 
 local function problem(text) table.insert(problems, text) end
 
-local exit_code, exit_signal
+local exit = quelm.exit_watch()
 local client_id
 local function finish()
-  if client_id then
-    stop_and_check(client_id, function() if exit_code then return exit_code, exit_signal end end, problems)
-  end
-  if #problems == 0 then
-    io.stderr:write('neovim: renames and file renames kept the packages building\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
+  if client_id then exit.stop(client_id, problems) end
+  quelm.finish(problems, 'renames and file renames kept the packages building')
 end
 
 local folder = quelm.folder()
 local pkg = folder .. '/Pkg.jl'
 local flux = folder .. '/Flux.jl'
-for _, name in ipairs({ 'Pkg.jl', 'Flux.jl' }) do
-  vim.fn.system({ 'cp', '-r', corpus .. '/' .. name, folder .. '/' .. name })
-  -- The corpus is read-only; the copies are written by :wall.
-  vim.fn.system({ 'chmod', '-R', 'u+w', folder .. '/' .. name })
-end
+-- The copies are written by :wall.
+quelm.copy_packages(corpus, folder, { 'Pkg.jl', 'Flux.jl' }, true)
 
 local function lint_list()
   local out = vim.fn.system('cd ' .. vim.fn.shellescape(pkg) .. ' && HOME=' .. vim.fn.shellescape(folder) ..
@@ -60,38 +48,19 @@ end
 
 local function same_lists(a, b) return table.concat(a, '\n') == table.concat(b, '\n') end
 
-client_id = vim.lsp.start_client({
-  name = 'quelm',
-  cmd = { binary, 'lsp' },
-  cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config' },
-  root_dir = folder,
-  workspace_folders = {
-    { uri = vim.uri_from_fname(pkg), name = 'Pkg.jl' },
-    { uri = vim.uri_from_fname(flux), name = 'Flux.jl' },
-  },
+client_id = quelm.start(binary, folder, exit.on_exit, {
+  roots = { 'Pkg.jl', 'Flux.jl' },
   -- Each change is sent at once, before the request that follows it.
   flags = { debounce_text_changes = 0 },
-  on_exit = function(code, signal) exit_code, exit_signal = code, signal end,
 })
-if client_id == nil then
-  problem('the client did not start')
-  return finish()
-end
-if not vim.wait(TIMEOUT, function()
-  local client = vim.lsp.get_client_by_id(client_id)
-  return client ~= nil and client.initialized
-end, 10) then
-  problem('the client did not initialize')
+local not_ready = quelm.start_problem(client_id, TIMEOUT)
+if not_ready then
+  problem(not_ready)
   return finish()
 end
 local client = vim.lsp.get_client_by_id(client_id)
 
-local function open(file)
-  vim.cmd('edit ' .. vim.fn.fnameescape(file))
-  local buffer = vim.api.nvim_get_current_buf()
-  vim.lsp.buf_attach_client(buffer, client_id)
-  return buffer
-end
+local function open(file) return (quelm.open(client_id, file)) end
 
 -- The 1-based line and 0-based byte column of the first match of `pattern`
 -- (its capture when it has one) in the buffer.

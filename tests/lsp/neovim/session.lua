@@ -26,19 +26,14 @@ end
 local folder = quelm.folder()
 local file, lines = quelm.write_probe(source, folder, 'session.jl')
 
-local client_id = quelm.start(binary, folder, function(code, signal)
-  local out = io.open(exit_file, 'w')
-  out:write(string.format('%d %d\n', code, signal))
-  out:close()
-end)
-if client_id == nil then
-  table.insert(problems, 'the client did not start')
+local client_id = quelm.start(binary, folder, quelm.exit_to_file(exit_file))
+local not_ready = quelm.start_problem(client_id)
+if not_ready then
+  table.insert(problems, not_ready)
   return fail()
 end
 
-vim.cmd('edit ' .. vim.fn.fnameescape(file))
-local buffer = vim.api.nvim_get_current_buf()
-vim.lsp.buf_attach_client(buffer, client_id)
+local buffer = quelm.open(client_id, file)
 
 local function probe_diagnostic() return quelm.probe_diagnostic(buffer) end
 

@@ -8,19 +8,10 @@
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local source = os.getenv('QUELM_CORPUS_FILE')
 local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
-local stop_and_check = dofile(here .. '/server_exit.lua')
 local quelm = dofile(here .. '/quelm_client.lua')
 local problems = {}
 
-local function finish()
-  if #problems == 0 then
-    io.stderr:write('neovim: typing and a burst each ended in the publish of the last version\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish() quelm.finish(problems, 'typing and a burst each ended in the publish of the last version') end
 
 -- Every version published for the buffer, and the last diagnostics.
 local published = {}
@@ -34,15 +25,14 @@ local folder = quelm.folder()
 local file = folder .. '/basic.jl'
 vim.fn.writefile(vim.fn.readfile(source, 'b'), file, 'b')
 
-local exit_code, exit_signal
-local client_id = quelm.start(binary, folder, function(code, signal) exit_code, exit_signal = code, signal end)
-if client_id == nil then
-  table.insert(problems, 'the client did not start')
+local exit = quelm.exit_watch()
+local client_id = quelm.start(binary, folder, exit.on_exit)
+local not_ready = quelm.start_problem(client_id)
+if not_ready then
+  table.insert(problems, not_ready)
   return finish()
 end
-vim.cmd('edit ' .. vim.fn.fnameescape(file))
-local buffer = vim.api.nvim_get_current_buf()
-vim.lsp.buf_attach_client(buffer, client_id)
+local buffer = quelm.open(client_id, file)
 
 local sent = {}
 local function version_now() return vim.lsp.util.buf_versions[buffer] end
@@ -115,6 +105,6 @@ else
   table.insert(problems, 'the opened file was never published')
 end
 
-stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
+exit.stop(client_id, problems)
 vim.fn.delete(folder, 'rf')
 finish()
