@@ -10,22 +10,12 @@
 local binary = os.getenv('QUELM_BINARY') or 'build/quelm'
 local corpus = os.getenv('QUELM_CORPUS')
 local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
-local stop_and_check = dofile(here .. '/server_exit.lua')
 local quelm = dofile(here .. '/quelm_client.lua')
 local problems = {}
 local TIMEOUT = 30000
 
 local function problem(text) table.insert(problems, text) end
-
-local function finish(summary)
-  if #problems == 0 then
-    io.stderr:write('neovim: ' .. summary .. '\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish(summary) quelm.finish(problems, summary) end
 
 local PRINTLN_SIGNATURE = 'println(io::IO, xs...)'
 local PRINTLN_DOC = 'Print `xs` and a newline.'
@@ -50,24 +40,16 @@ vim.fn.mkdir(project .. '/src', 'p')
 vim.fn.writefile({ 'name = "Proj"', 'uuid = "5b2f4c1e-3a5d-4f7e-9b8c-1d2e3f4a5b6c"' }, project .. '/Project.toml')
 vim.fn.writefile({ 'module Proj', '', 'end' }, project .. '/src/Proj.jl')
 vim.fn.writefile({ '' }, project .. '/src/scratch.jl')
-vim.fn.system({ 'cp', '-r', corpus .. '/Flux.jl', folder .. '/Flux.jl' })
+quelm.copy_packages(corpus, folder, { 'Flux.jl' })
 
-local exit_code, exit_signal
-local client_id = vim.lsp.start_client({
-  name = 'quelm',
-  cmd = { binary, 'lsp' },
-  cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config',
-    QUELM_CACHE_HOME = folder .. '/cache', JULIA_BINDIR = folder .. '/julia/bin',
-    JULIA_DEPOT_PATH = folder .. '/depot' },
-  root_dir = folder,
-  workspace_folders = {
-    { uri = vim.uri_from_fname(project), name = 'Proj' },
-    { uri = vim.uri_from_fname(folder .. '/Flux.jl'), name = 'Flux.jl' },
-  },
-  on_exit = function(code, signal) exit_code, exit_signal = code, signal end,
+local exit = quelm.exit_watch()
+local client_id = quelm.start(binary, folder, exit.on_exit, {
+  roots = { 'Proj', 'Flux.jl' },
+  env = { QUELM_CACHE_HOME = folder .. '/cache', JULIA_BINDIR = folder .. '/julia/bin', JULIA_DEPOT_PATH = folder .. '/depot' },
 })
-if client_id == nil then
-  problem('the client did not start')
+local not_ready = quelm.start_problem(client_id)
+if not_ready then
+  problem(not_ready)
   return finish()
 end
 
@@ -81,21 +63,12 @@ if not vim.wait(60000, indexed, 20) then
   return finish()
 end
 
-local function open(file)
-  vim.cmd('edit ' .. vim.fn.fnameescape(file))
-  local buffer = vim.api.nvim_get_current_buf()
-  vim.lsp.buf_attach_client(buffer, client_id)
-  return buffer
-end
+local function open(file) return (quelm.open(client_id, file)) end
 
 local function request(buffer, method, params)
-  local answers, err = vim.lsp.buf_request_sync(buffer, method, params, TIMEOUT)
-  local answer = answers and answers[client_id]
-  if answer == nil or answer.err ~= nil then
-    problem(string.format('%s got %s', method, vim.inspect(answer and answer.err or err)))
-    return nil
-  end
-  return answer.result
+  local result, why = quelm.request(client_id, buffer, method, params, TIMEOUT)
+  if why then problem(why) end
+  return result
 end
 
 local scratch = open(project .. '/src/scratch.jl')
@@ -169,6 +142,6 @@ else
   if find_item(items, 'julia') then problem('the prompt is offered as a name') end
 end
 
-stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
+exit.stop(client_id, problems)
 vim.fn.delete(folder, 'rf')
 finish('resolve, signatures, members and doctest locals from the index')
