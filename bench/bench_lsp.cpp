@@ -36,6 +36,7 @@
 //   reindex-vs-harvest: see lsp_index_figures.hpp (last: they change HOME)
 //   completion-p50, completion-p95, completion-beyond-model, completion-items,
 //   escape-all, resolve and signature-p95: see lsp_completion_figures.hpp
+//   (`bench_lsp --completion` prints these alone)
 //   hover-p95, hover-beyond-model: see lsp_hover_figures.hpp
 //
 //   refs-p95, refs-after-edit-p95, def-p95, wsym-p95 and wsym-all-p95: see
@@ -372,6 +373,10 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::string_view(argv[1]) == "--index") {
     quelm::bench::print_index_figures(quelm, QUELM_SHARED_DIR "/corpus/Flux.jl");
+    return 0;
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "--completion") {
+    quelm::bench::completion_figures(QUELM_SHARED_DIR "/corpus");
     return 0;
   }
   std::vector<double> start, initialize, shutdown;
