@@ -37,6 +37,7 @@
 //   reindex-vs-harvest: see lsp_index_figures.hpp (last: they change HOME)
 //   completion-p50, completion-p95, completion-beyond-model, completion-items,
 //   escape-all, resolve and signature-p95: see lsp_completion_figures.hpp
+//   (`bench_lsp --completion` prints these alone)
 //   hover-p95, hover-beyond-model: see lsp_hover_figures.hpp
 //
 //   refs-p95, refs-after-edit-p95, def-p95, wsym-p95 and wsym-all-p95: see
@@ -392,6 +393,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::string_view(argv[1]) == "--hierarchy") return report_hierarchy_beside_refs() ? 0 : 1;
+  if (argc > 1 && std::string_view(argv[1]) == "--completion") {
+    quelm::bench::completion_figures(QUELM_SHARED_DIR "/corpus");
+    return 0;
+  }
   std::vector<double> start, initialize, shutdown;
   for (int i = 0; i < ROUNDS; ++i) {
     start.push_back(version_round(quelm));

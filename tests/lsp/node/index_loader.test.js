@@ -11,6 +11,7 @@ const path = require('node:path');
 const fs = require('node:fs');
 const os = require('node:os');
 const { spawn, execFileSync } = require('node:child_process');
+const { writeFakeInstallation } = require('./fake_installation');
 
 const root = path.resolve(__dirname, '../../..');
 const binary = path.resolve(process.env.QUELM_BINARY || path.join(root, 'build/quelm'));
@@ -47,15 +48,10 @@ function fixture() {
     'include("util.jl")\ninclude("missing.jl")\n\nend\n');
   write(path.join(ws, 'src/util.jl'), 'circle(r) = area(r)\n');
   write(path.join(dir, 'bad/Project.toml'), 'name = "Bad\n');
-  write(path.join(dir, 'julia/share/julia/base/Base.jl'),
-    'baremodule Base\n\n"""\n    println(io::IO, xs...)\n\nPrint `xs` and a newline.\n"""\n' +
-    'println(io::IO, xs...) = nothing\n\nexport println\n\nend\n');
-  write(path.join(dir, 'julia/share/julia/base/boot.jl'), '');
-  for (const sub of ['julia/bin', 'julia/share/julia/stdlib/v1.13', 'home', 'depot', 'cache', '.git'])
-    fs.mkdirSync(path.join(dir, sub), { recursive: true });
+  const installation = writeFakeInstallation(dir);
+  for (const sub of ['home', 'depot', 'cache', '.git']) fs.mkdirSync(path.join(dir, sub), { recursive: true });
   const env = { ...process.env, QUELM_LOG: 'off', HOME: path.join(dir, 'home'), XDG_CONFIG_HOME: path.join(dir, 'home/.config'),
-    JULIA_DEPOT_PATH: path.join(dir, 'depot'), JULIA_BINDIR: path.join(dir, 'julia/bin'),
-    QUELM_CACHE_HOME: path.join(dir, 'cache') };
+    JULIA_DEPOT_PATH: path.join(dir, 'depot'), ...installation, QUELM_CACHE_HOME: path.join(dir, 'cache') };
   delete env.JULIA_PROJECT;
   delete env.QUELM_CONFIG;
   return { dir, ws, env, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
