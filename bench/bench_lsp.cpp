@@ -27,7 +27,8 @@
 //                               (aim under 250)
 //   format-request, format-vs-direct, null-answers: see lsp_request_figures.hpp
 //   format-db-vs-text, edits-per-format, code-actions-p95: see lsp_edit_figures.hpp
-//   incoming-p95, outgoing-p95, subtypes-p95: see lsp_hierarchy_figures.hpp
+//   incoming-p95, incoming-vs-refs, outgoing-p95, subtypes-p95: see
+//   lsp_hierarchy_figures.hpp
 //   compat-hints-p95, registry-cold: see lsp_project_figures.hpp
 //
 //   parse-p95, tokens-p95, tokens-vs-parse, symbols-p95, folding-p95 and
@@ -36,6 +37,7 @@
 //   reindex-vs-harvest: see lsp_index_figures.hpp (last: they change HOME)
 //   completion-p50, completion-p95, completion-beyond-model, completion-items,
 //   escape-all, resolve and signature-p95: see lsp_completion_figures.hpp
+//   (`bench_lsp --completion` prints these alone)
 //   hover-p95, hover-beyond-model: see lsp_hover_figures.hpp
 //
 //   refs-p95, refs-after-edit-p95, def-p95, wsym-p95 and wsym-all-p95: see
@@ -43,6 +45,8 @@
 //
 //   bench_lsp                   (the quelm beside this program)
 //   bench_lsp --index           the index figures alone
+//   bench_lsp --hierarchy       refs-p95 beside the hierarchy figures and
+//                               code-actions-p95, alone
 //   rename-p95, rename-vs-refs, will-rename-p95 and will-rename-vs-parse:
 //   see lsp_rename_figures.hpp
 //
@@ -319,6 +323,20 @@ double rss_corpus_open(const char* program, const std::vector<fs::path>& paths) 
 }
 
 
+// The figures the hierarchy aims compare; false without the corpus.
+bool report_hierarchy_beside_refs() {
+  fs::path largest = QUELM_SHARED_DIR "/corpus/Pkg.jl/src/Operations.jl";
+  std::string text;
+  if (!quelm::bench::read_file(largest, text)) {
+    std::printf("skipped: no corpus at %s\n", QUELM_SHARED_DIR "/corpus");
+    return false;
+  }
+  quelm::bench::navigation_figures(QUELM_SHARED_DIR "/corpus", largest, text);
+  quelm::bench::print_hierarchy_figures(QUELM_SHARED_DIR "/corpus");
+  quelm::bench::print_code_action_figures(largest, text);
+  return true;
+}
+
 // The figures of the documents; false when the server failed them.
 bool report_documents(const std::string& program) {
   std::vector<fs::path> paths;
@@ -372,6 +390,11 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::string_view(argv[1]) == "--index") {
     quelm::bench::print_index_figures(quelm, QUELM_SHARED_DIR "/corpus/Flux.jl");
+    return 0;
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "--hierarchy") return report_hierarchy_beside_refs() ? 0 : 1;
+  if (argc > 1 && std::string_view(argv[1]) == "--completion") {
+    quelm::bench::completion_figures(QUELM_SHARED_DIR "/corpus");
     return 0;
   }
   std::vector<double> start, initialize, shutdown;

@@ -94,8 +94,8 @@ inline void completion_figures(const std::filesystem::path& corpus) {
   server::DatabaseLibraryLookup library(snapshot);
   text::LineIndex index(text);
   server::DocumentationSource documentation{snapshot, *stored};
-  auto items_json = [&](std::vector<server::CompletionItem> items) {
-    return server::completion_items_json(items).dump().size();
+  auto items_json = [&](const std::vector<server::CompletionItem>& items) {
+    return server::completion_items_text(items).size();
   };
 
   std::vector<double> typed, beyond, signatures, resolves;
@@ -115,7 +115,7 @@ inline void completion_figures(const std::filesystem::path& corpus) {
                                     text::PositionEncoding::Utf16, &documentation};
     std::vector<server::CompletionItem> items = server::completions_at(inputs, offset);
     counts.push_back(static_cast<double>(items.size()));
-    sink += items_json(std::move(items));
+    sink += items_json(items);
     beyond.push_back(completion_ms_since(start));
   }
 
@@ -139,7 +139,7 @@ inline void completion_figures(const std::filesystem::path& corpus) {
   server::CompletionInputs flux_inputs{flux_model, flux_parse.root, snapshot, library, nullptr, flux_index,
                                        text::PositionEncoding::Utf16, nullptr};
   std::vector<server::CompletionItem> members = server::completions_at(flux_inputs, 5);
-  nlohmann::json member_json = server::completion_items_json(members);
+  nlohmann::json member_json = nlohmann::json::parse(server::completion_items_text(members));
   for (nlohmann::json& item : member_json) {
     auto start = std::chrono::steady_clock::now();
     server::resolve_completion_item(item, snapshot);

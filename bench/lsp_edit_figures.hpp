@@ -186,13 +186,17 @@ inline CodeActionTimes code_action_times(const std::filesystem::path& path, cons
   return times;
 }
 
+inline void print_code_action_figures(const std::filesystem::path& largest, const std::string& text) {
+  CodeActionTimes actions = code_action_times(largest, text);
+  std::printf("code-actions-p95 %.1f ms (%.2fx lint)\n", actions.actions_p95, actions.actions_p95 / actions.lint_p95);
+  std::fflush(stdout);
+}
+
 inline void print_edit_figures(const std::vector<std::filesystem::path>& paths, const std::filesystem::path& largest,
                                const std::string& text) {
   std::printf("format-db-vs-text %.2fx\n", format_db_vs_text(largest, text));
   std::printf("edits-per-format %.0f\n", edits_per_format(paths));
-  CodeActionTimes actions = code_action_times(largest, text);
-  std::printf("code-actions-p95 %.1f ms (%.2fx lint)\n", actions.actions_p95, actions.actions_p95 / actions.lint_p95);
-  std::fflush(stdout);
+  print_code_action_figures(largest, text);
 }
 
 }  // namespace quelm::bench

@@ -1,14 +1,15 @@
 #pragma once
 // bench_lsp's hierarchy figures, in process through the read-job executor
 // over the corpus packages loaded as a workspace (warm: every query
-// computed once before the rounds):
+// computed once before the rounds), the jobs taking turns round by round so
+// that a change of the machine's load meets all of them alike:
 //
-//   incoming-p95 X ms   the callers of Pkg's pkgerror
-//   outgoing-p95 X ms   the calls of Operations.jl's largest function
-//   subtypes-p95 X ms   the subtypes of Flux's AbstractOptimiser
+//   incoming-p95 X ms        the callers of Pkg's pkgerror
+//   incoming-vs-refs X.XXx   against the references of pkgerror from its
+//                            definition in the same rounds (aim: at most 3x)
+//   outgoing-p95 X ms        the calls of Operations.jl's largest function
+//   subtypes-p95 X ms        the subtypes of Flux's AbstractOptimiser
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "db/database.hpp"
 #include "db/library_updates.hpp"
+#include "lsp_turn_timing.hpp"
 #include "protocol/request_params.hpp"
 #include "server/document_symbols.hpp"
 #include "server/read_jobs.hpp"
@@ -39,38 +41,34 @@ class HierarchyBench {
     return database_.file_id_for_path(path);
   }
 
+  // A request at a byte offset of a database file, the file as its open document.
+  struct At {
+    server::jobs::OnDocument on;
+    std::string uri;
+    protocol::LspPosition position;
+  };
+  std::optional<At> at(const std::filesystem::path& path, size_t offset) {
+    std::optional<db::SourceFile> id = file(path);
+    if (!id) return std::nullopt;
+    auto document = std::make_shared<const server::OpenDocument>(*database_.source_file_text(*id));
+    text::LinePosition at = text::offset_to_position(document->index(), offset, text::PositionEncoding::Utf16);
+    protocol::LspPosition position{static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
+    return At{server::jobs::OnDocument{responder(), path, document}, text::path_to_file_uri(path)->text(), position};
+  }
+
   // The item prepared at the byte offset of the file.
   nlohmann::json prepare(bool types, const std::filesystem::path& path, size_t offset) {
-    std::optional<db::SourceFile> id = file(path);
-    if (!id) return nullptr;
-    auto document = std::make_shared<const server::OpenDocument>(*database_.source_file_text(*id));
-    text::LineIndex index(document->text());
-    text::LinePosition at = text::offset_to_position(index, offset, text::PositionEncoding::Utf16);
-    protocol::LspPosition position{static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-    server::jobs::OnDocument on{responder(), path, document};
-    std::string uri = text::path_to_file_uri(path)->text();
-    nlohmann::json items = types ? run(server::jobs::PrepareTypeHierarchy{std::move(on), uri, position})
-                                 : run(server::jobs::PrepareCallHierarchy{std::move(on), uri, position});
+    std::optional<At> request = at(path, offset);
+    if (!request) return nullptr;
+    nlohmann::json items =
+        types ? run(server::jobs::PrepareTypeHierarchy{std::move(request->on), request->uri, request->position})
+              : run(server::jobs::PrepareCallHierarchy{std::move(request->on), request->uri, request->position});
     return items.is_array() && !items.empty() ? items[0] : nlohmann::json();
   }
 
   static std::unique_ptr<protocol::HierarchyItem> decoded(const nlohmann::json& item) {
     auto decoded = protocol::decode_incoming_calls_params({{"item", item}});
     return decoded ? std::move(*decoded) : std::make_unique<protocol::HierarchyItem>();
-  }
-
-  // The p95 of `rounds` runs of the job `make` gives, after one warm run.
-  template <class Make>
-  double p95(int rounds, Make&& make) {
-    (void)run(make());
-    std::vector<double> ms;
-    for (int round = 0; round < rounds; ++round) {
-      auto start = std::chrono::steady_clock::now();
-      (void)run(make());
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[std::min(ms.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(ms.size())))];
   }
 
   server::Responder responder() { return server::Responder(protocol::RequestId{int64_t{1}}, outbound_.sender); }
@@ -112,7 +110,7 @@ inline std::optional<uint32_t> largest_function_name(std::string_view text) {
 }
 
 inline void print_hierarchy_figures(const std::filesystem::path& corpus) {
-  constexpr int ROUNDS = 40;
+  constexpr int ROUNDS = 100;
   const std::filesystem::path types = corpus / "Pkg.jl/src/Types.jl";
   const std::filesystem::path operations = corpus / "Pkg.jl/src/Operations.jl";
   const std::filesystem::path optimisers = corpus / "Flux.jl/src/optimise/optimisers.jl";
@@ -127,13 +125,31 @@ inline void print_hierarchy_figures(const std::filesystem::path& corpus) {
     return;
   }
   nlohmann::json caller = bench.prepare(false, types, pkgerror);
-  double incoming = bench.p95(ROUNDS, [&] { return server::jobs::IncomingCalls{bench.responder(), bench.decoded(caller)}; });
   nlohmann::json function = bench.prepare(false, operations, *largest);
-  double outgoing = bench.p95(ROUNDS, [&] { return server::jobs::OutgoingCalls{bench.responder(), bench.decoded(function)}; });
   nlohmann::json type = bench.prepare(true, optimisers, optimiser + 14);
-  double subtypes = bench.p95(ROUNDS, [&] { return server::jobs::Subtypes{bench.responder(), bench.decoded(type)}; });
-  std::printf("incoming-p95 %.1f ms\noutgoing-p95 %.1f ms (%s)\nsubtypes-p95 %.1f ms\n", incoming, outgoing,
-              function.is_object() ? function["name"].get<std::string>().c_str() : "?", subtypes);
+  size_t sink = 0;
+  auto incoming = [&] {
+    sink += bench.run(server::jobs::IncomingCalls{bench.responder(), bench.decoded(caller)}).size();
+  };
+  // The document is made once, as the server keeps an open one.
+  std::optional<HierarchyBench::At> definition = bench.at(types, pkgerror);
+  auto refs = [&] {
+    if (!definition) return;
+    server::jobs::OnDocument on{bench.responder(), definition->on.path, definition->on.document};
+    sink += bench.run(server::jobs::References{std::move(on), definition->uri, definition->position, true}).size();
+  };
+  auto outgoing = [&] {
+    sink += bench.run(server::jobs::OutgoingCalls{bench.responder(), bench.decoded(function)}).size();
+  };
+  auto subtypes = [&] { sink += bench.run(server::jobs::Subtypes{bench.responder(), bench.decoded(type)}).size(); };
+  // Warm: every query the jobs fetch is computed once.
+  incoming(), refs(), outgoing(), subtypes();
+  std::vector<double> p95 = p95s_in_turns(ROUNDS, incoming, refs, outgoing, subtypes);
+  std::printf("incoming-p95 %.1f ms\nincoming-vs-refs %.2fx (refs of pkgerror %.1f ms)\n", p95[0], p95[0] / p95[1],
+              p95[1]);
+  std::printf("outgoing-p95 %.1f ms (%s)\nsubtypes-p95 %.1f ms\n", p95[2],
+              function.is_object() ? function["name"].get<std::string>().c_str() : "?", p95[3]);
+  if (sink == 0) std::printf("(nothing answered)\n");
   std::fflush(stdout);
 }
 

@@ -64,7 +64,7 @@ Expected<ResponseError, DecodeError> read_response_error(const json& error) {
 }
 
 Expected<Message, DecodeError> read_response(json& object, std::optional<RequestId> id) {
-  Response response{std::move(id), nullptr, std::nullopt};
+  Response response{std::move(id), nullptr, {}, std::nullopt};
   if (auto error = object.find("error"); error != object.end()) {
     Expected<ResponseError, DecodeError> read = read_response_error(*error);
     if (!read) return std::unexpected(read.error());

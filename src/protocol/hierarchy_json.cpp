@@ -9,10 +9,15 @@ using nlohmann::json;
 
 json calls_json(std::span<const HierarchyCall> calls, const char* item_member) {
   json list = json::array();
+  list.get_ref<json::array_t&>().reserve(calls.size());
   for (const HierarchyCall& call : calls) {
     json ranges = json::array();
+    ranges.get_ref<json::array_t&>().reserve(call.from_ranges.size());
     for (const LspRange& range : call.from_ranges) ranges.push_back(range_json(range));
-    list.push_back({{item_member, hierarchy_item_json(call.item)}, {"fromRanges", std::move(ranges)}});
+    json entry(json::value_t::object);
+    entry.emplace(item_member, hierarchy_item_json(call.item));
+    entry.emplace("fromRanges", std::move(ranges));
+    list.push_back(std::move(entry));
   }
   return list;
 }
@@ -20,8 +25,12 @@ json calls_json(std::span<const HierarchyCall> calls, const char* item_member) {
 }  // namespace
 
 json hierarchy_item_json(const HierarchyItem& item) {
-  json out = {{"name", item.name}, {"kind", item.kind}, {"uri", item.uri}, {"range", range_json(item.range)},
-              {"selectionRange", range_json(item.selection_range)}};
+  json out(json::value_t::object);
+  out.emplace("name", item.name);
+  out.emplace("kind", item.kind);
+  out.emplace("uri", item.uri);
+  out.emplace("range", range_json(item.range));
+  out.emplace("selectionRange", range_json(item.selection_range));
   if (item.tags) out["tags"] = *item.tags;
   if (item.detail) out["detail"] = *item.detail;
   if (item.data) out["data"] = *item.data;

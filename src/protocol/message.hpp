@@ -38,12 +38,19 @@ struct Response {
   // None answers a message whose id could not be read (written as null).
   std::optional<RequestId> id;
   nlohmann::json result;  // written, null included, when there is no error
+  // When not empty, the result already written as JSON text (a large list
+  // built straight to text): written in place of `result`.
+  std::string result_text;
   std::optional<ResponseError> error;
 };
 
 using Message = std::variant<Request, Response, Notification>;
 
 Response success_response(RequestId id, nlohmann::json result);
+// `result_text` is valid JSON text.
+Response success_response_text(RequestId id, std::string result_text);
+// The result as a JSON value, read back from its text when it has one.
+nlohmann::json response_result(const Response& response);
 Response error_response(std::optional<RequestId> id, int32_t code, std::string message);
 
 // The JSON-RPC object of the message as compact text. Bytes that are not

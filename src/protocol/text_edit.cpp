@@ -4,9 +4,24 @@ namespace quelm::protocol {
 
 using nlohmann::json;
 
+namespace {
+
+// Built member by member: a nested initializer list first makes arrays and
+// checks each for pairs, which showed in answers with many ranges.
+json lsp_position_json(const LspPosition& position) {
+  json out(json::value_t::object);
+  out.emplace("line", position.line);
+  out.emplace("character", position.character);
+  return out;
+}
+
+}  // namespace
+
 json range_json(const LspRange& range) {
-  return {{"start", {{"line", range.start.line}, {"character", range.start.character}}},
-          {"end", {{"line", range.end.line}, {"character", range.end.character}}}};
+  json out(json::value_t::object);
+  out.emplace("start", lsp_position_json(range.start));
+  out.emplace("end", lsp_position_json(range.end));
+  return out;
 }
 
 json location_json(const LspLocation& location) {

@@ -83,24 +83,77 @@ protocol::HierarchyItem file_item(const std::string& uri, const std::filesystem:
   return item;
 }
 
-// The caller of a call site at `offset`, and its key: its selection range
-// in the file, (0, 0) for the file.
-std::pair<std::pair<uint32_t, uint32_t>, protocol::HierarchyItem> caller_of(
-    const SyntaxNode& root, std::string_view text, const std::string& uri, const std::filesystem::path& path,
-    uint32_t offset, const text::LineIndex& index, text::PositionEncoding encoding) {
-  if (std::optional<SyntaxNode> at = node_of_token_at(root, offset)) {
-    for (SyntaxNode node : at->ancestors()) {
-      if (may_define_callable(node.kind())) {
-        if (std::optional<CallableItem> callable = callable_item(node, text))
-          return {{callable->selection.start, callable->selection.end},
-                  to_lsp_call_hierarchy_item(uri, *callable, index, encoding)};
-      } else if (node.kind() == SyntaxKind::MODULE_DEF) {
-        if (std::optional<SymbolName> name = module_name(node))
-          return {{name->range.start, name->range.end}, module_item(uri, node, *name, index, encoding)};
+// The innermost callable or module around a call site's token node; neither
+// at the file's top level. `key` is the caller's name in the file, (0, 0)
+// for the file.
+struct SiteCaller {
+  std::pair<uint32_t, uint32_t> key{0, 0};
+  std::optional<CallableItem> callable;
+  std::optional<SyntaxNode> module;
+  std::optional<SymbolName> module_name;
+};
+
+SiteCaller caller_around(const std::optional<SyntaxNode>& at, std::string_view text) {
+  if (!at) return {};
+  for (SyntaxNode node : at->ancestors()) {
+    if (may_define_callable(node.kind())) {
+      if (std::optional<CallableItem> callable = callable_item(node, text)) {
+        std::pair<uint32_t, uint32_t> key{callable->selection.start, callable->selection.end};
+        return {key, std::move(callable), std::nullopt, std::nullopt};
       }
+    } else if (node.kind() == SyntaxKind::MODULE_DEF) {
+      if (std::optional<SymbolName> name = module_name(node))
+        return {{name->range.start, name->range.end}, std::nullopt, node, std::move(name)};
     }
   }
-  return {{0, 0}, file_item(uri, path, root, index, encoding)};
+  return {};
+}
+
+protocol::HierarchyItem caller_item(const SiteCaller& caller, const SyntaxNode& root, const std::string& uri,
+                                    const std::filesystem::path& path, const text::LineIndex& index,
+                                    text::PositionEncoding encoding) {
+  if (caller.callable) return to_lsp_call_hierarchy_item(uri, *caller.callable, index, encoding);
+  if (caller.module) return module_item(uri, *caller.module, *caller.module_name, index, encoding);
+  return file_item(uri, path, root, index, encoding);
+}
+
+// A call site and the node of its token.
+struct SiteAt {
+  syntax::TextRange range;
+  std::optional<SyntaxNode> at;
+};
+
+// The sites grouped by caller, each caller's item made once.
+std::vector<protocol::HierarchyCall> calls_by_caller(std::span<const SiteAt> sites, const SyntaxNode& root,
+                                                     std::string_view text, const std::string& uri,
+                                                     const std::filesystem::path& path, const text::LineIndex& index,
+                                                     text::PositionEncoding encoding) {
+  std::map<std::pair<uint32_t, uint32_t>, protocol::HierarchyCall> callers;
+  for (const SiteAt& site : sites) {
+    SiteCaller caller = caller_around(site.at, text);
+    auto [at, fresh] = callers.try_emplace(caller.key);
+    if (fresh) at->second.item = caller_item(caller, root, uri, path, index, encoding);
+    at->second.from_ranges.push_back(lsp_range_of(index, site.range, encoding));
+  }
+  std::vector<protocol::HierarchyCall> out;
+  out.reserve(callers.size());
+  for (auto& [key, call] : callers) out.push_back(std::move(call));
+  return out;
+}
+
+// Whether the name at (start, end), whose token's node is `at`, is what a
+// call calls.
+bool is_call_site_at(const std::optional<SyntaxNode>& at, uint32_t start, uint32_t end) {
+  if (!at) return false;
+  std::optional<SyntaxNode> found = node_with_range_above(*at, start, end);
+  if (!found) return false;
+  // `f` of `Types.f(x)` is called through the whole qualified name.
+  SyntaxNode callee = qualified_name_of_last_segment(*found);
+  SyntaxNode call = callee.parent();
+  if (!call || !is_call(call.kind())) return false;
+  std::optional<SymbolName> name = callee_display_name(call);
+  if (!name || name->range != callee.range() || name->range.end != end) return false;
+  return !is_definition_signature(call);
 }
 
 // `A.B.f` as its segments, each a plain name; none for anything else.
@@ -208,32 +261,30 @@ bool is_definition_signature(const SyntaxNode& call) {
 }
 
 bool is_call_site(const SyntaxNode& root, uint32_t start, uint32_t end) {
-  std::optional<SyntaxNode> found = node_with_range(root, start, end);
-  if (!found) return false;
-  // `f` of `Types.f(x)` is called through the whole qualified name.
-  SyntaxNode callee = qualified_name_of_last_segment(*found);
-  SyntaxNode call = callee.parent();
-  if (!call || !is_call(call.kind())) return false;
-  std::optional<SymbolName> name = callee_display_name(call);
-  if (!name || name->range != callee.range() || name->range.end != end) return false;
-  return !is_definition_signature(call);
+  return is_call_site_at(node_of_token_at(root, start), start, end);
 }
 
 std::vector<protocol::HierarchyCall> incoming_calls(const SyntaxNode& root, std::string_view text,
                                                     const std::string& uri, const std::filesystem::path& path,
                                                     std::span<const syntax::TextRange> call_sites,
                                                     const text::LineIndex& index, text::PositionEncoding encoding) {
-  std::map<std::pair<uint32_t, uint32_t>, protocol::HierarchyCall> callers;
-  for (const syntax::TextRange& site : call_sites) {
-    auto [key, item] = caller_of(root, text, uri, path, site.start, index, encoding);
-    auto [at, fresh] = callers.try_emplace(key);
-    if (fresh) at->second.item = std::move(item);
-    at->second.from_ranges.push_back(lsp_range_of(index, site, encoding));
+  std::vector<SiteAt> sites;
+  sites.reserve(call_sites.size());
+  for (const syntax::TextRange& site : call_sites) sites.push_back({site, node_of_token_at(root, site.start)});
+  return calls_by_caller(sites, root, text, uri, path, index, encoding);
+}
+
+std::vector<protocol::HierarchyCall> incoming_calls_among(const SyntaxNode& root, std::string_view text,
+                                                          const std::string& uri, const std::filesystem::path& path,
+                                                          std::span<const syntax::TextRange> names,
+                                                          const text::LineIndex& index,
+                                                          text::PositionEncoding encoding) {
+  std::vector<SiteAt> sites;
+  for (const syntax::TextRange& name : names) {
+    std::optional<SyntaxNode> at = node_of_token_at(root, name.start);
+    if (is_call_site_at(at, name.start, name.end)) sites.push_back({name, std::move(at)});
   }
-  std::vector<protocol::HierarchyCall> out;
-  out.reserve(callers.size());
-  for (auto& [key, call] : callers) out.push_back(std::move(call));
-  return out;
+  return calls_by_caller(sites, root, text, uri, path, index, encoding);
 }
 
 void collect_outgoing_calls(const SyntaxNode& scope, std::string_view text, std::vector<OutgoingCallSite>& out) {

@@ -67,6 +67,13 @@ std::vector<protocol::HierarchyCall> incoming_calls(const syntax::SyntaxNode& ro
                                                     const std::string& uri, const std::filesystem::path& path,
                                                     std::span<const syntax::TextRange> call_sites,
                                                     const text::LineIndex& index, text::PositionEncoding encoding);
+// The same for the names at `names` that are call sites, the others left
+// out: each name's token is found once for both.
+std::vector<protocol::HierarchyCall> incoming_calls_among(const syntax::SyntaxNode& root, std::string_view text,
+                                                          const std::string& uri, const std::filesystem::path& path,
+                                                          std::span<const syntax::TextRange> names,
+                                                          const text::LineIndex& index,
+                                                          text::PositionEncoding encoding);
 
 // A call a scope makes: its callee's display name, and for a qualified
 // callee (`M.f`) its segments.

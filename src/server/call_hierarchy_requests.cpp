@@ -119,13 +119,6 @@ std::optional<SyntaxNode> outgoing_scope(const LocatedItem& located, int64_t kin
   return callable->definition;
 }
 
-std::vector<syntax::TextRange> call_sites_among(const HierarchyFile& file, std::span<const syntax::TextRange> ranges) {
-  std::vector<syntax::TextRange> sites;
-  for (const syntax::TextRange& range : ranges)
-    if (is_call_site(file.root, range.start, range.end)) sites.push_back(range);
-  return sites;
-}
-
 void append_calls(Calls& to, Calls from) {
   for (protocol::HierarchyCall& call : from) to.push_back(std::move(call));
 }
@@ -188,21 +181,19 @@ std::optional<Calls> call_hierarchy_incoming(const db::DbSnapshot& snapshot, con
     for (const FileRanges& group : occurrences_by_file(snapshot, *occurrences, false)) {
       std::optional<HierarchyFile> caller_file = hierarchy_file(snapshot, group.file);
       if (!caller_file) continue;
-      std::vector<syntax::TextRange> sites = call_sites_among(*caller_file, group.ranges);
-      append_calls(calls, incoming_calls(caller_file->root, *caller_file->text, caller_file->uri, caller_file->path,
-                                         sites, caller_file->index, encoding));
+      append_calls(calls, incoming_calls_among(caller_file->root, *caller_file->text, caller_file->uri,
+                                               caller_file->path, group.ranges, caller_file->index, encoding));
     }
     return calls;
   }
   std::optional<semantic::BindingId> binding =
       hierarchy_binding_of_kind(*model, located->offset, semantic::BindingKind::Function);
   if (!binding) return std::nullopt;
-  std::vector<syntax::TextRange> sites;
+  std::vector<syntax::TextRange> names;
   for (const semantic::Reference& reference : model->references) {
-    if (reference.binding == *binding && is_call_site(file.root, reference.start, reference.end))
-      sites.push_back({reference.start, reference.end});
+    if (reference.binding == *binding) names.push_back({reference.start, reference.end});
   }
-  return incoming_calls(file.root, *file.text, file.uri, file.path, sites, file.index, encoding);
+  return incoming_calls_among(file.root, *file.text, file.uri, file.path, names, file.index, encoding);
 }
 
 std::optional<Calls> call_hierarchy_outgoing(const db::DbSnapshot& snapshot, const protocol::HierarchyItem& item,

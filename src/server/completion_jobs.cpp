@@ -41,7 +41,7 @@ void run_job(jobs::Completion& job, const ReadContext& context) {
         text::position_to_offset(document.index, job.position.line, job.position.character, context.encoding));
     items = completions_at(inputs, own_offset);
   }
-  job.responder.respond(completion_items_json(*items));
+  job.responder.respond_text(completion_items_text(*items));
 }
 
 void run_job(jobs::CompletionResolve& job, const ReadContext& context) {

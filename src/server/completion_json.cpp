@@ -2,48 +2,93 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/json_text.hpp"
+
 namespace quelm::server {
 namespace {
 
 using nlohmann::json;
+using protocol::append_json_number;
+using protocol::append_json_string;
 
-json position_json(const protocol::LspPosition& position) {
-  return {{"line", position.line}, {"character", position.character}};
+// Most items fit: label, kind and detail of a name, or the few more
+// members of an escape.
+constexpr size_t BYTES_PER_ITEM = 160;
+
+void append_position(std::string& out, const protocol::LspPosition& position) {
+  out += R"({"character":)";
+  append_json_number(out, position.character);
+  out += R"(,"line":)";
+  append_json_number(out, position.line);
+  out += '}';
 }
 
-json markdown_content(std::string value) { return {{"kind", "markdown"}, {"value", std::move(value)}}; }
+void append_text_edit(std::string& out, const protocol::TextEdit& edit) {
+  out += R"({"newText":)";
+  append_json_string(out, edit.new_text);
+  out += R"(,"range":{"end":)";
+  append_position(out, edit.range.end);
+  out += R"(,"start":)";
+  append_position(out, edit.range.start);
+  out += "}}";
+}
 
-json item_json(CompletionItem&& item) {
-  json out = json::object();
-  out["label"] = std::move(item.label);
-  out["kind"] = static_cast<int>(item.kind);
-  if (item.detail) out["detail"] = std::move(*item.detail);
-  if (item.documentation) out["documentation"] = markdown_content(std::move(*item.documentation));
-  if (item.filter_text) out["filterText"] = std::move(*item.filter_text);
-  if (item.text_edit) {
-    const protocol::LspRange& range = item.text_edit->range;
-    out["textEdit"] = {{"range", {{"start", position_json(range.start)}, {"end", position_json(range.end)}}},
-                       {"newText", std::move(item.text_edit->new_text)}};
+void append_resolve_data(std::string& out, const ResolveData& data) {
+  out += R"({"module_path":[)";
+  for (size_t i = 0; i < data.module_path.size(); ++i) {
+    if (i > 0) out += ',';
+    append_json_string(out, data.module_path[i]);
   }
-  if (item.data) out["data"] = json(resolve_data_json(*item.data));
-  return out;
+  out += R"(],"name":)";
+  append_json_string(out, data.name);
+  out += '}';
+}
+
+// The members in sorted order, as JSON objects write them.
+void append_item(std::string& out, const CompletionItem& item) {
+  out += '{';
+  if (item.data) {
+    out += R"("data":)";
+    append_resolve_data(out, *item.data);
+    out += ',';
+  }
+  if (item.detail) {
+    out += R"("detail":)";
+    append_json_string(out, *item.detail);
+    out += ',';
+  }
+  if (item.documentation) {
+    out += R"("documentation":{"kind":"markdown","value":)";
+    append_json_string(out, *item.documentation);
+    out += "},";
+  }
+  if (item.filter_text) {
+    out += R"("filterText":)";
+    append_json_string(out, *item.filter_text);
+    out += ',';
+  }
+  out += R"("kind":)";
+  append_json_number(out, static_cast<int>(item.kind));
+  out += R"(,"label":)";
+  append_json_string(out, item.label);
+  if (item.text_edit) {
+    out += R"(,"textEdit":)";
+    append_text_edit(out, *item.text_edit);
+  }
+  out += '}';
 }
 
 }  // namespace
 
-json completion_item_json(const CompletionItem& item) { return item_json(CompletionItem(item)); }
-
-json completion_items_json(std::span<CompletionItem> items) {
-  json out = json::array();
-  out.get_ref<json::array_t&>().reserve(items.size());
-  for (CompletionItem& item : items) out.push_back(item_json(std::move(item)));
-  return out;
-}
-
-nlohmann::ordered_json resolve_data_json(const ResolveData& data) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["module_path"] = data.module_path;
-  out["name"] = data.name;
+std::string completion_items_text(std::span<const CompletionItem> items) {
+  std::string out;
+  out.reserve(2 + items.size() * BYTES_PER_ITEM);
+  out += '[';
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    append_item(out, items[i]);
+  }
+  out += ']';
   return out;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The JSON of completion items: each item written once, with only the
-// members it fills; its resolve data as {"module_path": [...], "name": ...}.
+// The JSON of completion items, written straight to text once: each item
+// with only the members it fills, its resolve data as
+// {"module_path": [...], "name": ...}. A lone "\" gives 2,550 items, too
+// many to build as JSON values first.
 
 #include <optional>
 #include <span>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -11,11 +14,9 @@
 
 namespace quelm::server {
 
-nlohmann::json completion_item_json(const CompletionItem& item);
-// The items as a JSON array, in order; the items are moved from.
-nlohmann::json completion_items_json(std::span<CompletionItem> items);
+// The items as the text of a JSON array, in order.
+std::string completion_items_text(std::span<const CompletionItem> items);
 
-nlohmann::ordered_json resolve_data_json(const ResolveData& data);
 // None when the value is not an object with a list of texts "module_path"
 // and a text "name".
 std::optional<ResolveData> resolve_data_from_json(const nlohmann::json& value);

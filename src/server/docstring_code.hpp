@@ -14,10 +14,14 @@
 //
 // A cursor on `area` inside the block is at offset 7 of the code
 // "julia> area(2)\n"; the code's names that the block does not bind are
-// resolved in the file where the documented expression starts.
+// resolved in the file where the documented expression starts. A
+// transcript's prompts and expected output are blanked before the parse,
+// so `julia> x = 1` binds `x` and every offset stays where it was.
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "semantic/model.hpp"
 #include "syntax/doc_accessors.hpp"
@@ -40,13 +44,25 @@ struct DocstringAtOffset {
 std::optional<DocstringAtOffset> docstring_at_offset(const semantic::SemanticModel& model, uint32_t offset);
 
 // The fenced Julia block under the docstring offset, its code parsed and
-// modelled. `block.code` views the entry's text; `block.offset` is the
-// cursor's place in the code.
+// modelled. `block.code` views the entry's text; `text` is the code as
+// parsed, of the same length; `block.offset` is the cursor's place in both.
 struct DocstringCode {
   syntax::DocCodeBlock block;
+  std::string text;
   syntax::ParseResult parse;
   semantic::SemanticModel model;
 };
+
+// The Julia of a `julia-repl` or `jldoctest` block's code, each byte that is
+// not Julia replaced by a space (line endings kept):
+//
+//   julia> f(        the prompt blanked: "       f("
+//          1)        an indented line continues the input
+//   1                expected output, blanked
+//
+// In a block without prompts, the lines from its "# output" line on are
+// expected output. Other code comes back unchanged.
+std::string transcript_julia_code(std::string_view code);
 
 std::optional<DocstringCode> docstring_code_at(const DocstringAtOffset& docstring);
 

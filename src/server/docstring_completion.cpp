@@ -42,12 +42,12 @@ void map_code_edits(std::vector<CompletionItem>& items, const text::LineIndex& c
 
 std::vector<CompletionItem> code_block_completions(const CompletionInputs& file, const DocstringAtOffset& at,
                                                    const DocstringCode& code) {
-  text::LineIndex code_index(code.block.code);
+  text::LineIndex code_index(code.text);
   CompletionInputs inputs{code.model, code.parse.root, file.snapshot, file.library, file.module,
                           code_index, file.encoding,   nullptr};
   std::vector<CompletionItem> items = completions_at(inputs, code.block.offset);
   std::vector<CompletionItem> outer =
-      docstring_completions(file, code.block.code, code.block.offset, at.entry->target_start, false);
+      docstring_completions(file, code.text, code.block.offset, at.entry->target_start, false);
   std::set<std::string, std::less<>> labels;
   for (const CompletionItem& item : items) labels.insert(item.label);
   for (CompletionItem& item : outer) {

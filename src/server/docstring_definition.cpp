@@ -57,7 +57,7 @@ const semantic::PackageSummary* context_package(const DefinitionScope& scope) {
 // unresolved name of the block as the file sees it at the documented item.
 std::vector<LspLocation> code_block_definition(const DefinitionScope& scope, const DocstringAtOffset& docstring,
                                                const DocstringCode& code) {
-  text::LineIndex code_index(code.block.code);
+  text::LineIndex code_index(code.text);
   FileResolveContext code_file(code.model, scope.file.get().library, scope.file.module());
   DefinitionScope code_scope{scope.snapshot, code_file, scope.uri, code_index, scope.encoding};
   std::vector<LspLocation> found;

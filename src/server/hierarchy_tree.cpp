@@ -15,7 +15,11 @@ std::optional<SyntaxNode> node_of_token_at(const SyntaxNode& root, uint32_t offs
 std::optional<SyntaxNode> node_with_range(const SyntaxNode& root, uint32_t start, uint32_t end) {
   std::optional<SyntaxNode> at = node_of_token_at(root, start);
   if (!at) return std::nullopt;
-  for (SyntaxNode node : at->ancestors()) {
+  return node_with_range_above(*at, start, end);
+}
+
+std::optional<SyntaxNode> node_with_range_above(const SyntaxNode& at, uint32_t start, uint32_t end) {
+  for (SyntaxNode node : at.ancestors()) {
     syntax::TextRange range = node.range();
     if (range.start == start && range.end == end) return node;
     if (range.start < start || range.end > end) break;

@@ -15,6 +15,8 @@ std::optional<syntax::SyntaxNode> node_of_token_at(const syntax::SyntaxNode& roo
 // Among the token at `start` and its ancestors, the node whose range is
 // exactly (start, end).
 std::optional<syntax::SyntaxNode> node_with_range(const syntax::SyntaxNode& root, uint32_t start, uint32_t end);
+// The same from `at`, the node of the token at `start`.
+std::optional<syntax::SyntaxNode> node_with_range_above(const syntax::SyntaxNode& at, uint32_t start, uint32_t end);
 
 // `f(x)::Int where T` peels to `f(x)`.
 syntax::SyntaxNode peel_signature(syntax::SyntaxNode node);

@@ -46,6 +46,11 @@ void Responder::respond(nlohmann::json result) {
   send(protocol::success_response(std::move(*id_), std::move(result)));
 }
 
+void Responder::respond_text(std::string result_text) {
+  if (!id_) invariant_failed("a request answered twice");
+  send(protocol::success_response_text(std::move(*id_), std::move(result_text)));
+}
+
 void Responder::respond_error(int32_t code, std::string message) {
   if (!id_) invariant_failed("a request answered twice");
   send(protocol::error_response(std::move(*id_), code, std::move(message)));

@@ -27,6 +27,8 @@ class Responder {
 
   // The success response with `result` (null is a result).
   void respond(nlohmann::json result);
+  // The success response with a result already written as JSON text.
+  void respond_text(std::string result_text);
   void respond_error(int32_t code, std::string message);
   // -32603 "request failed: {why}".
   void fail(std::string_view why);

@@ -38,9 +38,13 @@ end
 
 -- Starts `quelm lsp` in `folder`. `options` may name `roots` (folders below
 -- `folder` sent as workspace folders), `handlers`, `flags` and `env` (more
--- of the server's environment).
+-- of the server's environment). Neovim waits up to 20 s for the server to
+-- end when it quits (its own default is 500 ms, after which it kills the
+-- server and may leave before `on_exit` runs): a loaded machine can take
+-- longer than that to shut down.
 function M.start(binary, folder, on_exit, options)
   options = options or {}
+  local flags = vim.tbl_extend('keep', options.flags or {}, { exit_timeout = 20000 })
   local env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config' }
   for key, value in pairs(options.env or {}) do env[key] = value end
   local workspace_folders
@@ -57,7 +61,7 @@ function M.start(binary, folder, on_exit, options)
     root_dir = folder,
     workspace_folders = workspace_folders,
     handlers = options.handlers,
-    flags = options.flags,
+    flags = flags,
     on_exit = on_exit,
   })
 end

@@ -2,7 +2,9 @@
 // opened with no workspace root (the built-in Base and Core stand in for an
 // index): names, keywords and resolve data, escape input with its edits in
 // UTF-16 columns, signatures of the file's functions, and 300 keystrokes
-// each followed by a completion and a resolve.
+// each followed by a completion and a resolve. Then with a fake Julia
+// installation and the corpus's Flux as a root: resolve and signatures from
+// the indexed Base, Flux's members, and a local of a doctest.
 'use strict';
 
 const test = require('node:test');
@@ -11,6 +13,7 @@ const path = require('node:path');
 const fs = require('node:fs');
 const os = require('node:os');
 const { spawn } = require('node:child_process');
+const { writeFakeInstallation, BASE_TEXT, PRINTLN_SIGNATURE, PRINTLN_DOC } = require('./fake_installation');
 
 const children = [];
 test.after(() => { for (const child of children) if (child.exitCode === null) child.kill(); });
@@ -207,6 +210,131 @@ test("Flux's files opened alone: a signature written in the file, a local of a d
   assert.strictEqual(model.detail, 'global');
   assert.ok(items.some((item) => item.label === 'trainstep!'), 'and the names visible at the documented definition');
   assert.strictEqual(items.filter((item) => item.label === 'model').length, 1);
+  assert.strictEqual(await server.stop(), 0);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+// Twelve documented methods of one Base function, added to the shared fake
+// Base: signature help shows ten of them.
+const CLAMP_TYPES = ['Int8', 'Int16', 'Int32', 'Int64', 'UInt8', 'UInt16', 'UInt32', 'UInt64', 'Float16', 'Float32',
+  'Float64', 'Bool'];
+const CLAMP_TEXT = '"""\n    clamp(x, lo, hi)\n\nClamps x.\n"""\n' +
+  CLAMP_TYPES.map((type) => `clamp(x::${type}, lo, hi) = x\n`).join('') + '\nexport clamp\n';
+
+// A project of its own beside Flux, the fake installation, and a home,
+// depot and cache of their own.
+function indexedSandbox() {
+  const { dir, env } = sandbox();
+  const installation = writeFakeInstallation(dir);
+  const base = path.join(dir, 'julia/share/julia/base/Base.jl');
+  assert.ok(BASE_TEXT.endsWith('\nend\n'));
+  fs.writeFileSync(base, BASE_TEXT.slice(0, -'end\n'.length) + CLAMP_TEXT + '\nend\n');
+  const project = path.join(dir, 'Proj');
+  fs.mkdirSync(path.join(project, 'src'), { recursive: true });
+  fs.writeFileSync(path.join(project, 'Project.toml'), 'name = "Proj"\nuuid = "5b2f4c1e-3a5d-4f7e-9b8c-1d2e3f4a5b6c"\n');
+  fs.writeFileSync(path.join(project, 'src/Proj.jl'), 'module Proj\n\nend\n');
+  for (const sub of ['depot', 'cache']) fs.mkdirSync(path.join(dir, sub));
+  Object.assign(env, installation, { JULIA_DEPOT_PATH: path.join(dir, 'depot'), QUELM_CACHE_HOME: path.join(dir, 'cache') });
+  return { dir, env, project };
+}
+
+// A server over the roots that waits for its first index to end.
+async function serveIndexed(env, cwd, roots) {
+  const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
+  children.push(child);
+  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
+  const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
+    new rpc.StreamMessageWriter(child.stdin));
+  let indexed;
+  const firstIndex = new Promise((resolve) => { indexed = resolve; });
+  connection.onRequest('window/workDoneProgress/create', () => null);
+  connection.onNotification('$/progress', (params) => {
+    if (params.value.kind === 'end' && /^Indexed/.test(params.value.message)) indexed(params.value.message);
+  });
+  connection.listen();
+  const workspaceFolders = roots.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) }));
+  await connection.sendRequest(protocol.InitializeRequest.type,
+    { processId: process.pid, rootUri: null, capabilities: { window: { workDoneProgress: true } }, workspaceFolders });
+  await connection.sendNotification(protocol.InitializedNotification.type, {});
+  const message = await firstIndex;
+  return {
+    message,
+    open: (uri, text) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
+      { textDocument: { uri, languageId: 'julia', version: 1, text } }),
+    change: (uri, text, version) => connection.sendNotification(protocol.DidChangeTextDocumentNotification.type,
+      { textDocument: { uri, version }, contentChanges: [{ text }] }),
+    ask: (method, params) => connection.sendRequest(method, params),
+    async stop() {
+      await connection.sendRequest(protocol.ShutdownRequest.type);
+      await connection.sendNotification(protocol.ExitNotification.type);
+      const code = await ended;
+      connection.dispose();
+      return code;
+    },
+  };
+}
+
+const flux = path.join(corpus, 'Flux.jl');
+const fluxFunctor = path.join(flux, 'src/functor.jl');
+
+test('with an installation and Flux as roots: resolve and signatures from the index, members and doctest locals', { skip: skip || !fs.existsSync(fluxFunctor) }, async () => {
+  const { dir, env, project } = indexedSandbox();
+  const server = await serveIndexed(env, dir, [project, flux]);
+  console.log(`# ${server.message}`);
+  const file = path.join(project, 'src/scratch.jl');
+  const uri = uriOf(file);
+  let version = 0;
+  const at = async (text, method = 'textDocument/completion') => {
+    if (version === 0) await server.open(uri, text);
+    else await server.change(uri, text, version + 1);
+    ++version;
+    return server.ask(method, { textDocument: { uri }, position: endOf(text) });
+  };
+
+  const println = (await at('prin')).find((item) => item.label === 'println');
+  assert.deepStrictEqual(println, { label: 'println', kind: 3, detail: 'Base', data: { module_path: ['Base'], name: 'println' } });
+  const resolved = await server.ask('completionItem/resolve', println);
+  assert.strictEqual(resolved.detail, PRINTLN_SIGNATURE);
+  assert.strictEqual(resolved.documentation.kind, 'markdown');
+  assert.ok(resolved.documentation.value.includes(PRINTLN_DOC), resolved.documentation.value);
+  assert.deepStrictEqual(resolved.data, println.data);
+
+  const help = await at('println(io, ', 'textDocument/signatureHelp');
+  assert.strictEqual(help.signatures.length, 1);
+  assert.strictEqual(help.signatures[0].label, PRINTLN_SIGNATURE);
+  assert.deepStrictEqual(help.signatures[0].parameters.map((parameter) => parameter.label), [[8, 14], [16, 21]]);
+  assert.strictEqual(help.activeParameter, 1);
+  const clamp = await at('clamp(1, ', 'textDocument/signatureHelp');
+  assert.strictEqual(clamp.signatures.length, 10);
+  assert.deepStrictEqual(clamp.signatures.map((signature) => signature.label),
+    CLAMP_TYPES.slice(0, 10).map((type) => `clamp(x::${type}, lo, hi)`));
+
+  // Flux's own functions, types, globals and sub-modules in that order
+  // (Dense both as its constructor methods and as its type), each with its
+  // resolve data.
+  const members = await at('Flux.');
+  const member = (label, kind) => members.find((item) => item.label === label && item.kind === kind);
+  for (const [label, kind] of [['glorot_uniform', 3], ['Dense', 3], ['Dense', 7], ['Chain', 7], ['Losses', 9],
+    ['Optimise', 9], ['Train', 9]]) assert.ok(member(label, kind), `${label} of kind ${kind}`);
+  const order = [3, 7, 21, 9];
+  const ranks = members.map((item) => order.indexOf(item.kind));
+  assert.ok(ranks.every((rank, i) => rank >= 0 && (i === 0 || rank >= ranks[i - 1])), 'functions, types, globals, sub-modules');
+  assert.deepStrictEqual(member('Chain', 7).data, { module_path: ['Flux'], name: 'Chain' });
+  assert.ok(members.every((item) => item.detail === 'Flux'));
+  console.log(`# Flux. offers ${members.length} members`);
+  const glorot = await server.ask('completionItem/resolve', member('glorot_uniform', 3));
+  assert.ok(glorot.detail.startsWith('glorot_uniform('), glorot.detail);
+
+  // `julia> d = Dropout(0.3)` binds `d` for the later prompts of the doctest.
+  const functor = fs.readFileSync(fluxFunctor, 'utf8');
+  const before = functor.slice(0, functor.indexOf('julia> testmode!(d)   # dropout') + 'julia> testmode!(d'.length).split('\n');
+  await server.open(uriOf(fluxFunctor), functor);
+  const items = await server.ask('textDocument/completion', { textDocument: { uri: uriOf(fluxFunctor) },
+    position: { line: before.length - 1, character: before[before.length - 1].length } });
+  const d = items.filter((item) => item.label === 'd');
+  assert.deepStrictEqual(d.map((item) => [item.kind, item.detail]), [[6, 'global']]);
+  assert.ok(!items.some((item) => item.label === 'julia'), 'the prompt is not a name');
+
   assert.strictEqual(await server.stop(), 0);
   fs.rmSync(dir, { recursive: true, force: true });
 });

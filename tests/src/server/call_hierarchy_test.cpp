@@ -93,6 +93,20 @@ TEST(IsCallSite, OnlyTheCalleeOfACallThatIsNoDefinitionHead) {
   EXPECT_EQ(sites, (std::vector<bool>{false, true, true, false, false, false, true, false, false, false, true, true}));
 }
 
+// "name kind selection line:character..." of each caller.
+std::vector<std::string> callers_shown(std::string_view text, const std::vector<protocol::HierarchyCall>& calls,
+                                       const text::LineIndex& index) {
+  std::vector<std::string> shown;
+  for (const protocol::HierarchyCall& call : calls) {
+    std::string line = call.item.name + " " + std::to_string(call.item.kind) + " " +
+                       range_text(text, call.item.selection_range, index);
+    for (const protocol::LspRange& range : call.from_ranges)
+      line.append(" ").append(std::to_string(range.start.line)).append(":").append(std::to_string(range.start.character));
+    shown.push_back(line);
+  }
+  return shown;
+}
+
 // Two calls in `g`, one at the file's top level and one in module `M`
 // outside any function: three callers, the file first, then by their names'
 // places; a macro calling it is named with its "@".
@@ -109,16 +123,28 @@ TEST(IncomingCalls, GroupedByCallerInTheOrderOfTheirNames) {
     sites.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(at + 1)});
   std::vector<protocol::HierarchyCall> calls =
       incoming_calls(parsed.root, text, "file:///w/a.jl", "/w/a.jl", sites, index, PositionEncoding::Utf16);
-  std::vector<std::string> shown;
-  for (const protocol::HierarchyCall& call : calls) {
-    std::string line = call.item.name + " " + std::to_string(call.item.kind) + " " +
-                       range_text(text, call.item.selection_range, index);
-    for (const protocol::LspRange& range : call.from_ranges)
-      line.append(" ").append(std::to_string(range.start.line)).append(":").append(std::to_string(range.start.character));
-    shown.push_back(line);
-  }
-  EXPECT_EQ(shown, (std::vector<std::string>{"a.jl 1  6:0", "g 12 g 1:2 1:9", "M 2 M 4:0", "@m 12 m 8:2"}));
+  EXPECT_EQ(callers_shown(text, calls, index),
+            (std::vector<std::string>{"a.jl 1  6:0", "g 12 g 1:2 1:9", "M 2 M 4:0", "@m 12 m 8:2"}));
   EXPECT_EQ(calls.at(0).item.range.end, (protocol::LspPosition{10, 0}));
+}
+
+// Given every `f` of the text, only the calls count: not the definition
+// head, the export, an argument, a docstring or the keyword.
+TEST(IncomingCalls, AmongOccurrencesOnlyTheCallSitesCount) {
+  const std::string text =
+      "export f\n"
+      "\"\"\"f is documented\"\"\"\n"
+      "function f(x)\n  x\nend\n"
+      "function g()\n  f(1) + h(f)\nend\n"
+      "A.f(2)\n";
+  syntax::ParseResult parsed = syntax::parse_source(text);
+  text::LineIndex index(text);
+  std::vector<syntax::TextRange> names;
+  for (size_t at = 0; (at = text.find('f', at)) != std::string::npos; ++at)
+    names.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(at + 1)});
+  std::vector<protocol::HierarchyCall> calls =
+      incoming_calls_among(parsed.root, text, "file:///w/a.jl", "/w/a.jl", names, index, PositionEncoding::Utf16);
+  EXPECT_EQ(callers_shown(text, calls, index), (std::vector<std::string>{"a.jl 1  8:2", "g 12 g 6:2"}));
 }
 
 // "name [qualifiers]" of each call the scope makes.

@@ -218,6 +218,32 @@ TEST_F(Completion, ACodeBlockOfADocstringIsCompletedAsItsOwnDocument) {
   EXPECT_EQ(std::ranges::count(labels(items), "println"), 1);
 }
 
+TEST_F(Completion, ADoctestsPromptsAreNotCode) {
+  // Read as code, "julia> total = 3" would assign to a comparison and
+  // bind nothing; its output line would be an expression too.
+  std::string source =
+      "\"\"\"\n"
+      "```jldoctest\n"
+      "julia> total = 3\n"
+      "3\n"
+      "\n"
+      "julia> tot|\n"
+      "```\n"
+      "\"\"\"\n"
+      "function documented(arg) end\n";
+  std::vector<CompletionItem> items = complete(source);
+  const CompletionItem* total = find_item(items, "total");
+  ASSERT_TRUE(total);
+  EXPECT_EQ(total->detail, "global");
+  EXPECT_FALSE(find_item(items, "julia"));
+
+  std::string escape = source;
+  escape.replace(escape.find("tot|"), 3, "\\\\alp");
+  std::vector<CompletionItem> escapes = complete(escape);
+  ASSERT_EQ(labels(escapes), std::vector<std::string>{"\\alpha"});
+  EXPECT_EQ(escapes[0].text_edit->range, (protocol::LspRange{{5, 7}, {5, 12}}));
+}
+
 TEST_F(Completion, AnAtRefTargetOffersNamesThenTheAnchorsWithAnEditOverTheTarget) {
   std::string source =
       "\"\"\"\n"

@@ -178,6 +178,9 @@ TEST(Hover, CodeInsideDocstrings) {
       {"\"\"\"\n    area(r)\n\n```jldoctest\njulia> are|a(2)\n```\n\"\"\"\narea(r) = pi * r^2\n", false,
        "```julia\narea(r) = pi * r^2\n```\n\n*function*\n\n---\n\narea(r)\n\n```jldoctest\njulia> area(2)\n```",
        "area"},
+      // A doctest's prompt is not code: the input binds its name.
+      {"\"\"\"\n```jldoctest\njulia> y = 1\n1\n\njulia> y|\n```\n\"\"\"\nf(x) = x\n", false,
+       "```julia\ny\n```\n\n*global*", "y"},
       // A name the code defines: the code's own binding, range in the file.
       {"\"\"\"\n```julia\ny = 1\ny|\n```\n\"\"\"\nf(x) = x\n", false, "```julia\ny\n```\n\n*global*", "y"},
       {"\"\"\"\n```julia\nso|rt([2, 1])\n```\n\"\"\"\nf(x) = x\n", false,

@@ -39,7 +39,7 @@ json sent(Channel<OutboundMessage>& outbound) {
   if (got.status != TryRecvStatus::Value) return "nothing sent";
   auto& response = std::get<protocol::Response>(got.value->value);
   if (response.error) return {{"code", response.error->code}, {"message", response.error->message}};
-  return response.result;
+  return protocol::response_result(response);
 }
 
 class ReadJobForms : public ::testing::Test {
