@@ -30,7 +30,7 @@ Input input(const char* label, const Receiver<T>& receiver, Handle handle) {
                [receiver] { return receiver.has_queued(); }};
 }
 
-bool any_queued(const std::array<Input, 5>& inputs) {
+bool any_queued(const std::array<Input, 6>& inputs) {
   for (const Input& in : inputs)
     if (in.queued()) return true;
   return false;
@@ -46,6 +46,7 @@ void run_loop(AnalysisThread& state, AnalysisInputs& inputs) {
     state.schedule_diagnostics();
   };
   std::array loop_inputs = {
+      input("script install", state.script_results(), [&](ScriptResult result) { state.install_scripts(std::move(result)); }),
       input("sync", inputs.sync, [&](SyncMessage message) { state.apply_sync(std::move(message), inputs.updates); }),
       input("library", inputs.library, [&](LibraryUpdate update) { state.apply_library(std::move(update)); }),
       input("analyze", inputs.updates, analyze),
@@ -59,7 +60,7 @@ void run_loop(AnalysisThread& state, AnalysisInputs& inputs) {
     hooks->watch_inputs(std::move(queued));
   }
   // The done input's own sender lives here: it never closes by itself.
-  const Input& updates = loop_inputs[2];
+  const Input& updates = loop_inputs[3];
   std::vector<channel_detail::CoreBase*> cores;
   std::vector<Input*> watched;
   while (updates.open) {

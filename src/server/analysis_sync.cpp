@@ -47,6 +47,7 @@ void AnalysisThread::apply_reload(const fs::path& path, const Receiver<DocumentU
   });
   std::shared_ptr<const env::NameSet> old = declared_deps_if_project_file(path);
   database_.reload_file_text(path);
+  forget_script_document(path);
   notify_if_declared_deps_changed(path, old);
   schedule_diagnostics();
 }

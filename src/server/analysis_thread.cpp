@@ -31,7 +31,7 @@ std::vector<syntax::SourceEdit> source_edits(std::vector<text::ByteEdit> edits) 
 
 }  // namespace
 
-AnalysisThread::AnalysisThread(AnalysisEnds ends) : ends_(std::move(ends)) {}
+AnalysisThread::AnalysisThread(AnalysisEnds ends) : ends_(std::move(ends)), scripts_(spawn_script_loader()) {}
 
 const DocumentUpdate* AnalysisThread::pending_update(const std::string& uri) const {
   auto found = pending_.find(uri);
@@ -44,6 +44,7 @@ std::optional<std::pair<std::string, uint64_t>> AnalysisThread::in_flight() cons
 }
 
 void AnalysisThread::queue_document_update(DocumentUpdate update) {
+  note_script_document(update);
   last_updated_ = update.uri;
   auto found = pending_.find(update.uri);
   if (found == pending_.end()) {
@@ -64,6 +65,7 @@ void AnalysisThread::queue_document_update(DocumentUpdate update) {
 }
 
 void AnalysisThread::schedule_diagnostics() {
+  install_parked_scripts();
   if (pending_.empty()) return;
   if (in_flight_) {
     auto found = pending_.find(in_flight_->uri);

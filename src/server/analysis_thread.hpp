@@ -5,6 +5,7 @@
 // message at a time in the phase named after its input, each under the
 // failure guard:
 //
+//   "script install" a result of the script loader "quelm-scripts"
 //   "sync"           reloads from disk, project-file texts, file renames
 //   "library"        a new library index or one re-harvested package, then
 //                    the include diagnostics
@@ -20,6 +21,13 @@
 // task cancelled by another write (a reload, a library update) is queued
 // again when nothing newer of its document is pending, so a write never
 // loses a document's diagnostics. Failures are not retried.
+//
+// The state starts the script loader. Each document update records the
+// document's entry points and text for it; a changed union of entry points
+// marks the script files pending, and a load is asked for whenever there is
+// something to load, so that the editor's texts reach the script programs.
+// A loader result is parked while a diagnostics task runs and installed
+// once none does.
 //
 // The thread returns once the update input is closed (the main loop holds
 // its only sender); another input whose senders are all gone leaves the
@@ -40,6 +48,7 @@
 #include "server/diagnostics_task.hpp"
 #include "server/read_job.hpp"
 #include "server/renamed_paths.hpp"
+#include "server/script_projects.hpp"
 #include "server/task_pool.hpp"
 #include "text/line_index.hpp"
 
@@ -87,6 +96,10 @@ class AnalysisThread {
   void schedule_diagnostics();
   // "done".
   void take_done(const DiagnosticsDone& done);
+  // "script install".
+  void install_scripts(ScriptResult result);
+  const Receiver<ScriptResult>& script_results() const { return scripts_.results; }
+  const ScriptProjects& scripts() const { return scripts_; }
   // "sync"; `updates` is drained before a reload drops what it reloads.
   void apply_sync(SyncMessage message, const Receiver<DocumentUpdate>& updates);
   // "library".
@@ -109,8 +122,8 @@ class AnalysisThread {
   // that no longer apply, then asks for a diagnostic refresh.
   void refresh_include_diagnostics();
 
-  // Nothing pending and nothing in flight.
-  bool settled() const { return pending_.empty() && !in_flight_; }
+  // Nothing pending, nothing in flight, no script load awaited or parked.
+  bool settled() const { return pending_.empty() && !in_flight_ && !scripts_.loading && !parked_scripts_; }
   size_t pending_count() const { return pending_.size(); }
   const DocumentUpdate* pending_update(const std::string& uri) const;
   // The URI and generation of the task in flight.
@@ -120,6 +133,10 @@ class AnalysisThread {
  private:
   void start_lint(std::string uri);
   void requeue_cancelled(DocumentUpdate update);
+  void note_script_document(const DocumentUpdate& update);
+  void forget_script_document(const std::filesystem::path& path);
+  void update_script_entry_points();
+  void install_parked_scripts();
   std::shared_ptr<const env::NameSet> declared_deps_if_project_file(const std::filesystem::path& path) const;
   void notify_if_declared_deps_changed(const std::filesystem::path& path,
                                        const std::shared_ptr<const env::NameSet>& old);
@@ -127,6 +144,8 @@ class AnalysisThread {
   void apply_file_renames(const SyncMessage::FileRenames& renames, const Receiver<DocumentUpdate>& updates);
 
   AnalysisEnds ends_;
+  ScriptProjects scripts_;
+  std::optional<ScriptResult> parked_scripts_;
   db::AnalysisDatabase database_;
   // By URI text: the newest update of each document not linted yet.
   std::unordered_map<std::string, DocumentUpdate> pending_;

@@ -1,7 +1,9 @@
 -- Hover as Neovim 0.7.2 sees it, in UTF-16, with a fixture project and a
--- copy of the corpus's Flux.jl as workspace roots: a documented function's
--- definition, a local, and a name of a jldoctest block of Flux that the
--- block leaves to the file, each with its Markdown and the range of the name. Run as
+-- copy of the corpus's Flux.jl as workspace roots and a fake Julia
+-- installation: a documented function's definition, a local, and a name of a
+-- jldoctest block of Flux that the block leaves to the file, each with its
+-- Markdown and the range of the name; once the index is in, a function of
+-- another file of the package, Flux's glorot_uniform and Base's println. Run as
 --   QUELM_BINARY=build/quelm QUELM_CORPUS=DIR nvim --headless -u NONE -i NONE -n -c "luafile hover.lua"
 -- Neovim's own status is the verdict: 0 when all held, 1 otherwise, with the
 -- reasons on standard error.
@@ -10,6 +12,7 @@ local corpus = os.getenv('QUELM_CORPUS')
 local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
 local stop_and_check = dofile(here .. '/server_exit.lua')
 local quelm = dofile(here .. '/quelm_client.lua')
+local installation = dofile(here .. '/fake_installation.lua')
 local problems = {}
 local TIMEOUT = 30000
 
@@ -31,18 +34,20 @@ local files = {
   ['src/Proj.jl'] = { 'module Proj', '', '"""', '    area(r)', '', AREA_DOC, '"""', 'area(r::Real) = pi * r^2', '',
     'include("util.jl")', 'include("missing.jl")', '', 'end' },
   ['src/util.jl'] = { 'function total_area(radii)', '  total = 0.0', '  for r in radii', '    total += area(r)',
-    '  end', '  return total', 'end' },
+    '  end', '  println(radii)', '  return total', 'end' },
 }
 vim.fn.mkdir(project .. '/src', 'p')
 for name, lines in pairs(files) do vim.fn.writefile(lines, project .. '/' .. name) end
 vim.fn.system({ 'cp', '-r', corpus .. '/Flux.jl', folder .. '/Flux.jl' })
+local julia_env = installation.write(folder)
 
 local exit_code, exit_signal
 local client_id = vim.lsp.start_client({
   name = 'quelm',
   cmd = { binary, 'lsp' },
   cmd_env = { QUELM_LOG = 'off', HOME = folder, XDG_CONFIG_HOME = folder .. '/.config',
-    QUELM_CACHE_HOME = folder .. '/cache' },
+    QUELM_CACHE_HOME = folder .. '/cache', JULIA_BINDIR = julia_env.JULIA_BINDIR,
+    JULIA_DEPOT_PATH = folder .. '/depot', JULIA_PROJECT = folder .. '/depot' },
   root_dir = folder,
   workspace_folders = {
     { uri = vim.uri_from_fname(project), name = 'Proj' },
@@ -88,16 +93,29 @@ local function find(buffer, needle, nth, shift)
   end
 end
 
+local function hover(buffer, line, column)
+  local answers = vim.lsp.buf_request_sync(buffer, 'textDocument/hover', {
+    textDocument = { uri = vim.uri_from_bufnr(buffer) }, position = { line = line, character = column } }, TIMEOUT)
+  return answers and answers[client_id]
+end
+
 -- Hovers `needle` and checks the Markdown and the range (line, start, end).
-local function check(label, buffer, needle, nth, shift, value, range)
+-- `once_known`: asks again until the answer is not null, for names the
+-- index brings, which the analysis thread may take in after a first hover.
+local function check(label, buffer, needle, nth, shift, value, range, once_known)
   local line, column = find(buffer, needle, nth, shift)
   if line == nil then
     table.insert(problems, label .. ': ' .. needle .. ' not found')
     return
   end
-  local answers = vim.lsp.buf_request_sync(buffer, 'textDocument/hover', {
-    textDocument = { uri = vim.uri_from_bufnr(buffer) }, position = { line = line, character = column } }, TIMEOUT)
-  local answer = answers and answers[client_id]
+  local answer = hover(buffer, line, column)
+  if once_known then
+    vim.wait(TIMEOUT, function()
+      if answer == nil or answer.err ~= nil or answer.result ~= nil then return true end
+      answer = hover(buffer, line, column)
+      return false
+    end, 100)
+  end
   if answer == nil or answer.err ~= nil then
     table.insert(problems, label .. ': no answer ' .. vim.inspect(answer))
     return
@@ -135,7 +153,7 @@ check('definition', entry, 'area(r::Real)', 0, 4,
   '```julia\narea(r::Real) = pi * r^2\n```\n\n*function*\n\n---\n\narea(r)\n\n' .. AREA_DOC, { 7, 0, 4 })
 
 local util = open(project .. '/src/util.jl')
-check('local', util, 'return total', 0, 8, '```julia\ntotal\n```\n\n*local*', { 5, 9, 14 })
+check('local', util, 'return total', 0, 8, '```julia\ntotal\n```\n\n*local*', { 6, 9, 14 })
 check('loop variable', util, 'for r', 0, 4, '```julia\nr\n```\n\n*loop variable*', { 2, 6, 7 })
 
 -- A name of a jldoctest block that the block does not bind: resolved in the
@@ -150,5 +168,18 @@ check('jldoctest', functor, 'testmode!(d)   # dropout', 0, 3,
     'testmode!(m::InstanceNorm, mode = true)\ntestmode!(m::GroupNorm, mode = true)\n```\n\n---\n\n' },
   { line, column, column + 9 })
 
+-- Declared elsewhere: the method lines, then the docstring.
+check('other file', util, 'area(r)', 0, 2, '```julia\narea(r::Real)\n```\n\n---\n\narea(r)\n\n' .. AREA_DOC,
+  { 3, 13, 17 }, true)
+check('installation', util, 'println', 0, 3, '```julia\n' .. installation.println_signature .. '\n```\n\n---\n\n' ..
+  installation.println_signature .. '\n\n' .. installation.println_doc, { 5, 2, 9 }, true)
+local basic = open(folder .. '/Flux.jl/src/layers/basic.jl')
+line, column = find(basic, 'init = glorot_uniform', 0, 7)
+check('package', basic, 'init = glorot_uniform', 0, 10,
+  '```julia\nglorot_uniform(rng::AbstractRNG, dims::Integer...; gain::Real = 1)\n' ..
+  'glorot_uniform(dims::Integer...; kw...)\nglorot_uniform(rng::AbstractRNG = default_rng(); init_kwargs...)\n' ..
+  '```\n\n---\n\n', { line, column, column + 14 }, true)
+
 stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
-finish('hovers of a definition, a local, a loop variable and a jldoctest name')
+finish('hovers of a definition, a local, a loop variable, a jldoctest name, a function of another file, ' ..
+  'an installation\'s println and a package function')

@@ -1,7 +1,9 @@
 // Hover end to end, in UTF-16 positions, with a fixture project and the
 // corpus's Flux.jl as workspace roots: a function's definition with its
 // docstring, a local, and a name inside the Julia code of a docstring,
-// shown with the range of the name in the file.
+// shown with the range of the name in the file; once the index is in, names
+// of other files of the package and of Base, with and without a Julia
+// installation.
 'use strict';
 
 const test = require('node:test');
@@ -10,6 +12,7 @@ const path = require('node:path');
 const fs = require('node:fs');
 const os = require('node:os');
 const { spawn } = require('node:child_process');
+const { writeFakeInstallation, PRINTLN_SIGNATURE, PRINTLN_DOC } = require('./fake_installation');
 
 const children = [];
 test.after(() => { for (const child of children) if (child.exitCode === null) child.kill(); });
@@ -36,12 +39,12 @@ const FILES = {
   'src/Proj.jl': `module Proj\n\n"""\n    area(r)\n\n${AREA_DOC}\n"""\narea(r::Real) = pi * r^2\n\n` +
     'include("util.jl")\ninclude("missing.jl")\n\nend\n',
   'src/util.jl': 'function total_area(radii)\n  total = 0.0\n  for r in radii\n    total += area(r)\n  end\n' +
-    '  return total\nend\n',
+    '  println(radii)\n  return total\nend\n',
 };
 
 // The fixture in a folder of its own, with a home of its own and a cache
-// under it.
-function fixture() {
+// under it, and a fake Julia installation when asked.
+function fixture(installation = false) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quelm-lsp-hover-'));
   for (const [name, text] of Object.entries(FILES)) {
     fs.mkdirSync(path.dirname(path.join(dir, 'Proj', name)), { recursive: true });
@@ -51,6 +54,7 @@ function fixture() {
   const env = { ...process.env, QUELM_LOG: 'off', HOME: path.join(dir, 'home'),
     XDG_CONFIG_HOME: path.join(dir, 'home/.config'), QUELM_CACHE_HOME: path.join(dir, 'cache') };
   for (const name of Object.keys(env)) if (name.startsWith('JULIA_') || name === 'QUELM_CONFIG') delete env[name];
+  if (installation) Object.assign(env, writeFakeInstallation(dir));
   return { dir, env, project: path.join(dir, 'Proj') };
 }
 
@@ -62,10 +66,16 @@ async function serve(env, roots) {
     new rpc.StreamMessageWriter(child.stdin));
   connection.listen();
   const workspaceFolders = roots.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) }));
+  // The index reaches the server with the end of its progress.
+  let indexedNow;
+  const indexed = new Promise((resolve) => { indexedNow = resolve; });
+  connection.onRequest('window/workDoneProgress/create', () => null);
+  connection.onNotification('$/progress', (params) => { if (params.value && params.value.kind === 'end') indexedNow(); });
   await connection.sendRequest(protocol.InitializeRequest.type,
-    { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders });
+    { processId: process.pid, rootUri: null, capabilities: { window: { workDoneProgress: true } }, workspaceFolders });
   await connection.sendNotification(protocol.InitializedNotification.type, {});
   return {
+    indexed,
     async open(file) {
       const text = fs.readFileSync(file, 'utf8');
       await connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
@@ -73,6 +83,16 @@ async function serve(env, roots) {
       return text;
     },
     hover: (file, position) => connection.sendRequest('textDocument/hover', { textDocument: { uri: uriOf(file) }, position }),
+    // The hover once it is not null: the analysis thread may take the index
+    // in just after its progress ended.
+    async hoverOnceKnown(file, position) {
+      const deadline = Date.now() + 60000;
+      for (;;) {
+        const answer = await this.hover(file, position);
+        if (answer !== null || Date.now() > deadline) return answer;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    },
     async stop() {
       await connection.sendRequest(protocol.ShutdownRequest.type);
       await connection.sendNotification(protocol.ExitNotification.type);
@@ -143,3 +163,47 @@ test('hover shows definitions with their docstrings, locals, and the code of doc
   assert.strictEqual(await server.stop(), 0);
   fs.rmSync(dir, { recursive: true, force: true });
 });
+
+// A function's hover from a summary: its methods, then its docstring.
+const methodsHover = (lines, doc) => markdown(`\`\`\`julia\n${lines.join('\n')}\n\`\`\`\n\n---\n\n${doc}`);
+
+for (const installation of [true, false]) {
+  test(`hover of names other files declare, ${installation ? 'with' : 'without'} a Julia installation`, { skip }, async () => {
+    const { dir, env, project } = fixture(installation);
+    const server = await serve(env, [project, flux]);
+    const util = path.join(project, 'src/util.jl');
+    const utilText = await server.open(util);
+    const basic = path.join(flux, 'src/layers/basic.jl');
+    const basicText = await server.open(basic);
+    await server.indexed;
+
+    // A function of another file of the package: its method line and docstring.
+    assert.deepStrictEqual(await server.hoverOnceKnown(util, positionOf(utilText, 'area(r)', 0, 2)),
+      { contents: methodsHover(['area(r::Real)'], `area(r)\n\n${AREA_DOC}`), range: rangeOf(utilText, 'area(r)', 0, 4) });
+
+    // Base's println: the installation's declaration, else nothing, since the
+    // built-in lists hold names only.
+    const println = await server.hover(util, positionOf(utilText, 'println', 0, 3));
+    if (installation) {
+      assert.deepStrictEqual(println, { contents: methodsHover([PRINTLN_SIGNATURE], `${PRINTLN_SIGNATURE}\n\n${PRINTLN_DOC}`),
+        range: rangeOf(utilText, 'println', 0) });
+    } else {
+      assert.strictEqual(println, null);
+    }
+
+    // Flux's glorot_uniform, used in a keyword default of layers/basic.jl
+    // and defined in utils.jl: every method, then the docstring.
+    const glorot = await server.hoverOnceKnown(basic, positionOf(basicText, 'init = glorot_uniform', 0, 10));
+    const glorotStart = positionOf(basicText, 'init = glorot_uniform', 0, 7);
+    assert.deepStrictEqual(glorot.range, { start: glorotStart, end: { ...glorotStart, character: glorotStart.character + 14 } });
+    assert.ok(glorot.contents.value.startsWith('```julia\n' + [
+      'glorot_uniform(rng::AbstractRNG, dims::Integer...; gain::Real = 1)',
+      'glorot_uniform(dims::Integer...; kw...)',
+      'glorot_uniform(rng::AbstractRNG = default_rng(); init_kwargs...)',
+    ].join('\n') + '\n```\n\n---\n\nglorot_uniform([rng], size...; gain = 1) -> Array\n'), glorot.contents.value);
+    assert.ok(glorot.contents.value.includes('also known as Xavier initialization.'), glorot.contents.value);
+
+    assert.strictEqual(await server.stop(), 0);
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+}

@@ -57,9 +57,14 @@ function fixture() {
   return { dir, ws, env, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
 }
 
+// Servers a failed check left running: they would keep the test process alive.
+const children = [];
+test.after(() => { for (const child of children) if (child.exitCode === null) child.kill(); });
+
 // A server over the roots, recording progress and published diagnostics.
 async function start(setup, roots, capabilities) {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env: setup.env, cwd: setup.dir });
+  children.push(child);
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
   const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
     new rpc.StreamMessageWriter(child.stdin));
