@@ -113,6 +113,11 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
   if (loader.joinable() && !loader.join_for(ANALYSIS_JOIN_LIMIT)) {
     log::warn("quelm::lsp::server", "the index loader did not end in time; left behind");
   }
+  // A read task still running when the process exits would read tables
+  // that exit destroys: the workers end first when they can.
+  if (!read_pool.finish_for(ANALYSIS_JOIN_LIMIT)) {
+    log::warn("quelm::lsp::server", "the read workers did not end in time; left behind");
+  }
   return end;
 }
 

@@ -59,4 +59,28 @@ TEST(TaskPool, WorkersHaveLargeStacks) {
 }
 
 }  // namespace
+
+TEST(TaskPool, FinishRunsWhatIsQueuedAndWaitsForTheWorkers) {
+  std::atomic<int> ran{0};
+  TaskPool pool = spawn_task_pool("pool-test", 2);
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(pool.submit([&ran] { ++ran; }));
+  EXPECT_TRUE(pool.finish_for(5s));
+  EXPECT_EQ(ran.load(), 20);
+  EXPECT_FALSE(pool.submit([] {}));
+}
+
+TEST(TaskPool, FinishLeavesBehindAWorkerThatDoesNotEndInTime) {
+  Channel<int> release = make_channel<int>();
+  Channel<int> done = make_channel<int>();
+  TaskPool pool = spawn_task_pool("pool-test", 1);
+  EXPECT_TRUE(pool.submit([wait = release.receiver, out = done.sender] {
+    (void)wait.recv();
+    (void)out.send(1);
+  }));
+  EXPECT_FALSE(pool.finish_for(20ms));
+  // The worker left behind still runs its task to the end.
+  (void)release.sender.send(1);
+  EXPECT_EQ(done.receiver.recv_until(std::chrono::steady_clock::now() + 5s).status, TryRecvStatus::Value);
+}
+
 }  // namespace quelm::server
