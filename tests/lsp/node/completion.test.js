@@ -12,27 +12,14 @@ const assert = require('node:assert');
 const path = require('node:path');
 const fs = require('node:fs');
 const os = require('node:os');
-const { spawn } = require('node:child_process');
 const { writeFakeInstallation, BASE_TEXT, PRINTLN_SIGNATURE, PRINTLN_DOC } = require('./fake_installation');
 
-const children = [];
-test.after(() => { for (const child of children) if (child.exitCode === null) child.kill(); });
+const session = require('./corpus_session');
+const { corpus, skip, uriOf } = session;
+test.after(session.endAll);
 
-const root = path.resolve(__dirname, '../../..');
-const binary = process.env.QUELM_BINARY || path.join(root, 'build/quelm');
-const modules = process.env.QUELM_NODE_MODULES || path.join(root, 'build/lsp-node/node_modules');
-const corpus = path.join(process.env.QUELM_SHARED_DIR || path.join(root, '../shared'), 'corpus');
 const fluxUtils = path.join(corpus, 'Flux.jl/src/utils.jl');
 const fluxTrain = path.join(corpus, 'Flux.jl/src/train.jl');
-
-let rpc, protocol;
-try {
-  rpc = require(path.join(modules, 'vscode-jsonrpc/node'));
-  protocol = require(path.join(modules, 'vscode-languageserver-protocol/node'));
-} catch (error) {
-  console.log(`skipped: vscode-jsonrpc and vscode-languageserver-protocol are not installed in ${modules}`);
-}
-const skip = protocol === undefined;
 
 function sandbox() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quelm-lsp-completion-'));
@@ -43,34 +30,11 @@ function sandbox() {
   return { dir, env };
 }
 
-const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join('/');
-
+// A server with no workspace root; `change` numbers the versions itself.
 async function serve(env, cwd) {
-  const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
-  children.push(child);
-  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
-  const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
-    new rpc.StreamMessageWriter(child.stdin));
-  connection.listen();
-  const init = await connection.sendRequest(protocol.InitializeRequest.type,
-    { processId: process.pid, rootUri: null, capabilities: {}, workspaceFolders: null });
-  await connection.sendNotification(protocol.InitializedNotification.type, {});
+  const server = await session.serve(env, cwd);
   let version = 1;
-  return {
-    init,
-    open: (uri, text) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
-      { textDocument: { uri, languageId: 'julia', version: 1, text } }),
-    change: (uri, text) => connection.sendNotification(protocol.DidChangeTextDocumentNotification.type,
-      { textDocument: { uri, version: ++version }, contentChanges: [{ text }] }),
-    ask: (method, params) => connection.sendRequest(method, params),
-    async stop() {
-      await connection.sendRequest(protocol.ShutdownRequest.type);
-      await connection.sendNotification(protocol.ExitNotification.type);
-      const code = await ended;
-      connection.dispose();
-      return code;
-    },
-  };
+  return { ...server, change: (uri, text) => server.replace(uri, text, ++version) };
 }
 
 // The position at the end of `text`, in UTF-16 units (JavaScript's).
@@ -240,38 +204,9 @@ function indexedSandbox() {
 
 // A server over the roots that waits for its first index to end.
 async function serveIndexed(env, cwd, roots) {
-  const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
-  children.push(child);
-  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
-  const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
-    new rpc.StreamMessageWriter(child.stdin));
-  let indexed;
-  const firstIndex = new Promise((resolve) => { indexed = resolve; });
-  connection.onRequest('window/workDoneProgress/create', () => null);
-  connection.onNotification('$/progress', (params) => {
-    if (params.value.kind === 'end' && /^Indexed/.test(params.value.message)) indexed(params.value.message);
-  });
-  connection.listen();
-  const workspaceFolders = roots.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) }));
-  await connection.sendRequest(protocol.InitializeRequest.type,
-    { processId: process.pid, rootUri: null, capabilities: { window: { workDoneProgress: true } }, workspaceFolders });
-  await connection.sendNotification(protocol.InitializedNotification.type, {});
-  const message = await firstIndex;
-  return {
-    message,
-    open: (uri, text) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
-      { textDocument: { uri, languageId: 'julia', version: 1, text } }),
-    change: (uri, text, version) => connection.sendNotification(protocol.DidChangeTextDocumentNotification.type,
-      { textDocument: { uri, version }, contentChanges: [{ text }] }),
-    ask: (method, params) => connection.sendRequest(method, params),
-    async stop() {
-      await connection.sendRequest(protocol.ShutdownRequest.type);
-      await connection.sendNotification(protocol.ExitNotification.type);
-      const code = await ended;
-      connection.dispose();
-      return code;
-    },
-  };
+  const server = await session.serve(env, cwd, roots, { progress: true });
+  const message = await server.indexed;
+  return { ...server, message, change: (uri, text, version) => server.replace(uri, text, version) };
 }
 
 const flux = path.join(corpus, 'Flux.jl');

@@ -64,12 +64,13 @@ async function serve(env, cwd, folders = [], { progress = false } = {}) {
     connection.onNotification('$/progress', (params) => { if (params.value && params.value.kind === 'end') indexedNow(params.value.message); });
   }
   connection.listen();
-  await connection.sendRequest(protocol.InitializeRequest.type,
+  const init = await connection.sendRequest(protocol.InitializeRequest.type,
     { processId: process.pid, rootUri: null, capabilities: progress ? { window: { workDoneProgress: true } } : {},
       workspaceFolders: folders.length ? folders.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) })) : null });
   await connection.sendNotification(protocol.InitializedNotification.type, {});
   return {
     connection,
+    init,
     indexed,
     open: (uri, text, version = 1) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
       { textDocument: { uri, languageId: 'julia', version, text } }),
