@@ -10,6 +10,7 @@
 
 #include "server/analysis_thread.hpp"
 #include "server/config_state.hpp"
+#include "server/task_pool.hpp"
 
 namespace quelm::server::analysis_fixture {
 
@@ -32,6 +33,35 @@ inline DocumentUpdate document_update(const std::string& name, std::string text,
   update.edits = std::move(edits);
   return update;
 }
+
+// The channels and read pool of one analysis thread, and its inputs over
+// them; the test keeps the other ends.
+struct AnalysisWiring {
+  explicit AnalysisWiring(const std::string& pool_name) : pool(spawn_task_pool(pool_name, 2)) {}
+
+  AnalysisInputs make_inputs() const {
+    AnalysisInputs in;
+    in.outbound = outbound.sender;
+    in.done_sender = done.sender;
+    in.done = done.receiver;
+    in.read_pool = pool.sender();
+    in.updates = updates.receiver;
+    in.reads = reads.receiver;
+    in.library = library.receiver;
+    in.sync = sync.receiver;
+    in.hooks = hooks;
+    return in;
+  }
+
+  Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
+  Channel<DiagnosticsDone> done = make_channel<DiagnosticsDone>();
+  Channel<DocumentUpdate> updates = make_channel<DocumentUpdate>();
+  Channel<ReadJob> reads = make_channel<ReadJob>();
+  Channel<LibraryUpdate> library = make_channel<LibraryUpdate>();
+  Channel<SyncMessage> sync = make_channel<SyncMessage>();
+  TaskPool pool;
+  std::shared_ptr<AnalysisHooks> hooks = std::make_shared<AnalysisHooks>();
+};
 
 inline std::vector<text::ByteEdit> insertion_at(uint64_t at) { return {text::ByteEdit{at, at, "x"}}; }
 

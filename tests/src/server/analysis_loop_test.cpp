@@ -20,18 +20,10 @@ namespace analysis_loop_test {
 
 using analysis_fixture::document_update;
 
-class Loop {
+class Loop : public analysis_fixture::AnalysisWiring {
  public:
-  explicit Loop(LintStep step = {}, std::optional<uint32_t> seed = std::nullopt) {
-    inputs.outbound = outbound.sender;
-    inputs.done_sender = done.sender;
-    inputs.done = done.receiver;
-    inputs.read_pool = pool.sender();
-    inputs.updates = updates.receiver;
-    inputs.reads = reads.receiver;
-    inputs.library = library.receiver;
-    inputs.sync = sync.receiver;
-    inputs.hooks = hooks;
+  explicit Loop(LintStep step = {}, std::optional<uint32_t> seed = std::nullopt) : AnalysisWiring("test-loop-pool") {
+    inputs = make_inputs();
     if (step) inputs.lint_step = std::make_shared<const LintStep>(std::move(step));
     inputs.select_seed = seed;
   }
@@ -49,14 +41,6 @@ class Loop {
     return log.lints();
   }
 
-  Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
-  Channel<DiagnosticsDone> done = make_channel<DiagnosticsDone>();
-  Channel<DocumentUpdate> updates = make_channel<DocumentUpdate>();
-  Channel<ReadJob> reads = make_channel<ReadJob>();
-  Channel<LibraryUpdate> library = make_channel<LibraryUpdate>();
-  Channel<SyncMessage> sync = make_channel<SyncMessage>();
-  TaskPool pool = spawn_task_pool("test-loop-pool", 2);
-  std::shared_ptr<AnalysisHooks> hooks = std::make_shared<AnalysisHooks>();
   AnalysisInputs inputs;
   Thread thread;
   analysis_fixture::OutboundLog log;

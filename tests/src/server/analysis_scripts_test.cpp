@@ -32,18 +32,10 @@ std::shared_ptr<const LintConfig> scripts_lint(const fs::path& config_file, std:
   return lsp_rule_sets(settings, {config::ConfigSourceKind::Project, config_file}, messages)->lint;
 }
 
-class ScriptsLoop {
+class ScriptsLoop : public analysis_fixture::AnalysisWiring {
  public:
-  ScriptsLoop() {
-    inputs.outbound = outbound.sender;
-    inputs.done_sender = done.sender;
-    inputs.done = done.receiver;
-    inputs.read_pool = pool.sender();
-    inputs.updates = updates.receiver;
-    inputs.reads = reads.receiver;
-    inputs.library = library.receiver;
-    inputs.sync = sync.receiver;
-    inputs.hooks = hooks;
+  ScriptsLoop() : AnalysisWiring("test-scripts-pool") {
+    inputs = make_inputs();
     thread = Thread("test-scripts", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
   }
   ~ScriptsLoop() {
@@ -74,14 +66,6 @@ class ScriptsLoop {
     return results[name];
   }
 
-  Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
-  Channel<DiagnosticsDone> done = make_channel<DiagnosticsDone>();
-  Channel<DocumentUpdate> updates = make_channel<DocumentUpdate>();
-  Channel<ReadJob> reads = make_channel<ReadJob>();
-  Channel<LibraryUpdate> library = make_channel<LibraryUpdate>();
-  Channel<SyncMessage> sync = make_channel<SyncMessage>();
-  TaskPool pool = spawn_task_pool("test-scripts-pool", 2);
-  std::shared_ptr<AnalysisHooks> hooks = std::make_shared<AnalysisHooks>();
   AnalysisInputs inputs;
   Thread thread;
   std::map<std::string, std::vector<std::vector<std::string>>> results;
