@@ -8,6 +8,7 @@
 
 #include "common/utf8.hpp"
 #include "semantic/semantic_model_builder.hpp"
+#include "server/docstring_code.hpp"
 #include "syntax/doc_accessors.hpp"
 #include "syntax/doc_markup.hpp"
 #include "syntax/parse.hpp"
@@ -40,7 +41,9 @@ bool same_range(const TokenSpan& a, const TokenSpan& b) { return a.start == b.st
 // offsets, then those of names the code takes from the file, resolved where
 // the documented expression starts.
 std::vector<TokenSpan> code_block_spans(const semantic::ResolveContext& file, const DocstringEntry& entry,
-                                        std::string_view code) {
+                                        std::string_view block_code) {
+  // A transcript's prompts and expected output are no code.
+  std::string code = transcript_julia_code(block_code);
   syntax::ParseResult parsed = syntax::parse_source(code);
   semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
   semantic::ResolveContext context{model,         file.library, file.module_path, file.package_root,

@@ -175,6 +175,16 @@ TEST(SemanticTokens, DocstringsAreNoStringsButTheirJuliaCodeIsCode) {
       "f() = 2\n";
   EXPECT_EQ(shown_tokens(text), (Shown{"g:function", "1:number", "sum:function", "Vector:type", "g:function",
                                        "f:function", "2:number"}));
+  // A transcript's prompts and expected output get no token.
+  std::string_view doctest =
+      "\"\"\"\n"
+      "```jldoctest\n"
+      "julia> sum(1)\n"
+      "Vector\n"
+      "```\n"
+      "\"\"\"\n"
+      "f() = 2\n";
+  EXPECT_EQ(shown_tokens(doctest), (Shown{"sum:function", "1:number", "f:function", "2:number"}));
   // A block that does not map back into the file (an interpolated docstring
   // has no static text) and a plain string stay as they are.
   EXPECT_EQ(shown_tokens("x = \"\"\"\nab\r\ncd\n\"\"\""),
