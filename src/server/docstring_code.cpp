@@ -71,6 +71,10 @@ std::string transcript_julia_code(std::string_view code) {
   return text;
 }
 
+std::string block_julia_code(const syntax::CodeBlockLanguage& language, std::string_view code) {
+  return is_transcript(language) ? transcript_julia_code(code) : std::string(code);
+}
+
 std::optional<DocstringAtOffset> docstring_at_offset(const semantic::SemanticModel& model, uint32_t offset) {
   for (const semantic::DocstringEntry& entry : model.docstrings) {
     if (!entry.text) continue;
@@ -85,7 +89,7 @@ std::optional<DocstringCode> docstring_code_at(const DocstringAtOffset& docstrin
   std::optional<syntax::DocCodeBlock> block =
       syntax::julia_code_block_at(docstring.markup.root, docstring.doc().text, docstring.doc_offset);
   if (!block) return std::nullopt;
-  std::string text = is_transcript(block->language) ? transcript_julia_code(block->code) : std::string(block->code);
+  std::string text = block_julia_code(block->language, block->code);
   syntax::ParseResult parse = syntax::parse_source(text);
   semantic::SemanticModel model = semantic::build_semantic_model(parse.root);
   return DocstringCode{*block, std::move(text), std::move(parse), std::move(model)};

@@ -64,6 +64,11 @@ struct DocstringCode {
 // expected output. Other code comes back unchanged.
 std::string transcript_julia_code(std::string_view code);
 
+// The code of a fenced Julia block as it is parsed: a transcript's
+// (`julia-repl`, `jldoctest`) through `transcript_julia_code`, any other
+// as it is.
+std::string block_julia_code(const syntax::CodeBlockLanguage& language, std::string_view code);
+
 std::optional<DocstringCode> docstring_code_at(const DocstringAtOffset& docstring);
 
 // A range of the code's offsets as a range of the file; none when adding

@@ -41,9 +41,9 @@ bool same_range(const TokenSpan& a, const TokenSpan& b) { return a.start == b.st
 // offsets, then those of names the code takes from the file, resolved where
 // the documented expression starts.
 std::vector<TokenSpan> code_block_spans(const semantic::ResolveContext& file, const DocstringEntry& entry,
-                                        std::string_view block_code) {
+                                        const syntax::CodeBlockLanguage& language, std::string_view block_code) {
   // A transcript's prompts and expected output are no code.
-  std::string code = transcript_julia_code(block_code);
+  std::string code = block_julia_code(language, block_code);
   syntax::ParseResult parsed = syntax::parse_source(code);
   semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
   semantic::ResolveContext context{model,         file.library, file.module_path, file.package_root,
@@ -78,13 +78,14 @@ void add_docstring_code_spans(const semantic::ResolveContext& file, const Docstr
   syntax::DocParseResult markup = syntax::parse_documentation(doc.text);
   for (const auto& event : markup.root.preorder()) {
     if (event.kind != tree::WalkKind::Enter || event.item.kind() != syntax::DocKind::FENCED_CODE_BLOCK) continue;
-    if (!syntax::is_julia_code(syntax::code_block_language(event.item))) continue;
+    syntax::CodeBlockLanguage language = syntax::code_block_language(event.item);
+    if (!syntax::is_julia_code(language)) continue;
     std::optional<syntax::TextRange> range = syntax::doc_code_text_range(event.item);
     if (!range || range->start > range->end || range->end > doc.text.size() ||
         !utf8::is_char_boundary(doc.text, range->start) || !utf8::is_char_boundary(doc.text, range->end))
       continue;
     std::string_view code = std::string_view(doc.text).substr(range->start, range->end - range->start);
-    for (const TokenSpan& span : code_block_spans(file, entry, code))
+    for (const TokenSpan& span : code_block_spans(file, entry, language, code))
       if (std::optional<syntax::TextRange> mapped =
               doc.map.doc_range_to_file(range->start + span.start, range->start + span.end))
         spans.push_back({mapped->start, mapped->end, span.type});

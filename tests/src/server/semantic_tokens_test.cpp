@@ -185,6 +185,10 @@ TEST(SemanticTokens, DocstringsAreNoStringsButTheirJuliaCodeIsCode) {
       "\"\"\"\n"
       "f() = 2\n";
   EXPECT_EQ(shown_tokens(doctest), (Shown{"sum:function", "1:number", "f:function", "2:number"}));
+  // A plain Julia block is all code.
+  std::string plain(doctest);
+  plain.replace(plain.find("jldoctest"), 9, "julia");
+  EXPECT_EQ(shown_tokens(plain), (Shown{"sum:function", "1:number", "Vector:type", "f:function", "2:number"}));
   // A block that does not map back into the file (an interpolated docstring
   // has no static text) and a plain string stay as they are.
   EXPECT_EQ(shown_tokens("x = \"\"\"\nab\r\ncd\n\"\"\""),
