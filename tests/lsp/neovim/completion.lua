@@ -16,15 +16,7 @@ local TIMEOUT = 30000
 
 local function problem(text) table.insert(problems, text) end
 
-local function finish(summary)
-  if #problems == 0 then
-    io.stderr:write('neovim: ' .. summary .. '\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish(summary) quelm.finish(problems, summary) end
 
 local folder = quelm.folder()
 local file = folder .. '/alone.jl'

@@ -16,15 +16,7 @@ local installation = dofile(here .. '/fake_installation.lua')
 local problems = {}
 local TIMEOUT = 30000
 
-local function finish(summary)
-  if #problems == 0 then
-    io.stderr:write('neovim: ' .. summary .. '\n')
-    vim.cmd('qall!')
-  else
-    io.stderr:write(table.concat(problems, '\n') .. '\n')
-    vim.cmd('cquit 1')
-  end
-end
+local function finish(summary) quelm.finish(problems, summary) end
 
 local folder = quelm.folder()
 local project = folder .. '/Proj'

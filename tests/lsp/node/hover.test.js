@@ -11,27 +11,14 @@ const assert = require('node:assert');
 const path = require('node:path');
 const fs = require('node:fs');
 const os = require('node:os');
-const { spawn } = require('node:child_process');
 const { writeFakeInstallation, PRINTLN_SIGNATURE, PRINTLN_DOC } = require('./fake_installation');
 
-const children = [];
-test.after(() => { for (const child of children) if (child.exitCode === null) child.kill(); });
+const session = require('./corpus_session');
+const { corpus, uriOf } = session;
+test.after(session.endAll);
 
-const root = path.resolve(__dirname, '../../..');
-const binary = process.env.QUELM_BINARY || path.join(root, 'build/quelm');
-const modules = process.env.QUELM_NODE_MODULES || path.join(root, 'build/lsp-node/node_modules');
-const flux = path.join(process.env.QUELM_SHARED_DIR || path.join(root, '../shared'), 'corpus/Flux.jl');
-
-let rpc, protocol;
-try {
-  rpc = require(path.join(modules, 'vscode-jsonrpc/node'));
-  protocol = require(path.join(modules, 'vscode-languageserver-protocol/node'));
-} catch (error) {
-  console.log(`skipped: vscode-jsonrpc and vscode-languageserver-protocol are not installed in ${modules}`);
-}
-const skip = protocol === undefined || !fs.existsSync(flux);
-
-const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join('/');
+const flux = path.join(corpus, 'Flux.jl');
+const skip = session.skip || !fs.existsSync(flux);
 
 const AREA_DOC = 'The area of a circle of radius `r`.';
 const FILES = {
@@ -58,31 +45,17 @@ function fixture(installation = false) {
   return { dir, env, project: path.join(dir, 'Proj') };
 }
 
+// The index reaches the server with the end of its progress (`indexed`).
 async function serve(env, roots) {
-  const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env });
-  children.push(child);
-  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
-  const connection = protocol.createProtocolConnection(new rpc.StreamMessageReader(child.stdout),
-    new rpc.StreamMessageWriter(child.stdin));
-  connection.listen();
-  const workspaceFolders = roots.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) }));
-  // The index reaches the server with the end of its progress.
-  let indexedNow;
-  const indexed = new Promise((resolve) => { indexedNow = resolve; });
-  connection.onRequest('window/workDoneProgress/create', () => null);
-  connection.onNotification('$/progress', (params) => { if (params.value && params.value.kind === 'end') indexedNow(); });
-  await connection.sendRequest(protocol.InitializeRequest.type,
-    { processId: process.pid, rootUri: null, capabilities: { window: { workDoneProgress: true } }, workspaceFolders });
-  await connection.sendNotification(protocol.InitializedNotification.type, {});
+  const server = await session.serve(env, undefined, roots, { progress: true });
   return {
-    indexed,
+    ...server,
     async open(file) {
       const text = fs.readFileSync(file, 'utf8');
-      await connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
-        { textDocument: { uri: uriOf(file), languageId: 'julia', version: 1, text } });
+      await server.open(uriOf(file), text);
       return text;
     },
-    hover: (file, position) => connection.sendRequest('textDocument/hover', { textDocument: { uri: uriOf(file) }, position }),
+    hover: (file, position) => server.ask('textDocument/hover', { textDocument: { uri: uriOf(file) }, position }),
     // The hover once it is not null: the analysis thread may take the index
     // in just after its progress ended.
     async hoverOnceKnown(file, position) {
@@ -92,13 +65,6 @@ async function serve(env, roots) {
         if (answer !== null || Date.now() > deadline) return answer;
         await new Promise((resolve) => setTimeout(resolve, 100));
       }
-    },
-    async stop() {
-      await connection.sendRequest(protocol.ShutdownRequest.type);
-      await connection.sendNotification(protocol.ExitNotification.type);
-      const code = await ended;
-      connection.dispose();
-      return code;
     },
   };
 }
