@@ -13,25 +13,12 @@
 #include "semantic/semantic_model_builder.hpp"
 #include "semantic/summarize.hpp"
 #include "syntax/parse.hpp"
+#include "src/server/source_library.hpp"
 
 namespace quelm::server {
 namespace hover_test {
 
-class HoverLibrary : public semantic::LibraryLookup {
- public:
-  void add(std::string name, std::string_view body) {
-    semantic::ModuleSummary root = semantic::summarize_file(syntax::parse_source(body).root);
-    root.name = name;
-    packages_.insert_or_assign(std::move(name), std::move(root));
-  }
-  const semantic::ModuleSummary* find_package(std::string_view name) const override {
-    auto found = packages_.find(std::string(name));
-    return found == packages_.end() ? nullptr : &found->second;
-  }
-
- private:
-  std::map<std::string, semantic::ModuleSummary> packages_;
-};
+using HoverLibrary = test_support::SourceLibrary;
 
 std::string methods_named(std::string_view name, int count) {
   std::string out;
