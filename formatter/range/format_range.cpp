@@ -1,15 +1,19 @@
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "common/file_io.hpp"
 #include "formatter/core/doc.hpp"
 #include "formatter/core/printer.hpp"
 #include "formatter/format.hpp"
 #include "formatter/range.hpp"
 #include "formatter/range/line_selection.hpp"
 #include "formatter/range/statement_sequence.hpp"
+#include "formatter/range/touched_lines.hpp"
 #include "formatter/rules/context.hpp"
 #include "formatter/rules/statements.hpp"
+#include "syntax/kinds.hpp"
 
 namespace quelm::format {
 
@@ -25,6 +29,27 @@ Doc selected_lines_doc(FormatContext& context, std::span<const StatementLine> li
 
 void drop_final_line_breaks(std::string& text) {
   while (!text.empty() && text.back() == '\n') text.pop_back();
+}
+
+// The start of the line that holds `offset`, a token's start, when only
+// blanks stand before it on that line; none when code does.
+std::optional<uint32_t> blank_line_start_before(const syntax::SyntaxNode& root, uint32_t offset) {
+  syntax::SyntaxToken before = tree::token_at_offset(root, offset).left;
+  if (!before || before.range().end != offset || before.kind() == syntax::SyntaxKind::NEWLINE) return offset;
+  if (before.kind() != syntax::SyntaxKind::WHITESPACE) return std::nullopt;
+  syntax::SyntaxToken previous = before.prev_token();
+  if (!previous || previous.kind() == syntax::SyntaxKind::NEWLINE) return before.offset();
+  return std::nullopt;
+}
+
+// The printed lines, the first one indented as the others when it starts
+// its line in the source: a statement the source left at the wrong column
+// moves to its block's.
+Expected<std::string, OutputTooLarge> indented_first_line(std::string printed, uint64_t indent, bool starts_line) {
+  if (!starts_line || indent == 0) return printed;
+  if (indent > MAX_TEXT_SIZE - printed.size()) return std::unexpected(OutputTooLarge{});
+  printed.insert(0, indent, ' ');
+  return printed;
 }
 
 }  // namespace
@@ -47,16 +72,24 @@ RangeFormatResult format_tree_range(const syntax::SyntaxNode& root, uint32_t sta
   const std::optional<syntax::TextRange>& last = (*lines)[span->last].range;
   if (!first || !last) return std::nullopt;
 
+  syntax::TextRange replaced{std::min(first->start, last->start), std::max(first->end, last->end)};
+  std::optional<uint32_t> line_start = blank_line_start_before(root, replaced.start);
+  if (line_start) replaced.start = *line_start;
+
   Doc doc = selected_lines_doc(context, *lines, *span);
   uint64_t indent = indentation_depth(sequence) * uint64_t{options.indent_width};
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, indent);
   if (!printed) return std::unexpected(FormatError{printed.error()});
   drop_final_line_breaks(*printed);
+  printed = indented_first_line(std::move(*printed), indent, line_start.has_value());
+  if (!printed) return std::unexpected(FormatError{printed.error()});
   Expected<std::string, OutputTooLarge> ended =
       apply_line_ending(std::move(*printed), chosen_line_ending(options.line_ending, root));
   if (!ended) return std::unexpected(FormatError{ended.error()});
-  return RangeFormat{std::move(*ended),
-                     syntax::TextRange{std::min(first->start, last->start), std::max(first->end, last->end)}};
+  syntax::TextRange touched = touched_lines(root, range);
+  syntax::TextRange target{std::clamp(touched.start, replaced.start, replaced.end),
+                           std::clamp(touched.end, replaced.start, replaced.end)};
+  return RangeFormat{std::move(*ended), replaced, target};
 }
 
 }  // namespace quelm::format

@@ -48,7 +48,11 @@ std::vector<protocol::TextEdit> format_document_edits(const text::LineIndex& ind
                                                       text::PositionEncoding encoding);
 
 // The edits that put a range result in place: [] when its source already
-// reads so, else the line edits over its source, else one edit of it.
+// reads so, else the line edits over its source, else (many large runs) one
+// edit from its first changed line to its last; one edit of all of it when
+// the source does not lie on the text's characters. When
+// the result lays out more lines than its target, only the target's lines
+// change, each line paired with its new form by its words.
 std::vector<protocol::TextEdit> range_format_edits(const text::LineIndex& index, format::RangeFormat result,
                                                    text::PositionEncoding encoding);
 

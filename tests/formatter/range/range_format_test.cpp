@@ -71,27 +71,33 @@ const Case CASES[] = {
     {"blank lines between statements become one", "«a=1\n\n\n\nb=2»\n", "⟦a = 1\n\nb = 2⟧\n"},
     {"a comment line among the statements", "«a=1\n#   note\nb=2»\n", "⟦a = 1\n#   note\nb = 2⟧\n"},
     {"a kept semicolon", "«a=1;»\n", "⟦a = 1;⟧\n"},
-    {"the semicolon after a lone string", "begin\n«\"a\"»;\nx\nend\n", "begin\n⟦\"a\";⟧\nx\nend\n"},
-    {"the semicolon after a lone string that can go", "begin\n«\"a\"»;\n\nx\nend\n", "begin\n⟦\"a\"⟧\n\nx\nend\n"},
+    {"the semicolon after a lone string", "begin\n«\"a\"»;\nx\nend\n", "begin\n⟦    \"a\";⟧\nx\nend\n"},
+    {"the semicolon after a lone string that can go", "begin\n«\"a\"»;\n\nx\nend\n", "begin\n⟦    \"a\"⟧\n\nx\nend\n"},
     {"a comment after the opener", "begin  «# c»\nx\nend\n", "begin  ⟦# c⟧\nx\nend\n"},
     {"aligned comments come along", "p=1\nx = 1 # a\nyy=«2» # b\nz = 3 # c\n\nw=4 # w\n",
      "p=1\n⟦x = 1  # a\nyy = 2 # b\nz = 3  # c⟧\n\nw=4 # w\n"},
     {"a comment line stops the widening", "x = 1 # a\n# own line\nyy=«2» # b\n",
      "x = 1 # a\n# own line\n⟦yy = 2 # b⟧\n"},
     {"a block comment is not aligned", "x = 1 #= a =#\nyy=«2» # b\n", "x = 1 #= a =#\n⟦yy = 2 # b⟧\n"},
-    {"inside a block body", "function f()\n    «x=1\n  y=2»\nend\n", "function f()\n    ⟦x = 1\n    y = 2⟧\nend\n"},
+    {"inside a block body", "function f()\n    «x=1\n  y=2»\nend\n", "function f()\n⟦    x = 1\n    y = 2⟧\nend\n"},
+    // The replacement starts at the line's start and brings the indentation.
+    {"a statement left at column 0 in a body", "function g(x)\n    y = x + 1\nz=«»y*2\n    return z\nend\n",
+     "function g(x)\n    y = x + 1\n⟦    z = y * 2⟧\n    return z\nend\n"},
+    {"a formatted statement indented too deep", "begin\n        z = y«»\nend\n", "begin\n⟦    z = y⟧\nend\n"},
+    {"a comment line at the wrong column", "begin\n  «# c»\nend\n", "begin\n⟦    # c⟧\nend\n"},
+    {"code before the first statement on its line", "begin x«»=1\ny=2\nend\n", "begin ⟦x = 1⟧\ny=2\nend\n"},
     {"across a block's end takes the whole construct", "function f()\nx=«1\nend\ny»=2\n",
      "⟦function f()\n    x = 1\nend\ny = 2⟧\n"},
     {"width counts from the block's indentation", "begin\n    «f(aaaa, bbbb, cccc)»\nend\n",
-     "begin\n    ⟦f(\n        aaaa,\n        bbbb,\n        cccc,\n    )⟧\nend\n", 0, 0, {22, 4, LineEnding::Auto}},
+     "begin\n⟦    f(\n        aaaa,\n        bbbb,\n        cccc,\n    )⟧\nend\n", 0, 0, {22, 4, LineEnding::Auto}},
     {"a lone module keeps its body at column 0", "module M\nfunction f()\n«x=1\ny=2»\nend\nend\n",
-     "module M\nfunction f()\n⟦x = 1\n    y = 2⟧\nend\nend\n"},
+     "module M\nfunction f()\n⟦    x = 1\n    y = 2⟧\nend\nend\n"},
     {"a module among statements indents its body", "using A\nmodule M\nfunction f()\n«x=1\ny=2»\nend\nend\n",
-     "using A\nmodule M\nfunction f()\n⟦x = 1\n        y = 2⟧\nend\nend\n"},
-    {"the indent width counts", "if c\n«x=1\ny=2»\nend\n", "if c\n⟦x = 1\n  y = 2⟧\nend\n", 0, 0,
+     "using A\nmodule M\nfunction f()\n⟦        x = 1\n        y = 2⟧\nend\nend\n"},
+    {"the indent width counts", "if c\n«x=1\ny=2»\nend\n", "if c\n⟦  x = 1\n  y = 2⟧\nend\n", 0, 0,
      {92, 2, LineEnding::Auto}},
-    {"the file's line ending", "begin\r\n«x=1\r\ny=2»\r\nend\r\n", "begin\r\n⟦x = 1\r\n    y = 2⟧\r\nend\r\n"},
-    {"the chosen line ending", "begin\n«x=1\ny=2»\nend\n", "begin\n⟦x = 1\r\n    y = 2⟧\nend\n", 0, 0,
+    {"the file's line ending", "begin\r\n«x=1\r\ny=2»\r\nend\r\n", "begin\r\n⟦    x = 1\r\n    y = 2⟧\r\nend\r\n"},
+    {"the chosen line ending", "begin\n«x=1\ny=2»\nend\n", "begin\n⟦    x = 1\r\n    y = 2⟧\nend\n", 0, 0,
      {92, 4, LineEnding::Crlf}},
     {"a line that cannot be placed", "a = 1\n«b»\nc d\n", "none"},
     {"empty text", "", "none"},
@@ -119,6 +125,45 @@ TEST(FormatTreeRange, LaysOutTheStatementLinesTheRangeReaches) {
     }
     syntax::ParseResult parsed = syntax::parse_source(source.text);
     EXPECT_EQ(describe(source.text, format_tree_range(parsed.root, source.start, source.end, c.options)), c.expected);
+  }
+}
+
+struct TargetCase {
+  std::string_view name;
+  std::string_view source;  // with the range marked
+  std::string_view target;  // the source the target covers
+};
+
+// clang-format off
+const TargetCase TARGET_CASES[] = {
+    {"a statement", "a=1\n«b»=2\nc=3\n", "b=2"},
+    {"an elseif line alone", "if a\nx=1\nelseif  «b»\ny=2\nend\n", "elseif  b"},
+    {"from one clause's body into the next", "if a\n    x=«1\nelseif b\n    y»=2\nend\n", "    x=1\nelseif b\n    y=2"},
+    {"a function's opener", "function «f»(x)\n    y\nend\n", "function f(x)"},
+    {"a construct's end", "function f(x)\n    y\n  «end»\n", "  end"},
+    {"a condition over two lines", "if a &&\n  «b»\n    x\nend\n", "if a &&\n  b"},
+    {"one line of a call over three", "x = f(a,\n  «b»,\n      c)\ny=1\n", "x = f(a,\n  b,\n      c)"},
+    {"a string over two lines", "begin\n  s = \"a\n«b»\"\n  t\nend\n", "  s = \"a\nb\""},
+    {"lines whose comments align", "p=1\nx = 1 # a\nyy=«2» # b\nz = 3 # c\n\nw=4 # w\n", "x = 1 # a\nyy=2 # b\nz = 3 # c"},
+    {"aligned comments inside a block", "begin\n    if a\n        x # c\n        «y» # d\n    end\nend\n",
+     "        x # c\n        y # d"},
+    {"a comment line ends the aligned run", "x = 1 # a\n# own\nyy=«2» # b\n", "yy=2 # b"},
+    // The target never reaches past the statements laid out.
+    {"blank lines before a statement", "a=1\n\n«\nb»=2\n", "b=2"},
+};
+// clang-format on
+
+TEST(FormatTreeRange, TargetsTheLinesOfTheStatementsAtTheRangesDepth) {
+  const FormatOptions options{92, 4, LineEnding::Auto};
+  for (const TargetCase& c : TARGET_CASES) {
+    SCOPED_TRACE(c.name);
+    MarkedSource source = unmark(c.source);
+    syntax::ParseResult parsed = syntax::parse_source(source.text);
+    RangeFormatResult result = format_tree_range(parsed.root, source.start, source.end, options);
+    ASSERT_TRUE(result && *result);
+    syntax::TextRange target = (*result)->target;
+    EXPECT_EQ(source.text.substr(target.start, target.length()), c.target);
+    EXPECT_TRUE((*result)->replaced.contains_range(target));
   }
 }
 

@@ -135,7 +135,7 @@ TEST(RangeFormatEdits, PutTheReplacementInPlace) {
   for (const RangeCase& c : RANGE_CASES) {
     SCOPED_TRACE(c.name);
     text::LineIndex index(c.text);
-    format::RangeFormat result{std::string(c.replacement), c.replaced};
+    format::RangeFormat result{std::string(c.replacement), c.replaced, c.replaced};
     EXPECT_EQ(range_format_edits(index, std::move(result), c.encoding), c.expected);
   }
 }
@@ -167,6 +167,63 @@ TEST(FormatRange, AnswersNothingToFormatAndFailures) {
   text::LineIndex nested("begin\nbegin\nif a\nb\nend\nend\nend\n");
   EXPECT_EQ(format_range(nested, {{2, 0}, {4, 3}}, {92, 3'000'000'000u, format::LineEnding::Auto}, Utf16),
             std::nullopt);
+}
+
+// Only the target's lines change, each paired with its new form: lines the
+// layout re-indents beside it stay as they are.
+TEST(RangeFormatEdits, ChangeTheTargetsLinesAlone) {
+  std::string text = "if a\nx=1\nelseif  b\ny=2\nend\n";
+  text::LineIndex index(text);
+  auto edits = [&](std::string_view target) {
+    auto start = static_cast<uint32_t>(text.find(target));
+    format::RangeFormat result{"if a\n    x = 1\nelseif b\n    y = 2\nend", {0, 26},
+                               {start, static_cast<uint32_t>(start + target.size())}};
+    return range_format_edits(index, std::move(result), Utf16);
+  };
+  EXPECT_EQ(edits("elseif  b"), (std::vector<TextEdit>{edit(2, 0, 3, 0, "elseif b\n")}));
+  EXPECT_EQ(edits("x=1\nelseif  b\ny=2"), (std::vector<TextEdit>{edit(1, 0, 4, 0, "    x = 1\nelseif b\n    y = 2\n")}));
+  EXPECT_EQ(edits("if a"), std::vector<TextEdit>{});
+  // A line joined with one outside the target is left as it is.
+  std::string call = "x = f(a,\n  b)\ny=1\n";
+  text::LineIndex call_index(call);
+  format::RangeFormat joined{"x = f(a, b)\ny = 1", {0, 17}, {0, 8}};
+  EXPECT_EQ(range_format_edits(call_index, std::move(joined), Utf16), std::vector<TextEdit>{});
+}
+
+struct RangeRequestCase {
+  const char* name;
+  std::string text;
+  protocol::LspRange range;
+  std::string expected;  // the text with the edits applied
+};
+
+// clang-format off
+const RangeRequestCase RANGE_REQUEST_CASES[] = {
+    {"a line at column 0 inside a function", "function g(x)\n    y = x + 1\nz=y*2\n    return z\nend\n",
+     {{2, 0}, {2, 5}}, "function g(x)\n    y = x + 1\n    z = y * 2\n    return z\nend\n"},
+    {"a formatted line dedented", "function g(x)\n    y = x + 1\nz = y * 2\n    return z\nend\n",
+     {{2, 0}, {2, 9}}, "function g(x)\n    y = x + 1\n    z = y * 2\n    return z\nend\n"},
+    {"an elseif line of a chain", "if a\nx=1\nelseif  b\ny=2\nelse\nz=3\nend\n", {{2, 0}, {2, 9}},
+     "if a\nx=1\nelseif b\ny=2\nelse\nz=3\nend\n"},
+    {"from an if body into an elseif body", "if a\nx=1\nelseif  b\ny=2\nelse\nz=3\nend\n", {{1, 1}, {3, 1}},
+     "if a\n    x = 1\nelseif b\n    y = 2\nelse\nz=3\nend\n"},
+    {"a clause's body inside a function", "function f()\n    if a\n    x=1\n    else\n  y=2\n    end\nend\n",
+     {{4, 2}, {4, 2}}, "function f()\n    if a\n    x=1\n    else\n        y = 2\n    end\nend\n"},
+    {"one line of a multi-line call", "z=0\nx = f(a,\n  b,\n      c)\ny=1\n", {{2, 2}, {2, 3}},
+     "z=0\nx = f(a, b, c)\ny=1\n"},
+    {"the end of a function", "function f()\nx=1\n  end\n", {{2, 2}, {2, 5}}, "function f()\nx=1\nend\n"},
+};
+// clang-format on
+
+TEST(FormatRange, ChangesTheLinesOfTheStatementsTheRangeReaches) {
+  const format::FormatOptions options{92, 4, format::LineEnding::Auto};
+  for (const RangeRequestCase& c : RANGE_REQUEST_CASES) {
+    SCOPED_TRACE(c.name);
+    text::LineIndex index(c.text);
+    std::optional<std::vector<TextEdit>> edits = format_range(index, c.range, options, Utf16);
+    ASSERT_TRUE(edits);
+    EXPECT_EQ(apply(c.text, *edits, Utf16), c.expected);
+  }
 }
 
 }  // namespace
