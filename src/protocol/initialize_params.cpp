@@ -32,16 +32,19 @@ Result<bool> nested_flag(const json& root, std::initializer_list<std::string_vie
   return value->value_or(false);
 }
 
-Result<std::vector<std::string>> position_encodings(const json& capabilities) {
-  Result<const json*> general = nested_object(capabilities, {"general"});
-  if (!general) return std::unexpected(general.error());
+// The list of strings `key` inside the object at `keys`, empty when anything
+// on the way is absent.
+Result<std::vector<std::string>> nested_strings(const json& root, std::initializer_list<std::string_view> keys,
+                                                std::string_view key) {
+  Result<const json*> object = nested_object(root, keys);
+  if (!object) return std::unexpected(object.error());
   std::vector<std::string> out;
-  if (*general == nullptr) return out;
-  Result<const json*> list = array_field(**general, "positionEncodings");
+  if (*object == nullptr) return out;
+  Result<const json*> list = array_field(**object, key);
   if (!list) return std::unexpected(list.error());
   if (*list == nullptr) return out;
   for (const json& entry : **list) {
-    if (!entry.is_string()) return failure(wrong_type("positionEncodings", "strings", entry));
+    if (!entry.is_string()) return failure(wrong_type(key, "strings", entry));
     out.push_back(entry.get<std::string>());
   }
   return out;
@@ -49,9 +52,12 @@ Result<std::vector<std::string>> position_encodings(const json& capabilities) {
 
 Result<ClientCapabilities> decode_capabilities(const json& capabilities) {
   ClientCapabilities out;
-  Result<std::vector<std::string>> encodings = position_encodings(capabilities);
+  Result<std::vector<std::string>> encodings = nested_strings(capabilities, {"general"}, "positionEncodings");
   if (!encodings) return std::unexpected(encodings.error());
   out.position_encodings = std::move(*encodings);
+  Result<std::vector<std::string>> hover = nested_strings(capabilities, {"textDocument", "hover"}, "contentFormat");
+  if (!hover) return std::unexpected(hover.error());
+  out.hover_content_format = std::move(*hover);
   struct Flag {
     bool* target;
     std::initializer_list<std::string_view> path;

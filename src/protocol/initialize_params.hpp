@@ -20,6 +20,9 @@ namespace quelm::protocol {
 struct ClientCapabilities {
   // "general" / "positionEncodings", in the client's order.
   std::vector<std::string> position_encodings;
+  // "textDocument" / "hover" / "contentFormat", in the client's order of
+  // preference.
+  std::vector<std::string> hover_content_format;
   // "workspace" / "didChangeWatchedFiles" / "dynamicRegistration".
   bool watched_files_dynamic_registration = false;
   // "textDocument" / "diagnostic" is present, as any object.

@@ -9,6 +9,7 @@
 #include "db/semantic_queries.hpp"
 #include "protocol/text_edit.hpp"
 #include "server/hover.hpp"
+#include "server/hover_contents.hpp"
 #include "server/library_lookup.hpp"
 #include "server/read_jobs.hpp"
 #include "server/stored_document.hpp"
@@ -47,7 +48,7 @@ void run_job(jobs::Hover& job, const ReadContext& context) {
     job.responder.respond(nullptr);
     return;
   }
-  job.responder.respond({{"contents", {{"kind", "markdown"}, {"value", std::move(hover->markdown)}}},
+  job.responder.respond({{"contents", hover_contents(std::move(hover->markdown), job.plain_text)},
                          {"range", protocol::range_json(hover->range)}});
 }
 

@@ -50,6 +50,8 @@ struct LspState {
   bool pull_diagnostics = false;
   bool diagnostic_refresh_support = false;
   bool inlay_hint_refresh_support = false;
+  // Hover texts go out as plain text.
+  bool plain_text_hover = false;
 
   // Sends to the client, ignoring a transport that has gone.
   void send(protocol::Message message) const { (void)client.send(std::move(message)); }

@@ -91,6 +91,7 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
   state->pull_diagnostics = setup.pull_diagnostics;
   state->diagnostic_refresh_support = setup.diagnostic_refresh;
   state->inlay_hint_refresh_support = setup.inlay_hint_refresh;
+  state->plain_text_hover = setup.plain_text_hover;
   state->documents = std::make_unique<DocumentState>(state->client, state->update_sender, state->reindex_sender,
                                                      setup.encoding, setup.pull_diagnostics);
   state->documents->set_sync_sender(state->sync_sender);

@@ -24,6 +24,8 @@ struct SessionSetup {
   bool diagnostic_refresh = false;
   bool inlay_hint_refresh = false;
   bool work_done_progress = false;
+  // The client reads hover texts as plain text, not Markdown.
+  bool plain_text_hover = false;
   std::optional<nlohmann::json> initialization_options;
 };
 

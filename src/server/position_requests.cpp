@@ -14,10 +14,12 @@ void on_hover(LspState& state, protocol::Request& request) {
   auto target = target_or_null(state, request, params->uri, {Project, Julia});
   if (!target) return;
   if (target->kind == Project) {
-    submit_read_job(state, jobs::ProjectHover{register_on_project_file(state, request, *target), params->position});
+    submit_read_job(state, jobs::ProjectHover{register_on_project_file(state, request, *target), params->position,
+                                              state.plain_text_hover});
     return;
   }
-  submit_read_job(state, jobs::Hover{register_on_document(state, request, *target), params->position});
+  submit_read_job(state,
+                  jobs::Hover{register_on_document(state, request, *target), params->position, state.plain_text_hover});
 }
 
 void on_signature_help(LspState& state, protocol::Request& request) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "protocol/text_edit.hpp"
+#include "server/hover_contents.hpp"
 #include "server/project_navigation.hpp"
 #include "server/read_jobs.hpp"
 #include "text/uri.hpp"
@@ -69,7 +70,7 @@ void run_job(jobs::ProjectHover& job, const ReadContext& context) {
     job.responder.respond(nullptr);
     return;
   }
-  job.responder.respond({{"contents", {{"kind", "markdown"}, {"value", std::move(*markdown)}}},
+  job.responder.respond({{"contents", hover_contents(std::move(*markdown), job.plain_text)},
                          {"range", positions.range(entry->key_start, entry->key_end)}});
 }
 

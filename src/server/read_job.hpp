@@ -86,6 +86,8 @@ struct CompletionResolve {
 };
 struct Hover : OnDocument {
   protocol::LspPosition position;
+  // The client shows plain text, not Markdown.
+  bool plain_text = false;
 };
 struct SignatureHelp : OnDocument {
   protocol::LspPosition position;
@@ -99,6 +101,7 @@ struct ProjectDefinition : OnProjectFile {
 };
 struct ProjectHover : OnProjectFile {
   protocol::LspPosition position;
+  bool plain_text = false;
 };
 struct ProjectDocumentLinks : OnProjectFile {};
 // The manifest's path: its links resolve against its folder.

@@ -8,6 +8,14 @@
 
 namespace quelm::server {
 
+bool prefers_plain_text(std::span<const std::string> formats) {
+  for (const std::string& format : formats) {
+    if (format == "markdown") return false;
+    if (format == "plaintext") return true;
+  }
+  return false;
+}
+
 SessionSetup session_setup(const protocol::InitializeParams& params) {
   const protocol::ClientCapabilities& caps = params.capabilities;
   SessionSetup setup;
@@ -20,6 +28,7 @@ SessionSetup session_setup(const protocol::InitializeParams& params) {
   setup.diagnostic_refresh = caps.diagnostic_refresh;
   setup.inlay_hint_refresh = caps.inlay_hint_refresh;
   setup.work_done_progress = caps.work_done_progress;
+  setup.plain_text_hover = prefers_plain_text(caps.hover_content_format);
   setup.initialization_options = params.initialization_options;
   return setup;
 }

@@ -44,7 +44,8 @@ const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join
 // With `progress` the client supports work-done progress, and `indexed`
 // settles at the end of the first progress sequence: the server has then
 // handed its workspace's library index to the analysis thread.
-async function serve(env, cwd, folders = [], { progress = false } = {}) {
+// `capabilities` adds to the client's capabilities.
+async function serve(env, cwd, folders = [], { progress = false, capabilities = {} } = {}) {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
   children.push(child);
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? signal : code)));
@@ -65,7 +66,8 @@ async function serve(env, cwd, folders = [], { progress = false } = {}) {
   }
   connection.listen();
   const init = await connection.sendRequest(protocol.InitializeRequest.type,
-    { processId: process.pid, rootUri: null, capabilities: progress ? { window: { workDoneProgress: true } } : {},
+    { processId: process.pid, rootUri: null,
+      capabilities: { ...(progress ? { window: { workDoneProgress: true } } : {}), ...capabilities },
       workspaceFolders: folders.length ? folders.map((folder) => ({ uri: uriOf(folder), name: path.basename(folder) })) : null });
   await connection.sendNotification(protocol.InitializedNotification.type, {});
   return {

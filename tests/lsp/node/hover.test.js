@@ -130,6 +130,26 @@ test('hover shows definitions with their docstrings, locals, and the code of doc
   fs.rmSync(dir, { recursive: true, force: true });
 });
 
+// A client that reads plain text (an editor's echo area) gets the same
+// content without the Markdown's signs.
+test('a plain-text client gets hovers as plain text', { skip }, async () => {
+  const { dir, env, project } = fixture();
+  const server = await session.serve(env, undefined, [project],
+    { capabilities: { textDocument: { hover: { contentFormat: ['plaintext'] } } } });
+  const entry = path.join(project, 'src/Proj.jl');
+  const text = fs.readFileSync(entry, 'utf8');
+  await server.open(uriOf(entry), text);
+  const hover = (needle, nth, shift) => server.ask('textDocument/hover',
+    { textDocument: { uri: uriOf(entry) }, position: positionOf(text, needle, nth, shift) });
+  assert.deepStrictEqual(await hover('area(r::Real)', 0, 4), {
+    contents: { kind: 'plaintext', value: 'area(r::Real) = pi * r^2\n\nfunction\n\narea(r)\n\nThe area of a circle of radius r.' },
+    range: rangeOf(text, 'area(r::Real)', 0, 4),
+  });
+  assert.deepStrictEqual((await hover('pi * r', 0, 6)).contents, { kind: 'plaintext', value: 'r\n\nparameter' });
+  assert.strictEqual(await server.stop(), 0);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
 // A function's hover from a summary: its methods, then its docstring.
 const methodsHover = (lines, doc) => markdown(`\`\`\`julia\n${lines.join('\n')}\n\`\`\`\n\n---\n\n${doc}`);
 

@@ -22,6 +22,22 @@ TEST(SessionSetup, ChoosesUtf8WheneverOffered) {
   for (auto [params, encoding] : cases) EXPECT_EQ(setup_of(params).encoding, encoding) << params;
 }
 
+// The client lists the formats it reads, the one it wants most first.
+TEST(SessionSetup, PlainTextHoverWhenTheClientPutsItBeforeMarkdown) {
+  const std::pair<const char*, bool> cases[] = {
+      {R"({"capabilities": {"textDocument": {"hover": {"contentFormat": ["plaintext"]}}}})", true},
+      {R"({"capabilities": {"textDocument": {"hover": {"contentFormat": ["plaintext", "markdown"]}}}})", true},
+      {R"({"capabilities": {"textDocument": {"hover": {"contentFormat": ["markdown", "plaintext"]}}}})", false},
+      {R"({"capabilities": {"textDocument": {"hover": {"contentFormat": ["html", "plaintext"]}}}})", true},
+      {R"({"capabilities": {"textDocument": {"hover": {"contentFormat": []}}}})", false},
+      {R"({"capabilities": {"textDocument": {"hover": {}}}})", false},
+      {R"({"capabilities": {}})", false},
+  };
+  for (auto [params, plain] : cases) EXPECT_EQ(setup_of(params).plain_text_hover, plain) << params;
+  EXPECT_FALSE(protocol::decode_initialize_params(
+      json::parse(R"({"capabilities": {"textDocument": {"hover": {"contentFormat": [1]}}}})")));
+}
+
 TEST(SessionSetup, RootsFromFoldersOrTheRootUri) {
   using Paths = std::vector<std::filesystem::path>;
   const std::pair<const char*, Paths> cases[] = {

@@ -1,0 +1,12 @@
+#include "server/hover_contents.hpp"
+
+#include "server/markdown_plain_text.hpp"
+
+namespace quelm::server {
+
+nlohmann::json hover_contents(std::string markdown, bool plain_text) {
+  if (plain_text) return {{"kind", "plaintext"}, {"value", markdown_plain_text(markdown)}};
+  return {{"kind", "markdown"}, {"value", std::move(markdown)}};
+}
+
+}  // namespace quelm::server
