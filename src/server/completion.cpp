@@ -71,7 +71,7 @@ std::vector<CompletionItem> plain_string_escape_completions(const CompletionInpu
   return latex_emoji_completions(inputs.index, start, offset, inputs.encoding);
 }
 
-std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint32_t offset) {
+std::vector<CompletionItem> completions_in_order(const CompletionInputs& inputs, uint32_t offset) {
   std::string_view text = inputs.index.text();
   offset = std::min<uint32_t>(offset, static_cast<uint32_t>(text.size()));
   if (std::optional<std::vector<CompletionItem>> in_docstring = docstring_completions_at(inputs, offset)) {
@@ -96,6 +96,12 @@ std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint3
   semantic::ResolveContext context = completion_resolve_context(inputs.model, inputs);
   if (std::holds_alternative<MacrosPrefix>(prefix)) return visible_name_items(context, offset, true);
   return names_with_keywords(context, offset);
+}
+
+std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint32_t offset) {
+  std::vector<CompletionItem> items = completions_in_order(inputs, offset);
+  drop_repeated_items(items);
+  return items;
 }
 
 }  // namespace quelm::server

@@ -52,7 +52,17 @@ struct CompletionInputs {
   const DocumentationSource* documentation = nullptr;
 };
 
+// The items at the offset in the order of completions_in_order, each name
+// and kind once.
 std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint32_t offset);
+
+// The items as each source gives them: the names of the file before the
+// package's, those before Base's, the keywords last.
+std::vector<CompletionItem> completions_in_order(const CompletionInputs& inputs, uint32_t offset);
+
+// Keeps the first item of each label and kind, in place and in order; a
+// function named as a type in the list goes, the type standing for it.
+void drop_repeated_items(std::vector<CompletionItem>& items);
 
 // The name resolution context of a model completed under `inputs`.
 semantic::ResolveContext completion_resolve_context(const semantic::SemanticModel& model,
@@ -68,7 +78,8 @@ std::vector<CompletionItem> visible_name_items(const semantic::ResolveContext& c
                                                bool is_macro);
 
 // The members of the module at `path` (package first): its macros, or its
-// functions, types, globals and sub-modules in that order.
+// functions, types, globals and sub-modules in that order. A module known
+// only by its names (Base and Core without an installation) offers those.
 std::vector<CompletionItem> module_member_completions(const db::DbSnapshot& snapshot,
                                                       const db::FileModuleContext* module,
                                                       std::span<const std::string> path, bool is_macro);

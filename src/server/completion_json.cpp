@@ -44,8 +44,23 @@ void append_resolve_data(std::string& out, const ResolveData& data) {
   out += '}';
 }
 
+// The item's place in the answer, zero-padded to `width` digits: clients
+// that order items by "sortText" keep the server's order.
+void append_sort_text(std::string& out, size_t place, size_t width) {
+  out += R"(,"sortText":")";
+  out.append(width, '0');
+  for (size_t at = out.size(); place > 0; place /= 10) out[--at] = static_cast<char>('0' + place % 10);
+  out += '"';
+}
+
+size_t decimal_digits(size_t value) {
+  size_t digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
 // The members in sorted order, as JSON objects write them.
-void append_item(std::string& out, const CompletionItem& item) {
+void append_item(std::string& out, const CompletionItem& item, size_t place, size_t width) {
   out += '{';
   if (item.data) {
     out += R"("data":)";
@@ -71,6 +86,7 @@ void append_item(std::string& out, const CompletionItem& item) {
   append_json_number(out, static_cast<int>(item.kind));
   out += R"(,"label":)";
   append_json_string(out, item.label);
+  append_sort_text(out, place, width);
   if (item.text_edit) {
     out += R"(,"textEdit":)";
     append_text_edit(out, *item.text_edit);
@@ -84,9 +100,10 @@ std::string completion_items_text(std::span<const CompletionItem> items) {
   std::string out;
   out.reserve(2 + items.size() * BYTES_PER_ITEM);
   out += '[';
+  size_t width = items.empty() ? 1 : decimal_digits(items.size() - 1);
   for (size_t i = 0; i < items.size(); ++i) {
     if (i > 0) out += ',';
-    append_item(out, items[i]);
+    append_item(out, items[i], i, width);
   }
   out += ']';
   return out;

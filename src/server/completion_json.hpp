@@ -14,7 +14,9 @@
 
 namespace quelm::server {
 
-// The items as the text of a JSON array, in order.
+// The items as the text of a JSON array, in order, each with a "sortText"
+// of its place (zero-padded to one width), so that a client that sorts by
+// it keeps that order.
 std::string completion_items_text(std::span<const CompletionItem> items);
 
 // None when the value is not an object with a list of texts "module_path"

@@ -41,11 +41,24 @@ bool starts_uppercase(std::string_view name) {
   return first.length != 0 && unicode::is_uppercase(first.code_point);
 }
 
+// A name a module provides without a definition of it at hand: a macro, a
+// type by its capital, else a function.
+CompletionKind provided_name_kind(std::string_view name, bool is_macro) {
+  return is_macro || !starts_uppercase(name) ? CompletionKind::Function : CompletionKind::Class;
+}
+
 const semantic::ModuleSummary* named_submodule(const semantic::ModuleSummary& module, std::string_view name) {
   for (const semantic::ModuleSummary& sub : module.submodules) {
     if (sub.name == name) return &sub;
   }
   return nullptr;
+}
+
+// A summary made from a name list (Base and Core without an installation)
+// holds the names it exports and declares public, and no definitions.
+bool holds_names_only(const semantic::ModuleSummary& module) {
+  return module.functions.empty() && module.types.empty() && module.globals.empty() && module.macros.empty() &&
+         module.submodules.empty();
 }
 
 CompletionItem member_item(std::string_view name, CompletionKind kind, std::span<const std::string> path) {
@@ -81,7 +94,7 @@ CompletionItem binding_completion_item(const semantic::SemanticModel& model, con
     return item;
   }
   item.detail = name.module;
-  item.kind = is_macro || !starts_uppercase(name.name) ? CompletionKind::Function : CompletionKind::Class;
+  item.kind = provided_name_kind(name.name, is_macro);
   item.data = ResolveData{{name.module}, name.name};
   return item;
 }
@@ -103,6 +116,13 @@ std::vector<CompletionItem> module_member_completions(const db::DbSnapshot& snap
     if (!current) return {};
   }
   std::vector<CompletionItem> items;
+  if (holds_names_only(*current)) {
+    for (const semantic::NameEntry& entry : current->names) {
+      if (entry.name.starts_with('@') != is_macro) continue;
+      items.push_back(member_item(entry.name, provided_name_kind(entry.name, is_macro), path));
+    }
+    return items;
+  }
   if (is_macro) {
     items.reserve(current->macros.size());
     for (const semantic::MacroSummary& macro : current->macros) {

@@ -3,6 +3,9 @@
 -- index), in UTF-16: names with their resolve data and the keywords last,
 -- escape input replacing the escape (its columns moved by an emoji before
 -- it), strings that offer nothing, and the signature written in the file.
+-- Then over corpus files, as Neovim's own completion shows the items after
+-- a prefix: the file's names first, in the server's order, each name and
+-- kind once; and Base's members after "Base.".
 -- Run as
 --   QUELM_BINARY=build/quelm nvim --headless -u NONE -i NONE -n -c "luafile completion.lua"
 -- Neovim's own status is the verdict: 0 when all held, 1 otherwise, with the
@@ -79,8 +82,8 @@ local println
 for _, item in ipairs(items) do
   if item.label == 'println' then println = item end
 end
-expect('println', println, { label = 'println', kind = 3, detail = 'Base',
-  data = { module_path = { 'Base' }, name = 'println' } })
+expect('println', println and vim.tbl_extend('force', println, { sortText = 'kept' }), { label = 'println', kind = 3,
+  detail = 'Base', data = { module_path = { 'Base' }, name = 'println' }, sortText = 'kept' })
 local tail = {}
 for i = #items - 30, #items do table.insert(tail, items[i] and items[i].label) end
 expect('the last 31 items', tail, vim.split([[function macro end if elseif else begin true false while for do let
@@ -114,5 +117,87 @@ expect('signature help', help, { activeSignature = 0, activeParameter = 1, signa
   label = 'show_all(io::IO, xs...)', activeParameter = 1,
   parameters = { { label = { 9, 15 } }, { label = { 17, 22 } } } } } })
 
+-- 4. Corpus files: the first parameter of a function at its first use in
+-- the body, after its first letter.
+local function parameter_uses(lines)
+  local out = {}
+  for i, line in ipairs(lines) do
+    local name = line:match('^function%s+[%w_!.]+%(%s*([%l_][%l%d_]+)')
+    if name then
+      for j = i + 1, math.min(#lines, i + 30) do
+        if lines[j]:match('^%s*end%s*$') then break end
+        local at = lines[j]:find('%f[%w_]' .. name .. '%f[^%w_]')
+        local before = at and at > 1 and lines[j]:sub(at - 1, at - 1) or ''
+        if at and not before:match('[.:@"]') and not lines[j]:match('^%s*#') then
+          -- After the name's first letter, in UTF-16 units.
+          table.insert(out, { name = name, line = j - 1, character = select(2, vim.str_utfindex(lines[j], at - 1)) + 1 })
+          break
+        end
+      end
+    end
+  end
+  return out
+end
+
+local function ask_at(lines, position)
+  vim.api.nvim_buf_set_lines(buffer, 0, -1, false, lines)
+  local answers, err = vim.lsp.buf_request_sync(buffer, 'textDocument/completion',
+    { textDocument = { uri = vim.uri_from_bufnr(buffer) }, position = position }, TIMEOUT)
+  local answer = answers and answers[client_id]
+  if answer == nil or answer.err ~= nil then
+    problem(string.format('completion got %s', vim.inspect(answer and answer.err or err)))
+    return nil
+  end
+  return answer.result
+end
+
+local corpus = os.getenv('QUELM_CORPUS')
+local checked = 0
+if corpus and vim.fn.isdirectory(corpus) == 1 then
+  local files = vim.fn.globpath(corpus, '**/src/**/*.jl', false, true)
+  table.sort(files)
+  for index = 1, #files, 2 do
+    local lines = vim.fn.readfile(files[index])
+    local use = parameter_uses(lines)[1]
+    if use then
+      local where = string.format('%s:%d %s', files[index]:sub(#corpus + 2), use.line + 1, use.name)
+      local result = ask_at(lines, { line = use.line, character = use.character }) or {}
+      local seen = {}
+      for _, item in ipairs(result) do
+        local key = item.kind .. ' ' .. item.label
+        if seen[key] then problem(where .. ': ' .. key .. ' twice') end
+        seen[key] = true
+      end
+      local matches = vim.lsp.util.text_document_completion_list_to_complete_items(result, use.name:sub(1, 1))
+      local wanted = {}
+      for _, item in ipairs(result) do
+        if vim.startswith(item.label, use.name:sub(1, 1)) then table.insert(wanted, item.label) end
+      end
+      local got, ranks, has_parameter = {}, {}, false
+      for _, match in ipairs(matches) do
+        local item = match.user_data.nvim.lsp.completion_item
+        table.insert(got, item.label)
+        table.insert(ranks, item.kind == 14 and 2 or item.data and 1 or 0)
+        if item.label == use.name and not item.data then has_parameter = true end
+      end
+      expect(where .. ': the order shown', got, wanted)
+      for i = 2, #ranks do
+        if ranks[i] < ranks[i - 1] then
+          problem(where .. ': the file\'s names are not first: ' .. table.concat(ranks, ''))
+          break
+        end
+      end
+      if not has_parameter then problem(where .. ': the parameter is not offered') end
+      checked = checked + 1
+    end
+  end
+  if checked < 10 then problem('only ' .. checked .. ' corpus completions') end
+end
+
+local base = labels(ask_at_end({ 'Base.' }))
+if not vim.tbl_contains(base, 'println') then problem('Base. does not offer println') end
+local base_macros = labels(ask_at_end({ 'Base.@' }))
+if not vim.tbl_contains(base_macros, '@time') then problem('Base.@ does not offer @time') end
+
 stop_and_check(client_id, function() if exit_code ~= nil then return exit_code, exit_signal end end, problems)
-finish('names, keywords, escapes and signatures answered')
+finish(string.format('names, keywords, escapes, signatures and %d corpus completions answered', checked))

@@ -47,6 +47,14 @@ const KEYWORDS = ['function', 'macro', 'end', 'if', 'elseif', 'else', 'begin', '
   'let', 'quote', 'try', 'catch', 'finally', 'struct', 'mutable', 'module', 'baremodule', 'return', 'break', 'continue',
   'const', 'global', 'local', 'import', 'using', 'export', 'where'];
 
+const withoutSortText = ({ sortText, ...rest }) => rest;
+
+// Sorting by "sortText", as clients do, gives the order of the answer.
+function inServerOrder(items) {
+  const sorted = [...items].sort((a, b) => (a.sortText < b.sortText ? -1 : a.sortText > b.sortText ? 1 : 0));
+  return items.every((item, i) => item.sortText !== undefined && sorted[i] === item);
+}
+
 async function withServer(run) {
   const { dir, env } = sandbox();
   const server = await serve(env, dir);
@@ -68,9 +76,10 @@ test('names of a file opened alone come from the built-in Base, keywords last', 
     assert.deepStrictEqual(server.init.capabilities.completionProvider, { resolveProvider: true, triggerCharacters: ['.', '@', '\\'] });
     const items = await at('prin');
     const println = items.find((item) => item.label === 'println');
-    assert.deepStrictEqual(println, { label: 'println', kind: 3, detail: 'Base', data: { module_path: ['Base'], name: 'println' } });
+    assert.deepStrictEqual(withoutSortText(println), { label: 'println', kind: 3, detail: 'Base', data: { module_path: ['Base'], name: 'println' } });
     assert.deepStrictEqual(Object.keys(println.data), ['module_path', 'name']);
-    assert.deepStrictEqual(items.slice(-31), KEYWORDS.map((label) => ({ label, kind: 14 })));
+    assert.deepStrictEqual(items.slice(-31).map(withoutSortText), KEYWORDS.map((label) => ({ label, kind: 14 })));
+    assert.ok(inServerOrder(items), 'sortText keeps the order');
     // The built-in list holds names, not definitions: resolve has nothing to add.
     assert.deepStrictEqual(await server.ask('completionItem/resolve', println), println);
     const macros = await at('@ti');
@@ -83,7 +92,7 @@ test('escape input: exact runs in byte order, edits over the escape in UTF-16 co
   await withServer(async (server, at) => {
     const alpha = await at('x = \\alp');
     assert.deepStrictEqual(alpha, [{
-      label: '\\alpha', kind: 1, detail: 'α', filterText: '\\alpha',
+      label: '\\alpha', kind: 1, detail: 'α', filterText: '\\alpha', sortText: '0',
       documentation: { kind: 'markdown', value: '`α` U+03B1' },
       textEdit: { range: { start: { line: 0, character: 4 }, end: { line: 0, character: 8 } }, newText: 'α' },
     }]);
@@ -227,7 +236,7 @@ test('with an installation and Flux as roots: resolve and signatures from the in
   };
 
   const println = (await at('prin')).find((item) => item.label === 'println');
-  assert.deepStrictEqual(println, { label: 'println', kind: 3, detail: 'Base', data: { module_path: ['Base'], name: 'println' } });
+  assert.deepStrictEqual(withoutSortText(println), { label: 'println', kind: 3, detail: 'Base', data: { module_path: ['Base'], name: 'println' } });
   const resolved = await server.ask('completionItem/resolve', println);
   assert.strictEqual(resolved.detail, PRINTLN_SIGNATURE);
   assert.strictEqual(resolved.documentation.kind, 'markdown');
@@ -245,12 +254,13 @@ test('with an installation and Flux as roots: resolve and signatures from the in
     CLAMP_TYPES.slice(0, 10).map((type) => `clamp(x::${type}, lo, hi)`));
 
   // Flux's own functions, types, globals and sub-modules in that order
-  // (Dense both as its constructor methods and as its type), each with its
-  // resolve data.
+  // (Dense once, as its type, which stands for its constructor methods),
+  // each with its resolve data.
   const members = await at('Flux.');
   const member = (label, kind) => members.find((item) => item.label === label && item.kind === kind);
-  for (const [label, kind] of [['glorot_uniform', 3], ['Dense', 3], ['Dense', 7], ['Chain', 7], ['Losses', 9],
+  for (const [label, kind] of [['glorot_uniform', 3], ['Dense', 7], ['Chain', 7], ['Losses', 9],
     ['Optimise', 9], ['Train', 9]]) assert.ok(member(label, kind), `${label} of kind ${kind}`);
+  assert.ok(!member('Dense', 3), 'the constructor is not offered beside its type');
   const order = [3, 7, 21, 9];
   const ranks = members.map((item) => order.indexOf(item.kind));
   assert.ok(ranks.every((rank, i) => rank >= 0 && (i === 0 || rank >= ranks[i - 1])), 'functions, types, globals, sub-modules');
@@ -270,6 +280,74 @@ test('with an installation and Flux as roots: resolve and signatures from the in
   assert.deepStrictEqual(d.map((item) => [item.kind, item.detail]), [[6, 'global']]);
   assert.ok(!items.some((item) => item.label === 'julia'), 'the prompt is not a name');
 
+  assert.strictEqual(await server.stop(), 0);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+// The first parameter of each top-level function over several lines that its body
+// uses, at its first use: the position after the use's first `length`
+// characters and the parameter.
+function parameterUses(text, length) {
+  const lines = text.split('\n');
+  const out = [];
+  for (let i = 0; i < lines.length; ++i) {
+    const header = /^function\s+[\w!.]+\(\s*([a-z_][a-z0-9_]+)\b/.exec(lines[i]);
+    if (!header) continue;
+    const name = header[1];
+    const use = new RegExp(`(^|[^\\w.:@"])${name}\\b`);
+    for (let j = i + 1; j < Math.min(lines.length, i + 30) && !/^\s*end\s*$/.test(lines[j]); ++j) {
+      const found = use.exec(lines[j]);
+      if (!found || lines[j].trimStart().startsWith('#')) continue;
+      const character = found.index + found[1].length + length;
+      out.push({ name, position: { line: j, character } });
+      break;
+    }
+  }
+  return out;
+}
+
+// What a client shows after a prefix: the items that start with it, sorted
+// by "sortText".
+function shown(items, prefix) {
+  return items.filter((item) => item.label.startsWith(prefix))
+    .sort((a, b) => (a.sortText < b.sortText ? -1 : a.sortText > b.sortText ? 1 : 0));
+}
+
+test("over corpus files: the file's own names first in the server's order, each name and kind once", { skip: skip || session.noCorpus }, async () => {
+  const { dir, env } = sandbox();
+  const server = await serve(env, dir);
+  const files = session.juliaFiles(path.join(corpus, 'Pkg.jl')).concat(session.juliaFiles(path.join(corpus, 'Flux.jl')));
+  let checked = 0;
+  for (const file of files) {
+    const text = fs.readFileSync(file, 'utf8');
+    const uses = parameterUses(text, 1).slice(0, 2);
+    if (uses.length === 0) continue;
+    const uri = uriOf(path.join(dir, path.basename(file)));
+    await server.open(uri, text);
+    for (const { name, position } of uses) {
+      const where = `${path.relative(corpus, file)}:${position.line + 1} ${name}`;
+      const items = await server.ask('textDocument/completion', { textDocument: { uri }, position });
+      assert.ok(inServerOrder(items), where);
+      const keys = new Set(items.map((item) => `${item.kind} ${item.label}`));
+      assert.strictEqual(keys.size, items.length, `${where}: an item twice`);
+      // The file's names (no resolve data), then those of modules, then keywords.
+      const ranks = shown(items, name[0]).map((item) => (item.kind === 14 ? 2 : item.data ? 1 : 0));
+      assert.ok(ranks.every((rank, i) => i === 0 || rank >= ranks[i - 1]), `${where}: ${ranks.join('')}`);
+      assert.ok(shown(items, name[0]).some((item) => item.label === name && !item.data), `${where}: the parameter`);
+      ++checked;
+    }
+    await server.close(uri);
+  }
+  console.log(`# ${checked} completions over ${files.length} files`);
+  assert.ok(checked > 100, `${checked} completions`);
+  const scratch = uriOf(path.join(dir, 'scratch.jl'));
+  await server.open(scratch, 'Base.');
+  const base = await server.ask('textDocument/completion', { textDocument: { uri: scratch }, position: { line: 0, character: 5 } });
+  assert.ok(base.some((item) => item.label === 'println' && item.kind === 3 && item.detail === 'Base'), 'Base. offers println');
+  await server.replace(scratch, 'Base.@', 2);
+  const macros = await server.ask('textDocument/completion', { textDocument: { uri: scratch }, position: { line: 0, character: 6 } });
+  assert.ok(macros.some((item) => item.label === '@time'), 'Base.@ offers @time');
+  assert.ok(macros.every((item) => item.label.startsWith('@')));
   assert.strictEqual(await server.stop(), 0);
   fs.rmSync(dir, { recursive: true, force: true });
 });

@@ -25,16 +25,31 @@ TEST(CompletionItemsText, WritesTheFilledMembersOfEachItem) {
        .text_edit = protocol::TextEdit{{{2, 4}, {2, 8}}, "α"}},
   };
   EXPECT_EQ(completion_items_text(items),
-            R"([{"kind":14,"label":"end"},)"
-            R"({"data":{"module_path":["Base","Iterators"],"name":"println"},"detail":"Base","kind":3,"label":"println"},)"
+            R"([{"kind":14,"label":"end","sortText":"0"},)"
+            R"({"data":{"module_path":["Base","Iterators"],"name":"println"},"detail":"Base","kind":3,"label":"println",)"
+            R"("sortText":"1"},)"
             R"({"detail":"α","documentation":{"kind":"markdown","value":"`α` U+03B1"},"filterText":"\\alpha",)"
-            R"("kind":1,"label":"\\alpha","textEdit":{"newText":"α","range":{"end":{"character":8,"line":2},)"
+            R"("kind":1,"label":"\\alpha","sortText":"2","textEdit":{"newText":"α","range":{"end":{"character":8,"line":2},)"
             R"("start":{"character":4,"line":2}}}}])");
   EXPECT_EQ(completion_items_text({}), "[]");
 
   nlohmann::json read = nlohmann::json::parse(completion_items_text(items));
   EXPECT_EQ(resolve_data_from_json(read[1]["data"]), items[1].data);
   EXPECT_EQ(resolve_data_from_json(read[0]["data"]), std::nullopt);
+}
+
+// A client that orders items by "sortText" keeps the server's order, also
+// where it differs from the labels' order.
+TEST(CompletionItemsText, SortTextsKeepTheOrderGiven) {
+  std::vector<CompletionItem> items;
+  for (std::string_view label : {"mark", "macro", "map", "ma", "a", "z", "m", "b", "c", "d", "e"})
+    items.push_back({.label = std::string(label), .kind = CompletionKind::Variable});
+  nlohmann::json read = nlohmann::json::parse(completion_items_text(items));
+  std::vector<std::string> sort_texts;
+  for (const nlohmann::json& item : read) sort_texts.push_back(item["sortText"].get<std::string>());
+  EXPECT_EQ(sort_texts.front(), "00");
+  EXPECT_EQ(sort_texts.back(), "10");
+  EXPECT_TRUE(std::ranges::is_sorted(sort_texts));
 }
 
 }  // namespace completion_json_test

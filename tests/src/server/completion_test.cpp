@@ -144,6 +144,43 @@ TEST_F(Completion, MembersOfAModuleOfTheIndex) {
   EXPECT_EQ(labels(complete("Base.@ti|")), (std::vector<std::string>{"@time", "@timed"}));
 }
 
+// Without an installation Base and Core are their built-in name lists, and
+// their members are those names.
+TEST_F(Completion, MembersOfTheBuiltInBaseAndCore) {
+  std::vector<CompletionItem> base = complete("Base.|");
+  const CompletionItem* println = find_item(base, "println");
+  ASSERT_TRUE(println);
+  EXPECT_EQ(println->kind, CompletionKind::Function);
+  EXPECT_EQ(println->detail, "Base");
+  EXPECT_EQ(println->data, (ResolveData{{"Base"}, "println"}));
+  EXPECT_EQ(find_item(base, "Vector")->kind, CompletionKind::Class);
+  EXPECT_FALSE(find_item(base, "@time"));
+  std::vector<CompletionItem> macros = complete("Base.@ti|");
+  EXPECT_TRUE(find_item(macros, "@time"));
+  EXPECT_TRUE(std::ranges::all_of(macros, [](const CompletionItem& item) { return item.label.starts_with("@"); }));
+  EXPECT_TRUE(find_item(complete("Core.|"), "Int"));
+}
+
+// A package summary may hold a name twice (a macro defined in two branches,
+// a type and its constructor): the answer holds it once, the type for both.
+TEST_F(Completion, EachNameAndKindOnce) {
+  auto own = std::make_shared<semantic::PackageSummary>();
+  own->package = "JuliaSyntax";
+  own->root.name = "JuliaSyntax";
+  own->root.functions = {function("File"), function("parse"), function("parse")};
+  own->root.types.emplace_back().name = "File";
+  for (const char* name : {"@isexpr", "@K_str", "@isexpr"}) own->root.macros.emplace_back().name = name;
+  db::FileModuleContext module{own, {}};
+  std::vector<CompletionItem> members = complete("JuliaSyntax.|", &module);
+  EXPECT_EQ(labels(members), (std::vector<std::string>{"parse", "File"}));
+  EXPECT_EQ(members[1].kind, CompletionKind::Class);
+  EXPECT_EQ(labels(complete("JuliaSyntax.@|", &module)), (std::vector<std::string>{"@isexpr", "@K_str"}));
+  // A name of the file and the same name from Base: the file's first.
+  std::vector<CompletionItem> names = complete("println(x) = x\n|");
+  EXPECT_EQ(std::ranges::count(names, std::string("println"), &CompletionItem::label), 1);
+  EXPECT_EQ(find_item(names, "println")->detail, "function");
+}
+
 TEST_F(Completion, DottedPathsThatLeadNowhereOfferNothing) {
   index_base();
   for (const char* text : {"x = 1\nx.y|", "Base.Nowhere.|", "Flux.|", "Base.Iterators.Inner.Deeper.|"}) {
