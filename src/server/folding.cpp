@@ -60,6 +60,20 @@ bool is_block_construct(SyntaxKind kind) {
   }
 }
 
+// A clause of an `if` or a `try`, which the next clause or the `end` follows.
+bool is_clause(SyntaxKind kind) {
+  return kind == SyntaxKind::ELSEIF_CLAUSE || kind == SyntaxKind::ELSE_CLAUSE || kind == SyntaxKind::CATCH_CLAUSE ||
+         kind == SyntaxKind::FINALLY_CLAUSE;
+}
+
+// Where a fold of the node ends. A clause takes in the indentation of what
+// follows it: its fold stops at the start of that line, on the line before
+// the next clause or the `end`, so that folding it leaves them in view.
+size_t fold_end(const text::LineIndex& index, SyntaxKind kind, size_t end) {
+  if (!is_clause(kind) || end >= index.text().size()) return end;
+  return index.line_starts()[index.line_of(end)];
+}
+
 bool is_import(SyntaxKind kind) { return kind == SyntaxKind::IMPORT_STMT || kind == SyntaxKind::USING_STMT; }
 
 // Consecutive import statements on adjacent lines fold together; the
@@ -149,7 +163,7 @@ std::vector<FoldingRange> syntax_ranges(const SyntaxNode& root, const text::Line
   std::vector<FoldingRange> comments;
   auto enter = [&](const tree::GreenNode& green, SyntaxKind kind, uint32_t offset) {
     uint32_t end = offset + green.text_len;
-    if (is_block_construct(kind)) add_range(out, index, offset, end, FoldingKind::None);
+    if (is_block_construct(kind)) add_range(out, index, offset, fold_end(index, kind, end), FoldingKind::None);
     if (is_import(kind)) add_range(out, index, offset, end, FoldingKind::Imports);
     import_runs(green, offset, index, out);
   };

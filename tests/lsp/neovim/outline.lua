@@ -3,7 +3,8 @@
 -- symbols form a tree that symbols_to_items accepts; its semantic tokens
 -- (a raw request: 0.7.2 has no client for them) are sorted, inside their
 -- lines, on keywords and names, and a delta with their id is empty; folds
--- never cross; selection chains grow strictly at 100 positions; links are
+-- never cross and a clause's fold ends before the next clause; selection
+-- chains grow strictly at 100 positions; links are
 -- absolute and the includes of Pkg.jl's entry file lead to existing files.
 -- Then a file with "α" and "😀" in names and strings. Run as
 --   QUELM_BINARY=build/quelm QUELM_CORPUS=DIR nvim --headless -u NONE -i NONE -n -c "luafile outline.lua"
@@ -172,6 +173,32 @@ local function check_folds(file, folds)
   end
 end
 
+-- The keyword a line starts with, when it opens a clause or ends a block.
+local CLAUSE_WORDS = { ['elseif'] = true, ['else'] = true, catch = true, finally = true }
+local function clause_word(line)
+  local indent, word = line:match('^(%s*)(%a+)%f[^%w_]')
+  if word and (CLAUSE_WORDS[word] or word == 'end') then return indent, word end
+end
+
+-- A clause's fold ends before the line of the next clause or the `end` at
+-- its indentation, which stays in view when the clause is folded.
+local function check_clause_folds(file, lines, folds)
+  for _, fold in ipairs(folds) do
+    local indent, word = clause_word(lines[fold.startLine + 1] or '')
+    if word and CLAUSE_WORDS[word] then
+      for line = fold.startLine + 1, #lines - 1 do
+        local next_indent = clause_word(lines[line + 1])
+        if next_indent == indent then
+          if fold.endLine >= line then
+            problem(string.format('%s: the %s fold %d-%d hides line %d', file, word, fold.startLine, fold.endLine, line))
+          end
+          break
+        end
+      end
+    end
+  end
+end
+
 local function check_selections(file, selections, count)
   if #selections ~= count then return problem(file .. ': ' .. #selections .. ' selection chains for ' .. count) end
   for _, selection in ipairs(selections) do
@@ -229,7 +256,10 @@ for _, file in ipairs(files) do
     local tokens = request(buffer, 'textDocument/semanticTokens/full', { textDocument = textDocument })
     if tokens then check_tokens(short, buffer, lines, tokens) end
     local folds = request(buffer, 'textDocument/foldingRange', { textDocument = textDocument })
-    if folds then check_folds(short, folds) end
+    if folds then
+      check_folds(short, folds)
+      check_clause_folds(short, lines, folds)
+    end
     local positions = {}
     for i = 0, 99 do
       local line = math.floor((#lines - 1) * i / 99)

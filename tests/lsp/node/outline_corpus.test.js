@@ -2,7 +2,8 @@
 // Flux.jl), in UTF-16 and then in UTF-8: every file's tokens decode to
 // sorted, non-overlapping ranges inside their lines, keywords cover keywords,
 // names cover identifiers, no token holds a line break, and a delta request
-// with the id just returned is empty. Then documents made here (names and
+// with the id just returned is empty. The folds of every corpus file never
+// cross, and a clause's fold leaves the next clause in view. Then documents made here (names and
 // strings with "α" and "😀", 20,000 nested parentheses, a 5 MB file, a file
 // cut at 20 points) get an answer to every outline request.
 'use strict';
@@ -185,6 +186,55 @@ for (const encodings of [null, ['utf-8']]) {
     fs.rmSync(dir, { recursive: true, force: true });
   });
 }
+
+// The indentation and keyword of a line that opens a clause or ends a block.
+const CLAUSE_WORDS = new Set(['elseif', 'else', 'catch', 'finally']);
+function clauseWord(line) {
+  const found = /^(\s*)([a-z]+)(?![\w!])/.exec(line);
+  return found && (CLAUSE_WORDS.has(found[2]) || found[2] === 'end') ? { indent: found[1], word: found[2] } : null;
+}
+
+// Folds that cross, and clause folds that reach the line of the next clause
+// or the `end` at their indentation (folding the clause would hide it).
+function foldProblems(lines, folds) {
+  const problems = [];
+  for (const a of folds) {
+    for (const b of folds) {
+      if (a.startLine < b.startLine && b.startLine <= a.endLine && a.endLine < b.endLine) {
+        problems.push(`${a.startLine}-${a.endLine} crosses ${b.startLine}-${b.endLine}`);
+      }
+    }
+    const clause = clauseWord(lines[a.startLine]);
+    if (!clause || !CLAUSE_WORDS.has(clause.word)) continue;
+    for (let line = a.startLine + 1; line < lines.length; ++line) {
+      const next = clauseWord(lines[line]);
+      if (!next || next.indent !== clause.indent) continue;
+      if (a.endLine >= line) problems.push(`the ${clause.word} fold ${a.startLine}-${a.endLine} hides line ${line}`);
+      break;
+    }
+  }
+  return problems;
+}
+
+test('folds of every corpus file: none cross, a clause folds up to the line before the next', { skip: skip || noCorpus }, async () => {
+  const { dir, env } = sandbox();
+  const server = await serve(env, dir, null, []);
+  let clauses = 0;
+  for (const file of juliaFiles(path.join(corpus, 'Pkg.jl')).concat(juliaFiles(path.join(corpus, 'Flux.jl')))) {
+    const text = fs.readFileSync(file, 'utf8');
+    const uri = uriOf(path.join(dir, path.basename(file)));
+    await server.open(uri, text);
+    const folds = await server.ask('textDocument/foldingRange', { textDocument: { uri } });
+    const lines = text.split('\n');
+    assert.deepStrictEqual(foldProblems(lines, folds), [], file);
+    clauses += folds.filter((fold) => clauseWord(lines[fold.startLine])).length;
+    await server.close(uri);
+  }
+  console.log(`# ${clauses} clause folds`);
+  assert.ok(clauses > 100, `${clauses} clause folds`);
+  assert.strictEqual(await server.stop(), 0);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
 
 // Documents made here, each with every outline request; each must answer.
 function madeDocuments() {

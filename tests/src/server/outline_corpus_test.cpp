@@ -13,6 +13,9 @@
 #include "server/folding.hpp"
 #include "server/selection.hpp"
 #include "support/corpus_files.hpp"
+#include "syntax/kinds.hpp"
+#include "syntax/parse.hpp"
+#include "text/line_index.hpp"
 
 namespace quelm::server {
 namespace {
@@ -62,6 +65,36 @@ TEST(OutlineCorpus, SymbolsFoldsAndSelectionsAreSound) {
         ASSERT_TRUE(inside(chain[i - 1], chain[i]) && chain[i - 1] != chain[i]) << where;
     }
   }
+}
+
+bool is_clause(syntax::SyntaxKind kind) {
+  using enum syntax::SyntaxKind;
+  return kind == ELSEIF_CLAUSE || kind == ELSE_CLAUSE || kind == CATCH_CLAUSE || kind == FINALLY_CLAUSE;
+}
+
+// Folding a clause leaves the next clause or the `end` in view.
+TEST(OutlineCorpus, ClauseFoldsEndBeforeTheNextClausesLine) {
+  const auto& files = corpus_files();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << corpus_location();
+  size_t clauses = 0;
+  for (const CorpusFile& file : files) {
+    syntax::ParseResult parsed = syntax::parse_source(file.text);
+    text::LineIndex index(file.text);
+    std::vector<FoldingRange> folds = syntax_folding_ranges(parsed.root, file.text);
+    for (const syntax::SyntaxNode& node : parsed.root.descendants()) {
+      if (!is_clause(node.kind())) continue;
+      syntax::SyntaxElement next = node.next_sibling_or_token();
+      if (!next) continue;
+      auto line = static_cast<uint32_t>(index.line_of(node.range().start));
+      auto next_line = static_cast<uint32_t>(index.line_of(next.range().start));
+      for (const FoldingRange& fold : folds) {
+        if (fold.start_line != line || fold.kind != FoldingKind::None) continue;
+        EXPECT_LT(fold.end_line, next_line) << file.path << " line " << line + 1;
+        ++clauses;
+      }
+    }
+  }
+  EXPECT_GT(clauses, 100u);
 }
 
 const CorpusFile* corpus_file(std::string_view tail) {

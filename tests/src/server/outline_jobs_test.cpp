@@ -111,6 +111,12 @@ TEST_F(OutlineJobs, FoldingRanges) {
       {"function f() end", json::array()},
       {"function f()\n  1\nend\n", json::array({fold(0, 2)})},
       {"if a\n  1\nelse\n  2\nend\n", json::array({fold(0, 4), fold(2, 3)})},
+      // An indented clause ends on the line before the next clause or the `end`.
+      {"function f()\n    if a\n        1\n    elseif b\n        2\n\n    else\n        3\n    end\nend\n",
+       json::array({fold(0, 9), fold(1, 8), fold(3, 5), fold(6, 7)})},
+      {"begin\n    try\n        1\n    catch\n        2\n    finally\n        3\n    end\nend\n",
+       json::array({fold(0, 8), fold(1, 7), fold(3, 4), fold(5, 6)})},
+      {"if a\n  1\nelse 2 end\n", json::array({fold(0, 2)})},
       {"using A\nusing B\n\nimport C\n", json::array({fold(0, 1, "imports")})},
       {"using A,\n  B\n", json::array({fold(0, 1, "imports")})},
       {"# a\n# b\n# c\n", json::array({fold(0, 2, "comment")})},
