@@ -95,8 +95,8 @@ end
 
 -- 1. println from the installation's Base, resolved to its signature and docstring.
 local println = find_item(ask_at_end('prin'), 'println')
-expect('println', println, { label = 'println', kind = 3, detail = 'Base',
-  data = { module_path = { 'Base' }, name = 'println' } })
+expect('println', println and vim.tbl_extend('force', println, { sortText = 'kept' }), { label = 'println', kind = 3,
+  detail = 'Base', data = { module_path = { 'Base' }, name = 'println' }, sortText = 'kept' })
 if println then
   local resolved = request(scratch, 'completionItem/resolve', println) or {}
   expect('resolved detail', resolved.detail, PRINTLN_SIGNATURE)
