@@ -1,44 +1,64 @@
 // One item per name and kind in an answer: a name that two sources provide
 // (two imports, a record kept twice) is offered once, and a type stands for
-// its constructors, which share its name.
+// its constructors, which share its name. One pass over an open-addressing
+// table of item numbers: an answer holds a thousand names and more.
 
-#include <algorithm>
-#include <numeric>
+#include <bit>
+#include <functional>
 #include <string_view>
-#include <tuple>
 
 #include "server/completion.hpp"
 
 namespace quelm::server {
 namespace {
 
+constexpr uint32_t EMPTY = UINT32_MAX;
+
 // Kinds under which one name is one item: a function named as a type is
 // that type's constructor.
-uint8_t kind_group(CompletionKind kind) {
-  return static_cast<uint8_t>(kind == CompletionKind::Function ? CompletionKind::Class : kind);
+CompletionKind kind_group(CompletionKind kind) {
+  return kind == CompletionKind::Function ? CompletionKind::Class : kind;
+}
+
+bool same_entry(const CompletionItem& a, const CompletionItem& b) {
+  return kind_group(a.kind) == kind_group(b.kind) && a.label == b.label;
+}
+
+size_t entry_hash(const CompletionItem& item) {
+  return std::hash<std::string_view>{}(item.label) ^ (static_cast<size_t>(kind_group(item.kind)) * 0x9E3779B97F4A7C15u);
 }
 
 }  // namespace
 
 void drop_repeated_items(std::vector<CompletionItem>& items) {
   if (items.size() < 2) return;
-  std::vector<uint32_t> order(items.size());
-  std::iota(order.begin(), order.end(), 0u);
-  // Within one name and group: the type first, then the order given.
-  auto key = [&](uint32_t i) {
-    const CompletionItem& item = items[i];
-    return std::tuple(std::string_view(item.label), kind_group(item.kind), item.kind != CompletionKind::Class, i);
-  };
-  std::ranges::sort(order, [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-  std::vector<uint8_t> keep(items.size(), 1);
-  for (size_t k = 1; k < order.size(); ++k) {
-    const CompletionItem& kept = items[order[k - 1]];
-    const CompletionItem& item = items[order[k]];
-    if (item.label == kept.label && kind_group(item.kind) == kind_group(kept.kind)) keep[order[k]] = 0;
+  size_t mask = std::bit_ceil(items.size() * 2) - 1;
+  std::vector<uint32_t> slots(mask + 1, EMPTY);
+  std::vector<bool> dropped(items.size(), false);
+  bool any = false;
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    for (size_t slot = entry_hash(items[i]) & mask;; slot = (slot + 1) & mask) {
+      uint32_t& held = slots[slot];
+      if (held == EMPTY) {
+        held = i;
+        break;
+      }
+      if (!same_entry(items[held], items[i])) continue;
+      any = true;
+      // The type wins over a constructor met before it; else the first stays.
+      if (items[held].kind == CompletionKind::Function && items[i].kind == CompletionKind::Class) {
+        dropped[held] = true;
+        held = i;
+      } else {
+        dropped[i] = true;
+      }
+      break;
+    }
   }
+  if (!any) return;
   size_t out = 0;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (!keep[i]) continue;
+    if (dropped[i]) continue;
     if (out != i) items[out] = std::move(items[i]);
     ++out;
   }

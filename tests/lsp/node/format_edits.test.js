@@ -1,7 +1,8 @@
 // Formatting edits end to end: in each formatted corpus file one function
 // loses its indentation, and the server must give `quelm format -`'s text
-// back in one edit over that function's lines; a request sent right after a
-// change formats the changed text.
+// back in one edit over that function's lines, for the whole document and
+// for a range over those lines; a request sent right after a change formats
+// the changed text.
 'use strict';
 
 const test = require('node:test');
@@ -82,6 +83,39 @@ test('one mangled function per corpus file comes back in one edit over its lines
   assert.ok(counts.mangled > counts.files / 4, JSON.stringify(counts));
   assert.ok(counts.restored > counts.mangled * 0.9, JSON.stringify(counts));
   assert.strictEqual(editCounts[editCounts.length >> 1], 1, JSON.stringify(counts));
+  assert.strictEqual(await server.stop(), 0);
+  remove();
+});
+
+test("a range over one mangled function's lines re-indents exactly those lines", { skip: s.noCorpus }, async () => {
+  const { dir, env, remove } = s.sandbox('quelm-range-edits-');
+  const server = await s.serve(env, dir);
+  let checked = 0;
+  for (const [i, file] of s.juliaFiles(s.corpus).entries()) {
+    const formatted = s.formatCli(fs.readFileSync(file, 'utf8'), env, dir);
+    if (formatted === null) continue;
+    const lines = formatted.split('\n');
+    const span = middleFunction(lines);
+    if (!span) continue;
+    const mangled = mangle(lines, span);
+    // Where whole-file formatting puts the lines back (a string over several
+    // lines keeps what it lost), the range must too.
+    if (s.formatCli(mangled, env, dir) !== formatted) continue;
+    const uri = s.uriOf(path.join(dir, `r${i}.jl`));
+    await server.open(uri, mangled);
+    const range = { start: { line: span[0], character: 0 }, end: { line: span[1], character: 3 } };
+    const edits = await server.ask('textDocument/rangeFormatting', { textDocument: { uri }, range, options: FORMATTING_OPTIONS });
+    await server.close(uri);
+    assert.strictEqual(s.applyEdits(mangled, edits), formatted, file);
+    for (const edit of edits) {
+      const inside = edit.range.start.line >= span[0] &&
+        (edit.range.end.line <= span[1] || (edit.range.end.line === span[1] + 1 && edit.range.end.character === 0));
+      assert.ok(inside, `${file}: edit ${JSON.stringify(edit.range)} outside lines ${span}`);
+    }
+    ++checked;
+  }
+  console.log(`range edits: ${checked} functions`);
+  assert.ok(checked > 50, `${checked} functions`);
   assert.strictEqual(await server.stop(), 0);
   remove();
 });
