@@ -71,11 +71,22 @@ std::vector<CompletionItem> plain_string_escape_completions(const CompletionInpu
   return latex_emoji_completions(inputs.index, start, offset, inputs.encoding);
 }
 
-std::vector<CompletionItem> completions_in_order(const CompletionInputs& inputs, uint32_t offset) {
+namespace {
+
+// Names can come twice (two sources of one name, a type and its
+// constructor); escapes are unique as made.
+std::vector<CompletionItem> unique_names(std::vector<CompletionItem> items) {
+  drop_repeated_items(items);
+  return items;
+}
+
+}  // namespace
+
+std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint32_t offset) {
   std::string_view text = inputs.index.text();
   offset = std::min<uint32_t>(offset, static_cast<uint32_t>(text.size()));
   if (std::optional<std::vector<CompletionItem>> in_docstring = docstring_completions_at(inputs, offset)) {
-    return std::move(*in_docstring);
+    return unique_names(std::move(*in_docstring));
   }
   CompletionPrefix prefix = completion_prefix_at(text, offset);
   StringContext where = string_context_at(inputs.root, offset);
@@ -91,17 +102,12 @@ std::vector<CompletionItem> completions_in_order(const CompletionInputs& inputs,
   }
   if (where != StringContext::Code && within_docstring_literal(inputs.model, offset)) return {};
   if (const auto* qualified = std::get_if<QualifiedPrefix>(&prefix)) {
-    return module_member_completions(inputs.snapshot, inputs.module, qualified->path, qualified->is_macro);
+    return unique_names(
+        module_member_completions(inputs.snapshot, inputs.module, qualified->path, qualified->is_macro));
   }
   semantic::ResolveContext context = completion_resolve_context(inputs.model, inputs);
-  if (std::holds_alternative<MacrosPrefix>(prefix)) return visible_name_items(context, offset, true);
-  return names_with_keywords(context, offset);
-}
-
-std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint32_t offset) {
-  std::vector<CompletionItem> items = completions_in_order(inputs, offset);
-  drop_repeated_items(items);
-  return items;
+  if (std::holds_alternative<MacrosPrefix>(prefix)) return unique_names(visible_name_items(context, offset, true));
+  return unique_names(names_with_keywords(context, offset));
 }
 
 }  // namespace quelm::server

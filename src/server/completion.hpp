@@ -52,13 +52,9 @@ struct CompletionInputs {
   const DocumentationSource* documentation = nullptr;
 };
 
-// The items at the offset in the order of completions_in_order, each name
-// and kind once.
+// The items at the offset: the names of the file before the package's,
+// those before Base's, the keywords last; each name and kind once.
 std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint32_t offset);
-
-// The items as each source gives them: the names of the file before the
-// package's, those before Base's, the keywords last.
-std::vector<CompletionItem> completions_in_order(const CompletionInputs& inputs, uint32_t offset);
 
 // Keeps the first item of each label and kind, in place and in order; a
 // function named as a type in the list goes, the type standing for it.

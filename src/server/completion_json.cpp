@@ -1,5 +1,8 @@
 #include "server/completion_json.hpp"
 
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "protocol/json_text.hpp"
@@ -44,23 +47,37 @@ void append_resolve_data(std::string& out, const ResolveData& data) {
   out += '}';
 }
 
-// The item's place in the answer, zero-padded to `width` digits: clients
-// that order items by "sortText" keep the server's order.
-void append_sort_text(std::string& out, size_t place, size_t width) {
-  out += R"(,"sortText":")";
-  out.append(width, '0');
-  for (size_t at = out.size(); place > 0; place /= 10) out[--at] = static_cast<char>('0' + place % 10);
-  out += '"';
-}
+// The "sortText" member of each item in turn: its place in the answer,
+// zero-padded to one width, so that clients that order items by it keep
+// the server's order. The digits are counted up in place, one append per
+// item.
+class SortTexts {
+ public:
+  explicit SortTexts(size_t count) {
+    size_t width = 1;
+    for (size_t last = count > 0 ? count - 1 : 0; last >= 10; last /= 10) ++width;
+    text_.append(width, '0');
+    text_ += '"';
+  }
 
-size_t decimal_digits(size_t value) {
-  size_t digits = 1;
-  for (; value >= 10; value /= 10) ++digits;
-  return digits;
-}
+  void append_next(std::string& out) {
+    out += text_;
+    for (size_t at = text_.size() - 2; at >= PREFIX.size(); --at) {
+      if (text_[at] != '9') {
+        ++text_[at];
+        return;
+      }
+      text_[at] = '0';
+    }
+  }
+
+ private:
+  static constexpr std::string_view PREFIX = R"(,"sortText":")";
+  std::string text_{PREFIX};
+};
 
 // The members in sorted order, as JSON objects write them.
-void append_item(std::string& out, const CompletionItem& item, size_t place, size_t width) {
+void append_item(std::string& out, const CompletionItem& item, SortTexts& sort_texts) {
   out += '{';
   if (item.data) {
     out += R"("data":)";
@@ -86,7 +103,7 @@ void append_item(std::string& out, const CompletionItem& item, size_t place, siz
   append_json_number(out, static_cast<int>(item.kind));
   out += R"(,"label":)";
   append_json_string(out, item.label);
-  append_sort_text(out, place, width);
+  sort_texts.append_next(out);
   if (item.text_edit) {
     out += R"(,"textEdit":)";
     append_text_edit(out, *item.text_edit);
@@ -100,10 +117,10 @@ std::string completion_items_text(std::span<const CompletionItem> items) {
   std::string out;
   out.reserve(2 + items.size() * BYTES_PER_ITEM);
   out += '[';
-  size_t width = items.empty() ? 1 : decimal_digits(items.size() - 1);
+  SortTexts sort_texts(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     if (i > 0) out += ',';
-    append_item(out, items[i], i, width);
+    append_item(out, items[i], sort_texts);
   }
   out += ']';
   return out;

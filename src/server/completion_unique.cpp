@@ -3,8 +3,9 @@
 // its constructors, which share its name. One pass over an open-addressing
 // table of item numbers: an answer holds a thousand names and more.
 
+#include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
 #include <string_view>
 
 #include "server/completion.hpp"
@@ -24,8 +25,18 @@ bool same_entry(const CompletionItem& a, const CompletionItem& b) {
   return kind_group(a.kind) == kind_group(b.kind) && a.label == b.label;
 }
 
-size_t entry_hash(const CompletionItem& item) {
-  return std::hash<std::string_view>{}(item.label) ^ (static_cast<size_t>(kind_group(item.kind)) * 0x9E3779B97F4A7C15u);
+// Labels are short: eight bytes at a time, mixed by a multiply, costs
+// less than a general string hash per item.
+uint64_t entry_hash(const CompletionItem& item) {
+  constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15u;
+  std::string_view label = item.label;
+  uint64_t hash = (label.size() << 8) | static_cast<uint64_t>(kind_group(item.kind));
+  for (size_t at = 0; at < label.size(); at += 8) {
+    uint64_t chunk = 0;
+    std::memcpy(&chunk, label.data() + at, std::min<size_t>(8, label.size() - at));
+    hash = std::rotl((hash ^ chunk) * MULTIPLIER, 29);
+  }
+  return hash * MULTIPLIER >> 32;
 }
 
 }  // namespace
@@ -37,7 +48,7 @@ void drop_repeated_items(std::vector<CompletionItem>& items) {
   std::vector<bool> dropped(items.size(), false);
   bool any = false;
   for (uint32_t i = 0; i < items.size(); ++i) {
-    for (size_t slot = entry_hash(items[i]) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = static_cast<size_t>(entry_hash(items[i])) & mask;; slot = (slot + 1) & mask) {
       uint32_t& held = slots[slot];
       if (held == EMPTY) {
         held = i;
