@@ -29,6 +29,50 @@ a = 1 <= length(xs)
 a = 0 != length(xs)
 #   ^^^^^^^^^^^^^^^ length-zero: test `!isempty(xs)` instead of comparing `length(xs)` to `0`
 
+# An `Index` that defines `length` but neither `isempty` nor `iterate`:
+# `isempty(x)` would throw, so the fix is unsafe wherever the argument is not
+# known to be a Base collection.
+struct Index
+    names::Vector{Symbol}
+end
+Base.length(x::Index) = length(x.names)
+function check(x::Index)
+    if length(x) == 0
+#      ^^^^^^^^^^^^^^ length-zero: test `isempty(x)` instead of comparing `length(x)` to `0`
+        throw(ArgumentError("an index needs a name"))
+    end
+    return x
+end
+
+# Literal arrays, tuples, strings and ranges, and what Base functions
+# known to return one give, are Base collections: the fix is safe.
+a = length([x for x in xs if p(x)]) > 0
+#   ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `!isempty([x for x in xs if p(x)])` instead of comparing `length([x for x in xs if p(x)])` to `0`
+a = length((a, b)) == 0
+#   ^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty((a, b))` instead of comparing `length((a, b))` to `0`
+a = length("$(name)") == 0
+#   ^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty("$(name)")` instead of comparing `length("$(name)")` to `0`
+a = length(1:n) == 0
+#   ^^^^^^^^^^^^^^^^ length-zero: test `isempty(1:n)` instead of comparing `length(1:n)` to `0`
+a = length(split(line)) != 0
+#   ^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `!isempty(split(line))` instead of comparing `length(split(line))` to `0`
+a = length((readdir(dir))) < 1
+#   ^^^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty((readdir(dir)))` instead of comparing `length((readdir(dir)))` to `1`
+# Not known: a prefixed string, a call of another function, a qualified
+# call, a field, an own `split`.
+a = length(b"abc") == 0
+#   ^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(b"abc")` instead of comparing `length(b"abc")` to `0`
+a = length(names(x)) == 0
+#   ^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(names(x))` instead of comparing `length(names(x))` to `0`
+a = length(Base.split(line)) == 0
+#   ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(Base.split(line))` instead of comparing `length(Base.split(line))` to `0`
+a = length(x.items) == 0
+#   ^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(x.items)` instead of comparing `length(x.items)` to `0`
+let split = identity
+    length(split(line)) == 0
+#   ^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(split(line))` instead of comparing `length(split(line))` to `0`
+end
+
 # The argument's text is kept as written, a comment inside it too; a comment
 # elsewhere in the comparison withholds the fix.
 a = length(x.items[2:end]) == 0

@@ -1,10 +1,12 @@
 // Flags a comparison of `length(x)` against `0` or `1` that asks whether `x`
 // is empty:
 //
-//   length(xs) == 0    # reported, fixed to `isempty(xs)`
-//   0 < length(xs)     # reported, fixed to `!isempty(xs)`
+//   length(xs) == 0    # reported, fixed to `isempty(xs)` (unsafe: `xs` may
+//                      # define `length` and no `isempty`)
+//   0 < length(split(s))  # reported, fixed to `!isempty(split(s))` (safe)
 //   length(xs) == 1    # not reported: another question
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -92,14 +94,51 @@ std::optional<MatchedCall> as_length_call(const Expr& expr) {
   return match_call(expr.syntax(), "length", 1);
 }
 
+// Base functions whose result, whatever the arguments, is an array, a
+// tuple, a string, a range, a set or a dictionary. Sorted.
+constexpr auto COLLECTION_MAKERS = std::to_array<std::string_view>({
+    "Array", "Dict",   "Set",    "String",   "Tuple",     "Vector", "chomp", "chop",   "collect", "fill",
+    "findall", "join", "lowercase", "lstrip", "ones",     "range",  "readdir", "readlines", "repr", "rstrip",
+    "split",  "string", "strip",  "uppercase", "zeros",
+});
+static_assert(std::ranges::is_sorted(COLLECTION_MAKERS));
+
+bool makes_collection(const LintContext& context, const SyntaxNode& call) {
+  return std::ranges::binary_search(COLLECTION_MAKERS, callee_name(call)) && calls_base_function(context, call);
+}
+
+// Whether the argument is known to be a Base collection, whose `isempty`
+// agrees with its `length`: a literal array, tuple, string or range, or a
+// call of a Base function that returns one. `isempty` falls back to
+// iteration, so for a type that defines `length` alone the rewrite throws.
+bool is_known_collection(const LintContext& context, const SyntaxNode& argument) {
+  switch (argument.kind()) {
+    case SyntaxKind::PAREN_EXPR: {
+      std::optional<Expr> inner = syntax::child_expr(argument);
+      return inner && is_known_collection(context, inner->syntax());
+    }
+    case SyntaxKind::VECT_EXPR:
+    case SyntaxKind::MATRIX_EXPR:
+    case SyntaxKind::COMPREHENSION:
+    case SyntaxKind::TUPLE_EXPR:
+    case SyntaxKind::RANGE_EXPR: return true;
+    case SyntaxKind::STRING_LITERAL: return !syntax::child_token(argument, SyntaxKind::STRING_PREFIX);
+    case SyntaxKind::BINARY_EXPR: return operator_kind(argument) == SyntaxKind::COLON;
+    case SyntaxKind::CALL_EXPR: return makes_collection(context, argument);
+    default: return false;
+  }
+}
+
 std::optional<Fix> length_zero_fix(const LintContext& context, const SyntaxNode& comparison, const SyntaxNode& argument,
                                    bool negated) {
   if (!fix_name_is_base(context, "isempty", comparison)) return std::nullopt;
   const std::array kept = {rewrite::KeptRange{argument.range().start, argument.range().end}};
   if (rewrite::has_comment_outside(comparison, kept)) return std::nullopt;
   std::string content = fmt::format("{}isempty({})", negated ? "!" : "", source_text(context.text(), argument));
+  Applicability applicability =
+      is_known_collection(context, argument) ? Applicability::Safe : Applicability::Unsafe;
   return Fix{"Rewrite as an `isempty` test", std::move(content), comparison.range().start, comparison.range().end,
-             Applicability::Safe};
+             applicability};
 }
 
 class LengthZero final : public Rule {
@@ -117,9 +156,13 @@ class LengthZero final : public Rule {
            "which is always true). The callee must be confirmed to be Base's `length`, so a local shadow, a "
            "qualified `Base.length`, or a file whose imports cannot be resolved reports nothing.\n"
            "\n"
-           "The rule reports a safe fix replacing the comparison with `isempty(x)` or `!isempty(x)`, reusing the "
-           "argument's own source text. The fix is withheld — the finding still stands — when the file's "
-           "`isempty` is not Base's, or when a comment sits in the rewritten span outside the argument.";
+           "The rule reports a fix replacing the comparison with `isempty(x)` or `!isempty(x)`, reusing the "
+           "argument's own source text. It is safe only when `x` is known to be a Base collection: a literal array, "
+           "tuple, string or range, or the result of a Base function that returns one (`collect`, `split`, "
+           "`readdir`, ...). Otherwise it is unsafe: `isempty` is not defined through `length`, so a type that "
+           "defines `length` but neither `isempty` nor `iterate` makes the rewrite throw a `MethodError`. The fix "
+           "is withheld — the finding still stands — when the file's `isempty` is not Base's, or when a comment "
+           "sits in the rewritten span outside the argument.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
