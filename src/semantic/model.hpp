@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "semantic/global_names.hpp"
 #include "semantic/name.hpp"
 #include "semantic/scope_index.hpp"
 #include "syntax/doc_source_map.hpp"
@@ -188,9 +189,10 @@ struct SemanticModel {
   std::vector<QualifiedRead> qualified_reads;  // in visiting order
   std::vector<DocstringEntry> docstrings;      // by start (document order); stable
   ScopeIndex scope_index;                      // over `scopes`, built with them
+  GlobalNameIndex global_names;                // over `scopes` and `bindings`, built with them
 
-  // Table by table, record by record, field by field; the scope index is
-  // derived from the scopes and left out.
+  // Table by table, record by record, field by field; the indexes are
+  // derived from the tables and left out.
   friend bool operator==(const SemanticModel& a, const SemanticModel& b) {
     return a.scopes == b.scopes && a.bindings == b.bindings && a.references == b.references &&
            a.imports == b.imports && a.exports == b.exports && a.qualified_reads == b.qualified_reads &&

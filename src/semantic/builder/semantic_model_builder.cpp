@@ -46,6 +46,7 @@ void finish_tables(SemanticModel& model) {
   model.qualified_reads.shrink_to_fit();
   model.docstrings.shrink_to_fit();
   model.scope_index = ScopeIndex(model.scopes);
+  model.global_names = GlobalNameIndex(model.scopes, model.bindings);
 }
 
 }  // namespace
