@@ -63,6 +63,7 @@ SemanticModel build_semantic_model(const syntax::SyntaxNode& root) {
   declare_children(builder, root, scope);
   drain_deferred(builder);
   visit_children(builder, root, scope);
+  use_relative_imports(builder);
   finish_tables(builder.model);
   return std::move(builder.model);
 }
