@@ -1,8 +1,6 @@
 #include "linter/module_uses.hpp"
 
-#include <algorithm>
 #include <numeric>
-#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -12,9 +10,7 @@
 #include "semantic/lookup.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
-#include "syntax/typed_tree.hpp"
 #include "text/path.hpp"
-#include "tree/green_walk.hpp"
 
 namespace quelm::linter {
 
@@ -25,10 +21,6 @@ using semantic::SemanticModel;
 struct ModuleUses::File {
   const SemanticModel* model = nullptr;
   std::unique_ptr<const SemanticModel> owned;  // of a file read from disk
-  // The names of its quoted code: from its tree, walked on need, or, for a
-  // file read from disk, gathered when it was read.
-  std::optional<syntax::SyntaxNode> root;
-  std::vector<std::pair<uint32_t, std::string>> quoted;
   // Per scope: the node of its nearest global scope (itself when global).
   std::vector<uint32_t> node_of_scope;
 };
@@ -70,36 +62,6 @@ std::optional<ScopeId> relative_target(const SemanticModel& model, const semanti
   return module;
 }
 
-// Calls `visit(offset, text)` for every identifier and operator of the
-// file's quoted code outside its interpolations: a name in a macro's quote
-// resolves in the macro's module, as the semantic model counts it for the
-// imports of the quote's own file. Only quotes get red handles.
-template <class Visit>
-void visit_quoted_names(const syntax::SyntaxNode& root, Visit visit) {
-  using syntax::SyntaxKind;
-  tree::SparseNodeWalk walk(root);
-  uint32_t quoted_until = 0;  // the end of the last quote walked, which holds any quote inside it
-  while (walk.next()) {
-    SyntaxKind kind = syntax::syntax_kind_from_raw(walk.kind());
-    if ((kind != SyntaxKind::QUOTE_EXPR && kind != SyntaxKind::QUOTE_SYM) || walk.offset() < quoted_until) continue;
-    syntax::SyntaxNode quote(walk.node());
-    quoted_until = quote.range().end;
-    auto inner = quote.preorder_with_tokens();
-    while (inner.advance()) {
-      const auto& event = inner.current();
-      if (event.kind != tree::WalkKind::Enter) continue;
-      const syntax::SyntaxElement& item = event.item;
-      if (item.is_token()) {
-        if (item.kind() == SyntaxKind::IDENT || syntax::OperatorToken::accepts(item.kind()))
-          visit(item.as_token().range().start, item.as_token().text());
-      } else if (item.kind() == SyntaxKind::INTERPOLATION) {
-        // An interpolation is code: its reads are references of the model.
-        inner.skip_subtree();
-      }
-    }
-  }
-}
-
 }  // namespace
 
 class ModuleUsesBuilder {
@@ -107,10 +69,7 @@ class ModuleUsesBuilder {
   explicit ModuleUsesBuilder(std::span<const ModuleUsesEntry> entries) {
     // Every entry has its place first, so that entry i is file i; a path
     // given twice is looked up as its first entry.
-    for (const ModuleUsesEntry& entry : entries) {
-      add_entry(text::normalize_path(entry.path), entry.model);
-      if (entry.model) result_.files_.back().root = entry.root;
-    }
+    for (const ModuleUsesEntry& entry : entries) add_entry(text::normalize_path(entry.path), entry.model);
     // The walks for include calls are the costly part, one per file: they
     // run in parallel, each on its own handle of the tree.
     std::vector<std::vector<semantic::IncludeLiteral>> calls = parallel_map(entries.size(), [&](size_t i) {
@@ -131,7 +90,6 @@ class ModuleUsesBuilder {
     mark_module_units();
     collect_candidates();
     collect_uses();
-    collect_quoted_uses();
     return std::move(result_);
   }
 
@@ -192,9 +150,6 @@ class ModuleUsesBuilder {
     auto model = std::make_unique<const SemanticModel>(semantic::build_semantic_model(parsed.root));
     attach_model(id, *model);
     result_.files_[id].owned = std::move(model);
-    visit_quoted_names(parsed.root, [&](uint32_t offset, std::string_view name) {
-      result_.files_[id].quoted.emplace_back(offset, name);
-    });
     add_includes(id, semantic::collect_include_literals(parsed.root));
   }
 
@@ -287,28 +242,10 @@ class ModuleUsesBuilder {
         if (std::optional<ScopeId> target = relative_target(model, decl))
           note_use(unit_at(file, *target), decl.module_path.front().view());
       }
-    }
-  }
-
-  // Whether some candidate of the unit is not yet found used.
-  bool has_open_candidates(uint32_t unit) const {
-    return result_.used_[unit].size() < candidates_[unit].size();
-  }
-
-  // Quoted code is walked only in the files of modules that still have an
-  // import not found used, which few have.
-  void collect_quoted_uses() {
-    for (const ModuleUses::File& file : result_.files_) {
-      if (!file.model) continue;
-      bool open = std::ranges::any_of(file.node_of_scope, [&](uint32_t node) {
-        return has_open_candidates(result_.unit_of_node_[node]);
-      });
-      if (!open) continue;
-      auto note = [&](uint32_t offset, std::string_view name) {
-        note_use(unit_at(file, innermost_scope(*file.model, offset)), name);
-      };
-      if (file.root) visit_quoted_names(*file.root, note);
-      for (const auto& [offset, name] : file.quoted) note(offset, name);
+      // A name in a macro's quote resolves in the macro's module, as the
+      // semantic model counts it for the imports of the quote's own file.
+      for (const semantic::QuotedName& quoted : model.quoted_names)
+        note_use(unit_at(file, quoted.scope), quoted.name.view());
     }
   }
 

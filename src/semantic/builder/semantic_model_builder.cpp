@@ -44,6 +44,7 @@ void finish_tables(SemanticModel& model) {
   model.imports.shrink_to_fit();
   model.exports.shrink_to_fit();
   model.qualified_reads.shrink_to_fit();
+  model.quoted_names.shrink_to_fit();
   model.docstrings.shrink_to_fit();
   model.scope_index = ScopeIndex(model.scopes);
   model.global_names = GlobalNameIndex(model.scopes, model.bindings);
