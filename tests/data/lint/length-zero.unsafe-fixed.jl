@@ -58,6 +58,40 @@ a = !isempty(split(line))
 #   ^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `!isempty(split(line))` instead of comparing `length(split(line))` to `0`
 a = isempty((readdir(dir)))
 #   ^^^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty((readdir(dir)))` instead of comparing `length((readdir(dir)))` to `1`
+a = isempty(ARGS)
+#   ^^^^^^^^^^^^^^^^^ length-zero: test `isempty(ARGS)` instead of comparing `length(ARGS)` to `0`
+# A parameter declared a Base collection type, or a splat, which is a tuple,
+# is one too while the function leaves it unassigned.
+function first_or_none(ps::Tuple, v::Vector{Int}, nt::NamedTuple{names}, rest...; kw...) where {names}
+    isempty(ps) && return nothing
+#   ^^^^^^^^^^^^^^^ length-zero: test `isempty(ps)` instead of comparing `length(ps)` to `0`
+    !isempty(v) && return v[1]
+#   ^^^^^^^^^^^^^ length-zero: test `!isempty(v)` instead of comparing `length(v)` to `0`
+    isempty(nt) && return nothing
+#   ^^^^^^^^^^^^^^^ length-zero: test `isempty(nt)` instead of comparing `length(nt)` to `0`
+    isempty(rest) && return nothing
+#   ^^^^^^^^^^^^^^^^^ length-zero: test `isempty(rest)` instead of comparing `length(rest)` to `0`
+    return isempty(kw)
+#          ^^^^^^^^^^^^^^^ length-zero: test `isempty(kw)` instead of comparing `length(kw)` to `0`
+end
+# Not known: a parameter of another type or none, one assigned in the body, a
+# type or an `ARGS` of the file's own.
+function count_or_none(x::Index, y, z::Vector)
+    isempty(x) && return nothing
+#   ^^^^^^^^^^^^^^ length-zero: test `isempty(x)` instead of comparing `length(x)` to `0`
+    isempty(y) && return nothing
+#   ^^^^^^^^^^^^^^ length-zero: test `isempty(y)` instead of comparing `length(y)` to `0`
+    z = Index(z)
+    return isempty(z)
+#          ^^^^^^^^^^^^^^ length-zero: test `isempty(z)` instead of comparing `length(z)` to `0`
+end
+let Tuple = Index, ARGS = Index([])
+    f(t::Tuple) = isempty(t)
+#                 ^^^^^^^^^^^^^^ length-zero: test `isempty(t)` instead of comparing `length(t)` to `0`
+    isempty(ARGS)
+#   ^^^^^^^^^^^^^^^^^ length-zero: test `isempty(ARGS)` instead of comparing `length(ARGS)` to `0`
+end
+
 # Not known: a prefixed string, a call of another function, a qualified
 # call, a field, an own `split`.
 a = isempty(b"abc")
