@@ -50,18 +50,6 @@ ScopeId innermost_scope(const SemanticModel& model, uint32_t offset) {
   return semantic::innermost_scope_by_scan(model.scopes, offset);
 }
 
-// The global scope that the relative path of the import names: one dot is
-// the module the statement stands in, each further dot its parent. None when
-// the path climbs above the file's top level.
-std::optional<ScopeId> relative_target(const SemanticModel& model, const semantic::ImportDecl& decl) {
-  std::optional<ScopeId> module = semantic::enclosing_global_scope(model, decl.scope);
-  for (uint32_t level = 1; module && level < decl.relative_dots; ++level) {
-    std::optional<ScopeId> outer = model.scopes[*module].parent;
-    module = outer ? std::optional<ScopeId>(semantic::enclosing_global_scope(model, *outer)) : std::nullopt;
-  }
-  return module;
-}
-
 }  // namespace
 
 class ModuleUsesBuilder {
@@ -239,7 +227,7 @@ class ModuleUsesBuilder {
       // `using ..Dates` in a sub-module reads `Dates` of the module above.
       for (const semantic::ImportDecl& decl : model.imports) {
         if (decl.relative_dots == 0 || decl.module_path.empty()) continue;
-        if (std::optional<ScopeId> target = relative_target(model, decl))
+        if (std::optional<ScopeId> target = semantic::relative_import_module(model, decl))
           note_use(unit_at(file, *target), decl.module_path.front().view());
       }
       // A name in a macro's quote resolves in the macro's module, as the

@@ -363,14 +363,9 @@ void declare_macro_child(SemanticBuilder& builder, const WalkedNode& node, Scope
 // One dot is the module the statement stands in, each further dot its
 // parent; a path that climbs above the file's top level leaves the file.
 void use_relative_imports(SemanticBuilder& builder) {
-  const std::vector<Scope>& scopes = builder.model.scopes;
   for (const ImportDecl& decl : builder.model.imports) {
     if (decl.relative_dots == 0 || decl.module_path.empty()) continue;
-    std::optional<ScopeId> module = enclosing_global_scope(builder, decl.scope);
-    for (uint32_t level = 1; module && level < decl.relative_dots; ++level) {
-      std::optional<ScopeId> outer = scopes[*module].parent;
-      module = outer ? std::optional<ScopeId>(enclosing_global_scope(builder, *outer)) : std::nullopt;
-    }
+    std::optional<ScopeId> module = relative_import_module(builder.model, decl);
     if (!module) continue;
     if (std::optional<BindingId> read = lookup_in_scope(builder, *module, decl.module_path.front().view()))
       builder.model.bindings[*read].used = true;
