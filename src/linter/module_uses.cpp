@@ -7,6 +7,7 @@
 #include "common/file_io.hpp"
 #include "common/parallel.hpp"
 #include "semantic/include_calls.hpp"
+#include "semantic/lookup.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 #include "text/path.hpp"
@@ -223,6 +224,16 @@ class ModuleUsesBuilder {
         if (binding.kind == semantic::BindingKind::Function) note_use(unit_at(file, binding.scope), binding.name.view());
       for (const semantic::ExportDecl& exported : model.exports)
         note_use(unit_at(file, exported.scope), exported.name.view());
+      // `using ..Dates` in a sub-module reads `Dates` of the module above.
+      for (const semantic::ImportDecl& decl : model.imports) {
+        if (decl.relative_dots == 0 || decl.module_path.empty()) continue;
+        if (std::optional<ScopeId> target = semantic::relative_import_module(model, decl))
+          note_use(unit_at(file, *target), decl.module_path.front().view());
+      }
+      // A name in a macro's quote resolves in the macro's module, as the
+      // semantic model counts it for the imports of the quote's own file.
+      for (const semantic::QuotedName& quoted : model.quoted_names)
+        note_use(unit_at(file, quoted.scope), quoted.name.view());
     }
   }
 

@@ -67,4 +67,14 @@ ScopeId enclosing_global_scope(const SemanticModel& model, ScopeId scope) {
   invariant_failed("local scope chains end at a global scope");
 }
 
+std::optional<ScopeId> relative_import_module(const SemanticModel& model, const ImportDecl& decl) {
+  ScopeId module = enclosing_global_scope(model, decl.scope);
+  for (uint32_t level = 1; level < decl.relative_dots; ++level) {
+    std::optional<ScopeId> outer = model.scopes[module].parent;
+    if (!outer) return std::nullopt;
+    module = enclosing_global_scope(model, *outer);
+  }
+  return module;
+}
+
 }  // namespace quelm::semantic

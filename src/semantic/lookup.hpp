@@ -29,4 +29,9 @@ std::optional<BindingId> lookup_import(const SemanticModel& model, std::string_v
 // chain without one is a broken invariant.
 ScopeId enclosing_global_scope(const SemanticModel& model, ScopeId scope);
 
+// The global scope a relative `using`/`import` path starts from: one dot is
+// the module the statement stands in, each further dot its parent. None when
+// the path climbs above the file's top level.
+std::optional<ScopeId> relative_import_module(const SemanticModel& model, const ImportDecl& decl);
+
 }  // namespace quelm::semantic

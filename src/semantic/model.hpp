@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "semantic/global_names.hpp"
 #include "semantic/name.hpp"
 #include "semantic/scope_index.hpp"
 #include "syntax/doc_source_map.hpp"
@@ -160,6 +161,16 @@ struct QualifiedRead {
   friend bool operator==(const QualifiedRead&, const QualifiedRead&) = default;
 };
 
+// An identifier or operator of quoted code outside its interpolations: not a
+// read where it stands, though a macro's returned quote reads it where the
+// macro runs, in the module of the macro's definition.
+struct QuotedName {
+  Name name;
+  uint32_t start = 0;
+  ScopeId scope = 0;
+  friend bool operator==(const QuotedName&, const QuotedName&) = default;
+};
+
 // A docstring's plain text and the map from its offsets back to the file.
 struct DocstringText {
   std::string text;
@@ -186,15 +197,17 @@ struct SemanticModel {
   std::vector<ImportDecl> imports;             // by start; stable
   std::vector<ExportDecl> exports;             // in visiting order
   std::vector<QualifiedRead> qualified_reads;  // in visiting order
+  std::vector<QuotedName> quoted_names;        // in visiting order
   std::vector<DocstringEntry> docstrings;      // by start (document order); stable
   ScopeIndex scope_index;                      // over `scopes`, built with them
+  GlobalNameIndex global_names;                // over `scopes` and `bindings`, built with them
 
-  // Table by table, record by record, field by field; the scope index is
-  // derived from the scopes and left out.
+  // Table by table, record by record, field by field; the indexes are
+  // derived from the tables and left out.
   friend bool operator==(const SemanticModel& a, const SemanticModel& b) {
     return a.scopes == b.scopes && a.bindings == b.bindings && a.references == b.references &&
            a.imports == b.imports && a.exports == b.exports && a.qualified_reads == b.qualified_reads &&
-           a.docstrings == b.docstrings;
+           a.quoted_names == b.quoted_names && a.docstrings == b.docstrings;
   }
 };
 

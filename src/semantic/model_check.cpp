@@ -18,6 +18,7 @@ class ModelChecker {
     check_imports();
     check_exports();
     check_qualified_reads();
+    check_quoted_names();
     check_docstrings();
     return std::move(failures_);
   }
@@ -145,6 +146,14 @@ class ModelChecker {
       const QualifiedRead& read = model_.qualified_reads[i];
       check_scope_id("qualified read", i, read.scope);
       check_range("qualified read", i, read.start, read.end);
+    }
+  }
+
+  void check_quoted_names() {
+    for (size_t i = 0; i < model_.quoted_names.size(); ++i) {
+      const QuotedName& quoted = model_.quoted_names[i];
+      check_scope_id("quoted name", i, quoted.scope);
+      check_range("quoted name", i, quoted.start, quoted.start + static_cast<uint32_t>(quoted.name.view().size()));
     }
   }
 

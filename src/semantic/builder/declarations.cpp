@@ -360,4 +360,16 @@ void declare_macro_child(SemanticBuilder& builder, const WalkedNode& node, Scope
     if (!green.child_is_token(i) && !std::exchange(first, false)) declare_walked(builder, WalkedNode(node, i), scope);
 }
 
+// One dot is the module the statement stands in, each further dot its
+// parent; a path that climbs above the file's top level leaves the file.
+void use_relative_imports(SemanticBuilder& builder) {
+  for (const ImportDecl& decl : builder.model.imports) {
+    if (decl.relative_dots == 0 || decl.module_path.empty()) continue;
+    std::optional<ScopeId> module = relative_import_module(builder.model, decl);
+    if (!module) continue;
+    if (std::optional<BindingId> read = lookup_in_scope(builder, *module, decl.module_path.front().view()))
+      builder.model.bindings[*read].used = true;
+  }
+}
+
 }  // namespace quelm::semantic

@@ -130,6 +130,11 @@ void declare_macro_child(SemanticBuilder& builder, const WalkedNode& node, Scope
 // ordinary macro call once nothing changes what its name refers to.
 void drain_deferred(SemanticBuilder& builder);
 
+// Marks used what a relative `using`/`import` reads: `using ..Dates` in a
+// sub-module reads the parent module's `Dates`. Run once every module of the
+// file is declared.
+void use_relative_imports(SemanticBuilder& builder);
+
 // ----- the visiting pass
 
 // Visits each child element of `node` in `scope`.

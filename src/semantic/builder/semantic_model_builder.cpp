@@ -44,8 +44,10 @@ void finish_tables(SemanticModel& model) {
   model.imports.shrink_to_fit();
   model.exports.shrink_to_fit();
   model.qualified_reads.shrink_to_fit();
+  model.quoted_names.shrink_to_fit();
   model.docstrings.shrink_to_fit();
   model.scope_index = ScopeIndex(model.scopes);
+  model.global_names = GlobalNameIndex(model.scopes, model.bindings);
 }
 
 }  // namespace
@@ -62,6 +64,7 @@ SemanticModel build_semantic_model(const syntax::SyntaxNode& root) {
   declare_children(builder, root, scope);
   drain_deferred(builder);
   visit_children(builder, root, scope);
+  use_relative_imports(builder);
   finish_tables(builder.model);
   return std::move(builder.model);
 }

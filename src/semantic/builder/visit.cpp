@@ -264,8 +264,13 @@ void visit_quoted(SemanticBuilder& builder, const SyntaxNode& quote, ScopeId sco
     if (event.kind != tree::WalkKind::Enter) continue;
     const SyntaxElement& item = event.item;
     if (item.is_token()) {
-      if (item.kind() == SyntaxKind::IDENT || is_operator_token(item))
-        use_import(builder, item.as_token().text(), scope);
+      if (item.kind() == SyntaxKind::IDENT || is_operator_token(item)) {
+        const syntax::SyntaxToken& token = item.as_token();
+        // The colon of `:x` or `:(...)` marks the quote: no name of it.
+        if (token.kind() == SyntaxKind::COLON && token.parent().kind() == SyntaxKind::QUOTE_SYM) continue;
+        use_import(builder, token.text(), scope);
+        builder.model.quoted_names.push_back({Name(token.text()), token.range().start, scope});
+      }
     } else if (item.kind() == SyntaxKind::INTERPOLATION) {
       visit_node(builder, item.as_node(), scope);
       walk.skip_subtree();

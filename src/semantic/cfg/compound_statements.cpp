@@ -75,9 +75,9 @@ FlowEnd lower_if_chain(CfgBuilder& builder, GreenSpot if_expr, uint32_t current,
   return end;
 }
 
-// `while true` with no macro call in its body (outside nested definitions):
-// only a `break` leaves it. A macro call might expand to one, or to a
-// `@goto` out of the loop.
+// `while true` with no `@goto` or `@label` in its body (outside nested
+// definitions): only a `break` leaves it. Any other macro call is an
+// ordinary statement here, as everywhere else in the lowering.
 bool is_endless_loop(GreenSpot loop, GreenSpot body) {
   if (!loop.is(SyntaxKind::WHILE_EXPR)) return false;
   GreenSpot condition = child_node_of_kind(loop, SyntaxKind::CONDITION);
@@ -90,7 +90,7 @@ bool is_endless_loop(GreenSpot loop, GreenSpot body) {
   }
   if (first == nullptr || first->kind != syntax::raw_kind(SyntaxKind::LITERAL)) return false;
   if (!has_child_token(*first, SyntaxKind::TRUE_KW)) return false;
-  return !body || !has_macro_call(body.node());
+  return !body || !has_goto_or_label(body.node());
 }
 
 FlowEnd lower_loop(CfgBuilder& builder, GreenSpot loop, uint32_t current) {

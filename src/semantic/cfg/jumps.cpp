@@ -25,6 +25,13 @@ const GreenNode* child_of_kind(const GreenNode& node, SyntaxKind kind) {
   return nullptr;
 }
 
+// The index of the call's MACRO_NAME child; the child count without one.
+uint32_t macro_name_index(const GreenNode& call) {
+  uint32_t index = 0;
+  while (index < call.child_count() && !is_node_of_kind(call.child(index), SyntaxKind::MACRO_NAME)) ++index;
+  return index;
+}
+
 // The text of the first (`first` true) or last direct IDENT token.
 std::optional<std::string_view> ident_text(const GreenNode& node, bool first) {
   for (uint32_t k = 0; k < node.child_count(); ++k) {
@@ -83,12 +90,17 @@ std::optional<GuardedJump> conditional_jump(GreenSpot binary) {
   return std::nullopt;
 }
 
-std::optional<std::string_view> label_argument(const GreenNode& call, std::string_view word) {
-  uint32_t index = 0;
-  while (index < call.child_count() && !is_node_of_kind(call.child(index), SyntaxKind::MACRO_NAME)) ++index;
+std::optional<std::string_view> macro_word(const GreenNode& call) {
+  uint32_t index = macro_name_index(call);
   if (index == call.child_count()) return std::nullopt;
-  std::optional<std::string_view> macro_word = ident_text(*call.child_node(index), false);
-  if (!macro_word || *macro_word != word) return std::nullopt;
+  return ident_text(*call.child_node(index), false);
+}
+
+std::optional<std::string_view> label_argument(const GreenNode& call, std::string_view word) {
+  uint32_t index = macro_name_index(call);
+  if (index == call.child_count()) return std::nullopt;
+  std::optional<std::string_view> found = ident_text(*call.child_node(index), false);
+  if (!found || *found != word) return std::nullopt;
   // Trivia between the name and its argument are tokens: the next node is the argument.
   ++index;
   while (index < call.child_count() && call.child_is_token(index)) ++index;

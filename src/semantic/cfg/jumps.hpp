@@ -42,6 +42,10 @@ struct GuardedJump {
 };
 std::optional<GuardedJump> conditional_jump(GreenSpot binary);
 
+// The last identifier of a macro call's name: `goto` of `@goto x` and of
+// `Base.@goto x`; nothing without a name.
+std::optional<std::string_view> macro_word(const tree::GreenNode& call);
+
 // The label name of a `@label` (word "label") or `@goto` (word "goto") call:
 // `done` of `@label done`, `@label(done)` and `Base.@goto done`; nothing
 // when the macro's last identifier is another word or no name follows.

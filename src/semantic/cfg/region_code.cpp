@@ -2,6 +2,8 @@
 
 #include "semantic/cfg/region_code.hpp"
 
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,13 @@ namespace {
 using tree::GreenNode;
 
 bool is_macro_call(const GreenNode& node) { return node.kind == syntax::raw_kind(SyntaxKind::MACRO_CALL); }
+
+// A `@goto` or `@label`, with a label name or without.
+bool is_goto_or_label(const GreenNode& node) {
+  if (!is_macro_call(node)) return false;
+  std::optional<std::string_view> word = macro_word(node);
+  return word == "goto" || word == "label";
+}
 
 // Calls `visit` on every node below `node` (not `node` itself) in preorder,
 // not entering nested region owners, until it answers true. The walk reads
@@ -62,10 +71,10 @@ bool has_opaque_macro(const GreenNode& node) {
   return found;
 }
 
-bool has_macro_call(const GreenNode& node) {
+bool has_goto_or_label(const GreenNode& node) {
   bool found = false;
   walk_region_code(node, [&](const GreenNode& child) {
-    found = is_macro_call(child);
+    found = is_goto_or_label(child);
     return found;
   });
   return found;
@@ -75,7 +84,7 @@ RegionCode scan_region_code(const GreenNode& body) {
   RegionCode code;
   walk_region_code(body, [&](const GreenNode& child) {
     if (!is_macro_call(child)) return false;
-    code.macro_call = true;
+    code.goto_or_label = code.goto_or_label || is_goto_or_label(child);
     if (auto label = label_argument(child, "label"))
       code.labels.insert(*label);
     else if (!label_argument(child, "goto"))

@@ -1,6 +1,6 @@
 #pragma once
 // What the lowering of a region needs to know of its code before it starts:
-// the labels it defines and the macro calls it holds. A region's own code is
+// the labels it defines, the macro calls it holds and its jumps to labels. A region's own code is
 // everything below its body except the inside of nested region owners
 // (`function`, `macro`, `module`, `do`); labels and macro calls count
 // wherever they stand in it, inside other expressions and macro arguments too.
@@ -26,14 +26,14 @@ void collect_label_names(const tree::GreenNode& node, LabelNames& names);
 // `@goto` that names its label (a bare `@label` is opaque).
 bool has_opaque_macro(const tree::GreenNode& node);
 
-// Whether the node's code holds any macro call at all.
-bool has_macro_call(const tree::GreenNode& node);
+// Whether the node's code holds a `@goto` or a `@label`, named or bare.
+bool has_goto_or_label(const tree::GreenNode& node);
 
 // The three answers above from one walk.
 struct RegionCode {
   LabelNames labels;
   bool opaque_macro = false;
-  bool macro_call = false;
+  bool goto_or_label = false;
 };
 RegionCode scan_region_code(const tree::GreenNode& body);
 

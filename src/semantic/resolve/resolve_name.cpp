@@ -17,16 +17,51 @@ Resolution named(ResolutionKind kind, std::string_view name = {}, std::string mo
   return resolution;
 }
 
+Resolution bound_to(BindingId id) {
+  Resolution found = named(ResolutionKind::Binding);
+  found.binding = id;
+  return found;
+}
+
+// The newest binding of the global scope that answers the key. A macro's
+// key `@m` answers to a macro binding `m` and to an imported `@m`, which the
+// index holds under their own names.
+std::optional<BindingId> newest_global(const SemanticModel& model, ScopeId scope, std::string_view key, bool is_macro) {
+  std::optional<BindingId> newest;
+  auto take = [&](BindingId id) {
+    if (!binding_answers_to(model.bindings[id], key, is_macro)) return false;
+    if (!newest || id > *newest) newest = id;
+    return true;
+  };
+  model.global_names.visit_named(scope, key, take);
+  if (is_macro && key.starts_with('@')) model.global_names.visit_named(scope, key.substr(1), take);
+  return newest;
+}
+
 std::optional<Resolution> resolve_binding(const SemanticModel& model, ScopeId scope, std::string_view key,
                                           bool is_macro) {
-  std::optional<Resolution> found;
-  walk_visible_bindings(model, scope, [&](BindingId id) {
-    if (!binding_answers_to(model.bindings[id], key, is_macro)) return false;
-    found = named(ResolutionKind::Binding);
-    found->binding = id;
-    return true;
-  });
-  return found;
+  if (!model.global_names.covers(model.scopes.size(), model.bindings.size())) {
+    std::optional<Resolution> found;
+    walk_visible_bindings(model, scope, [&](BindingId id) {
+      if (!binding_answers_to(model.bindings[id], key, is_macro)) return false;
+      found = bound_to(id);
+      return true;
+    });
+    return found;
+  }
+  // The local scopes are walked; the global scope that ends the walk is asked
+  // through the index.
+  for (;;) {
+    const Scope& current = model.scopes[scope];
+    if (is_global_scope(current.kind)) {
+      std::optional<BindingId> id = newest_global(model, scope, key, is_macro);
+      return id ? std::optional<Resolution>(bound_to(*id)) : std::nullopt;
+    }
+    for (auto id = current.bindings.rbegin(); id != current.bindings.rend(); ++id)
+      if (binding_answers_to(model.bindings[*id], key, is_macro)) return bound_to(*id);
+    if (!current.parent) return std::nullopt;
+    scope = *current.parent;
+  }
 }
 
 // The module of the package at the position, with its path.

@@ -106,3 +106,29 @@ end
 - `z`: Not read.
 """
 const C = 1
+
+# Type parameters are documented arguments too: those of `where` and the
+# `T` of a `::Type{T}` argument.
+"""
+    element_type(::Type{T}) where {T}
+
+# Arguments
+- `T`: The element type.
+- `Elt`: No parameter of this name.
+   #^^ docstring-argument-mismatch: documented argument `Elt` is not in the attached signature
+"""
+element_type(::Type{T}) where {T} = T
+"""
+# Arguments
+- `N`: The dimension.
+- `x`: The value.
+"""
+function fill_to(x, ::Val{D}) where {N, D}
+    ntuple(_ -> x, N + D)
+end
+"""
+# Arguments
+- `T`: Bound by the argument's type.
+- `x`: The value.
+"""
+convert_to(::Type{T}, x) = convert(T, x)

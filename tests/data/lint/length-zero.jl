@@ -29,6 +29,84 @@ a = 1 <= length(xs)
 a = 0 != length(xs)
 #   ^^^^^^^^^^^^^^^ length-zero: test `!isempty(xs)` instead of comparing `length(xs)` to `0`
 
+# An `Index` that defines `length` but neither `isempty` nor `iterate`:
+# `isempty(x)` would throw, so the fix is unsafe wherever the argument is not
+# known to be a Base collection.
+struct Index
+    names::Vector{Symbol}
+end
+Base.length(x::Index) = length(x.names)
+function check(x::Index)
+    if length(x) == 0
+#      ^^^^^^^^^^^^^^ length-zero: test `isempty(x)` instead of comparing `length(x)` to `0`
+        throw(ArgumentError("an index needs a name"))
+    end
+    return x
+end
+
+# Literal arrays, tuples, strings and ranges, and what Base functions
+# known to return one give, are Base collections: the fix is safe.
+a = length([x for x in xs if p(x)]) > 0
+#   ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `!isempty([x for x in xs if p(x)])` instead of comparing `length([x for x in xs if p(x)])` to `0`
+a = length((a, b)) == 0
+#   ^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty((a, b))` instead of comparing `length((a, b))` to `0`
+a = length("$(name)") == 0
+#   ^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty("$(name)")` instead of comparing `length("$(name)")` to `0`
+a = length(1:n) == 0
+#   ^^^^^^^^^^^^^^^^ length-zero: test `isempty(1:n)` instead of comparing `length(1:n)` to `0`
+a = length(split(line)) != 0
+#   ^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `!isempty(split(line))` instead of comparing `length(split(line))` to `0`
+a = length((readdir(dir))) < 1
+#   ^^^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty((readdir(dir)))` instead of comparing `length((readdir(dir)))` to `1`
+a = length(ARGS) == 0
+#   ^^^^^^^^^^^^^^^^^ length-zero: test `isempty(ARGS)` instead of comparing `length(ARGS)` to `0`
+# A parameter declared a Base collection type, or a splat, which is a tuple,
+# is one too while the function leaves it unassigned.
+function first_or_none(ps::Tuple, v::Vector{Int}, nt::NamedTuple{names}, rest...; kw...) where {names}
+    length(ps) == 0 && return nothing
+#   ^^^^^^^^^^^^^^^ length-zero: test `isempty(ps)` instead of comparing `length(ps)` to `0`
+    length(v) > 0 && return v[1]
+#   ^^^^^^^^^^^^^ length-zero: test `!isempty(v)` instead of comparing `length(v)` to `0`
+    length(nt) == 0 && return nothing
+#   ^^^^^^^^^^^^^^^ length-zero: test `isempty(nt)` instead of comparing `length(nt)` to `0`
+    length(rest) == 0 && return nothing
+#   ^^^^^^^^^^^^^^^^^ length-zero: test `isempty(rest)` instead of comparing `length(rest)` to `0`
+    return length(kw) == 0
+#          ^^^^^^^^^^^^^^^ length-zero: test `isempty(kw)` instead of comparing `length(kw)` to `0`
+end
+# Not known: a parameter of another type or none, one assigned in the body, a
+# type or an `ARGS` of the file's own.
+function count_or_none(x::Index, y, z::Vector)
+    length(x) == 0 && return nothing
+#   ^^^^^^^^^^^^^^ length-zero: test `isempty(x)` instead of comparing `length(x)` to `0`
+    length(y) == 0 && return nothing
+#   ^^^^^^^^^^^^^^ length-zero: test `isempty(y)` instead of comparing `length(y)` to `0`
+    z = Index(z)
+    return length(z) == 0
+#          ^^^^^^^^^^^^^^ length-zero: test `isempty(z)` instead of comparing `length(z)` to `0`
+end
+let Tuple = Index, ARGS = Index([])
+    f(t::Tuple) = length(t) == 0
+#                 ^^^^^^^^^^^^^^ length-zero: test `isempty(t)` instead of comparing `length(t)` to `0`
+    length(ARGS) == 0
+#   ^^^^^^^^^^^^^^^^^ length-zero: test `isempty(ARGS)` instead of comparing `length(ARGS)` to `0`
+end
+
+# Not known: a prefixed string, a call of another function, a qualified
+# call, a field, an own `split`.
+a = length(b"abc") == 0
+#   ^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(b"abc")` instead of comparing `length(b"abc")` to `0`
+a = length(names(x)) == 0
+#   ^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(names(x))` instead of comparing `length(names(x))` to `0`
+a = length(Base.split(line)) == 0
+#   ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(Base.split(line))` instead of comparing `length(Base.split(line))` to `0`
+a = length(x.items) == 0
+#   ^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(x.items)` instead of comparing `length(x.items)` to `0`
+let split = identity
+    length(split(line)) == 0
+#   ^^^^^^^^^^^^^^^^^^^^^^^^ length-zero: test `isempty(split(line))` instead of comparing `length(split(line))` to `0`
+end
+
 # The argument's text is kept as written, a comment inside it too; a comment
 # elsewhere in the comparison withholds the fix.
 a = length(x.items[2:end]) == 0

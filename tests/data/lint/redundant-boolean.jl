@@ -1,33 +1,47 @@
 ready = queue_started(q) ? true : false
 #       ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: this conditional just yields `queue_started(q)`
-if x.valid == false
-#  ^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!x.valid`
-    reject(x)
+if isempty(queue) == false
+#  ^^^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!isempty(queue)`
+    process(queue)
 end
 
-# Comparisons, in either order of the operands.
-a = x == true
-#   ^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `x`
-a = x != false
-#   ^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `x`
-a = x != true
-#   ^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `!x`
-a = true == f(x)
-#   ^^^^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `f(x)`
-a = false == xs[1]
-#   ^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!xs[1]`
+# Comparisons of operands known to be Bool, in either order.
+a = (x < y) == true
+#   ^^^^^^^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `(x < y)`
+a = haskey(d, k) != false
+#   ^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `haskey(d, k)`
+a = startswith(s, "#") != true
+#   ^^^^^^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `!startswith(s, "#")`
+a = true == !done
+#   ^^^^^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `!done`
+a = false == (k in keys(d))
+#   ^^^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(k in keys(d))`
+a = (0 < x <= 1) == true
+#   ^^^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `(0 < x <= 1)`
+a = any(isnan, xs) == false
+#   ^^^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!any(isnan, xs)`
 
 # A negated operand that a bare `!` would rebind is parenthesized.
-a = a + b == false
-#   ^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(a + b)`
-a = -x == false
-#   ^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(-x)`
 a = (p || q) == false
 #   ^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(p || q)`
 a = (x isa T) == false
 #   ^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(x isa T)`
-a = x.y.z == false
-#   ^^^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!x.y.z`
+a = !ok == false
+#   ^^^^^^^^^^^^ redundant-boolean: comparing to `false` is redundant: write `!(!ok)`
+
+# An operand that may be no Bool: comparing it to `true` is a test of its
+# own. Names, fields, indexing, calls of functions not known to answer a
+# Bool, a predicate of the file's own, a broadcast comparison.
+a = x == true
+a = x.valid == false
+a = sp[:framestyle] == false
+a = get(d, :arrow, true) == true
+a = f(x) != false
+a = Base.isempty(xs) == false
+a = (xs .== 1) == true
+let isdir = p -> 1
+    isdir(path) == true
+end
 
 # Conditionals.
 b = c ? false : true
@@ -38,8 +52,8 @@ b = isempty(xs) ? true : false
 #   ^^^^^^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: this conditional just yields `isempty(xs)`
 
 # A comment outside the kept operand withholds the fix; one inside it stays.
-a = x #= why =# == true
-#   ^^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `x`
+a = isfile(p) #= why =# == true
+#   ^^^^^^^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: comparing to `true` is redundant: write `isfile(p)`
 b = c #= why =# ? true : false
 #   ^^^^^^^^^^^^^^^^^^^^^^^^^^ redundant-boolean: this conditional just yields `c`
 b = f(x #= kept =#) ? true : false
@@ -48,11 +62,11 @@ b = f(x #= kept =#) ? true : false
 # Not reported: no operand survives, another operator, agreeing arms, other
 # arms.
 a = true == true
-a = x === true
-a = x !== false
-a = x .== true
+a = isempty(xs) === true
+a = isempty(xs) !== false
+a = isempty(xs) .== true
 a = x == 1
-a = x == true == y
+a = (x < y) == true == z
 b = c ? true : true
 b = c ? 1 : 0
 b = c ? true : nothing

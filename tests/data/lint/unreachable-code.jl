@@ -58,12 +58,28 @@ function stops(x)
     while true
         x > 0 && break
     end
-    while true
-        @show x
-    end
     rethrow()
     cleanup()
 #   ^^^^^^^^^ unreachable-code: unreachable code: no path of execution reaches this statement
+end
+
+# A macro call in a `while true` body leaves it endless; only a `@goto` or a
+# `@label` there may lead out.
+function logs_forever(x)
+    while true
+        @info "waiting" x
+    end
+    stopped(x)
+#   ^^^^^^^^^^ unreachable-code: unreachable code: no path of execution reaches this statement
+end
+
+function jumps_out(x)
+    while true
+        x > 0 && @goto out
+    end
+    reached(x)
+    @label out
+    x
 end
 
 # A nested function is judged by its own region, once.

@@ -114,6 +114,39 @@ kk(x) = 2
 )"}},
 };
 
+// Files that a module includes reach its imports from their sub-modules by
+// relative paths, and from the quotes their macros return, which resolve in
+// the macro's module.
+const TreeCase SUBMODULES = {
+    "submodules",
+    {{"src/Plots.jl", R"(module Plots
+import Dates
+import TableOperations
+import PrecompileTools
+import Statistics
+#      ^^^^^^^^^^ unused-import: `Statistics` is imported but never used
+import Printf
+#      ^^^^^^ unused-import: `Printf` is imported but never used
+include("commons.jl")
+include("init.jl")
+end
+)"},
+     {"src/commons.jl", R"(module Commons
+using ..Dates
+import ..TableOperations: select
+rows(t) = select(t)
+end
+)"},
+     {"src/init.jl", R"(macro setup(body)
+    quote
+        PrecompileTools.@setup_workload begin
+            $(esc(body))
+        end
+    end
+end
+)"}},
+};
+
 void check_tree(const TreeCase& tree_case) {
   SCOPED_TRACE(tree_case.name);
   quelm::testing::TempTree tree;
@@ -139,7 +172,8 @@ void check_tree(const TreeCase& tree_case) {
 }
 
 TEST(ModuleUses, FixtureTrees) {
-  for (const TreeCase* tree_case : {&PACKAGE, &RUNTESTS, &NAMED_FILE, &REDEFINITION}) check_tree(*tree_case);
+  for (const TreeCase* tree_case : {&PACKAGE, &RUNTESTS, &NAMED_FILE, &REDEFINITION, &SUBMODULES})
+    check_tree(*tree_case);
 }
 
 // The same files without a path between them share nothing: each module is

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "semantic/model.hpp"
 #include "semantic/model_dump.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
@@ -78,6 +79,22 @@ TEST(BuildSemanticModel, DeclaresEachBlockBeforeVisitingIt) {
     SCOPED_TRACE(test.text);
     EXPECT_EQ(model_of(test.text), test.dump);
   }
+}
+
+// The names of quoted code, each in the scope of its quote; an interpolation
+// is code, read where it stands, so its names are not among them, nor is the
+// colon that marks a quote, while a quoted colon is.
+TEST(BuildSemanticModel, RecordsTheNamesOfQuotedCode) {
+  const std::string text = "y = 1\n:(f(x) + $y)\n:(:)\nfunction m()\n  quote g(:s) end\nend\n";
+  SemanticModel model = build_semantic_model(syntax::parse_source(text).root);
+  std::string names;
+  for (const QuotedName& quoted : model.quoted_names) {
+    EXPECT_EQ(text.substr(quoted.start, quoted.name.view().size()), quoted.name.view());
+    names += std::string(quoted.name.view()) + "@" + std::to_string(quoted.scope) + " ";
+  }
+  EXPECT_EQ(names, "f@0 x@0 +@0 :@0 g@1 s@1 ");
+  ASSERT_EQ(model.references.size(), 1u);
+  EXPECT_EQ(model.references[0].name.view(), "y");
 }
 
 }  // namespace

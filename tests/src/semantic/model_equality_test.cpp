@@ -33,6 +33,9 @@ TEST(ModelEquality, ComparesEveryTableButNotTheDerivedIndex) {
   SemanticModel without_index = model;
   without_index.scope_index = ScopeIndex();
   EXPECT_EQ(without_index, model);
+  SemanticModel quoting = model;
+  quoting.quoted_names.push_back({Name("c"), 0, 0});
+  EXPECT_NE(quoting, model);
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ constexpr std::array<std::string_view, 1> EXAMPLE_DEPS = {"LinearAlgebra"};
 
 bool always_loadable(std::string_view package) { return package == "Base" || package == "Core" || package == "Main"; }
 
+// Without a library host or the project's `[deps]` nothing can be judged.
+bool can_judge(const LibraryContext& library) {
+  return library.host != HostKind::Unavailable && library.declared_dependencies != nullptr;
+}
+
 class UnresolvedImport final : public Rule {
  public:
   std::string_view id() const override { return ID; }
@@ -50,10 +55,11 @@ class UnresolvedImport final : public Rule {
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
   std::span<const std::string_view> example_project_deps() const override { return EXAMPLE_DEPS; }
+  bool can_report(const LintContext& context) const override { return can_judge(context.library()); }
 
   void check_file(const LintContext& context, Diagnostics& out) const override {
     const LibraryContext& library = context.library();
-    if (library.host == HostKind::Unavailable || !library.declared_dependencies) return;
+    if (!can_judge(library)) return;
     const DynamicCodeFacts& facts = context.dynamic_code();
     for (const semantic::ImportDecl& decl : context.model().imports) {
       if (decl.relative_dots != 0 || decl.module_path.empty() || !decl.package_range) continue;

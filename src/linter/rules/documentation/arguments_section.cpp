@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <variant>
 
 #include "common/unicode_text.hpp"
 #include "semantic/summarize.hpp"
@@ -60,6 +61,34 @@ bool add_parameters(std::span<const semantic::ParamSummary> params, NameSet& nam
   return true;
 }
 
+// `T` of `::Type{T}`: the argument passes a type, which the docstring may
+// document under its parameter's name.
+const semantic::TypeExpr* type_argument_parameter(const semantic::TypeExpr& type) {
+  const auto* applied = std::get_if<semantic::TypeApplied>(&type.value);
+  if (!applied || applied->args.size() != 1) return nullptr;
+  const auto* base = std::get_if<semantic::TypePath>(&applied->base->value);
+  if (!base || base->segments != std::vector<std::string>{"Type"}) return nullptr;
+  return &applied->args.front();
+}
+
+void add_type_name(const semantic::TypeExpr& type, NameSet& names) {
+  if (const auto* var = std::get_if<semantic::TypeVar>(&type.value); var && !var->name.empty()) {
+    names.insert(var->name);
+  } else if (const auto* path = std::get_if<semantic::TypePath>(&type.value); path && path->segments.size() == 1) {
+    names.insert(path->segments.front());
+  }
+}
+
+// The type parameters of a method: those its `where` clause declares and
+// those a `::Type{T}` argument binds.
+void add_type_parameters(const semantic::MethodSignature& signature, NameSet& names) {
+  for (const semantic::TypeExpr& param : signature.where_params) add_type_name(param, names);
+  for (const semantic::ParamSummary& param : signature.params) {
+    if (!param.type) continue;
+    if (const semantic::TypeExpr* bound = type_argument_parameter(*param.type)) add_type_name(*bound, names);
+  }
+}
+
 // The names every method of the function in the module accepts, and how many
 // methods there are; absent when a method takes varargs.
 std::optional<NameSet> method_parameters(const semantic::ModuleSummary& module, std::string_view name,
@@ -72,6 +101,7 @@ std::optional<NameSet> method_parameters(const semantic::ModuleSummary& module, 
       ++methods;
       if (!add_parameters(signature.params, names) || !add_parameters(signature.kwparams, names))
         return std::nullopt;
+      add_type_parameters(signature, names);
     }
   }
   return names;
@@ -88,8 +118,8 @@ std::optional<NameSet> macro_parameters(const semantic::ModuleSummary& module, s
   return names;
 }
 
-// The parameters and keywords of the function scope with exactly the range
-// of the documented item.
+// The parameters, keywords and `where` parameters of the function scope with
+// exactly the range of the documented item.
 std::optional<NameSet> scope_parameters(const semantic::SemanticModel& model, const semantic::DocstringEntry& entry) {
   for (const semantic::Scope& scope : model.scopes) {
     if (scope.kind != semantic::ScopeKind::Function || scope.start != entry.target_start ||
@@ -98,7 +128,8 @@ std::optional<NameSet> scope_parameters(const semantic::SemanticModel& model, co
     NameSet names;
     for (semantic::BindingId id : scope.bindings) {
       const semantic::Binding& binding = model.bindings.at(id);
-      if (binding.kind == semantic::BindingKind::Parameter || binding.kind == semantic::BindingKind::Keyword)
+      if (binding.kind == semantic::BindingKind::Parameter || binding.kind == semantic::BindingKind::Keyword ||
+          binding.kind == semantic::BindingKind::TypeParameter)
         names.emplace(binding.name.view());
     }
     return names;

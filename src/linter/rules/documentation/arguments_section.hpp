@@ -35,8 +35,9 @@ class FileDefinitions {
 };
 
 // What the documented function or macro accepts: the parameter and keyword
-// names of all its methods in the file's module, with those of the function
-// scope whose range is exactly the documented item's. Absent when nothing is
+// names of all its methods in the file's module, their type parameters (of
+// `where` and of `::Type{T}`), with those of the function scope whose range
+// is exactly the documented item's. Absent when nothing is
 // to be checked: the docstring documents no function or macro, the file
 // gives it no method (`function f end` documents the generic function), or
 // a method takes `args...` or `kw...`, through which any name may arrive.

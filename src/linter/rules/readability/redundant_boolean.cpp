@@ -1,8 +1,9 @@
 // Flags a test compared against a boolean literal, and a conditional whose
 // arms are the two literals:
 //
-//   x == true          # reported, `x` (unsafe: `1 == true` holds)
-//   x.valid == false   # reported, `!x.valid`
+//   isdir(p) == true   # reported, `isdir(p)` (unsafe: `==` is overloadable)
+//   (a < b) == false   # reported, `!(a < b)`
+//   x.valid == false   # not reported: `x.valid` may be no `Bool`
 //   c ? false : true   # reported, `!c` (safe: `?:` demands a `Bool`)
 
 #include <array>
@@ -14,6 +15,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/readability/bool_valued.hpp"
 #include "linter/rules/readability/operand_text.hpp"
 #include "linter/rules/rewrite.hpp"
 #include "linter/rules/rule_support.hpp"
@@ -33,7 +35,8 @@ constexpr std::array KINDS = {SyntaxKind::BINARY_EXPR, SyntaxKind::TERNARY_EXPR}
 
 constexpr std::array EXAMPLES = {
     RuleExample{"A conditional over the two literals is its own test:", "ready = queue_started(q) ? true : false\n"},
-    RuleExample{"Comparing a test to a boolean literal restates it:", "if x.valid == false\n    reject(x)\nend\n"},
+    RuleExample{"Comparing a test to a boolean literal restates it:",
+                "if isempty(queue) == false\n    process(queue)\nend\n"},
 };
 
 // What replaces the node: the surviving operand, negated or not.
@@ -92,6 +95,8 @@ void check_comparison(const SyntaxNode& node, const LintContext& context, Diagno
   const syntax::SyntaxToken& literal = left_literal ? *left_literal : *right_literal;
   bool is_true = literal.kind() == SyntaxKind::TRUE_KW;
   Survivor survivor{left_literal ? *right : *left, (kind == SyntaxKind::EQ_EQ) != is_true};
+  // Comparing anything else to `true` asks whether it is that Bool.
+  if (!gives_bool(context, survivor.operand)) return;
   std::string replacement = replacement_text(context, survivor);
   std::string body = !holds_line_break(replacement)
                          ? fmt::format("comparing to `{}` is redundant: write `{}`", literal.text(), replacement)
@@ -121,7 +126,10 @@ class RedundantBoolean final : public Rule {
            "requires a `Bool` test, so on every input that does not throw, `c ? true : false` hands back that very "
            "`Bool`. The comparison rewrite is reported as an unsafe fix, because `==` is not identity — it promotes "
            "across the numeric tower (`1 == true` is `true`), answers `missing` for `missing`, and is overloadable "
-           "— so the two spellings agree only when the operand is already a `Bool`.\n"
+           "— so the two spellings agree only when the operand is already a `Bool`. A "
+           "comparison is therefore reported only when its operand is known to be one: a comparison, a negation, "
+           "`&&` or `||`, an `isa` or `in` test, or a call of a Base predicate such as `isempty`; "
+           "`opts[:color] == true` may well compare a `Symbol` or a tuple, and is left alone.\n"
            "\n"
            "The deliberate `===` / `!==`, the broadcast `.==` / `.!=`, and a comparison chain are left alone, as "
            "are a comparison of two boolean literals (no operand survives it) and a conditional whose arms agree "

@@ -24,6 +24,8 @@ struct ContextCase {
   std::optional<std::vector<IncludeProblem>> include_problems;
   bool with_path = true;
   std::vector<std::string> findings;
+  // The project's `[deps]`; absent for a file outside any project.
+  std::optional<std::vector<std::string>> deps = std::nullopt;
 };
 
 VersionRange from(uint32_t major, uint32_t minor) { return {JuliaVersion{major, minor, 0}, std::nullopt}; }
@@ -39,6 +41,8 @@ constexpr const char* STALE_BINDING_DIRECTIVE =
 const std::string STALE_BINDING_FINDING =
     "2:5-41 outdated-suppression: `unused-binding` reports nothing here; this suppression is no longer needed | "
     "help: delete the directive";
+
+constexpr const char* VENDORED_IMPORT = "# quelm-ignore unresolved-import: vendored\nimport Frobnicate\n";
 
 std::vector<ContextCase> context_cases() {
   using enum IncludeProblemKind;
@@ -171,6 +175,32 @@ std::vector<ContextCase> context_cases() {
        std::nullopt,
        true,
        {}},
+      // unresolved-import judges nothing without the project's `[deps]`: a
+      // directive kept for the package lint is not deleted by a standalone one.
+      {"ImportDirectiveDormantWithoutDeps",
+       VENDORED_IMPORT,
+       {"outdated-suppression", "unresolved-import"},
+       std::nullopt,
+       std::nullopt,
+       true,
+       {}},
+      {"ImportDirectiveUsedWithDeps",
+       VENDORED_IMPORT,
+       {"outdated-suppression", "unresolved-import"},
+       std::nullopt,
+       std::nullopt,
+       true,
+       {},
+       std::vector<std::string>{"LinearAlgebra"}},
+      {"ImportDirectiveStaleWithDeps",
+       VENDORED_IMPORT,
+       {"outdated-suppression", "unresolved-import"},
+       std::nullopt,
+       std::nullopt,
+       true,
+       {"1:1-43 outdated-suppression: `unresolved-import` reports nothing here; this suppression is no longer "
+        "needed | help: delete the directive"},
+       std::vector<std::string>{"Frobnicate"}},
       {"IncludeDirectiveDormantWithoutPath",
        "# quelm-ignore missing-include-file: old\nx = 1\n",
        {"outdated-suppression", "missing-include-file"},
@@ -232,7 +262,7 @@ class RuleContext : public ::testing::TestWithParam<ContextCase> {};
 
 TEST_P(RuleContext, GivesItsFindings) {
   const ContextCase& c = GetParam();
-  FixtureSetup setup{c.select, c.julia_version, c.include_problems, c.with_path, {}, std::nullopt, std::nullopt};
+  FixtureSetup setup{c.select, c.julia_version, c.include_problems, c.with_path, {}, std::nullopt, c.deps};
   std::vector<Diagnostic> found = lint_fixture("case.jl", c.source, setup);
   EXPECT_EQ(describe_findings(c.source, found), c.findings);
 }

@@ -184,7 +184,7 @@ std::vector<ExampleCase> example_cases() {
        {"1:7-24 length-zero: test `!isempty(queue)` instead of comparing `length(queue)` to `0`"}},
       {"redundant-boolean", 0, false, {"1:9-40 redundant-boolean: this conditional just yields `queue_started(q)`"}},
       {"redundant-boolean", 1, false,
-       {"1:4-20 redundant-boolean: comparing to `false` is redundant: write `!x.valid`"}},
+       {"1:4-27 redundant-boolean: comparing to `false` is redundant: write `!isempty(queue)`"}},
       {"string-boundary", 0, false,
        {"1:4-28 string-boundary: test `startswith(name, \"Test\")` instead of matching the anchored regex "
         "`r\"^Test\"`"}},

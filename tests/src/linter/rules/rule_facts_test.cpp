@@ -134,8 +134,10 @@ TEST(RuleFacts, FixesCarryTheirSafety) {
       {"fixed-regex", "replace(s, r\"a\" => sub)\n", Applicability::Unsafe,
        "Drop the `r` prefix and match the substring"},
       {"comparison-negation", "y = !(a == b)\n", Applicability::Safe, "Rewrite as `!=`"},
-      {"length-zero", "y = length(xs) > 0\n", Applicability::Safe, "Rewrite as an `isempty` test"},
-      {"redundant-boolean", "y = x == false\n", Applicability::Unsafe, "Drop the comparison to `false`"},
+      // `isempty` agrees with `length` for Base's collections alone.
+      {"length-zero", "y = length(split(s)) > 0\n", Applicability::Safe, "Rewrite as an `isempty` test"},
+      {"length-zero", "y = length(xs) > 0\n", Applicability::Unsafe, "Rewrite as an `isempty` test"},
+      {"redundant-boolean", "y = isempty(xs) == false\n", Applicability::Unsafe, "Drop the comparison to `false`"},
       {"redundant-boolean", "y = c ? true : false\n", Applicability::Safe, "Replace the conditional with its test"},
       {"redundant-boolean", "y = c ? false : true\n", Applicability::Safe,
        "Replace the conditional with the negation of its test"},

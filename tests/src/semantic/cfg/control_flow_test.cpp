@@ -131,13 +131,14 @@ TEST(ControlFlowReaders, RegionCode) {
     const char* source;
     const char* labels;
     bool opaque;
-    bool macro_call;
+    bool goto_or_label;
   };
   const Case cases[] = {
       {"@label a\n@goto a\n", "a", false, true},
       {"@goto(b)\n@label(b)\n", "b", false, true},
       {"@label\n", "", true, true},
-      {"@info x\n", "", true, true},
+      {"Base.@goto\n", "", true, true},
+      {"@info x\n", "", true, false},
       {"f(@label c)\n", "c", false, true},
       {"@m @label d\n", "d", true, true},
       {"function g()\n    @info x\n    @label e\nend\nh() do\n    @m\nend\n", "", false, false},
@@ -156,13 +157,13 @@ TEST(ControlFlowReaders, RegionCode) {
     }
     EXPECT_EQ(joined, c.labels);
     EXPECT_EQ(code.opaque_macro, c.opaque);
-    EXPECT_EQ(code.macro_call, c.macro_call);
+    EXPECT_EQ(code.goto_or_label, c.goto_or_label);
     // The single walk answers as the three readers do.
     LabelNames collected;
     collect_label_names(root.green(), collected);
     EXPECT_EQ(collected, code.labels);
     EXPECT_EQ(has_opaque_macro(root.green()), c.opaque);
-    EXPECT_EQ(has_macro_call(root.green()), c.macro_call);
+    EXPECT_EQ(has_goto_or_label(root.green()), c.goto_or_label);
   }
 }
 
