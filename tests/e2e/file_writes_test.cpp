@@ -4,6 +4,7 @@
 // during a write leaves no temporary file and the original whole, and a
 // byte-order mark stays.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -56,6 +57,7 @@ struct Road {
 std::vector<Road> writing_roads(size_t count) {
   return {
       {"format", {"--no-config", "format"}, lines("=f(x,y)+g( z )\n", count), "formatted"},
+      {"format --safe", {"--no-config", "format", "--safe"}, lines("=f(x,y)+g( z )\n", count), "formatted"},
       {"lint --fix", {"--no-config", "lint", "--fix", "--output", "concise"}, lines(" = x == nothing\n", count),
        "fixed"},
   };
@@ -113,20 +115,22 @@ TEST(FileWrites, AFileOfAnotherUserKeepsItsOwnerAndGroupWhenRootWritesIt) {
   }
 }
 
-// Sends `signal_number` to the run as soon as its temporary file appears in
-// `folder` (if the run ends first, nothing is sent); gives its wait status.
-int signal_at_the_write(pid_t pid, const fs::path& folder, int signal_number) {
+// Starts quelm with `args` in `folder` and sends it `signal_number` as soon
+// as its temporary file appears there (if the run ends first, nothing is
+// sent); gives its wait status. The watch is in place before the run starts,
+// and the wait for its events blocks, so the signal follows the creation at
+// once even on a loaded machine.
+int signal_at_the_write(const std::vector<std::string>& args, const fs::path& folder, int signal_number) {
   int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   ::inotify_add_watch(watch, folder.c_str(), IN_CREATE);
+  pid_t pid = start_quelm_silent(args, folder.string());
   int status = 0;
   bool sent = false;
   while (!sent && ::waitpid(pid, &status, WNOHANG) == 0) {
+    struct pollfd ready {watch, POLLIN, 0};
+    if (::poll(&ready, 1, 10) <= 0) continue;
     alignas(inotify_event) char buffer[4096];
     ssize_t n = ::read(watch, buffer, sizeof buffer);
-    if (n <= 0) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      continue;
-    }
     for (ssize_t at = 0; at < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       if (event->len && std::string_view(event->name).find(".quelm-") != std::string_view::npos) sent = true;
@@ -141,40 +145,63 @@ int signal_at_the_write(pid_t pid, const fs::path& folder, int signal_number) {
   return status;
 }
 
-// The output is far larger than the input (ten levels deep at a wide indent),
-// so the write lasts long enough to be interrupted while formatting stays
-// short. A signal that comes too late finds the file written whole; the run
-// is then tried again.
-TEST(FileWrites, ASignalDuringTheWriteLeavesNoTemporaryFileAndTheOriginalWhole) {
+// A run whose write lasts long enough to be interrupted: `text` in big.jl
+// becomes `written`.
+struct SlowWrite {
+  const char* name;
+  std::vector<std::string> args;  // big.jl follows
   std::string text;
-  for (int i = 0; i < 10; ++i) text += "begin\n";
-  for (int i = 0; i < 200; ++i) text += "x\n";
-  for (int i = 0; i < 10; ++i) text += "end\n";
-  const std::vector<std::string> args = {"--no-config", "format", "--indent-width", "20000"};
-  std::vector<std::string> piped = args;
+  std::string written;
+};
+
+std::vector<SlowWrite> slow_writes() {
+  // The formatter's output is far larger than its input (ten levels deep at
+  // a wide indent), so formatting stays short.
+  std::string nested;
+  for (int i = 0; i < 10; ++i) nested += "begin\n";
+  for (int i = 0; i < 200; ++i) nested += "x\n";
+  for (int i = 0; i < 10; ++i) nested += "end\n";
+  const std::vector<std::string> format = {"--no-config", "format", "--indent-width", "20000"};
+  std::vector<std::string> piped = format;
   piped.push_back("-");
-  const std::string formatted = run_quelm(piped, text).out;
-  ASSERT_GT(formatted.size(), 20'000'000u);
-  std::vector<std::string> in_place = args;
-  in_place.push_back("big.jl");
-  for (int signal_number : {SIGINT, SIGTERM}) {
-    quelm::testing::TempTree tree;
-    fs::path file = tree.file("big.jl", text);
-    bool interrupted = false;
-    for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
-      int status = signal_at_the_write(start_quelm_silent(in_place, tree.root().string()), tree.root(), signal_number);
-      EXPECT_TRUE(temporary_files(tree.root()).empty()) << signal_number;
-      std::string after = read(file);
-      if (after == text) {
-        interrupted = true;
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number << ": " << status;
-      } else {
-        ASSERT_EQ(after.size(), formatted.size()) << "a partial file, signal " << signal_number;
-        ASSERT_EQ(after, formatted) << signal_number;
-        tree.file("big.jl", text);
+  std::string formatted = run_quelm(piped, nested).out;
+  // One fix in a file of long comments, which the linter passes over fast.
+  std::string comments;
+  for (int i = 0; i < 2000; ++i) comments.append("#").append(9999, 'x').append("\n");
+  return {
+      {"format", format, nested, std::move(formatted)},
+      {"lint --fix", {"--no-config", "lint", "--fix", "--output", "concise"}, "a = x == nothing\n" + comments,
+       "a = x === nothing\n" + comments},
+  };
+}
+
+// A signal that comes too late finds the file written whole; the run is then
+// tried again.
+TEST(FileWrites, ASignalDuringTheWriteLeavesNoTemporaryFileAndTheOriginalWhole) {
+  for (const SlowWrite& road : slow_writes()) {
+    ASSERT_GT(road.written.size(), 20'000'000u) << road.name;
+    std::vector<std::string> in_place = road.args;
+    in_place.push_back("big.jl");
+    for (int signal_number : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(road.name) + ", signal " + std::to_string(signal_number));
+      quelm::testing::TempTree tree;
+      fs::path file = tree.file("big.jl", road.text);
+      bool interrupted = false;
+      for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+        int status = signal_at_the_write(in_place, tree.root(), signal_number);
+        EXPECT_TRUE(temporary_files(tree.root()).empty());
+        std::string after = read(file);
+        if (after == road.text) {
+          interrupted = true;
+          EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        } else {
+          ASSERT_EQ(after.size(), road.written.size()) << "a partial file";
+          ASSERT_EQ(after, road.written);
+          tree.file("big.jl", road.text);
+        }
       }
+      EXPECT_TRUE(interrupted) << "no run was interrupted while it wrote";
     }
-    EXPECT_TRUE(interrupted) << "no run was interrupted while it wrote, signal " << signal_number;
   }
 }
 
@@ -196,6 +223,10 @@ TEST(FileWrites, AByteOrderMarkIsKept) {
   EXPECT_EQ(run({"format", "--check", "spaced.jl"}).status, 0);
   EXPECT_EQ(run({"format", "--safe", "-"}, mark + "  f( x )\n").out, mark + "f(x)\n");
   EXPECT_EQ(read(formatted), mark + "x = 1\n");
+
+  fs::path fixed = tree.file("fixed.jl", mark + "a = x == nothing\n");
+  EXPECT_EQ(run({"lint", "--fix", "--output", "concise", "fixed.jl"}).status, 0);
+  EXPECT_EQ(read(fixed), mark + "a = x === nothing\n");
 }
 
 }  // namespace
