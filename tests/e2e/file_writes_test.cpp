@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read(const fs::path& path) { return quelm::read_text_file(path).value_or("<unreadable>"); }
+std::string text_of(const fs::path& path) { return quelm::read_text_file(path).value_or("<unreadable>"); }
 
 // The names in `folder` that are temporary files of a write.
 std::vector<std::string> temporary_files(const fs::path& folder) {
@@ -91,7 +91,7 @@ TEST(FileWrites, AnEditSavedDuringTheRunIsKeptAndTheFileReported) {
     EXPECT_EQ(run.status, 1) << road.name;
     EXPECT_EQ(run.err, std::string("error: big.jl changed while it was being ") + road.doing + "; not written\n")
         << road.name;
-    EXPECT_EQ(read(file), road.text + appended) << road.name;
+    EXPECT_EQ(text_of(file), road.text + appended) << road.name;
     EXPECT_TRUE(temporary_files(tree.root()).empty()) << road.name;
   }
 }
@@ -106,7 +106,7 @@ TEST(FileWrites, AFileOfAnotherUserKeepsItsOwnerAndGroupWhenRootWritesIt) {
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     CliRun run = run_on(road, tree, "a.jl");
     EXPECT_EQ(run.status, 0) << road.name << ": " << run.err;
-    EXPECT_NE(read(file), road.text) << road.name;
+    EXPECT_NE(text_of(file), road.text) << road.name;
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_uid, OTHER) << road.name;
@@ -190,7 +190,7 @@ TEST(FileWrites, ASignalDuringTheWriteLeavesNoTemporaryFileAndTheOriginalWhole) 
       for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
         int status = signal_at_the_write(in_place, tree.root(), signal_number);
         EXPECT_TRUE(temporary_files(tree.root()).empty());
-        std::string after = read(file);
+        std::string after = text_of(file);
         if (after == road.text) {
           interrupted = true;
           EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
@@ -219,14 +219,14 @@ TEST(FileWrites, AByteOrderMarkIsKept) {
   EXPECT_EQ(check.out, "");
 
   EXPECT_EQ(run({"format", "spaced.jl"}).status, 0);
-  EXPECT_EQ(read(spaced), mark + "x = 1\ny = 2\n");
+  EXPECT_EQ(text_of(spaced), mark + "x = 1\ny = 2\n");
   EXPECT_EQ(run({"format", "--check", "spaced.jl"}).status, 0);
   EXPECT_EQ(run({"format", "--safe", "-"}, mark + "  f( x )\n").out, mark + "f(x)\n");
-  EXPECT_EQ(read(formatted), mark + "x = 1\n");
+  EXPECT_EQ(text_of(formatted), mark + "x = 1\n");
 
   fs::path fixed = tree.file("fixed.jl", mark + "a = x == nothing\n");
   EXPECT_EQ(run({"lint", "--fix", "--output", "concise", "fixed.jl"}).status, 0);
-  EXPECT_EQ(read(fixed), mark + "a = x === nothing\n");
+  EXPECT_EQ(text_of(fixed), mark + "a = x === nothing\n");
 }
 
 }  // namespace
