@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "common/fd_writer.hpp"
+#include "common/temporary_file.hpp"
 #include "common/system.hpp"
 #include "common/utf8.hpp"
 
@@ -96,7 +97,7 @@ Result<FileHandle> open_regular_file(const std::filesystem::path& path) {
   if (fd.get() < 0) return failure(os_error(errno));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return failure(os_error(errno));
-  if (!S_ISREG(info.st_mode)) return failure("not a regular file");
+  if (!S_ISREG(info.st_mode)) return failure(std::string(NOT_A_REGULAR_FILE));
   return FileHandle(fd.release());
 }
 
@@ -137,31 +138,101 @@ bool is_regular_file_path(const std::filesystem::path& path) {
 
 Result<std::string> read_stdin_text() { return read_text_fd(STDIN_FILENO); }
 
-Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target = path;
-  if (fs::is_symlink(path, ec)) {
-    target = fs::canonical(path, ec);
-    if (ec) return failure(ec.message());
-  }
-  struct stat info{};
-  mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : default_file_mode();
+namespace {
 
-  fs::path folder = target.parent_path();
-  std::string temporary_name = fmt::format(".{}.quelm-XXXXXX", target.filename().string());
-  std::string pattern = (folder.empty() ? fs::path(".") : folder) / temporary_name;
-  FileHandle fd(::mkstemp(pattern.data()));
+// The file a write replaces: a symlink's target, so the link survives.
+Result<std::filesystem::path> write_target(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  std::filesystem::path target = std::filesystem::canonical(path, error);
+  if (error) return failure(error.message());
+  return target;
+}
+
+// The old file's owner and group on the new one, where the process may set
+// them: any as root, else only a group the user belongs to. Not being allowed
+// is no failure: the file is then written as the user's, as without this.
+void keep_owner(int fd, const struct stat& old) {
+  if (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && old.st_gid != ::getegid())
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+}
+
+// Whether `path` is a regular file whose bytes are exactly `expected`; false
+// when it is gone. Read in blocks: no second copy of the text.
+Result<bool> holds_text(const std::filesystem::path& path, std::string_view expected) {
+  FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return failure(os_error(errno));
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return failure(os_error(errno));
+  if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != expected.size()) return false;
+  char buffer[1 << 16];
+  size_t compared = 0;
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) return compared == expected.size();
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(os_error(errno));
+    }
+    auto count = static_cast<size_t>(n);
+    if (count > expected.size() - compared || expected.compare(compared, count, buffer, count) != 0) return false;
+    compared += count;
+  }
+}
+
+// Writes `text` beside `path` and renames it over; with `expected`, only
+// while the file still holds that text.
+Result<FileReplacement> write_through_temporary(const std::filesystem::path& path, std::string_view text,
+                                                const std::string_view* expected) {
+  namespace fs = std::filesystem;
+  Result<fs::path> target = write_target(path);
+  if (!target) return failure(std::move(target.error()));
+  struct stat old {};
+  bool exists = ::stat(target->c_str(), &old) == 0;
+  mode_t mode = exists ? (old.st_mode & 07777) : default_file_mode();
+
+  fs::path folder = target->parent_path();
+  std::string temporary_name = fmt::format(".{}.quelm-XXXXXX", target->filename().string());
+  std::string temporary = (folder.empty() ? fs::path(".") : folder) / temporary_name;
+  TemporaryFile created(temporary);
+  FileHandle fd(created.descriptor());
   if (fd.get() < 0) return failure(os_error(errno));
   auto discard = [&](std::string message) {
-    ::unlink(pattern.c_str());
+    ::unlink(temporary.c_str());
     return failure(std::move(message));
   };
+  // The owner first: changing it clears set-user-ID and set-group-ID bits.
+  if (exists) keep_owner(fd.get(), old);
   if (::fchmod(fd.get(), mode) != 0) return discard(os_error(errno));
   if (auto written = write_all(fd.get(), text); !written) return discard(written.error());
   if (::close(fd.release()) != 0) return discard(os_error(errno));
-  if (::rename(pattern.c_str(), target.c_str()) != 0) return discard(os_error(errno));
+  if (expected) {
+    Result<bool> unchanged = holds_text(*target, *expected);
+    if (!unchanged) return discard(std::move(unchanged.error()));
+    if (!*unchanged) {
+      ::unlink(temporary.c_str());
+      return FileReplacement::Changed;
+    }
+  }
+  if (::rename(temporary.c_str(), target->c_str()) != 0) return discard(os_error(errno));
+  return FileReplacement::Written;
+}
+
+}  // namespace
+
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text) {
+  Result<FileReplacement> written = write_through_temporary(path, text, nullptr);
+  if (!written) return failure(std::move(written.error()));
   return {};
+}
+
+Result<FileReplacement> replace_file_text(const std::filesystem::path& path, std::string_view read_text,
+                                          std::string_view text) {
+  return write_through_temporary(path, text, &read_text);
 }
 
 NewFileWrite write_new_file(const std::filesystem::path& path, std::string_view bytes) {

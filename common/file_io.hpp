@@ -36,8 +36,11 @@ class FileHandle {
   int fd_;
 };
 
+// The reason open_regular_file gives for anything but a regular file.
+inline constexpr std::string_view NOT_A_REGULAR_FILE = "not a regular file";
+
 // The regular file `path` (links followed) opened for reading; anything else
-// is refused with "not a regular file". The file is opened without blocking
+// is refused with NOT_A_REGULAR_FILE. The file is opened without blocking
 // and its kind tested on the open descriptor: opening a FIFO blocks until a
 // writer comes, and a test by path before opening races with a change of the
 // file. Reads from the handle block as usual: for a regular file the flag
@@ -58,8 +61,23 @@ Result<std::string> read_stdin_text();
 
 // Writes `text` to `path` through a temporary file in the same folder that is
 // renamed over the target, so readers never see a partial file. The target's
-// permissions are kept; a symlink is resolved first, so the link survives.
+// permissions are kept, and its owner and group where the process may set
+// them (as root); a symlink is resolved first, so the link survives. A signal
+// that ends the process meanwhile removes the temporary file.
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text);
+
+// How `replace_file_text` ended.
+enum class FileReplacement : uint8_t {
+  Written,
+  Changed,  // the file no longer held the text read; nothing was written
+};
+
+// Like write_file_atomic, but only over a file that still holds `read_text`:
+// just before the rename the file is read again and compared byte for byte,
+// so an edit saved while the new text was being made is never overwritten.
+// A file removed meanwhile counts as changed.
+Result<FileReplacement> replace_file_text(const std::filesystem::path& path, std::string_view read_text,
+                                          std::string_view text);
 
 // Whether `path` names a regular file, links followed; false on any error.
 bool is_regular_file_path(const std::filesystem::path& path);

@@ -1,5 +1,7 @@
 #include "formatter/format.hpp"
 
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "formatter/core/doc.hpp"
@@ -9,6 +11,20 @@
 #include "syntax/parse.hpp"
 
 namespace quelm::format {
+
+namespace {
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// A byte-order mark that starts the text is whitespace to the parser, and
+// the layout drops whitespace at a file's start; an editor that wrote it
+// expects it kept.
+bool starts_with_byte_order_mark(const syntax::SyntaxNode& root) {
+  syntax::SyntaxToken first = root.first_token();
+  return first && first.text().starts_with(BYTE_ORDER_MARK);
+}
+
+}  // namespace
 
 FormatResult format_source(std::string_view text, const FormatOptions& options) {
   syntax::ParseResult parsed = syntax::parse_source(text);
@@ -24,6 +40,12 @@ FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& op
   Expected<std::string, OutputTooLarge> ended =
       apply_line_ending(std::move(*printed), chosen_line_ending(options.line_ending, root));
   if (!ended) return FormatResult(std::unexpect, OutputTooLarge{});
+  if (starts_with_byte_order_mark(root) && !ended->starts_with(BYTE_ORDER_MARK)) {
+    // No 32-bit offset reaches a text of 4 GiB.
+    if (ended->size() + BYTE_ORDER_MARK.size() >= (uint64_t{1} << 32))
+      return FormatResult(std::unexpect, OutputTooLarge{});
+    ended->insert(0, BYTE_ORDER_MARK);
+  }
   return std::move(*ended);
 }
 

@@ -23,7 +23,8 @@ FormatResult format_source(std::string_view text, const FormatOptions& options);
 // (see verify_error.hpp for the failures).
 FormatResult format_source_safe(std::string_view text, const FormatOptions& options);
 
-// Formats a whole parsed file (its ROOT node).
+// Formats a whole parsed file (its ROOT node). A byte-order mark that starts
+// the file is kept.
 FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options);
 
 // The line ending written for a text parsed into `root` under `ending`.

@@ -27,6 +27,17 @@ std::string write_failure(const std::filesystem::path& path, std::string_view re
   return fmt::format("failed to write {}: {}", text::display_path(path), reason);
 }
 
+// Writes the new text over a file that still holds the text read; the
+// failure's text, none when written.
+std::optional<std::string> replace_formatted(const std::filesystem::path& path, std::string_view read_text,
+                                             std::string_view new_text) {
+  Result<FileReplacement> written = replace_file_text(path, read_text, new_text);
+  if (!written) return write_failure(path, written.error());
+  if (*written == FileReplacement::Changed)
+    return fmt::format("{} changed while it was being formatted; not written", text::display_path(path));
+  return std::nullopt;
+}
+
 // The failure of the earliest file, if any.
 Result<void> first_failure(std::vector<std::optional<std::string>>& failures) {
   for (std::optional<std::string>& failure : failures)
@@ -38,7 +49,7 @@ Result<void> first_failure(std::vector<std::optional<std::string>>& failures) {
 using FileCheck = Expected<std::optional<ChangedFile>, CheckError>;
 
 FileCheck check_file_formatting(bool safe, const format::FormatOptions& options, const std::filesystem::path& path) {
-  Result<std::string> text = read_text_file(path);
+  Result<std::string> text = read_regular_text_file(path);
   if (!text) return std::unexpected(CheckError(CheckReadError{path, std::move(text.error())}));
   format::FormatResult formatted = format_text(*text, options, safe);
   if (!formatted) return std::unexpected(CheckError(CheckFormatError{path, std::move(formatted.error())}));
@@ -51,9 +62,7 @@ std::optional<std::string> format_in_place(const std::filesystem::path& path, co
   FileCheck check = check_file_formatting(false, options, path);
   if (!check) return fmt_check_error(check.error());
   if (!*check) return std::nullopt;
-  if (Result<void> written = write_file_atomic(path, (*check)->new_text); !written)
-    return write_failure(path, written.error());
-  return std::nullopt;
+  return replace_formatted(path, (*check)->old_text, (*check)->new_text);
 }
 
 }  // namespace
@@ -77,8 +86,8 @@ std::vector<Result<VerifiedFile>> format_files_verified(std::span<const discover
     const std::filesystem::path& path = files[i].path;
     FileCheck check = check_file_formatting(true, options, path);
     if (!check) return failure(fmt_check_error(check.error()));
-    if (!*check) return VerifiedFile{path, std::nullopt};
-    return VerifiedFile{path, std::move((*check)->new_text)};
+    if (!*check) return VerifiedFile{path, std::nullopt, {}};
+    return VerifiedFile{path, std::move((*check)->new_text), std::move((*check)->old_text)};
   });
 }
 
@@ -89,10 +98,9 @@ Result<void> write_formatted_files(std::span<const VerifiedFile> files) {
       [&](size_t i) -> std::optional<std::string> {
         const VerifiedFile& file = files[i];
         if (!file.new_text) return std::nullopt;
-        Result<void> written = write_file_atomic(file.path, *file.new_text);
-        if (written) return std::nullopt;
-        stop.raise();
-        return write_failure(file.path, written.error());
+        std::optional<std::string> failure = replace_formatted(file.path, file.old_text, *file.new_text);
+        if (failure) stop.raise();
+        return failure;
       },
       &stop);
   return first_failure(failures);

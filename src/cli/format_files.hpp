@@ -3,7 +3,8 @@
 // batch (every file verified before any is written) and the `--check` mode
 // (nothing written; what would change is reported). A file is written only
 // when its text changes, through a temporary file renamed over it, so no
-// reader ever sees a partial file.
+// reader ever sees a partial file, and only while it still holds the text
+// read: an edit saved meanwhile is kept, and the file reported.
 
 #include <filesystem>
 #include <optional>
@@ -26,10 +27,12 @@ namespace quelm::cli {
 // (files rewritten before it stay rewritten).
 Result<void> format_files_in_place(std::span<const discovery::InputFile> files, const format::FormatOptions& options);
 
-// A file that passed the safe mode: its new text, none when it is unchanged.
+// A file that passed the safe mode: its new text, none when it is unchanged,
+// and the text read, kept when it changes.
 struct VerifiedFile {
   std::filesystem::path path;
   std::optional<std::string> new_text;
+  std::string old_text;
 };
 
 // Verifies every file (no early stop); one result per file, in file order.

@@ -29,9 +29,8 @@ bool entry_exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
-Expected<DiscoveredConfig, ConfigError> load_from(const fs::path& path, ConfigSourceKind kind,
-                                                  ConfigFileAccess access) {
-  Expected<Settings, ConfigError> settings = load_config_file(path, access);
+Expected<DiscoveredConfig, ConfigError> load_from(const fs::path& path, ConfigSourceKind kind) {
+  Expected<Settings, ConfigError> settings = load_config_file(path);
   if (!settings) return std::unexpected(std::move(settings.error()));
   return DiscoveredConfig{std::move(*settings), ConfigSource{kind, path}};
 }
@@ -57,8 +56,8 @@ std::string config_error_text(const ConfigError& error) {
   return fmt::format("failed to {} {}: {}", verb, text::display_path(error.path), error.message);
 }
 
-Expected<Settings, ConfigError> load_config_file(const fs::path& path, ConfigFileAccess access) {
-  Result<std::string> text = access == ConfigFileAccess::RegularOnly ? read_regular_text_file(path) : read_text_file(path);
+Expected<Settings, ConfigError> load_config_file(const fs::path& path) {
+  Result<std::string> text = read_regular_text_file(path);
   if (!text) return std::unexpected(ConfigError{ConfigErrorKind::Read, path, std::move(text.error())});
   // The document borrows `text`, which outlives it here.
   toml::DocumentResult document = toml::parse_document(std::string_view(*text));
@@ -70,18 +69,17 @@ Expected<Settings, ConfigError> load_config_file(const fs::path& path, ConfigFil
 }
 
 Expected<DiscoveredConfig, ConfigError> discover_config(const std::optional<fs::path>& explicit_path,
-                                                             bool no_config, const fs::path& start_folder,
-                                                             ConfigFileAccess access) {
+                                                             bool no_config, const fs::path& start_folder) {
   // Both are settled before the flags are looked at.
   std::optional<std::string> environment_file = non_empty_env("QUELM_CONFIG");
   std::optional<fs::path> user_file = find_user_config_file();
 
   if (no_config) return DiscoveredConfig{built_in_settings(), ConfigSource{}};
-  if (explicit_path) return load_from(*explicit_path, ConfigSourceKind::Explicit, access);
+  if (explicit_path) return load_from(*explicit_path, ConfigSourceKind::Explicit);
   if (std::optional<fs::path> project_file = find_project_config_file(start_folder))
-    return load_from(*project_file, ConfigSourceKind::Project, access);
-  if (environment_file) return load_from(*environment_file, ConfigSourceKind::Environment, access);
-  if (user_file) return load_from(*user_file, ConfigSourceKind::User, access);
+    return load_from(*project_file, ConfigSourceKind::Project);
+  if (environment_file) return load_from(*environment_file, ConfigSourceKind::Environment);
+  if (user_file) return load_from(*user_file, ConfigSourceKind::User);
   return DiscoveredConfig{built_in_settings(), ConfigSource{}};
 }
 

@@ -63,20 +63,15 @@ struct ConfigError {
 // "failed to read {path}: {message}" or "failed to parse {path}: {message}".
 std::string config_error_text(const ConfigError& error);
 
-// Which files a load may open. The language server discovers on its main
-// thread, where opening a FIFO named by QUELM_CONFIG would block every
-// message: it reads regular files only, and anything else is a read error.
-enum class ConfigFileAccess : uint8_t { Any, RegularOnly };
-
 // Reads, parses and resolves one file. The warnings of resolving stay in
-// the settings.
-Expected<Settings, ConfigError> load_config_file(const std::filesystem::path& path,
-                                                 ConfigFileAccess access = ConfigFileAccess::Any);
+// the settings. Only a regular file is read: anything else (a FIFO, which
+// would block, a device such as /dev/zero, which never ends) is a read error
+// "not a regular file", found before anything is read.
+Expected<Settings, ConfigError> load_config_file(const std::filesystem::path& path);
 
 // Reads the environment and the file system; writes and prints nothing.
 Expected<DiscoveredConfig, ConfigError> discover_config(const std::optional<std::filesystem::path>& explicit_path,
                                                              bool no_config,
-                                                             const std::filesystem::path& start_folder,
-                                                             ConfigFileAccess access = ConfigFileAccess::Any);
+                                                             const std::filesystem::path& start_folder);
 
 }  // namespace quelm::config

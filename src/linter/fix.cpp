@@ -97,7 +97,7 @@ void require_fix_range(std::string_view text, const Fix& fix) {
 
 // Fixes one file; a failure is the message of the whole run.
 Result<FileFixResult> fix_file(const fs::path& path, const FixRun& run) {
-  Result<std::string> text = read_text_file(path);
+  Result<std::string> text = read_regular_text_file(path);
   if (!text) return failure(fmt_lint_input_error(LintReadError{path, std::move(text.error())}));
   FixOutcome outcome =
       run.scripts ? run_passes(*text, run.allow_unsafe,
@@ -106,9 +106,12 @@ Result<FileFixResult> fix_file(const fs::path& path, const FixRun& run) {
                                })
                   : fix_until_stable(path, *text, *run.rules, *run.project, run.allow_unsafe);
   FileFixResult result{outcome.applied, outcome.text != *text, std::move(outcome.remaining)};
-  if (result.changed)
-    if (Result<void> written = write_file_atomic(path, outcome.text); !written)
-      return failure(fmt::format("failed to write {}: {}", utf8::lossy(path.native()), written.error()));
+  if (!result.changed) return result;
+  Result<FileReplacement> written = replace_file_text(path, *text, outcome.text);
+  if (!written) return failure("failed to write {}: {}", utf8::lossy(path.native()), written.error());
+  // An edit saved while the fixes were made is kept.
+  if (*written == FileReplacement::Changed)
+    return failure("{} changed while it was being fixed; not written", utf8::lossy(path.native()));
   return result;
 }
 

@@ -170,9 +170,14 @@ class FileGraph {
   uint32_t component_count_ = 0;
 };
 
-bool names_regular_file(const fs::path& path) {
+// What a target outside the run is on disk, links followed: none when it is a
+// regular file.
+std::optional<IncludeProblemKind> target_problem(const fs::path& path) {
   std::error_code error;
-  return fs::is_regular_file(path, error);
+  fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) return IncludeProblemKind::Missing;
+  if (!fs::is_regular_file(status)) return IncludeProblemKind::NotRegular;
+  return std::nullopt;
 }
 
 // One include call with its target, as the problems of a file need it.
@@ -237,19 +242,19 @@ IncludeGraph build_include_graph(std::span<const IncludeGraphEntry> entries) {
   graph.compute_components(roots);
 
   // A target that is no file of the run is looked up on disk once.
-  std::unordered_map<uint32_t, bool> regular;
-  auto missing = [&](uint32_t target) {
-    if (graph.is_examined(target)) return false;
-    auto [it, inserted] = regular.try_emplace(target, false);
-    if (inserted) it->second = names_regular_file(graph.path_of(target));
-    return !it->second;
+  std::unordered_map<uint32_t, std::optional<IncludeProblemKind>> on_disk;
+  auto unusable = [&](uint32_t target) -> std::optional<IncludeProblemKind> {
+    if (graph.is_examined(target)) return std::nullopt;
+    auto [it, inserted] = on_disk.try_emplace(target);
+    if (inserted) it->second = target_problem(graph.path_of(target));
+    return it->second;
   };
   IncludeGraph result;
   for (size_t i = 0; i < files.size(); ++i) {
     std::vector<IncludeProblem> problems;
     for (const ResolvedCall& call : files[i].calls) {
-      if (missing(call.target)) {
-        problems.push_back({call.literal, call.index, IncludeProblemKind::Missing});
+      if (std::optional<IncludeProblemKind> problem = unusable(call.target)) {
+        problems.push_back({call.literal, call.index, *problem});
       } else if (graph.same_component(files[i].node, call.target)) {
         problems.push_back({call.literal, call.index, IncludeProblemKind::Cycle});
       }

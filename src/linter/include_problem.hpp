@@ -9,9 +9,10 @@
 namespace quelm::linter {
 
 enum class IncludeProblemKind : uint8_t {
-  Missing,    // the target is no linted file and no existing regular file
-  Cycle,      // the target leads back to the including file
-  Duplicate,  // an earlier call of the file includes the same target into the same module
+  Missing,     // the target is no linted file and does not exist
+  Cycle,       // the target leads back to the including file
+  Duplicate,   // an earlier call of the file includes the same target into the same module
+  NotRegular,  // the target exists but is no regular file: a folder, a FIFO, a device
 };
 
 struct IncludeProblem {

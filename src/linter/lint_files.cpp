@@ -103,7 +103,7 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
       files->size(),
       [&](size_t i) -> std::optional<LoadedFile> {
         const fs::path& path = (*files)[i].path;
-        Result<std::string> text = read_text_file(path);
+        Result<std::string> text = read_regular_text_file(path);
         if (!text) {
           first_error.record({path, std::move(text.error())});
           return std::nullopt;

@@ -19,7 +19,7 @@ ConfigState::ConfigState() {
 
 SharedDocumentConfig ConfigState::discover(const fs::path& directory, std::vector<std::string>& messages) const {
   Expected<config::DiscoveredConfig, config::ConfigError> found =
-      config::discover_config(std::nullopt, false, directory, config::ConfigFileAccess::RegularOnly);
+      config::discover_config(std::nullopt, false, directory);
   if (!found) {
     messages.push_back(config::config_error_text(found.error()));
     return default_;

@@ -118,3 +118,55 @@ TEST(WriteFileAtomic, FailsInAMissingFolder) {
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), "No such file or directory");
 }
+
+// What happens to the file between its read and the replacement decides:
+// only a file that still holds the bytes read is replaced.
+TEST(ReplaceFileText, ReplacesOnlyAFileThatStillHoldsTheTextRead) {
+  struct Case {
+    const char* name;
+    void (*meanwhile)(const fs::path& file);
+    FileReplacement outcome;
+    const char* after;  // the file's text, none when it is gone
+  };
+  const Case cases[] = {
+      {"nothing", [](const fs::path&) {}, FileReplacement::Written, "new text"},
+      {"an append", [](const fs::path& file) { std::ofstream(file, std::ios::app) << "# edit\n"; },
+       FileReplacement::Changed, "x = 1\n# edit\n"},
+      {"an edit of the same size", [](const fs::path& file) { write_raw(file, "x = 2\n"); }, FileReplacement::Changed,
+       "x = 2\n"},
+      {"removal", [](const fs::path& file) { fs::remove(file); }, FileReplacement::Changed, nullptr},
+      {"a new file with the same bytes",
+       [](const fs::path& file) {
+         write_raw(file.string() + ".new", "x = 1\n");
+         fs::rename(file.string() + ".new", file);
+       },
+       FileReplacement::Written, "new text"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::path file = dir.path / "a.jl";
+    write_raw(file, "x = 1\n");
+    c.meanwhile(file);
+    Result<FileReplacement> replaced = replace_file_text(file, "x = 1\n", "new text");
+    ASSERT_TRUE(replaced) << c.name << ": " << replaced.error();
+    EXPECT_EQ(*replaced, c.outcome) << c.name;
+    if (c.after)
+      EXPECT_EQ(read_text_file(file).value_or("(unreadable)"), c.after) << c.name;
+    else
+      EXPECT_FALSE(fs::exists(file)) << c.name;
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), c.after ? 1 : 0) << c.name;
+  }
+}
+
+TEST(ReplaceFileText, ComparesTheTargetOfASymlink) {
+  TempDir dir;
+  fs::path target = dir.path / "real.jl";
+  fs::path link = dir.path / "link.jl";
+  write_raw(target, "old");
+  fs::create_symlink(target, link);
+  EXPECT_EQ(replace_file_text(link, "other", "new").value(), FileReplacement::Changed);
+  EXPECT_EQ(replace_file_text(link, "old", "new").value(), FileReplacement::Written);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(*read_text_file(target), "new");
+}

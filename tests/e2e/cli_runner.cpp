@@ -68,13 +68,12 @@ std::vector<char*> exec_arguments(std::string& binary, const std::vector<std::st
 
 }  // namespace
 
-CliRun run_quelm(const std::vector<std::string>& args, const std::string& input, const std::string& cwd,
-                 const std::vector<std::string>& env) {
-  return run_program(QUELM_BINARY, args, input, cwd, env);
-}
+namespace {
 
-CliRun run_program(const std::string& binary_path, const std::vector<std::string>& args, const std::string& input,
-                   const std::string& cwd, const std::vector<std::string>& env) {
+// With `alarm_seconds`, SIGALRM ends the child after that long: the alarm
+// outlives execve.
+CliRun run_child(const std::string& binary_path, const std::vector<std::string>& args, const std::string& input,
+                 const std::string& cwd, const std::vector<std::string>& env, unsigned alarm_seconds) {
   // The child may exit before reading all of its input.
   ::signal(SIGPIPE, SIG_IGN);
   int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -88,6 +87,7 @@ CliRun run_program(const std::string& binary_path, const std::vector<std::string
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
     for (const std::string& entry : env) ::putenv(const_cast<char*>(entry.c_str()));
     std::string binary = binary_path;
+    if (alarm_seconds) ::alarm(alarm_seconds);
     ::execve(binary.c_str(), exec_arguments(binary, args).data(), environ);
     ::_exit(127);
   }
@@ -100,6 +100,42 @@ CliRun run_program(const std::string& binary_path, const std::vector<std::string
   ::waitpid(pid, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+}  // namespace
+
+CliRun run_quelm(const std::vector<std::string>& args, const std::string& input, const std::string& cwd,
+                 const std::vector<std::string>& env) {
+  return run_child(QUELM_BINARY, args, input, cwd, env, 0);
+}
+
+CliRun run_quelm_bounded(unsigned seconds, const std::vector<std::string>& args, const std::string& cwd,
+                         const std::vector<std::string>& env) {
+  return run_child(QUELM_BINARY, args, "", cwd, env, seconds);
+}
+
+CliRun run_program(const std::string& binary_path, const std::vector<std::string>& args, const std::string& input,
+                   const std::string& cwd, const std::vector<std::string>& env) {
+  return run_child(binary_path, args, input, cwd, env, 0);
+}
+
+int start_quelm_silent(const std::vector<std::string>& args, const std::string& cwd) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null_fd = ::open("/dev/null", O_RDWR);
+    ::dup2(null_fd, 0);
+    ::dup2(null_fd, 1);
+    ::dup2(null_fd, 2);
+    // As from a terminal: a suite started in the background of a script
+    // inherits SIGINT ignored, and the run would then ignore it too.
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    std::string binary = QUELM_BINARY;
+    ::execv(binary.c_str(), exec_arguments(binary, args).data());
+    ::_exit(127);
+  }
+  return pid;
 }
 
 CliRun run_at_terminal(const std::vector<std::string>& args, const std::string& cwd) {

@@ -15,6 +15,17 @@ struct CliRun {
 CliRun run_quelm(const std::vector<std::string>& args, const std::string& input = "",
                  const std::string& cwd = "", const std::vector<std::string>& env = {});
 
+// The same with empty standard input, ended by SIGALRM (status 128 + 14)
+// after `seconds`: for inputs that could make it hang. Only a hang reaches
+// the limit; it is no measure of speed.
+CliRun run_quelm_bounded(unsigned seconds, const std::vector<std::string>& args, const std::string& cwd = "",
+                         const std::vector<std::string>& env = {});
+
+// Starts build/quelm in `cwd` with its standard streams on /dev/null and
+// gives its process id, for a test that acts on the run while it goes on.
+// SIGINT and SIGTERM take their default action in it, whatever the suite's.
+int start_quelm_silent(const std::vector<std::string>& args, const std::string& cwd);
+
 // The same for another executable, such as a link to build/quelm under another name.
 CliRun run_program(const std::string& binary, const std::vector<std::string>& args, const std::string& input = "",
                    const std::string& cwd = "", const std::vector<std::string>& env = {});

@@ -161,7 +161,7 @@ TEST_F(ConfigDiscovery, AnExplicitFileIsUsedWithoutFallBack) {
 
   Expected<DiscoveredConfig, ConfigError> folder = discover(tree / "repo", tree / "repo");
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().message, "Is a directory");
+  EXPECT_EQ(folder.error().message, "not a regular file");
 }
 
 TEST_F(ConfigDiscovery, ABrokenFileEndsDiscovery) {
@@ -194,27 +194,29 @@ TEST_F(ConfigDiscovery, ABrokenFileEndsDiscovery) {
   EXPECT_EQ(found.error().message, "invalid UTF-8 at byte 5");
 }
 
-// A FIFO named by QUELM_CONFIG would block a plain read until a writer came;
-// the server's discovery refuses it at once as a read error, and refuses a
-// folder the same way.
-TEST_F(ConfigDiscovery, RegularOnlyRefusesWhatIsNotARegularFile) {
+// A FIFO would block a plain read until a writer came, and /dev/zero would
+// be read until memory ran out: whether named by --config or by
+// QUELM_CONFIG, anything but a regular file is refused at once as a read
+// error, a folder too.
+TEST_F(ConfigDiscovery, OnlyARegularFileIsRead) {
   fs::path fifo = tree / "config.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::path start = tree.folder("start");
-  for (const fs::path& named : {fifo, tree.folder("a-folder")}) {
+  for (const fs::path& named : {fifo, fs::path("/dev/zero"), tree.folder("a-folder")}) {
+    Expected<DiscoveredConfig, ConfigError> explicitly = discover_config(named, false, start);
     ScopedEnvironment variable{"QUELM_CONFIG", named.string()};
-    Expected<DiscoveredConfig, ConfigError> found =
-        discover_config(std::nullopt, false, start, ConfigFileAccess::RegularOnly);
-    ASSERT_FALSE(found) << named;
-    EXPECT_EQ(found.error().kind, ConfigErrorKind::Read);
-    EXPECT_EQ(found.error().path, named);
-    EXPECT_EQ(found.error().message, "not a regular file");
+    Expected<DiscoveredConfig, ConfigError> from_environment = discover_config(std::nullopt, false, start);
+    for (const auto* found : {&explicitly, &from_environment}) {
+      ASSERT_FALSE(*found) << named;
+      EXPECT_EQ(found->error().kind, ConfigErrorKind::Read);
+      EXPECT_EQ(found->error().path, named);
+      EXPECT_EQ(found->error().message, "not a regular file");
+    }
   }
   // A regular file still loads.
   fs::path file = tree.file("env.toml", config_with_width(77));
   ScopedEnvironment variable{"QUELM_CONFIG", file.string()};
-  expect_found(discover_config(std::nullopt, false, start, ConfigFileAccess::RegularOnly),
-               ConfigSourceKind::Environment, file, 77);
+  expect_found(discover_config(std::nullopt, false, start), ConfigSourceKind::Environment, file, 77);
 }
 
 TEST_F(ConfigDiscovery, LoadingKeepsTheWarnings) {

@@ -1,5 +1,7 @@
 #include "linter/include_graph.hpp"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -43,12 +45,15 @@ TEST(IncludeGraph, ProblemsOfOneFileTable) {
     const char* name;
     std::vector<Source> files;
     std::vector<IncludeProblem> expected;  // of main.jl
+    std::vector<const char*> fifos = {};
   };
   const std::vector<Case> cases = {
       {"missing, then the same call again: missing and duplicate on the second",
        {{"main.jl", "include(\"gone.jl\")\ninclude(\"gone.jl\")\n"}},
        {{"gone.jl", 0, K::Missing}, {"gone.jl", 1, K::Missing}, {"gone.jl", 1, K::Duplicate}}},
-      {"a directory is missing", {{"main.jl", "include(\"sub\")\n"}, {"sub/x.jl", ""}}, {{"sub", 0, K::Missing}}},
+      {"a directory is no regular file",
+       {{"main.jl", "include(\"sub\")\n"}, {"sub/x.jl", ""}},
+       {{"sub", 0, K::NotRegular}}},
       {"a file that includes itself", {{"main.jl", "include(\"main.jl\")\n"}}, {{"main.jl", 0, K::Cycle}}},
       {"a chain without a way back",
        {{"main.jl", "include(\"b.jl\")\n"}, {"b.jl", "include(\"c.jl\")\n"}, {"c.jl", "x = 1\n"}},
@@ -62,12 +67,17 @@ TEST(IncludeGraph, ProblemsOfOneFileTable) {
       {"a computed path takes no index; the index counts listed calls only",
        {{"main.jl", "include(p)\ninclude(\"x$(y).jl\")\ninclude(\"gone.jl\")\n"}},
        {{"gone.jl", 0, K::Missing}}},
-      {"a device is missing and is never read",
+      {"a device is no regular file and is never read",
        {{"main.jl", "include(\"/dev/zero\")\n"}},
-       {{"/dev/zero", 0, K::Missing}}},
+       {{"/dev/zero", 0, K::NotRegular}}},
+      {"a FIFO is no regular file and is never opened, which would block",
+       {{"main.jl", "include(\"pipe.jl\")\n"}},
+       {{"pipe.jl", 0, K::NotRegular}},
+       {"pipe.jl"}},
   };
   for (const Case& c : cases) {
     TempTree tree;
+    for (const char* fifo : c.fifos) ASSERT_EQ(::mkfifo((tree / fifo).c_str(), 0600), 0) << c.name;
     IncludeGraph graph = graph_of(tree, c.files, {"main.jl"});
     EXPECT_EQ(problems(graph, tree / "main.jl"), c.expected) << c.name;
   }

@@ -73,6 +73,7 @@ std::optional<IncludeProblemKind> problem_kind(std::string_view word) {
   if (word == "missing") return IncludeProblemKind::Missing;
   if (word == "cycle") return IncludeProblemKind::Cycle;
   if (word == "duplicate") return IncludeProblemKind::Duplicate;
+  if (word == "not-regular") return IncludeProblemKind::NotRegular;
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 //   # fixture: select unused-binding outdated-suppression   the rules run (default: the file's rule)
 //   # fixture: julia-version 1.0.0                           the lowest version targeted
 //   # fixture: include-problem missing 0 gone.jl             an include graph holding this problem
+//                                                            (missing, cycle, duplicate, not-regular)
 //   # fixture: include-graph                                 an include graph without problems
 //   # fixture: no-path                                       linted as text without a path
 //   # fixture: library Dep                                   a package of the hand-built library, from

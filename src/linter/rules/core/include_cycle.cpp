@@ -1,11 +1,14 @@
 // Flags a static `include("path")` whose target leads back to this file.
 
+#include <array>
 #include <memory>
 
 #include "linter/rules/core/include_rule_support.hpp"
 
 namespace quelm::linter::rules {
 namespace {
+
+constexpr std::array ENDINGS = {IncludeProblemEnding{IncludeProblemKind::Cycle, " transitively includes this file"}};
 
 constexpr IncludeCallRuleTexts TEXTS{
     .id = "include-cycle",
@@ -15,9 +18,8 @@ constexpr IncludeCallRuleTexts TEXTS{
         "that includes itself. Running such a file recurses without end. Every linted file on the cycle is flagged "
         "at its own `include` call; a file merely included twice along different paths (a diamond) is not a cycle.",
     .example = {"A file (here `example.jl`) that includes itself:", "include(\"example.jl\")\n"},
-    .kind = IncludeProblemKind::Cycle,
     .body_before = "include cycle: ",
-    .body_after = " transitively includes this file",
+    .endings = ENDINGS,
 };
 
 }  // namespace

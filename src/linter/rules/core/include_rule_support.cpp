@@ -32,18 +32,22 @@ void IncludeCallRule::check_node(const syntax::SyntaxElement& element, const Lin
                                  Diagnostics& out) const {
   if (!element.is_node() || !context.include_problems()) return;
   std::span<const IncludeProblem> problems = *context.include_problems();
-  auto of_kind = [&](const IncludeProblem& problem) { return problem.kind == texts_.kind; };
+  auto ending_of = [&](const IncludeProblem& problem) {
+    auto found = std::ranges::find(texts_.endings, problem.kind, &IncludeProblemEnding::kind);
+    return found == texts_.endings.end() ? nullptr : &*found;
+  };
   // Most files have no include problem and most calls are no `include`.
-  if (std::ranges::none_of(problems, of_kind) || callee_name(element.as_node()) != "include") return;
+  if (std::ranges::none_of(problems, ending_of) || callee_name(element.as_node()) != "include") return;
   std::optional<IncludeCallPath> path = include_call_path(element.as_node());
   if (!path) return;
   // Every call that spells a problem's path is reported, whatever its index.
-  bool named = std::ranges::any_of(
-      problems, [&](const IncludeProblem& problem) { return of_kind(problem) && problem.literal == path->text; });
-  if (!named) return;
+  auto named = std::ranges::find_if(
+      problems, [&](const IncludeProblem& problem) { return ending_of(problem) && problem.literal == path->text; });
+  if (named == problems.end()) return;
+  std::string_view body_after = ending_of(*named)->body_after;
   std::string body;
-  body.reserve(texts_.body_before.size() + path->text.size() + texts_.body_after.size() + 2);
-  body.append(texts_.body_before).append("\"").append(path->text).append("\"").append(texts_.body_after);
+  body.reserve(texts_.body_before.size() + path->text.size() + body_after.size() + 2);
+  body.append(texts_.body_before).append("\"").append(path->text).append("\"").append(body_after);
   out.push_back(Diagnostic::make(texts_.id, path->start, path->end, std::move(body)));
 }
 

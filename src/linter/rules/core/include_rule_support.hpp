@@ -4,6 +4,7 @@
 // never touch the file system.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ std::optional<IncludeCallPath> include_call_path(const syntax::SyntaxNode& call)
 // include problems; elsewhere (the language server) the rules are dormant.
 bool include_graph_available(const LintContext& context);
 
+// A kind of problem a per-call include rule reports, with the end of its
+// body.
+struct IncludeProblemEnding {
+  IncludeProblemKind kind = IncludeProblemKind::Missing;
+  std::string_view body_after;
+};
+
 // What tells the per-call include rules apart: missing-include-file and
 // include-cycle differ only in these.
 struct IncludeCallRuleTexts {
@@ -34,14 +42,14 @@ struct IncludeCallRuleTexts {
   Severity severity = Severity::Warning;
   std::string_view description;
   RuleExample example;
-  IncludeProblemKind kind = IncludeProblemKind::Missing;
-  // The body is `body_before`, the quoted path, then `body_after`.
+  // The body is `body_before`, the quoted path, then the `body_after` of the
+  // problem's kind.
   std::string_view body_before;
-  std::string_view body_after;
+  std::span<const IncludeProblemEnding> endings;
 };
 
 // A rule that reports, on every static include call whose literal names a
-// problem of its kind, one diagnostic over the literal. It holds only a
+// problem of one of its kinds, one diagnostic over the literal. It holds only a
 // reference to its static texts.
 class IncludeCallRule final : public Rule {
  public:

@@ -1,11 +1,19 @@
-// Flags a static `include("path")` whose target does not exist.
+// Flags a static `include("path")` whose target does not exist or is no regular file.
 
+#include <array>
 #include <memory>
 
 #include "linter/rules/core/include_rule_support.hpp"
 
 namespace quelm::linter::rules {
 namespace {
+
+// A target that exists but cannot be included (a folder, a FIFO, a device)
+// is named for what it is.
+constexpr std::array ENDINGS = {
+    IncludeProblemEnding{IncludeProblemKind::Missing, " does not exist"},
+    IncludeProblemEnding{IncludeProblemKind::NotRegular, " is not a regular file"},
+};
 
 constexpr IncludeCallRuleTexts TEXTS{
     .id = "missing-include-file",
@@ -17,9 +25,8 @@ constexpr IncludeCallRuleTexts TEXTS{
         "(`M.include(...)`), and two-argument forms cannot be resolved without running the code and are never "
         "flagged.",
     .example = {"Including a file that does not exist:", "include(\"missing.jl\")\n"},
-    .kind = IncludeProblemKind::Missing,
     .body_before = "included file ",
-    .body_after = " does not exist",
+    .endings = ENDINGS,
 };
 
 }  // namespace
