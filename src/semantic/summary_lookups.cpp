@@ -125,6 +125,13 @@ bool module_tree_declares(const ModuleSummary& summary, std::string_view name) {
                      [name](const ModuleSummary& submodule) { return module_tree_declares(submodule, name); });
 }
 
+bool is_vararg_type(const TypeExpr& type) {
+  const TypeExpr* head = &type;
+  if (const auto* applied = std::get_if<TypeApplied>(&type.value)) head = &*applied->base;
+  const auto* path = std::get_if<TypePath>(&head->value);
+  return path && !path->segments.empty() && path->segments.back() == "Vararg";
+}
+
 std::vector<std::string> declared_names(const ModuleSummary& summary, bool macros) {
   std::vector<std::string> names;
   if (macros) {

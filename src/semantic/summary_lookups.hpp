@@ -47,6 +47,10 @@ bool module_imports_name(const ModuleSummary& summary, std::string_view key);
 // sub-module so.
 bool module_tree_declares(const ModuleSummary& summary, std::string_view name);
 
+// Whether a parameter's type is `Vararg` or `Vararg{T, N}` (also qualified,
+// `Core.Vararg{T}`): the parameter takes any number of arguments, as `x::T...`.
+bool is_vararg_type(const TypeExpr& type);
+
 // Names for completion, in list order with duplicates: macros ("@" names) or
 // everything else.
 std::vector<std::string> declared_names(const ModuleSummary& summary, bool macros);
