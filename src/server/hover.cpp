@@ -37,10 +37,30 @@ std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
   return out;
 }
 
+semantic::ResolveContext resolve_context(const HoverSource& source) {
+  semantic::ResolveContext context{source.model, source.library, std::nullopt, nullptr, {}, std::nullopt};
+  if (source.context) {
+    context.module_path.emplace();
+    for (const std::string& segment : source.context->module_path) context.module_path->emplace_back(segment);
+    context.package_root = &source.context->package->root;
+    context.package_name = source.context->package->package;
+  }
+  return context;
+}
+
 // The module at `path` of the package named by its first segment: the
-// file's own package when it has that name, else the library's.
-const ModuleSummary* qualified_target(const HoverSource& source, std::span<const std::string> path) {
+// file's own package when it has that name, else the library's; or below
+// a sub-module of the file's package that the module at `offset` sees.
+const ModuleSummary* qualified_target(const HoverSource& source, std::span<const std::string> path, uint32_t offset) {
   if (path.empty()) return nullptr;
+  if (source.context) {
+    if (std::optional<semantic::ModulePath> sub =
+            semantic::resolve_submodule(resolve_context(source), path.front(), offset)) {
+      std::vector<std::string> below = texts_of(*sub);
+      below.insert(below.end(), path.begin() + 1, path.end());
+      return semantic::find_module_summary(source.context->package->root, below);
+    }
+  }
   const ModuleSummary* root = nullptr;
   if (source.context && source.context->package->package == path.front())
     root = &source.context->package->root;
@@ -52,11 +72,12 @@ const ModuleSummary* qualified_target(const HoverSource& source, std::span<const
 
 // `M.f`: the target module's declaration, with the methods that the file's
 // package adds to `M.f` after the module's own.
-std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments) {
+std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments,
+                                           uint32_t offset) {
   if (segments.empty()) return std::nullopt;
   std::vector<std::string> path = texts_of(segments.first(segments.size() - 1));
   std::string_view name = segments.back().view();
-  const ModuleSummary* target = qualified_target(source, path);
+  const ModuleSummary* target = qualified_target(source, path, offset);
   std::vector<const semantic::FunctionSummary*> extending;
   if (source.context) semantic::collect_methods_named(source.context->package->root, path, name, extending);
   if (name.starts_with('@') || extending.empty()) {
@@ -79,17 +100,6 @@ std::optional<std::string> qualified_hover(const HoverSource& source, std::span<
   std::optional<std::string_view> docstring;
   if (merged.doc) docstring = merged.doc->text;
   return julia_code_block(render_method_signatures(merged), docstring);
-}
-
-semantic::ResolveContext resolve_context(const HoverSource& source) {
-  semantic::ResolveContext context{source.model, source.library, std::nullopt, nullptr, {}, std::nullopt};
-  if (source.context) {
-    context.module_path.emplace();
-    for (const std::string& segment : source.context->module_path) context.module_path->emplace_back(segment);
-    context.package_root = &source.context->package->root;
-    context.package_name = source.context->package->package;
-  }
-  return context;
 }
 
 // A name exported by a sub-module that `using Package.Sub` brings in: the
@@ -178,7 +188,7 @@ std::optional<std::string> hover_for_name(const HoverSource& source, std::string
 
 std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offset) {
   if (const semantic::QualifiedRead* read = first_holding(source.model.qualified_reads, offset)) {
-    std::optional<std::string> text = qualified_hover(source, read->path);
+    std::optional<std::string> text = qualified_hover(source, read->path, read->start);
     if (!text) return std::nullopt;
     return HoverText{std::move(*text), read->start, read->end};
   }
