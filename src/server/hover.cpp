@@ -70,13 +70,10 @@ const ModuleSummary* qualified_target(const HoverSource& source, std::span<const
   return semantic::find_module_summary(*root, path.subspan(1));
 }
 
-// `M.f`: the target module's declaration, with the methods that the file's
-// package adds to `M.f` after the module's own.
-std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments,
-                                           uint32_t offset) {
-  if (segments.empty()) return std::nullopt;
-  std::vector<std::string> path = texts_of(segments.first(segments.size() - 1));
-  std::string_view name = segments.back().view();
+// `name` of the module at `path`: the module's declaration, with the
+// methods that the file's package adds to `M.f` after the module's own.
+std::optional<std::string> module_member_hover(const HoverSource& source, std::span<const std::string> path,
+                                               std::string_view name, uint32_t offset) {
   const ModuleSummary* target = qualified_target(source, path, offset);
   std::vector<const semantic::FunctionSummary*> extending;
   if (source.context) semantic::collect_methods_named(source.context->package->root, path, name, extending);
@@ -102,6 +99,14 @@ std::optional<std::string> qualified_hover(const HoverSource& source, std::span<
   return julia_code_block(render_method_signatures(merged), docstring);
 }
 
+// `M.f`, as module_member_hover shows it.
+std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments,
+                                           uint32_t offset) {
+  if (segments.empty()) return std::nullopt;
+  std::vector<std::string> path = texts_of(segments.first(segments.size() - 1));
+  return module_member_hover(source, path, segments.back().view(), offset);
+}
+
 // A name exported by a sub-module that `using Package.Sub` brings in: the
 // exporting module is named by the path's last segment only.
 std::optional<std::string> using_import_declaration(const HoverSource& source, const Resolution& resolution) {
@@ -118,10 +123,14 @@ std::optional<std::string> using_import_declaration(const HoverSource& source, c
   return std::nullopt;
 }
 
-std::optional<std::string> library_declaration(const HoverSource& source, const Resolution& resolution) {
-  const ModuleSummary* root = source.library.find_package(resolution.module);
-  if (!root) return std::nullopt;
-  return render_declaration(*root, resolution.name);
+// `print` of Base, or a name a `using` brings from a package's root: that
+// module's declaration with the methods the file's package adds to it
+// (`Base.print(io::IO, x::Kind) = ...`), as `Base.print` shows them.
+std::optional<std::string> library_declaration(const HoverSource& source, const Resolution& resolution,
+                                               uint32_t offset) {
+  if (!source.library.find_package(resolution.module)) return std::nullopt;
+  const std::string path[] = {resolution.module};
+  return module_member_hover(source, path, resolution.name, offset);
 }
 
 std::optional<std::string> module_global_declaration(const HoverSource& source, const Resolution& resolution) {
@@ -173,10 +182,10 @@ std::optional<std::string> hover_for_name(const HoverSource& source, std::string
     case ResolutionKind::ModuleGlobal:
       return module_global_declaration(source, resolution);
     case ResolutionKind::UsingExport:
-      if (std::optional<std::string> text = library_declaration(source, resolution)) return text;
+      if (std::optional<std::string> text = library_declaration(source, resolution, offset)) return text;
       return using_import_declaration(source, resolution);
     case ResolutionKind::BuiltinExport:
-      return library_declaration(source, resolution);
+      return library_declaration(source, resolution, offset);
     case ResolutionKind::HostModuleGlobal:
     case ResolutionKind::Undetermined:
     case ResolutionKind::ModuleImportedName:

@@ -4,8 +4,9 @@
 // added to Base's `print` and `Expr`, and a sub-module defined in an
 // included file. The published diagnostics are those of `quelm lint` with
 // the project rules, which keeps only the true findings; hover, highlights
-// and rename reach the locals, and completion after `Tokenize.` offers the
-// sub-module's members.
+// and rename reach the locals, hover on Base's `print` shows the method the
+// package adds, and completion after `Tokenize.` offers the sub-module's
+// members.
 'use strict';
 
 const test = require('node:test');
@@ -90,6 +91,11 @@ test('a parser package: only the true findings, locals that navigate, and a sub-
     const hover = await server.ask('textDocument/hover',
       { textDocument: { uri: utils }, position: positionOf(FILES['src/utils.jl'], 'err', 1) });
     assert.deepStrictEqual(hover.contents, { kind: 'markdown', value: '```julia\nerr\n```\n\n*parameter*' });
+    // Base's `print` with the method the package adds to it; the built-in
+    // Base lists no methods of its own.
+    const extended = await server.ask('textDocument/hover',
+      { textDocument: { uri: parser }, position: positionOf(FILES['src/parser.jl'], 'print(stdout') });
+    assert.deepStrictEqual(extended.contents, { kind: 'markdown', value: '```julia\nprint(io::IO, k::Kind)\n```' });
     const marks = await server.ask('textDocument/documentHighlight',
       { textDocument: { uri: parser }, position: positionOf(FILES['src/parser.jl'], 'm !==') });
     assert.deepStrictEqual(marks.map((mark) => `${spot(mark.range)} ${mark.kind}`), ['7:12 3', '7:30 2', '8:15 2']);

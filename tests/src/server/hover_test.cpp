@@ -134,10 +134,11 @@ TEST(Hover, NamesResolvedOutsideTheFile) {
       // An export of a sub-module brought in whole.
       {"using Lib.Sub\nhel|per(1)\n", false, "```julia\nhelper(a, b = 1)\n```\n\n---\n\nHelps.", "helper"},
       {"unknown_name|\n", false, nullptr},
-      // The methods the package adds to Base's `sort` leave `sort` Base's.
+      // The methods the package adds to Base's `sort` leave `sort` Base's,
+      // shown after Base's own as `Base.sort` shows them.
       {"so|rt([1])\n", true,
-       "```julia\nsort\nsort(x0)\nsort(x1)\nsort(x2)\nsort(x3)\nsort(x4)\nsort(x5)\nsort(x6)\nsort(x7)\nsort(x8)\n# + 1 more "
-       "method\n```\n\n---\n\nSort it.",
+       "```julia\nsort\nsort(x0)\nsort(x1)\nsort(x2)\nsort(x3)\nsort(x4)\nsort(x5)\nsort(x6)\nsort(x7)\nsort(x8)\n"
+       "# + 3 more methods\n```\n\n---\n\nSort it.",
        "sort"},
   };
   for (const HoverCase& c : cases) check_hover_case(c);
