@@ -126,4 +126,10 @@ Resolution resolve_name(const ResolveContext& context, std::string_view name, ui
 // when every host gives it, else it is Undetermined (also for no hosts).
 Resolution resolve_name_in_hosts(const ResolveContext& context, std::string_view name, uint32_t offset, bool is_macro);
 
+// The path below the package's root of the sub-module that `name` names
+// when read at `offset`: one the file defines, or one that another file of
+// the package defines in the module there (`Tokenize` after the entry file
+// includes `tokenize.jl`). Absent for any other name and without a package.
+std::optional<ModulePath> resolve_submodule(const ResolveContext& context, std::string_view name, uint32_t offset);
+
 }  // namespace quelm::semantic

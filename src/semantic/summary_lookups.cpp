@@ -108,6 +108,20 @@ bool module_declares(const ModuleSummary& summary, std::string_view key, bool ma
   return any_named(summary.functions, key) || any_named(summary.types, key) || any_named(summary.globals, key);
 }
 
+bool module_owns_function(const ModuleSummary& summary, std::string_view name) {
+  // `f(x) = ...` and, inside module M, `M.f(x) = ...` are M's own.
+  return std::any_of(summary.functions.begin(), summary.functions.end(), [&](const FunctionSummary& function) {
+    if (function.name != name) return false;
+    return !function.qualifier || (function.qualifier->size() == 1 && function.qualifier->front() == summary.name);
+  });
+}
+
+bool module_binds(const ModuleSummary& summary, std::string_view key, bool macro_lookup) {
+  if (macro_lookup) return any_named(summary.macros, key);
+  return module_owns_function(summary, key) || any_named(summary.types, key) || any_named(summary.globals, key) ||
+         any_named(summary.submodules, key);
+}
+
 bool module_exports_name(const ModuleSummary& summary, std::string_view key) {
   return std::any_of(summary.names.begin(), summary.names.end(),
                      [key](const NameEntry& entry) { return !entry.public_only && entry.name == key; });
@@ -123,6 +137,13 @@ bool module_tree_declares(const ModuleSummary& summary, std::string_view name) {
   }
   return std::any_of(summary.submodules.begin(), summary.submodules.end(),
                      [name](const ModuleSummary& submodule) { return module_tree_declares(submodule, name); });
+}
+
+bool is_vararg_type(const TypeExpr& type) {
+  const TypeExpr* head = &type;
+  if (const auto* applied = std::get_if<TypeApplied>(&type.value)) head = &*applied->base;
+  const auto* path = std::get_if<TypePath>(&head->value);
+  return path && !path->segments.empty() && path->segments.back() == "Vararg";
 }
 
 std::vector<std::string> declared_names(const ModuleSummary& summary, bool macros) {

@@ -36,6 +36,16 @@ const ModuleSummary* find_module_summary(const ModuleSummary& root, std::span<co
 // else as a function (qualified or not), type or constant.
 bool module_declares(const ModuleSummary& summary, std::string_view key, bool macro_lookup);
 
+// Whether the key names a global of the module itself, what an unqualified
+// read inside it finds: a macro for a macro lookup; else a function of its
+// own, a type, a constant or a sub-module (also one an included file
+// defines). A method the module adds to another module's function
+// (`Base.print(io::IO, x::Kind) = ...`) binds nothing here: `print` stays
+// Base's.
+bool module_binds(const ModuleSummary& summary, std::string_view key, bool macro_lookup);
+// Whether the module has a function of that name of its own, as module_binds counts them.
+bool module_owns_function(const ModuleSummary& summary, std::string_view name);
+
 // Whether `export` lists the key, or it is the module's own name; `public`
 // alone does not count.
 bool module_exports_name(const ModuleSummary& summary, std::string_view key);
@@ -46,6 +56,10 @@ bool module_imports_name(const ModuleSummary& summary, std::string_view key);
 // Whether the module or a module nested in it names a type, a constant or a
 // sub-module so.
 bool module_tree_declares(const ModuleSummary& summary, std::string_view name);
+
+// Whether a parameter's type is `Vararg` or `Vararg{T, N}` (also qualified,
+// `Core.Vararg{T}`): the parameter takes any number of arguments, as `x::T...`.
+bool is_vararg_type(const TypeExpr& type);
 
 // Names for completion, in list order with duplicates: macros ("@" names) or
 // everything else.

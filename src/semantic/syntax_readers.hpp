@@ -71,6 +71,13 @@ struct FieldDeclaration {
 };
 std::optional<FieldDeclaration> field_declaration(const SyntaxNode& member);
 
+// The parameter that a `@nospecialize` or `@specialize` call stands for in
+// a signature, the macro's one argument: `err = nothing` of
+// `@nospecialize(err = nothing)`, `x::T` of `@nospecialize x::T` or
+// `Base.@nospecialize(x::T)`. Absent for any other node, any other macro and
+// a call without exactly one argument.
+std::optional<SyntaxNode> specialized_parameter(const SyntaxNode& node);
+
 // ----- names, assignments and qualified paths (builder/names.cpp)
 
 // The first IDENT token of a NAME; absent for every other kind, also for

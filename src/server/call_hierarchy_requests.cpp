@@ -14,7 +14,6 @@
 #include "server/hierarchy_binding.hpp"
 #include "server/hierarchy_resolve.hpp"
 #include "server/hierarchy_tree.hpp"
-#include "server/library_lookup.hpp"
 #include "server/references.hpp"
 
 namespace quelm::server {
@@ -63,14 +62,12 @@ class OutgoingTargets {
         return first_target_callable(
             library_definition(resolver_.model().imports, snapshot_, resolution.module, resolution.name),
             site.name, encoding_, files_);
-      case semantic::ResolutionKind::BuiltinExport: {
-        std::shared_ptr<const semantic::PackageSummary> package =
-            lookup_library_package(snapshot_, resolution.module);
-        if (!package) return std::nullopt;
+      // `print` of a package that adds `Base.print(io::IO, x::Kind)`: the
+      // package's method first, as going to its definition finds.
+      case semantic::ResolutionKind::BuiltinExport:
         return first_target_callable(
-            library_symbol_locations(snapshot_, resolution.module, package->root, resolution.name), site.name,
+            builtin_export_locations(snapshot_, resolver_.package(), resolution.module, resolution.name), site.name,
             encoding_, files_);
-      }
       default:
         return std::nullopt;
     }

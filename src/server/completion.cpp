@@ -39,6 +39,20 @@ std::vector<CompletionItem> names_with_keywords(const semantic::ResolveContext& 
   return items;
 }
 
+// `Tokenize.` where the cursor's module sees `Tokenize` as a sub-module of
+// the file's package: the dotted path from the package's root, the
+// package's name first.
+std::optional<std::vector<std::string>> package_member_path(const semantic::ResolveContext& context,
+                                                            std::span<const std::string> path, uint32_t offset) {
+  if (path.empty()) return std::nullopt;
+  std::optional<semantic::ModulePath> submodule = semantic::resolve_submodule(context, path.front(), offset);
+  if (!submodule) return std::nullopt;
+  std::vector<std::string> full{context.package_name};
+  for (const semantic::Name& segment : *submodule) full.emplace_back(segment.view());
+  full.insert(full.end(), path.begin() + 1, path.end());
+  return full;
+}
+
 }  // namespace
 
 std::span<const std::string_view> completion_keywords() { return KEYWORDS; }
@@ -101,11 +115,12 @@ std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint3
     }
   }
   if (where != StringContext::Code && within_docstring_literal(inputs.model, offset)) return {};
-  if (const auto* qualified = std::get_if<QualifiedPrefix>(&prefix)) {
-    return unique_names(
-        module_member_completions(inputs.snapshot, inputs.module, qualified->path, qualified->is_macro));
-  }
   semantic::ResolveContext context = completion_resolve_context(inputs.model, inputs);
+  if (const auto* qualified = std::get_if<QualifiedPrefix>(&prefix)) {
+    std::optional<std::vector<std::string>> member = package_member_path(context, qualified->path, offset);
+    return unique_names(module_member_completions(inputs.snapshot, inputs.module, member ? *member : qualified->path,
+                                                  qualified->is_macro));
+  }
   if (std::holds_alternative<MacrosPrefix>(prefix)) return unique_names(visible_name_items(context, offset, true));
   return unique_names(names_with_keywords(context, offset));
 }

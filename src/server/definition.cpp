@@ -44,13 +44,8 @@ std::vector<LspLocation> package_global_targets(const DefinitionScope& scope, co
 
 std::vector<LspLocation> builtin_export_targets(const DefinitionScope& scope, const std::string& module,
                                                 std::string_view name) {
-  std::vector<DefinitionTarget> targets =
-      workspace_extension_targets(scope.snapshot, package_of(scope), std::span<const std::string>(&module, 1), name);
-  if (std::shared_ptr<const semantic::PackageSummary> library = db::library_package(scope.snapshot, module)) {
-    std::vector<DefinitionTarget> own = library_symbol_locations(scope.snapshot, module, library->root, name);
-    targets.insert(targets.end(), own.begin(), own.end());
-  }
-  return resolve_target_locations(std::move(targets), scope.encoding);
+  return resolve_target_locations(builtin_export_locations(scope.snapshot, package_of(scope), module, name),
+                                  scope.encoding);
 }
 
 // A binding of the file, or the global an import binding of a package

@@ -10,6 +10,7 @@
 #include "common/invariant.hpp"
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
+#include "semantic/summary_lookups.hpp"
 #include "syntax/doc_accessors.hpp"
 
 namespace quelm::server {
@@ -83,7 +84,8 @@ void append_parameter(std::string& out, const ParamSummary& parameter) {
     out += "::";
     append_type(out, *parameter.type);
   }
-  if (parameter.varargs) out += "...";
+  // `strs::Vararg{String, N}` is variadic as written.
+  if (parameter.varargs && !(parameter.type && semantic::is_vararg_type(*parameter.type))) out += "...";
   if (parameter.default_value) {
     out += " = ";
     out += *parameter.default_value;

@@ -29,6 +29,10 @@ class HierarchyResolver {
   HierarchyResolver& operator=(const HierarchyResolver&) = delete;
 
   const semantic::SemanticModel& model() const { return *model_; }
+  // The workspace package that owns the file; null for none.
+  const semantic::PackageSummary* package() const {
+    return context_.module() ? context_.module()->package.get() : nullptr;
+  }
 
   semantic::Resolution resolve(std::string_view name, uint32_t offset) const;
   // The workspace symbol of a module-level name of the file's own package

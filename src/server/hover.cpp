@@ -37,10 +37,30 @@ std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
   return out;
 }
 
+semantic::ResolveContext resolve_context(const HoverSource& source) {
+  semantic::ResolveContext context{source.model, source.library, std::nullopt, nullptr, {}, std::nullopt};
+  if (source.context) {
+    context.module_path.emplace();
+    for (const std::string& segment : source.context->module_path) context.module_path->emplace_back(segment);
+    context.package_root = &source.context->package->root;
+    context.package_name = source.context->package->package;
+  }
+  return context;
+}
+
 // The module at `path` of the package named by its first segment: the
-// file's own package when it has that name, else the library's.
-const ModuleSummary* qualified_target(const HoverSource& source, std::span<const std::string> path) {
+// file's own package when it has that name, else the library's; or below
+// a sub-module of the file's package that the module at `offset` sees.
+const ModuleSummary* qualified_target(const HoverSource& source, std::span<const std::string> path, uint32_t offset) {
   if (path.empty()) return nullptr;
+  if (source.context) {
+    if (std::optional<semantic::ModulePath> sub =
+            semantic::resolve_submodule(resolve_context(source), path.front(), offset)) {
+      std::vector<std::string> below = texts_of(*sub);
+      below.insert(below.end(), path.begin() + 1, path.end());
+      return semantic::find_module_summary(source.context->package->root, below);
+    }
+  }
   const ModuleSummary* root = nullptr;
   if (source.context && source.context->package->package == path.front())
     root = &source.context->package->root;
@@ -50,13 +70,11 @@ const ModuleSummary* qualified_target(const HoverSource& source, std::span<const
   return semantic::find_module_summary(*root, path.subspan(1));
 }
 
-// `M.f`: the target module's declaration, with the methods that the file's
-// package adds to `M.f` after the module's own.
-std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments) {
-  if (segments.empty()) return std::nullopt;
-  std::vector<std::string> path = texts_of(segments.first(segments.size() - 1));
-  std::string_view name = segments.back().view();
-  const ModuleSummary* target = qualified_target(source, path);
+// `name` of the module at `path`: the module's declaration, with the
+// methods that the file's package adds to `M.f` after the module's own.
+std::optional<std::string> module_member_hover(const HoverSource& source, std::span<const std::string> path,
+                                               std::string_view name, uint32_t offset) {
+  const ModuleSummary* target = qualified_target(source, path, offset);
   std::vector<const semantic::FunctionSummary*> extending;
   if (source.context) semantic::collect_methods_named(source.context->package->root, path, name, extending);
   if (name.starts_with('@') || extending.empty()) {
@@ -81,15 +99,12 @@ std::optional<std::string> qualified_hover(const HoverSource& source, std::span<
   return julia_code_block(render_method_signatures(merged), docstring);
 }
 
-semantic::ResolveContext resolve_context(const HoverSource& source) {
-  semantic::ResolveContext context{source.model, source.library, std::nullopt, nullptr, {}, std::nullopt};
-  if (source.context) {
-    context.module_path.emplace();
-    for (const std::string& segment : source.context->module_path) context.module_path->emplace_back(segment);
-    context.package_root = &source.context->package->root;
-    context.package_name = source.context->package->package;
-  }
-  return context;
+// `M.f`, as module_member_hover shows it.
+std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments,
+                                           uint32_t offset) {
+  if (segments.empty()) return std::nullopt;
+  std::vector<std::string> path = texts_of(segments.first(segments.size() - 1));
+  return module_member_hover(source, path, segments.back().view(), offset);
 }
 
 // A name exported by a sub-module that `using Package.Sub` brings in: the
@@ -108,10 +123,14 @@ std::optional<std::string> using_import_declaration(const HoverSource& source, c
   return std::nullopt;
 }
 
-std::optional<std::string> library_declaration(const HoverSource& source, const Resolution& resolution) {
-  const ModuleSummary* root = source.library.find_package(resolution.module);
-  if (!root) return std::nullopt;
-  return render_declaration(*root, resolution.name);
+// `print` of Base, or a name a `using` brings from a package's root: that
+// module's declaration with the methods the file's package adds to it
+// (`Base.print(io::IO, x::Kind) = ...`), as `Base.print` shows them.
+std::optional<std::string> library_declaration(const HoverSource& source, const Resolution& resolution,
+                                               uint32_t offset) {
+  if (!source.library.find_package(resolution.module)) return std::nullopt;
+  const std::string path[] = {resolution.module};
+  return module_member_hover(source, path, resolution.name, offset);
 }
 
 std::optional<std::string> module_global_declaration(const HoverSource& source, const Resolution& resolution) {
@@ -163,10 +182,10 @@ std::optional<std::string> hover_for_name(const HoverSource& source, std::string
     case ResolutionKind::ModuleGlobal:
       return module_global_declaration(source, resolution);
     case ResolutionKind::UsingExport:
-      if (std::optional<std::string> text = library_declaration(source, resolution)) return text;
+      if (std::optional<std::string> text = library_declaration(source, resolution, offset)) return text;
       return using_import_declaration(source, resolution);
     case ResolutionKind::BuiltinExport:
-      return library_declaration(source, resolution);
+      return library_declaration(source, resolution, offset);
     case ResolutionKind::HostModuleGlobal:
     case ResolutionKind::Undetermined:
     case ResolutionKind::ModuleImportedName:
@@ -178,7 +197,7 @@ std::optional<std::string> hover_for_name(const HoverSource& source, std::string
 
 std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offset) {
   if (const semantic::QualifiedRead* read = first_holding(source.model.qualified_reads, offset)) {
-    std::optional<std::string> text = qualified_hover(source, read->path);
+    std::optional<std::string> text = qualified_hover(source, read->path, read->start);
     if (!text) return std::nullopt;
     return HoverText{std::move(*text), read->start, read->end};
   }

@@ -87,6 +87,18 @@ std::vector<DefinitionTarget> workspace_extension_targets(const db::DbSnapshot& 
   return targets;
 }
 
+std::vector<DefinitionTarget> builtin_export_locations(const db::DbSnapshot& snapshot,
+                                                       const semantic::PackageSummary* package,
+                                                       const std::string& module, std::string_view name) {
+  std::vector<DefinitionTarget> targets =
+      workspace_extension_targets(snapshot, package, std::span<const std::string>(&module, 1), name);
+  if (std::shared_ptr<const semantic::PackageSummary> library = db::library_package(snapshot, module)) {
+    std::vector<DefinitionTarget> own = library_symbol_locations(snapshot, module, library->root, name);
+    targets.insert(targets.end(), own.begin(), own.end());
+  }
+  return targets;
+}
+
 std::vector<DefinitionTarget> library_definition(const std::vector<semantic::ImportDecl>& imports,
                                                  const db::DbSnapshot& snapshot, std::string_view module,
                                                  std::string_view name) {

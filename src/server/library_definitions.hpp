@@ -38,6 +38,13 @@ std::vector<DefinitionTarget> workspace_extension_targets(const db::DbSnapshot& 
                                                           std::span<const std::string> module_path,
                                                           std::string_view name);
 
+// Where `name` of Base or Core, as a built-in export, is defined: the
+// methods the workspace package adds to it (`Base.print(io::IO, x::Kind)`),
+// then the library's own definitions.
+std::vector<DefinitionTarget> builtin_export_locations(const db::DbSnapshot& snapshot,
+                                                       const semantic::PackageSummary* package,
+                                                       const std::string& module, std::string_view name);
+
 // Where the export `name` of module `module` is defined: the package of
 // that name, else the first whole-module `using` of the file whose path
 // ends in it and leads to a module that defines the name.

@@ -149,6 +149,25 @@ TEST_F(LintProject, BareFileNameFindsItsProject) {
   EXPECT_EQ(dotted.err, "./" + finding);
 }
 
+// A file of the package sees the sub-module another included file defines,
+// and the methods the package adds to Base's `print` and `Expr` leave them
+// Base's, whose methods the built-in Base does not list.
+TEST_F(LintProject, PackageFilesSeeWhatTheirPackageDefines) {
+  fs::create_directories(home_);
+  tree_.file("P/Project.toml", "name = \"P\"\nuuid = \"11111111-2222-3333-4444-555555555555\"\n\n[deps]\n");
+  tree_.file("P/quelm.toml", EIGHT_RULES);
+  tree_.file("P/src/P.jl", "module P\ninclude(\"tokenize.jl\")\ninclude(\"kinds.jl\")\ninclude(\"parser.jl\")\nend\n");
+  tree_.file("P/src/tokenize.jl", "module Tokenize\nexport Lexer\nstruct Lexer end\nend\n");
+  tree_.file("P/src/kinds.jl",
+             "struct Kind end\nBase.print(io::IO, k::Kind) = print(io, \"Kind\")\nBase.Expr(k::Kind) = Expr(:kind)\n");
+  tree_.file("P/src/parser.jl",
+             "lex() = Tokenize.Lexer()\nmisspelt() = Tokenise.Lexer()\nshow_kind(io) = print(io, Kind(), \" |\", 2)\n"
+             "to_expr(x::Expr) = x\n");
+  CliRun lint = run(tree_ / "P", {"lint", "--output", "concise", "."});
+  EXPECT_EQ(lint.status, 1);
+  EXPECT_EQ(lint.err, "./src/parser.jl:2:14: warning[undefined-name] `Tokenise` is not defined\n");
+}
+
 // No project anywhere and no installation: the built-in Base and Core
 // judge names, and what they cannot prove stays silent.
 TEST_F(LintProject, WithoutAnEnvironmentTheBuiltInNamesJudge) {

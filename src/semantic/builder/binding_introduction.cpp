@@ -2,7 +2,9 @@
 
 #include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit.hpp"
+#include "semantic/builder/visit_macros.hpp"
 #include "semantic/syntax_readers.hpp"
+#include "syntax/accessors.hpp"
 
 namespace quelm::semantic {
 
@@ -154,6 +156,23 @@ void declare_annotated_pattern(SemanticBuilder& builder, const WalkedNode& annot
     if (!green.child_is_token(i)) visit_node(builder, WalkedNode(annotation, i), scope);
 }
 
+// `@nospecialize(err = nothing)` and `@specialize x::T` in a signature are
+// the parameter they wrap: the macro's name is a use, its argument binds
+// like any parameter and its default is read.
+bool declare_specialized_parameter(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope, BindingKind kind) {
+  if (kind != BindingKind::Parameter && kind != BindingKind::Keyword) return false;
+  std::optional<SyntaxNode> parameter = specialized_parameter(call);
+  if (!parameter) return false;
+  if (std::optional<SyntaxNode> name = syntax::child_macro_name(call)) visit_macro_name(builder, *name, scope);
+  if (parameter->kind() != SyntaxKind::KEYWORD_ARG) {
+    declare_pattern(builder, *parameter, scope, kind);
+    return true;
+  }
+  if (SyntaxNode target = parameter->first_child()) declare_pattern(builder, target, scope, kind);
+  visit_children_after_first(builder, *parameter, scope);
+  return true;
+}
+
 }  // namespace
 
 void declare_pattern(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope, BindingKind kind) {
@@ -171,6 +190,9 @@ void declare_pattern(SemanticBuilder& builder, const WalkedNode& node, ScopeId s
       visit_children_after_first(builder, node, scope);
       break;
     case SyntaxKind::NAME: bind_new_name(builder, node, scope, kind); break;
+    case SyntaxKind::MACRO_CALL:
+      if (!declare_specialized_parameter(builder, node, scope, kind)) visit_node(builder, node, scope);
+      break;
     default: visit_node(builder, node, scope); break;
   }
 }

@@ -99,6 +99,17 @@ void declare_assignment(SemanticBuilder& builder, const WalkedNode& node, ScopeI
     if (!green.child_is_token(i)) declare_walked(builder, WalkedNode(node, i), scope);
 }
 
+// `(m = match(re, s); m !== nothing)`: the statements of a parenthesised
+// block bind where the block stands, its `name = value` ones included.
+void declare_block_statements(SemanticBuilder& builder, const WalkedNode& block, ScopeId scope) {
+  for_each_block_statement(block, [&](const WalkedNode& statement) {
+    if (statement.kind() == SyntaxKind::KEYWORD_ARG)
+      declare_assignment(builder, statement, scope);
+    else
+      declare_walked(builder, statement, scope);
+  });
+}
+
 void declare_named_item(SemanticBuilder& builder, const SyntaxNode& name, ScopeId scope, ItemMode mode) {
   std::optional<SyntaxToken> ident = name_token(name);
   if (!ident || ident->text() == "_") return;
@@ -316,6 +327,7 @@ void declare_function_like(SemanticBuilder& builder, const WalkedNode& node, Sco
     // does not enter it either.
     case SyntaxKind::NAME: return false;
     case SyntaxKind::ASSIGNMENT_EXPR: declare_assignment(builder, node, scope); return false;
+    case SyntaxKind::PAREN_BLOCK: declare_block_statements(builder, node, scope); return false;
     case SyntaxKind::FUNCTION_DEF: declare_function_like(builder, node, scope, BindingKind::Function); return false;
     case SyntaxKind::MACRO_DEF: declare_function_like(builder, node, scope, BindingKind::Macro); return false;
     case SyntaxKind::QUOTE_EXPR:

@@ -161,4 +161,32 @@ std::optional<FieldDeclaration> field_declaration(const SyntaxNode& member) {
   return field;
 }
 
+namespace {
+
+bool is_specialization_macro(std::string_view name) { return name == "nospecialize" || name == "specialize"; }
+
+}  // namespace
+
+std::optional<SyntaxNode> specialized_parameter(const SyntaxNode& node) {
+  if (node.kind() != SyntaxKind::MACRO_CALL) return std::nullopt;
+  std::optional<SyntaxNode> name = syntax::child_macro_name(node);
+  std::optional<SyntaxToken> ident = name ? macro_name_ident(*name) : std::nullopt;
+  if (!ident || !is_specialization_macro(ident->text())) return std::nullopt;
+  // `@nospecialize(x)` holds its argument in an ARG_LIST, `@nospecialize x`
+  // as a child of the call.
+  std::optional<SyntaxNode> arguments = syntax::child_arg_list(node);
+  std::optional<SyntaxNode> argument;
+  for (const SyntaxNode& child : (arguments ? *arguments : node).children()) {
+    if (child.kind() == SyntaxKind::MACRO_NAME) continue;
+    if (argument) return std::nullopt;
+    argument = child;
+  }
+  if (argument && argument->kind() == SyntaxKind::ARG) {
+    SyntaxNode inner = argument->first_child();
+    if (!inner) return std::nullopt;
+    argument = std::move(inner);
+  }
+  return argument;
+}
+
 }  // namespace quelm::semantic

@@ -130,6 +130,18 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
   }
 }
 
+// `(m = match(re, s); m !== nothing)`: a `name = value` statement of a
+// parenthesised block is an assignment, not the keyword argument it looks
+// like.
+void visit_block_statements(SemanticBuilder& builder, const WalkedNode& block, ScopeId scope) {
+  for_each_block_statement(block, [&](const WalkedNode& statement) {
+    if (statement.kind() == SyntaxKind::KEYWORD_ARG)
+      visit_assignment(builder, statement, scope);
+    else
+      visit_node(builder, statement, scope);
+  });
+}
+
 // The dispatch over the node's kind: handles what the kind asks for and tells
 // whether what remains is to visit the node's children in the same scope.
 // Inlined into the walks, as it runs at every node.
@@ -167,6 +179,7 @@ void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& sta
     // The keyword of `f(x; atol = 1e-8)` is neither a read nor a binding.
     case SyntaxKind::KEYWORD_ARG: visit_children_after_first(builder, node, scope); return false;
     case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return false;
+    case SyntaxKind::PAREN_BLOCK: visit_block_statements(builder, node, scope); return false;
     case SyntaxKind::ARROW_EXPR: visit_arrow(builder, node, scope); return false;
     case SyntaxKind::FUNCTION_DEF:
     case SyntaxKind::MACRO_DEF: visit_definition(builder, node, scope); return false;

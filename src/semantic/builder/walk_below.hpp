@@ -71,6 +71,21 @@ void for_each_child_node(const WalkedNode& node, const Each& each) {
     if (!green.child_is_token(i)) each(WalkedNode(node, i));
 }
 
+// Calls `each(statement)` on every statement of a parenthesised block
+// `(a; b; c)`. The parser keeps the first statement as a child of the
+// PAREN_BLOCK and each later one inside a PARAMETERS node of its `;`; a
+// statement `name = value` is a KEYWORD_ARG there, as in a call, which the
+// passes take as the assignment it is.
+template <class Each>
+void for_each_block_statement(const WalkedNode& block, const Each& each) {
+  for_each_child_node(block, [&](const WalkedNode& child) {
+    if (child.kind() == syntax::SyntaxKind::PARAMETERS)
+      for_each_child_node(child, each);
+    else
+      each(child);
+  });
+}
+
 // Calls `own_part(child)` on every child node of `node` and, where it returns
 // true, on that child's children in turn, in document order.
 template <class OwnPart>

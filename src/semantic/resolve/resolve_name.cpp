@@ -78,7 +78,7 @@ PackageModule package_module(const ResolveContext& context, ScopeId scope) {
 
 std::optional<Resolution> resolve_in_module(const PackageModule& found, std::string_view key, bool is_macro) {
   const ModuleSummary& module = *found.module;
-  if (module_declares(module, key, is_macro) || (!is_macro && module.name == key)) {
+  if (module_binds(module, key, is_macro) || (!is_macro && module.name == key)) {
     Resolution resolution = named(ResolutionKind::ModuleGlobal, key);
     resolution.module_path = found.path;
     return resolution;

@@ -2,6 +2,7 @@
 
 #include "semantic/summarize.hpp"
 #include "semantic/summary/definitions.hpp"
+#include "semantic/summary_lookups.hpp"
 #include "semantic/syntax_readers.hpp"
 
 namespace quelm::semantic {
@@ -20,6 +21,8 @@ ArgumentParts argument_parts(const SyntaxNode& argument) {
     node = node.first_child();
     if (!node) return {};
   }
+  // `@nospecialize(err = nothing)` is the parameter it wraps.
+  if (std::optional<SyntaxNode> wrapped = specialized_parameter(node)) node = std::move(*wrapped);
   if (node.kind() != SyntaxKind::KEYWORD_ARG && node.kind() != SyntaxKind::ASSIGNMENT_EXPR) return {node, {}};
   SyntaxNode target = node.first_child();
   if (!target) return {};
@@ -80,6 +83,8 @@ ParamSummary param_from_expr(const SyntaxNode& expr) {
       // `x::A::B` is an annotation around an annotation; the outer one wins.
       if (!parts.types.empty()) {
         param.type = type_expr(parts.types.front());
+        // `strs::Vararg{String, N}` takes any number of arguments, as `strs::String...`.
+        if (is_vararg_type(*param.type)) param.varargs = true;
       } else {
         param.type.reset();
       }

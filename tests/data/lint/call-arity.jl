@@ -1,4 +1,5 @@
 # fixture: library Base Core Dep
+# fixture: package P
 using Dep
 
 half(x) = x / 2
@@ -57,3 +58,25 @@ push!()
 declared_only(x) = x
 function declared_only end
 declared_only(1, 2)
+
+# A parameter wrapped in `@nospecialize` counts, optional when it has a default.
+panic(msg::String, @nospecialize(err = nothing), bt = nothing) = msg
+panic("boom")
+panic("boom", 1, 2)
+panic()
+#^^^^^^ call-arity: no method of `panic` takes 0 positional arguments (methods accept 1-3)
+noted(@nospecialize x::Int) = x
+noted(1)
+noted(1, 2)
+#^^^^^^^^^^ call-arity: no method of `noted` takes 2 positional arguments (methods accept 1)
+
+# A `Vararg` annotation makes the parameter variadic.
+internal_error(strs::Vararg{String, N}) where {N} = strs
+internal_error("a", "b")
+at_least_two(a, b, rest::Vararg{Int}) = a
+at_least_two(1)
+#^^^^^^^^^^^^^^ call-arity: no method of `at_least_two` takes 1 positional argument (methods accept 2+)
+
+# A method the package adds to Base's `print` extends it: Base's methods count too.
+Base.print(io::IO, x::Point) = nothing
+print(stdout, 1, " |", 2)

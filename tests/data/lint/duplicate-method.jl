@@ -44,12 +44,17 @@ show(io::IO, x::PP) = 3
 
 # A parameter the summary cannot read is not compared.
 n(x) = x
-function n(@nospecialize(x::Vector))
+function n(@unknown(x::Vector))
     x
 end
-function n(@nospecialize(y::Vector))
+function n(@unknown(y::Vector))
     y
 end
+
+# `@nospecialize` leaves the parameter's type as written: the same signature.
+uu(@nospecialize(x::Vector)) = x
+uu(@nospecialize y::Vector) = y
+#^ duplicate-method: `uu` is already defined with this signature earlier in this file; the later definition replaces the earlier one
 
 # Declarations have no signature.
 function d end

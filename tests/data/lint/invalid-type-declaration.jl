@@ -1,4 +1,5 @@
 # fixture: library Dep
+# fixture: package P
 using Dep
 
 scale(x) = 2x
@@ -24,3 +25,10 @@ function body(z)
     w
 end
 @show (1::scale)
+
+# A method the package adds to Base's `Expr` leaves `Expr` a type.
+Base.Expr(node::Point) = node
+apply(y::Expr) = y
+evaluate(x) = x
+apply(y::evaluate) = y
+         #^^^^^^^ invalid-type-declaration: `evaluate` is a function, not a type: `::evaluate` is not a valid type declaration

@@ -1,4 +1,5 @@
 # fixture: library Dep
+# fixture: package P tokenize.jl
 using Dep
 
 function area(radius)
@@ -20,3 +21,31 @@ quote
 end
 _ = 1
 f(x) = new(x)
+
+# A parameter wrapped in `@nospecialize` or `@specialize` is bound like any other.
+function panic(msg::String, @nospecialize(err = nothing), bt = nothing)
+    isnothing(err) ? msg : (msg, err, bt)
+end
+typed(@specialize x::Int) = x + typo_after
+                                #^^^^^^^^^ undefined-name: `typo_after` is not defined
+
+# An assignment in a parenthesised block of a condition binds where the block stands.
+peek_token(ps) = ps
+function scan(re, s, ps)
+    if isempty(s)
+        nothing
+    elseif (m = match(re, s); m !== nothing)
+        m
+    end
+    while (t = peek_token(ps); t != 0)
+        ps = t + mm
+                 #^ undefined-name: `mm` is not defined
+    end
+    n = (k = 1; k + 1)
+    n + k
+end
+
+# A sub-module that an included file of the package defines.
+Tokenize.Lexer()
+Tokenise.Lexer()
+#^^^^^^^ undefined-name: `Tokenise` is not defined

@@ -94,8 +94,9 @@ Result<void> read_header(std::string_view rest, FixtureSetup& setup) {
     setup.with_path = false;
   } else if (key == "library" && items.size() > 1) {
     setup.libraries.insert(setup.libraries.end(), items.begin() + 1, items.end());
-  } else if (key == "package" && items.size() == 2) {
+  } else if (key == "package" && items.size() > 1) {
     setup.package = std::string(items[1]);
+    setup.package_files.assign(items.begin() + 2, items.end());
   } else if (key == "deps") {
     setup.deps.emplace(items.begin() + 1, items.end());
   } else {
@@ -251,11 +252,22 @@ std::shared_ptr<const semantic::PackageSummary> package_of(std::string_view name
   return std::make_shared<const semantic::PackageSummary>(std::move(package));
 }
 
-std::string library_body(std::string_view name) {
-  std::filesystem::path path = std::filesystem::path(QUELM_TEST_DATA) / "lint" / "library" / (std::string(name) + ".jl");
+std::string lint_data_file(std::string_view folder, std::string_view file) {
+  std::filesystem::path path = std::filesystem::path(QUELM_TEST_DATA) / "lint" / folder / file;
   Result<std::string> text = read_text_file(path);
   if (!text) throw std::runtime_error(text.error());
   return std::move(*text);
+}
+
+std::string library_body(std::string_view name) { return lint_data_file("library", std::string(name) + ".jl"); }
+
+// The package's own summary: the files its entry file includes, then the
+// fixture, summarised as one text.
+std::string package_body(std::string_view text, const FixtureSetup& setup) {
+  std::string body;
+  for (const std::string& file : setup.package_files) body += lint_data_file("included", file) + "\n";
+  body += text;
+  return body;
 }
 
 // The library a fixture is linted against, kept alive for its lint.
@@ -270,7 +282,7 @@ std::unique_ptr<FixtureLibrary> fixture_library(std::string_view text, const Fix
   for (const std::string& name : setup.libraries) library->packages[name] = package_of(name, library_body(name));
   std::shared_ptr<const semantic::PackageSummary> own;
   if (setup.package) {
-    own = package_of(*setup.package, text);
+    own = package_of(*setup.package, package_body(text, setup));
     library->packages[*setup.package] = own;
   }
   library->context = builtin_library_context();

@@ -11,6 +11,8 @@
 //                                                            tests/data/lint/library/Dep.jl (Base and
 //                                                            Core replace the built-in ones)
 //   # fixture: package Pkg                                   the file is the root of the workspace package Pkg
+//   # fixture: package Pkg tokenize.jl                       ... whose entry file includes, before it, the
+//                                                            files of tests/data/lint/included named
 //   # fixture: deps LinearAlgebra                            the dependencies its project declares
 //   tmp = x + 1
 //   # ^^^ unused-binding: local variable `tmp` is assigned but never used
@@ -54,6 +56,8 @@ struct FixtureSetup {
   // The package whose root the fixture is; standalone when absent.
   std::optional<std::string> package;
   std::optional<std::vector<std::string>> deps;
+  // Files of tests/data/lint/included that the package's entry file includes.
+  std::vector<std::string> package_files = {};
 };
 
 struct Fixture {

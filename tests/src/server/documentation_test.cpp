@@ -93,6 +93,9 @@ TEST(ParameterLabel, NameTypeSplatDefaultInThatOrder) {
       {param(std::nullopt, apply(path({"Type"}), {path({"T"})})), "::Type{T}"},
       {param("xs", path({"Int"}), std::nullopt, true), "xs::Int..."},
       {param("xs", std::nullopt, "()", true), "xs... = ()"},
+      // A `Vararg` type is variadic as written.
+      {param("strs", apply(path({"Vararg"}), {path({"String"}), path({"N"})}), std::nullopt, true),
+       "strs::Vararg{String, N}"},
       {param(std::nullopt), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(parameter_label(c.parameter), c.label);

@@ -66,7 +66,8 @@ const char* const CALLS =
     "    map(area, xs)\n"
     "    sum(helper, xs) + area(xs[1]) + make_thing() + Types.area(xs[2])\n"
     "end\n"
-    "area(Square())\n";
+    "area(Square())\n"
+    "Base.sum(f, s::Square) = 0\n";
 
 const char* const LIB =
     "module Lib\n"
@@ -194,9 +195,11 @@ TEST_F(HierarchyJobs, IncomingCallsByCallerAcrossFilesQualifiedOnesIncluded) {
 TEST_F(HierarchyJobs, OutgoingCallsOfAFunctionANestedOneAndTheFile) {
   json total = prepare_call("P/src/calls.jl", position_of("P/src/calls.jl", "total"));
   ASSERT_EQ(total.size(), 1u) << total.dump();
-  // `helper` is nested: its call of `area` is its own; `sum` has no file.
+  // `helper` is nested: its call of `area` is its own; `sum` is Base's,
+  // reached at the method the package adds to it.
   EXPECT_EQ(shown_calls(outgoing(total[0]), "to"),
-            (std::vector<std::string>{"Lib.jl make_thing 12 3:0 @9", "types.jl area 12 9:0 @9 @9"}));
+            (std::vector<std::string>{"Lib.jl make_thing 12 3:0 @9", "calls.jl Base.sum 12 12:0 @9",
+                                      "types.jl area 12 9:0 @9 @9"}));
   json helper = prepare_call("P/src/calls.jl", position_of("P/src/calls.jl", "helper"));
   EXPECT_EQ(shown_calls(outgoing(helper[0]), "to"), (std::vector<std::string>{"types.jl area 12 9:0 @7"}));
   json file = total[0];
@@ -211,7 +214,8 @@ TEST_F(HierarchyJobs, AnInstalledFileThatCannotBeReadDropsItsCalls) {
   json total = prepare_call("P/src/calls.jl", position_of("P/src/calls.jl", "total"));
   ASSERT_EQ(total.size(), 1u);
   fs::remove(tree / "Lib/src/Lib.jl");
-  EXPECT_EQ(shown_calls(outgoing(total[0]), "to"), (std::vector<std::string>{"types.jl area 12 9:0 @9 @9"}));
+  EXPECT_EQ(shown_calls(outgoing(total[0]), "to"),
+            (std::vector<std::string>{"calls.jl Base.sum 12 12:0 @9", "types.jl area 12 9:0 @9 @9"}));
 }
 
 TEST_F(HierarchyJobs, ItemsThatCannotBeLocatedOrAreNoFunctions) {

@@ -42,7 +42,7 @@ const HoverLibrary& hover_library() {
 }
 
 // The workspace package Proj: its own `area`, methods it adds to Base.sort,
-// to an unknown module's `M.f` and to the type Base.Vector.
+// to an unknown module's `M.f` and to the type Base.Vector, and a sub-module.
 std::optional<db::FileModuleContext> proj_context() {
   auto package = std::make_shared<semantic::PackageSummary>();
   package->package = "Proj";
@@ -50,7 +50,8 @@ std::optional<db::FileModuleContext> proj_context() {
                                                "\"Compute the area.\"\narea(r::Real) = pi * r^2\n"
                                                "const LIMIT = 10\n"
                                                "Base.sort(x::Shape) = x\nBase.sort(x::Circle; by) = x\n"
-                                               "M.f(x::Int) = x\n\"Extends Vector.\"\nBase.Vector(x::Shape) = x\n")
+                                               "M.f(x::Int) = x\n\"Extends Vector.\"\nBase.Vector(x::Shape) = x\n"
+                                               "module Tokenize\n\"A lexer.\"\nstruct Lexer end\nend\n")
                       .root);
   package->root.name = "Proj";
   return db::FileModuleContext{std::move(package), {}};
@@ -105,6 +106,14 @@ TEST(Hover, BindingsOfTheFile) {
        "twice"},
       {"\"Doubles.\"\ntw|ice(x) = 2x\n", false, "```julia\ntwice(x) = 2x\n```\n\n*function*\n\n---\n\nDoubles.", "twice"},
       {"x = 1\n  |  \n", false, nullptr},
+      // A parameter that `@nospecialize` wraps, and a local that the
+      // parenthesised block of a condition assigns.
+      {"function panic(msg, @nospecialize(err = nothing))\n  er|r\nend\n", false, "```julia\nerr\n```\n\n*parameter*",
+       "err"},
+      {"function f(re, s)\n  if (m = match(re, s); m !== nothing)\n    |m\n  end\nend\n", false,
+       "```julia\nm\n```\n\n*local*", "m"},
+      {"function g(ps)\n  while (t = next(ps); t != 0)\n    ps = t|\n  end\nend\n", false,
+       "```julia\nt\n```\n\n*local*", "t"},
   };
   for (const HoverCase& c : cases) check_hover_case(c);
 }
@@ -125,6 +134,12 @@ TEST(Hover, NamesResolvedOutsideTheFile) {
       // An export of a sub-module brought in whole.
       {"using Lib.Sub\nhel|per(1)\n", false, "```julia\nhelper(a, b = 1)\n```\n\n---\n\nHelps.", "helper"},
       {"unknown_name|\n", false, nullptr},
+      // The methods the package adds to Base's `sort` leave `sort` Base's,
+      // shown after Base's own as `Base.sort` shows them.
+      {"so|rt([1])\n", true,
+       "```julia\nsort\nsort(x0)\nsort(x1)\nsort(x2)\nsort(x3)\nsort(x4)\nsort(x5)\nsort(x6)\nsort(x7)\nsort(x8)\n"
+       "# + 3 more methods\n```\n\n---\n\nSort it.",
+       "sort"},
   };
   for (const HoverCase& c : cases) check_hover_case(c);
 }
@@ -152,6 +167,9 @@ TEST(Hover, DottedNames) {
       {"Base.@ti|me 1\n", false, "```julia\n@time(ex)\n```\n\n---\n\nTime it.", "Base.@time"},
       {"Lib.Sub.hel|per\n", false, "```julia\nhelper(a, b = 1)\n```\n\n---\n\nHelps.", "Lib.Sub.helper"},
       {"Lib.Nope.hel|per\n", false, nullptr},
+      // A sub-module of the package, which another of its files defines.
+      {"Tokenize.Lex|er()\n", true, "```julia\nstruct Lexer\n```\n\n---\n\nA lexer.", "Tokenize.Lexer"},
+      {"Tokenize.Lex|er()\n", false, nullptr},
       // A dotted name that gives nothing does not fall back on its last part.
       {"Base.nothing_here|\n", false, nullptr},
   };

@@ -152,15 +152,26 @@ TEST_F(References, AGlobalDeclaredOnlyOnceFallsBackToTheFileWithoutTheDeclaratio
 }
 
 TEST_F(References, HighlightsMarkWritesAndReads) {
-  std::string text = "function f(a)\n    a = a + 1\n    return a\nend\nf(1)\n";
-  json marks = answer(jobs::DocumentHighlight{on("ops.jl", text), {1, 4}});
-  std::vector<std::string> got;
-  for (const json& mark : marks) {
-    got.push_back(std::to_string(mark["range"]["start"]["line"].get<int>()) + ":" +
-                  std::to_string(mark["range"]["start"]["character"].get<int>()) + " " +
-                  std::to_string(mark["kind"].get<int>()));
-  }
-  EXPECT_EQ(got, (std::vector<std::string>{"0:11 3", "1:4 3", "1:8 2", "2:11 2"}));
+  // "LINE:CHARACTER KIND" of each mark.
+  auto marks = [&](const std::string& text, protocol::LspPosition at) {
+    std::vector<std::string> got;
+    for (const json& mark : answer(jobs::DocumentHighlight{on("ops.jl", text), at})) {
+      got.push_back(std::to_string(mark["range"]["start"]["line"].get<int>()) + ":" +
+                    std::to_string(mark["range"]["start"]["character"].get<int>()) + " " +
+                    std::to_string(mark["kind"].get<int>()));
+    }
+    return got;
+  };
+  EXPECT_EQ(marks("function f(a)\n    a = a + 1\n    return a\nend\nf(1)\n", {1, 4}),
+            (std::vector<std::string>{"0:11 3", "1:4 3", "1:8 2", "2:11 2"}));
+  // A parameter that `@nospecialize` wraps, and locals that the parenthesised
+  // block of a condition assigns.
+  EXPECT_EQ(marks("function panic(msg, @nospecialize(err = nothing))\n    err\nend\n", {1, 5}),
+            (std::vector<std::string>{"0:34 3", "1:4 2"}));
+  EXPECT_EQ(marks("function f(re, s)\n    if (m = match(re, s); m !== nothing)\n        m\n    end\nend\n", {2, 8}),
+            (std::vector<std::string>{"1:8 3", "1:26 2", "2:8 2"}));
+  EXPECT_EQ(marks("function g(ps)\n    while (t = next(ps); t != 0)\n        ps = t\n    end\nend\n", {2, 13}),
+            (std::vector<std::string>{"1:11 3", "1:25 2", "2:13 2"}));
   EXPECT_EQ(answer(jobs::DocumentHighlight{on("ops.jl", "nothing_here()\n"), {0, 2}}), nullptr);
 }
 

@@ -91,6 +91,14 @@ TEST(RenameInText, RenamesTheBindingTheCursorNamesAndEveryUseOfIt) {
       {"for i in 1:3\n    println($0i)\nend\ni = 0\n", "for z in 1:3\n    println(z)\nend\ni = 0\n"},
       // A global function with its further method.
       {"f(x) = 1\nf(x, y) = 2\n$0f(1)\n", "z(x) = 1\nz(x, y) = 2\nz(1)\n"},
+      // A parameter that `@nospecialize` wraps.
+      {"function panic(msg, @nospecialize(err = nothing))\n    $0err\nend\n",
+       "function panic(msg, @nospecialize(z = nothing))\n    z\nend\n"},
+      // Locals that the parenthesised block of a condition assigns.
+      {"function f(re, s)\n    if (m = match(re, s); $0m !== nothing)\n        m\n    end\nend\n",
+       "function f(re, s)\n    if (z = match(re, s); z !== nothing)\n        z\n    end\nend\n"},
+      {"function g(ps)\n    while (t = next(ps); t != 0)\n        ps = $0t\n    end\nend\n",
+       "function g(ps)\n    while (z = next(ps); z != 0)\n        ps = z\n    end\nend\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(renamed_text(c.marked, "z"), c.renamed) << c.marked;
 }

@@ -61,9 +61,7 @@ bool names_function(const LintContext& context, const semantic::Resolution& reso
   std::vector<std::string> path;
   for (const semantic::Name& segment : resolution.module_path) path.emplace_back(segment.view());
   const semantic::ModuleSummary* module = semantic::find_module_summary(*root, path);
-  return module != nullptr && std::ranges::any_of(module->functions, [&](const semantic::FunctionSummary& function) {
-           return function.name == name;
-         });
+  return module != nullptr && semantic::module_owns_function(*module, name);
 }
 
 // Whether something else than a function carries the name, in the file or

@@ -181,6 +181,23 @@ TEST(Resolution, EntryFileBindingsLieAtThePackageTop) {
   EXPECT_EQ(describe(resolve_name(nested, "g", offset_of(text, "g()"), false)), "Unresolved");
 }
 
+// What another file of the package adds to its module: a sub-module is a
+// global of the module; a method added to another module's function is not,
+// the name stays that module's.
+TEST(Resolution, WhatTheFilesOfAPackageModuleBind) {
+  constexpr std::string_view text = "Tokenize.Lexer\nsin(1)\nextended(1)\nmine(1)\n";
+  Library library = standard_library();
+  ModuleSummary root = package("P",
+                               "module Tokenize\nstruct Lexer end\nend\n"
+                               "Base.sin(x::Kind) = 1\nBase.extended(x::Kind) = 2\nP.mine(x) = 3\n");
+  SemanticModel model = model_of(text);
+  ResolveContext context{model, library, ModulePath{}, &root, "P", std::nullopt};
+  EXPECT_EQ(describe(resolve_name(context, "Tokenize", 0, false)), "ModuleGlobal Tokenize in ");
+  EXPECT_EQ(describe(resolve_name(context, "sin", offset_of(text, "sin"), false)), "BuiltinExport Base sin");
+  EXPECT_EQ(describe(resolve_name(context, "extended", offset_of(text, "extended"), false)), "Unresolved");
+  EXPECT_EQ(describe(resolve_name(context, "mine", offset_of(text, "mine"), false)), "ModuleGlobal mine in ");
+}
+
 TEST(Resolution, OnlyWholeModuleAbsoluteUsingsExport) {
   Library library = standard_library();
   const std::string_view texts[] = {"import Dep", "using Dep: dm", "using .Dep", "using ..Dep", "using Nope"};

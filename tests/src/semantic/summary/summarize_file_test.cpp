@@ -107,6 +107,21 @@ TEST(SummarizeFile, ParametersOfSignatures) {
       {"f(xs::Int...; k = (1,\n        2)) = 0", "/functions/0/signatures/0/params/0",
        R"({"name":"xs","type":{"kind":"Path","segments":["Int"]},"default":null,"varargs":true})"},
       {"f(xs::Int...; k = (1,\n        2)) = 0", "/functions/0/signatures/0/kwparams/0/default", R"x("(1, 2)")x"},
+      // A parameter inside `@nospecialize` or `@specialize` is the parameter.
+      {"panic(msg, @nospecialize(err = nothing), Base.@specialize(bt::Int)) = 0", "/functions/0/signatures/0/params",
+       R"([{"name":"msg","type":null,"default":null,"varargs":false},
+           {"name":"err","type":null,"default":"nothing","varargs":false},
+           {"name":"bt","type":{"kind":"Path","segments":["Int"]},"default":null,"varargs":false}])"},
+      {"f(@nospecialize x::Int) = 0", "/functions/0/signatures/0/params/0",
+       R"({"name":"x","type":{"kind":"Path","segments":["Int"]},"default":null,"varargs":false})"},
+      // A `Vararg` annotation is variadic; a `Vararg` inside another type is not.
+      {"f(strs::Vararg{String, N}, t::Tuple{Vararg{Int}}) where {N} = 0", "/functions/0/signatures/0/params",
+       R"([{"name":"strs","type":{"kind":"Applied","base":{"kind":"Path","segments":["Vararg"]},
+                                  "args":[{"kind":"Path","segments":["String"]},{"kind":"Path","segments":["N"]}]},
+            "default":null,"varargs":true},
+           {"name":"t","type":{"kind":"Tuple","elements":[{"kind":"Applied","base":{"kind":"Path","segments":["Vararg"]},
+                                                           "args":[{"kind":"Path","segments":["Int"]}]}]},
+            "default":null,"varargs":false}])"},
       // Macros keep their positional parameters only.
       {"macro m(a, b...; k=1) end", "/macros/0",
        R"({"name":"@m","params":[{"name":"a","type":null,"default":null,"varargs":false},
