@@ -45,12 +45,16 @@ struct ProjectDiagnostics {
 struct DiagnosticRefresh {};
 // The library changed: inlay hints may show other versions.
 struct InlayHintRefresh {};
+// A warning for the user, sent as "window/logMessage" of type 2.
+struct UserWarning {
+  std::string text;
+};
 
 // A message for the main loop from another thread: diagnostics, a refresh,
 // or the response to a request that went to the background.
 struct OutboundMessage {
   std::variant<LintDiagnostics, IncludeDiagnostics, ProjectDiagnostics, DiagnosticRefresh, InlayHintRefresh,
-               protocol::Response>
+               UserWarning, protocol::Response>
       value;
 };
 
