@@ -40,9 +40,11 @@ WorkspaceMembers workspace_members(const Environment& root) {
   std::set<fs::path> seen{text::normalize_path(root.project_dir)};
   std::deque<fs::path> pending(root.member_dirs.begin(), root.member_dirs.end());
   while (!pending.empty()) {
-    fs::path dir = std::move(pending.front());
+    // "../C" from lib/B is lib/C: the member's files are then named as an
+    // editor names them, without dot segments.
+    fs::path dir = text::normalize_path(pending.front());
     pending.pop_front();
-    if (!seen.insert(text::normalize_path(dir)).second) continue;
+    if (!seen.insert(dir).second) continue;
     auto member = member_environment(root, dir);
     if (!member) {
       members.errors.push_back(std::move(member.error()));

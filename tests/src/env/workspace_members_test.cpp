@@ -56,6 +56,10 @@ TEST(WorkspaceMembers, WorkspaceProjectsAndSourcePathsAreFollowedFromEachMember)
   EXPECT_EQ(member_lines(tree, members), (std::vector<std::string>{"A lib/A", "B lib/B", "- test", "S vendor/S",
                                                                    "C lib/C"}));
   // A member is read as its own project in the root's surroundings.
+  // A folder named through ".." is the member's folder without dot segments,
+  // so that its files are named as an editor names them.
+  EXPECT_EQ(members.environments[4].project_dir, tree / "lib/C");
+  EXPECT_EQ(members.environments[4].project_file, tree / "lib/C/Project.toml");
   const Environment& a = members.environments[0];
   EXPECT_EQ(a.declared_deps, (std::set<std::string, std::less<>>{"B"}));
   EXPECT_EQ(a.manifest_file, root.manifest_file);
