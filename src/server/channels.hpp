@@ -74,7 +74,12 @@ struct LibraryUpdate {
     std::string name;
     std::shared_ptr<const semantic::PackageSummary> summary;
   };
-  std::variant<Index, Package> value;
+  // The workspace's test and documentation scripts found again after a
+  // file outside every package's src changed.
+  struct Scripts {
+    env::WorkspaceScripts scripts;
+  };
+  std::variant<Index, Package, Scripts> value;
 };
 
 // A path for the index loader to index again; none for the whole workspace.

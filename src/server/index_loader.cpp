@@ -112,6 +112,25 @@ class IndexLoader {
     for (const WatchedPackage& package : packages_named(burst)) {
       if (guarded("package re-index", [&] { return reindex_package(package); }) == Next::End) return Next::End;
     }
+    if (!names_a_script_place(burst)) return Next::Wait;
+    return guarded("script discovery", [&] { return rediscover_scripts(); });
+  }
+
+  // Whether a path lies outside every watched package's src: a test or
+  // documentation script, or a file one might include, was saved, made or
+  // removed.
+  bool names_a_script_place(const std::vector<ReindexRequest>& burst) const {
+    if (script_dirs_.empty()) return false;
+    return std::ranges::any_of(burst, [&](const ReindexRequest& request) { return !package_of(*request.path); });
+  }
+
+  // The scripts again; sent only when they changed, so that saving a test
+  // file whose includes stay the same costs the analysis nothing.
+  Next rediscover_scripts() {
+    env::WorkspaceScripts scripts = env::discover_workspace_scripts(script_dirs_);
+    if (scripts == scripts_) return Next::Wait;
+    scripts_ = scripts;
+    if (!start_.library.send(LibraryUpdate{LibraryUpdate::Scripts{std::move(scripts)}})) return Next::End;
     return Next::Wait;
   }
 
@@ -170,7 +189,10 @@ class IndexLoader {
     std::vector<env::WorkspacePackage> entries = env::collect_package_entries(resolved.environments);
     report_open_progress(reporter_, "Indexing Base and packages");
     env::LibraryIndex index = env::build_library_index(resolved.environments, cache_dir_, &pool_);
-    if (!index.workspaces.empty()) index.scripts = env::discover_workspace_scripts(project_dirs(resolved.environments));
+    script_dirs_.clear();
+    if (!index.workspaces.empty()) script_dirs_ = project_dirs(resolved.environments);
+    scripts_ = env::discover_workspace_scripts(script_dirs_);
+    index.scripts = scripts_;
     size_t count = index.packages.size();
     if (send_index(std::move(index)) == Next::End) return Next::End;
     end_progress(reporter_, fmt::format("Indexed {} packages", count));
@@ -284,6 +306,10 @@ class IndexLoader {
   ProgressReporter reporter_;
   std::set<std::string> published_;
   std::set<fs::path> warned_roots_;
+  // The project folders whose scripts the last full pass read, and what
+  // it or a later discovery found there.
+  std::vector<fs::path> script_dirs_;
+  env::WorkspaceScripts scripts_;
   std::vector<WatchedPackage> watched_;
   std::map<std::string, std::shared_ptr<const semantic::PackageSummary>, std::less<>> overrides_;
   bool index_sent_ = false;

@@ -11,7 +11,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
 const fs = require('node:fs');
-const { skip, endAll, sandbox, uriOf, serve, askUntil } = require('./corpus_session.js');
+const { protocol, skip, endAll, sandbox, uriOf, serve, askUntil } = require('./corpus_session.js');
 const { writeFakeInstallation } = require('./fake_installation');
 
 test.after(endAll);
@@ -135,6 +135,24 @@ test('members of a workspace and of [sources] answer across each other and from 
         const labels = asList(completion && completion.items ? completion.items : completion).map((item) => item.label);
         assert.ok(labels.includes(label), `${label} not offered: ${labels.join(' ')}`);
       }
+
+      // A test file that the runner comes to include answers once the runner
+      // is saved, and references from A's definition reach it.
+      const more = path.join(mono, 'A/test/more.jl');
+      write(more, 'parsestmt("y", false)\n');
+      const runner = `${texts.runtests}include("more.jl")\n`;
+      write(files.runtests[0], runner);
+      server.replace(uris.runtests, runner, 2);
+      server.open(uriOf(more), 'parsestmt("y", false)\n');
+      await server.connection.sendNotification(protocol.DidSaveTextDocumentNotification.type,
+        { textDocument: { uri: uris.runtests } });
+      const fromMore = await askUntil(server, 'textDocument/definition',
+        { textDocument: { uri: uriOf(more) }, position: { line: 0, character: 1 } }, (a) => asList(a).length > 0);
+      assert.deepStrictEqual(where(fromMore), definition);
+      const reached = await askUntil(server, 'textDocument/references',
+        { ...at('parse', 'parsestmt(text::'), context: { includeDeclaration: true } },
+        (a) => asList(a).some((l) => l.uri === uriOf(more)));
+      assert.ok(asList(reached).some((l) => l.uri === uriOf(more)), JSON.stringify(reached));
 
       assert.strictEqual(await server.stop(), 0);
     } finally {

@@ -58,6 +58,11 @@ std::string update_line(const LibraryUpdate& update) {
     for (const auto& [name, summary] : index->index.packages) names += (names.empty() ? "" : ",") + name;
     return "index " + names;
   }
+  if (const auto* scripts = std::get_if<LibraryUpdate::Scripts>(&update.value)) {
+    std::string names;
+    for (const fs::path& file : scripts->scripts.files) names += (names.empty() ? "" : ",") + file.filename().string();
+    return "scripts " + names;
+  }
   return "package " + std::get<LibraryUpdate::Package>(update.value).name;
 }
 
@@ -346,6 +351,35 @@ TEST_F(IndexLoaderTest, AnUnchangedPackageIsSentOnce) {
   std::vector<std::string> lines = channels.progress_lines();
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[9], "end quelm/harvest/2 Re-indexed Proj");
+}
+
+// A test runner that comes to include a new file brings it into the
+// scripts at its save; a save that changes no include sends nothing, and a
+// save inside src re-indexes the package alone.
+TEST_F(IndexLoaderTest, ASavedScriptOutsideSrcFindsTheScriptsAgain) {
+  package("ws", "Proj");
+  fs::path source = tree.file("ws/src/x.jl");
+  fs::path runner = tree.file("ws/test/runtests.jl", "using Proj\n");
+  Thread loader = spawn_index_loader(channels.start({tree / "ws"}, false));
+  channels.library.sender.reset();
+  auto next_update = [&] {
+    std::optional<LibraryUpdate> update = channels.library.receiver.recv();
+    return update ? update_line(*update) : std::string("none");
+  };
+  std::optional<LibraryUpdate> first = channels.library.receiver.recv();
+  ASSERT_TRUE(first);
+  const auto& index = std::get<LibraryUpdate::Index>(first->value).index;
+  EXPECT_EQ(index.scripts.files, (std::vector<fs::path>{runner}));
+  tree.file("ws/test/api.jl", "@test true\n");
+  tree.file("ws/test/runtests.jl", "using Proj\ninclude(\"api.jl\")\n");
+  channels.request(runner);
+  EXPECT_EQ(next_update(), "scripts api.jl,runtests.jl");
+  channels.request(runner);
+  channels.request(source);
+  EXPECT_EQ(next_update(), "package Proj");
+  channels.reindex.sender.reset();
+  loader.join();
+  EXPECT_TRUE(channels.update_lines().empty());
 }
 
 TEST_F(IndexLoaderTest, AFailingPassEndsItsProgressAndTheLoaderWaitsOn) {

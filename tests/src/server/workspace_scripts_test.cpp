@@ -45,6 +45,9 @@ constexpr const char* API =
 constexpr const char* OWN_IMPORT =
     "using A: parsestmt\n"
     "parsestmt(\"y\")\n";
+constexpr const char* DEMO =
+    "using A\n"
+    "parsestmt(\"z\")\n";
 constexpr const char* TEST_PACKAGE =
     "module Test\n"
     "export @test\n"
@@ -55,7 +58,7 @@ class WorkspaceScripts : public ::testing::Test {
  protected:
   WorkspaceScripts() {
     texts = {{"A/src/A.jl", A_ENTRY},        {"A/src/impl.jl", A_IMPL},          {"B/src/B.jl", B_ENTRY},
-             {"A/test/runtests.jl", RUNTESTS}, {"A/test/api.jl", API},            {"A/docs/make.jl", OWN_IMPORT},
+             {"A/test/runtests.jl", RUNTESTS}, {"A/test/api.jl", API},            {"A/docs/make.jl", OWN_IMPORT}, {"A/examples/demo.jl", DEMO},
              {"Test/src/Test.jl", TEST_PACKAGE}};
     for (const auto& [file, text] : texts) tree.file(file, text);
     env::LibraryIndex index = env::build_base_index();
@@ -177,6 +180,9 @@ TEST_F(WorkspaceScripts, APackagesNamesAnswerInTheOtherPackageAndInTheTestFolder
       // An import of the name shows and finds the package's definition.
       {"hover", "A/docs/make.jl", "parsestmt", 1, "parsestmt(text)"},
       {"definition", "A/docs/make.jl", "parsestmt", 1, "impl.jl 1:0-1:9 "},
+      // A script that no runner reaches and that loads A itself.
+      {"hover", "A/examples/demo.jl", "parsestmt", 0, "parsestmt(text)"},
+      {"definition", "A/examples/demo.jl", "parsestmt", 0, "impl.jl 1:0-1:9 "},
       // The other package, through its `using A`.
       {"definition", "B/src/B.jl", "parsestmt", 0, "impl.jl 1:0-1:9 "},
       {"references", "A/src/impl.jl", "parsestmt", 0, every_use.c_str()},
