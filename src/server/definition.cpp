@@ -109,14 +109,18 @@ std::vector<LspLocation> definition_targets(const DefinitionScope& scope, std::s
     case semantic::ResolutionKind::Binding: return bound_targets(scope, resolution.binding);
     case semantic::ResolutionKind::ModuleGlobal:
       return package_global_targets(scope, resolution.module_path, resolution.name);
-    case semantic::ResolutionKind::UsingExport:
-      // An export of a workspace package, also through a script that
-      // includes the file, is where that package declares it.
-      if (std::optional<semantic::PackageSymbol> symbol = semantic::workspace_symbol(context, name, offset, is_macro))
-        return workspace_global_targets(scope, *symbol);
-      return resolve_target_locations(
+    case semantic::ResolutionKind::UsingExport: {
+      std::vector<LspLocation> through_imports = resolve_target_locations(
           library_definition(context.model.imports, scope.snapshot, resolution.module, resolution.name),
           scope.encoding);
+      if (!through_imports.empty()) return through_imports;
+      // The `using` of a script that includes the file is not among the
+      // file's imports: an export of a workspace package is then where that
+      // package declares it.
+      if (std::optional<semantic::PackageSymbol> symbol = semantic::workspace_symbol(context, name, offset, is_macro))
+        return workspace_global_targets(scope, *symbol);
+      return {};
+    }
     case semantic::ResolutionKind::BuiltinExport: return builtin_export_targets(scope, resolution.module, resolution.name);
     default: return {};
   }
