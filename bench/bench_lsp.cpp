@@ -33,8 +33,9 @@
 //
 //   parse-p95, tokens-p95, tokens-vs-parse, symbols-p95, folding-p95 and
 //   selection-p95: see lsp_outline_figures.hpp
-//   index-cold, index-warm, reindex-package, harvest-package and
-//   reindex-vs-harvest: see lsp_index_figures.hpp (last: they change HOME)
+//   index-cold, index-warm, reindex-package, harvest-package,
+//   reindex-vs-harvest, index-cold-members, harvest-members and
+//   members-vs-harvests: see lsp_index_figures.hpp (last: they change HOME)
 //   completion-p50, completion-p95, completion-beyond-model, completion-items,
 //   escape-all, resolve and signature-p95: see lsp_completion_figures.hpp
 //   (`bench_lsp --completion` prints these alone)

@@ -10,6 +10,13 @@
 //                            report of its re-index, best of 5
 //   harvest-package X ms     harvest_package of Flux in process, best of 5
 //   reindex-vs-harvest X.XXx the two over each other (aim at most 1.2)
+//   index-cold-members X ms  spawning the server at a root whose [workspace]
+//                            lists 20 generated member packages (each Flux's
+//                            src/layers, the next using the one before, a
+//                            test folder each) until the end report, best of 3
+//   harvest-members X ms     the sum of harvest_package of the 20, in process,
+//                            best of 3
+//   members-vs-harvests X.XXx the two over each other (aim at most 2.0)
 //
 // The end report follows the index's delivery to the analysis thread, so
 // these time the loader's work, not the database's.
@@ -20,8 +27,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "env/package_harvest.hpp"
 #include "lsp_client.hpp"
@@ -82,7 +91,64 @@ inline std::filesystem::path isolate_environment() {
   return dir;
 }
 
+constexpr int MEMBER_COUNT = 20;
+
+// ROOT/Project.toml listing lib/M1 .. lib/M20; Mi includes a copy of the
+// layer files and uses M(i-1); each has test/runtests.jl with an included
+// test file.
+inline std::filesystem::path write_members(const std::filesystem::path& dir, const std::filesystem::path& flux) {
+  namespace fs = std::filesystem;
+  fs::path root = dir / "members";
+  std::string projects;
+  std::vector<fs::path> layers;
+  for (const fs::directory_entry& entry : fs::directory_iterator(flux / "src/layers")) layers.push_back(entry.path());
+  std::sort(layers.begin(), layers.end());
+  for (int i = 1; i <= MEMBER_COUNT; ++i) {
+    std::string name = "M" + std::to_string(i);
+    fs::path member = root / "lib" / name;
+    fs::create_directories(member / "src");
+    fs::create_directories(member / "test");
+    projects += (i > 1 ? ", \"" : "\"") + ("lib/" + name) + "\"";
+    std::ofstream(member / "Project.toml") << "name = \"" << name << "\"\n";
+    std::ofstream entry(member / "src" / (name + ".jl"));
+    entry << "module " << name << "\n";
+    if (i > 1) entry << "using M" << i - 1 << "\n";
+    for (const fs::path& layer : layers) {
+      fs::copy_file(layer, member / "src" / layer.filename(), fs::copy_options::overwrite_existing);
+      entry << "include(\"" << layer.filename().string() << "\")\n";
+    }
+    entry << "end\n";
+    std::ofstream(member / "test/runtests.jl") << "using " << name << ", Test\ninclude(\"api.jl\")\n";
+    std::ofstream(member / "test/api.jl") << "@test true\n";
+  }
+  std::ofstream(root / "Project.toml") << "[workspace]\nprojects = [" << projects << "]\n";
+  return root;
+}
+
 }  // namespace index_figures
+
+// A root of 20 member packages: its cold index beside the sum of their
+// harvests (workspace packages are never cached, so every pass is cold).
+inline void print_member_figures(const std::string& program, const std::filesystem::path& flux,
+                                 const std::filesystem::path& dir) {
+  using namespace index_figures;
+  std::filesystem::path root = write_members(dir, flux);
+  double cold = 1e30;
+  for (int round = 0; round < 3; ++round) cold = std::min(cold, index_round(program, root));
+  double harvests = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= MEMBER_COUNT; ++i) {
+      std::string name = "M" + std::to_string(i);
+      semantic::PackageSummary summary = env::harvest_package(root / "lib" / name, name);
+      if (summary.files.empty()) return;
+    }
+    harvests = std::min(harvests, ms_between(start));
+  }
+  std::printf("index-cold-members %.1f ms\nharvest-members %.1f ms\nmembers-vs-harvests %.2fx\n", cold, harvests,
+              cold / harvests);
+  std::fflush(stdout);
+}
 
 inline void print_index_figures(const std::string& program, const std::filesystem::path& flux) {
   using namespace index_figures;
@@ -116,6 +182,7 @@ inline void print_index_figures(const std::string& program, const std::filesyste
   std::printf("reindex-package %.1f ms\nharvest-package %.1f ms\nreindex-vs-harvest %.2fx\n", reindex, harvest,
               reindex / harvest);
   std::fflush(stdout);
+  print_member_figures(program, flux, dir);
   std::filesystem::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 #include "env/environment.hpp"
 #include "env/julia_env.hpp"
 #include "env/library_cache.hpp"
+#include "env/workspace_members.hpp"
 
 namespace quelm::cli {
 namespace fs = std::filesystem;
@@ -29,7 +30,11 @@ std::optional<env::LibraryIndex> lint_library_index(const linter::RuleSet& rules
   if (!environment || !*environment) return std::nullopt;
   std::optional<fs::path> cache;
   if (std::optional<fs::path> root = env::library_cache_dir()) cache = env::versioned_cache_dir(*root);
-  return env::build_library_index(std::span(&**environment, 1), cache);
+  // The members of the root's workspace are packages of the index too, as
+  // the language server reads them; a member that cannot be read is left out.
+  std::vector<env::Environment> environments = std::move(env::workspace_members(**environment).environments);
+  environments.insert(environments.begin(), std::move(**environment));
+  return env::build_library_index(environments, cache);
 }
 
 }  // namespace quelm::cli

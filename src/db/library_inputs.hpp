@@ -1,10 +1,11 @@
 #pragma once
 // The world around the open documents, as four singleton inputs: the
 // library index of the Julia environment (its package summaries, their root
-// folders, the names of the workspace packages and the manifest's
-// dependencies), the project files of the workspace packages, every source
-// file of those packages, and the files of the script projects that the
-// configured entry points reach.
+// folders, the names of the workspace packages, the manifest's dependencies
+// and the workspace's test and documentation scripts), the project files of
+// the workspace packages, every source file of those packages and scripts,
+// and the files of the script projects that the configured entry points
+// reach.
 //
 // The library index and the project files change rarely and are written
 // with high durability, so that an edit of a document never makes the
@@ -84,6 +85,9 @@ inline const query::Field<LibraryIndexTag, LibraryPackages> LIBRARY_PACKAGES{LIB
 inline const query::Field<LibraryIndexTag, PackageRoots> LIBRARY_ROOTS{LIBRARY_INDEX, "roots"};
 inline const query::Field<LibraryIndexTag, WorkspaceNames> LIBRARY_WORKSPACES{LIBRARY_INDEX, "workspaces"};
 inline const query::Field<LibraryIndexTag, DependencyMap> LIBRARY_DEPS{LIBRARY_INDEX, "deps"};
+// The workspace's test and documentation scripts, whose files join the
+// workspace files.
+inline const query::Field<LibraryIndexTag, env::WorkspaceScripts> LIBRARY_SCRIPTS{LIBRARY_INDEX, "scripts"};
 
 inline const query::InputKind<ProjectFilesTag> PROJECT_FILES{"ProjectFiles"};
 inline const query::Field<ProjectFilesTag, ProjectFileMap> PROJECT_FILES_FILES{PROJECT_FILES, "files"};

@@ -57,6 +57,12 @@ WorkspaceNames library_workspaces(const DbSnapshot& db) {
   return names ? *names : WorkspaceNames{};
 }
 
+std::shared_ptr<const env::WorkspaceScripts> library_scripts(const DbSnapshot& db) {
+  if (std::shared_ptr<const env::WorkspaceScripts> scripts = library_field(db, LIBRARY_SCRIPTS)) return scripts;
+  static const auto none = std::make_shared<const env::WorkspaceScripts>();
+  return none;
+}
+
 std::optional<SourceFile> project_file_id(const DbSnapshot& db, std::string_view package) {
   std::optional<ProjectFilesInput> input = db.query_handle().singleton(PROJECT_FILES);
   if (!input) return std::nullopt;
@@ -96,9 +102,33 @@ std::shared_ptr<const semantic::PackageSummary> workspace_package_for_path(const
 
 std::optional<FileModuleContext> file_module_context(const DbSnapshot& db, const std::filesystem::path& path) {
   std::shared_ptr<const semantic::PackageSummary> package = workspace_package_for_path(db, path);
-  if (!package) return std::nullopt;
-  FileModuleContext context{std::move(package), {}};
+  if (!package) {
+    std::vector<ScriptHostRef> scripts = workspace_script_hosts(db, path);
+    if (scripts.empty()) return std::nullopt;
+    return FileModuleContext{nullptr, {}, std::move(scripts), library_workspaces(db)};
+  }
+  FileModuleContext context{std::move(package), {}, {}, library_workspaces(db)};
   if (std::optional<SourceFile> file = db.file_id_for_path(path)) context.module_path = *host_module_of(db, *file);
+  return context;
+}
+
+semantic::ResolveContext file_resolve_context(const semantic::SemanticModel& model,
+                                              const semantic::LibraryLookup& library, const FileModuleContext* module) {
+  semantic::ResolveContext context{model, library, std::nullopt, nullptr, {}, std::nullopt};
+  if (!module) return context;
+  context.workspaces = module->workspaces;
+  if (module->package) {
+    context.module_path.emplace();
+    for (const std::string& name : module->module_path) context.module_path->emplace_back(name);
+    context.package_root = &module->package->root;
+    context.package_name = module->package->package;
+    return context;
+  }
+  if (module->scripts.empty()) return context;
+  std::vector<semantic::ScriptHost>& hosts = context.hosts.emplace();
+  hosts.reserve(module->scripts.size());
+  for (const ScriptHostRef& script : module->scripts) hosts.push_back({script.module_path, script.program.get()});
+  context.own_form_after_hosts = true;
   return context;
 }
 

@@ -38,7 +38,9 @@ void store_library_index(AnalysisDatabase& db, env::PackageMap packages, Package
   set_packages(db, index, std::move(packages));
   write_field(db, LIBRARY_ROOTS, index, std::move(roots), HIGH);
   write_field(db, LIBRARY_WORKSPACES, index, std::move(workspaces), HIGH);
-  if (created) write_field(db, LIBRARY_DEPS, index, DependencyMap{}, HIGH);
+  if (!created) return;
+  write_field(db, LIBRARY_DEPS, index, DependencyMap{}, HIGH);
+  write_field(db, LIBRARY_SCRIPTS, index, env::WorkspaceScripts{}, HIGH);
 }
 
 void set_library_deps(AnalysisDatabase& db, DependencyMap deps) {
@@ -49,6 +51,19 @@ void set_library_deps(AnalysisDatabase& db, DependencyMap deps) {
   set_packages(db, index, {});
   write_field(db, LIBRARY_ROOTS, index, PackageRoots{}, HIGH);
   write_field(db, LIBRARY_WORKSPACES, index, WorkspaceNames{}, HIGH);
+  write_field(db, LIBRARY_SCRIPTS, index, env::WorkspaceScripts{}, HIGH);
+}
+
+void set_library_scripts(AnalysisDatabase& db, env::WorkspaceScripts scripts) {
+  bool created = false;
+  LibraryIndexInput index = singleton_for_write(db, LIBRARY_INDEX, created);
+  if (created) {
+    set_packages(db, index, {});
+    write_field(db, LIBRARY_ROOTS, index, PackageRoots{}, HIGH);
+    write_field(db, LIBRARY_WORKSPACES, index, WorkspaceNames{}, HIGH);
+    write_field(db, LIBRARY_DEPS, index, DependencyMap{}, HIGH);
+  }
+  write_field(db, LIBRARY_SCRIPTS, index, std::move(scripts), HIGH);
 }
 
 void update_library_index(AnalysisDatabase& db, env::PackageMap packages) {
@@ -86,6 +101,10 @@ void sync_workspace_files(AnalysisDatabase& db) {
       if (file && seen.insert(*file).second) list.push_back(*file);
     }
   }
+  for (const fs::path& path : library_scripts(db)->files) {
+    Result<SourceFile> file = db.source_file_for_path(path);
+    if (file && seen.insert(*file).second) list.push_back(*file);
+  }
   std::vector<std::pair<fs::path, SourceFile>> keyed;
   keyed.reserve(list.size());
   for (SourceFile file : list) keyed.emplace_back(db.source_file_path(file), file);
@@ -105,6 +124,7 @@ void apply_library_index(AnalysisDatabase& db, env::LibraryIndex index) {
   DependencyMap deps;
   for (const auto& [name, dep] : index.deps) deps.emplace(name, dependency_info(dep));
   set_library_deps(db, std::move(deps));
+  set_library_scripts(db, std::move(index.scripts));
   store_library_index(db, std::move(index.packages), std::move(index.roots), std::move(index.workspaces));
   sync_workspace_files(db);
 }

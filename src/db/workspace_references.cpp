@@ -7,6 +7,7 @@
 #include "db/library_lookups.hpp"
 #include "db/project_queries.hpp"
 #include "db/semantic_queries.hpp"
+#include "db/workspace_script_queries.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
@@ -56,27 +57,29 @@ std::vector<std::string> path_strings(const ModulePath& path) {
   return texts;
 }
 
+// The occurrences of one file: its package's globals it defines (a file
+// of a package), and the uses of any workspace package's globals.
 class OccurrenceCollector {
  public:
-  OccurrenceCollector(const SemanticModel& model, const semantic::PackageSummary& package, ModulePath host,
+  OccurrenceCollector(const SemanticModel& model, std::optional<FileModuleContext> place,
                       const semantic::LibraryLookup& library)
-      : model_(model),
-        package_(package),
-        host_(std::move(host)),
-        context_{model, library, host_, &package.root, package.package, std::nullopt} {}
+      : model_(model), place_(std::move(place)), context_(file_resolve_context(model, library, place_)) {}
 
   void add_definitions() {
+    if (!place_->package) return;
+    const semantic::PackageSummary& package = *place_->package;
     ReferencesByBinding references(model_);
     for (semantic::BindingId id = 0; id < model_.bindings.size(); ++id) {
       const Binding& binding = model_.bindings[id];
       if (!semantic::is_global_scope(model_.scopes[binding.scope].kind)) continue;
-      ModulePath module_path = semantic::package_module_path(model_, host_, binding.scope, package_.package);
-      const semantic::ModuleSummary* summary = semantic::find_module_summary(package_.root, path_strings(module_path));
+      ModulePath module_path = semantic::package_module_path(model_, *context_.module_path, binding.scope,
+                                                             package.package);
+      const semantic::ModuleSummary* summary = semantic::find_module_summary(package.root, path_strings(module_path));
       if (!summary) continue;
       for (bool macro : {false, true}) {
         std::optional<std::string> name = semantic::binding_lookup_name(binding, macro);
         if (!name || !semantic::module_declares(*summary, *name, macro)) continue;
-        std::vector<Occurrence>& list = list_of(semantic::Name(*name), module_path, macro);
+        std::vector<Occurrence>& list = list_of(semantic::Name(*name), module_path, macro, package.package);
         list.push_back({binding.start, binding.end, 1, true});
         for (uint32_t reference : references.of(id)) list.push_back(use_of(model_.references[reference]));
       }
@@ -84,12 +87,12 @@ class OccurrenceCollector {
   }
 
   // The uses of names the file does not declare, and the names of other
-  // modules of the package that imports, qualified names and export lists
+  // modules or packages that imports, qualified names and export lists
   // write.
   void add_uses_of_other_files() {
     for (const semantic::PackageOccurrence& occurrence : semantic::package_occurrences(context_)) {
       const semantic::PackageSymbol& symbol = occurrence.symbol;
-      list_of(semantic::Name(symbol.name), symbol.module_path, symbol.is_macro)
+      list_of(semantic::Name(symbol.name), symbol.module_path, symbol.is_macro, symbol.package)
           .push_back({occurrence.start, occurrence.end, static_cast<uint8_t>(occurrence.write ? 1 : 0), false});
     }
   }
@@ -106,25 +109,34 @@ class OccurrenceCollector {
   }
 
  private:
-  std::vector<Occurrence>& list_of(semantic::Name name, const ModulePath& module_path, bool macro) {
-    return occurrences_[WorkspaceSymbolKey{std::move(name), module_path, static_cast<uint8_t>(macro), package_.package}];
+  std::vector<Occurrence>& list_of(semantic::Name name, const ModulePath& module_path, bool macro,
+                                   const std::string& package) {
+    return occurrences_[WorkspaceSymbolKey{std::move(name), module_path, static_cast<uint8_t>(macro), package}];
   }
 
   const SemanticModel& model_;
-  const semantic::PackageSummary& package_;
-  ModulePath host_;
+  std::optional<FileModuleContext> place_;
   semantic::ResolveContext context_;
   WorkspaceOccurrences occurrences_;
 };
 
+// Where the file stands, read through tracked queries only: its package
+// and host module path, else the workspace scripts that include it.
+std::optional<FileModuleContext> file_place(const DbSnapshot& db, SourceFile file) {
+  fs::path path = db.source_file_path(file);
+  std::shared_ptr<const semantic::PackageSummary> package = workspace_package_for_path(db, path);
+  if (package) return FileModuleContext{std::move(package), *host_module_of(db, file), {}, library_workspaces(db)};
+  std::vector<ScriptHostRef> scripts = workspace_script_hosts(db, path);
+  if (scripts.empty()) return std::nullopt;
+  return FileModuleContext{nullptr, {}, std::move(scripts), library_workspaces(db)};
+}
+
 std::shared_ptr<const WorkspaceOccurrences> file_workspace_occurrences_body(const DbSnapshot& db, SourceFile file) {
   std::shared_ptr<const SemanticModel> model = semantic_model(db, file);
-  std::shared_ptr<const semantic::PackageSummary> package = workspace_package_for_path(db, db.source_file_path(file));
-  if (!package) return std::make_shared<const WorkspaceOccurrences>();
-  ModulePath host;
-  for (const std::string& name : *host_module_of(db, file)) host.emplace_back(name);
+  std::optional<FileModuleContext> place = file_place(db, file);
+  if (!place) return std::make_shared<const WorkspaceOccurrences>();
   std::shared_ptr<const LibraryPackages> library = library_packages(db);
-  OccurrenceCollector collector(*model, *package, std::move(host), library->lookup());
+  OccurrenceCollector collector(*model, std::move(place), library->lookup());
   collector.add_definitions();
   collector.add_uses_of_other_files();
   return std::make_shared<const WorkspaceOccurrences>(collector.take());

@@ -58,15 +58,6 @@ std::optional<ActiveProject> active_project(const JuliaEnv& env, const std::vect
   return std::nullopt;
 }
 
-void take_project_record(Environment& environment, const ProjectToml& project) {
-  if (project.name) environment.project_name = project.name->text;
-  if (project.uuid) environment.project_uuid = parse_uuid(project.uuid->text);
-  for (const ProjectEntry& dep : project.deps) {
-    environment.declared_deps.insert(dep.key.text);
-    if (std::optional<Uuid> uuid = parse_uuid(dep.value.text)) environment.deps.emplace(dep.key.text, *uuid);
-  }
-}
-
 // The current format keeps its entries under "deps"; the older one at the
 // top level, where keys such as "julia_version" yield nothing.
 Expected<void, EnvironmentError> read_manifest_packages(Environment& environment) {
@@ -93,6 +84,24 @@ void locate_standard_libraries(Environment& environment) {
 }
 
 }  // namespace
+
+void take_project_record(Environment& environment, const ProjectToml& project) {
+  if (project.name) environment.project_name = project.name->text;
+  if (project.uuid) environment.project_uuid = parse_uuid(project.uuid->text);
+  for (const ProjectEntry& dep : project.deps) {
+    environment.declared_deps.insert(dep.key.text);
+    if (std::optional<Uuid> uuid = parse_uuid(dep.value.text)) environment.deps.emplace(dep.key.text, *uuid);
+  }
+  for (const SpannedText& member : project.workspace_projects)
+    environment.member_dirs.push_back(environment.project_dir / member.text);
+  for (const ProjectSourceEntry& source : project.sources) {
+    if (source.value.kind != toml::ValueKind::Table) continue;
+    for (const TomlEntry& entry : source.value.entries) {
+      if (entry.key == "path" && entry.value.kind == toml::ValueKind::String)
+        environment.member_dirs.push_back(environment.project_dir / entry.value.text);
+    }
+  }
+}
 
 Expected<std::optional<Environment>, EnvironmentError> resolve_environment(const JuliaEnv& env) {
   Environment environment;

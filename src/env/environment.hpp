@@ -47,12 +47,20 @@ struct Environment {
   std::map<std::string, Uuid, std::less<>> deps;
   // Every [deps] name, whatever its value.
   std::set<std::string, std::less<>> declared_deps;
+  // The folders that `[workspace] projects` and the `path` of `[sources]`
+  // entries name, joined to `project_dir`, in that order: projects that
+  // Julia loads beside this one as packages of the same environment.
+  std::vector<std::filesystem::path> member_dirs;
   std::optional<std::filesystem::path> manifest_file;
   // Every usable manifest entry, by name (byte order; one name's entries in
   // array order).
   std::vector<ManifestPackage> packages;
   std::optional<JuliaInstallation> installation;
 };
+
+// The name, UUID, [deps] and member folders of `project` into `environment`,
+// whose `project_dir` is set.
+void take_project_record(Environment& environment, const ProjectToml& project);
 
 // No project anywhere gives none; a project or manifest that cannot be read
 // or parsed gives the error naming that file, and nothing partial.

@@ -20,6 +20,7 @@
 #include "env/environment.hpp"
 #include "env/package_entry.hpp"
 #include "env/package_source.hpp"
+#include "env/workspace_scripts.hpp"
 #include "julia_version/julia_version.hpp"
 #include "semantic/library_lookup.hpp"
 #include "semantic/summary_includes.hpp"
@@ -44,6 +45,9 @@ struct LibraryIndex {
   std::map<std::string, LibraryDep, std::less<>> deps;
   std::map<std::string, std::shared_ptr<const NameSet>, std::less<>> declared_deps;
   std::map<std::string, std::filesystem::path, std::less<>> project_files;
+  // The workspace's test and documentation scripts; the language server's
+  // index loader finds them, `build_library_index` leaves them empty.
+  WorkspaceScripts scripts;
 };
 
 // The package of exactly that name (byte for byte), or null.

@@ -74,6 +74,20 @@ Expected<std::vector<ProjectSourceEntry>, toml::Error> read_sources(const Docume
   return entries;
 }
 
+// `[workspace] projects`: its strings; a table, array or item of another
+// type is passed over, since a project that Julia reads is never refused
+// for it here.
+std::vector<SpannedText> read_workspace_projects(const Document& document, const toml::Entry& table) {
+  std::vector<SpannedText> projects;
+  if (document.kind(table.value) != ValueKind::Table) return projects;
+  const toml::Entry* list = document.find(table.value, "projects");
+  if (!list || document.kind(list->value) != ValueKind::Array) return projects;
+  for (ValueId item : document.items(list->value)) {
+    if (document.kind(item) == ValueKind::String) projects.push_back(spanned(document.string(item), document.span(item)));
+  }
+  return projects;
+}
+
 // Reads one top-level entry into its field; other keys are skipped.
 std::optional<toml::Error> read_entry(const Document& document, const toml::Entry& entry, ProjectToml& project) {
   auto store = [](auto& field, auto&& read) -> std::optional<toml::Error> {
@@ -89,6 +103,7 @@ std::optional<toml::Error> read_entry(const Document& document, const toml::Entr
   if (key == "extras") return store(project.extras, read_string_table(document, entry));
   if (key == "weakdeps") return store(project.weakdeps, read_string_table(document, entry));
   if (key == "sources") return store(project.sources, read_sources(document, entry));
+  if (key == "workspace") project.workspace_projects = read_workspace_projects(document, entry);
   return std::nullopt;
 }
 

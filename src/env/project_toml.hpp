@@ -8,7 +8,9 @@
 //   Bar = "7876af07-990d-54b4-ab0e-23690620f79a"
 //
 // Other top-level keys (version, authors, targets, ...) are skipped whatever
-// their value. One value of the wrong type fails the whole reading.
+// their value. One value of the wrong type fails the whole reading, except
+// in `[workspace]`, which older readers skipped whole: there only the
+// strings of `projects` are taken and anything else is passed over.
 
 #include <cstdint>
 #include <optional>
@@ -53,6 +55,9 @@ struct ProjectToml {
   std::vector<ProjectEntry> weakdeps;
   // Package name -> any value, not interpreted.
   std::vector<ProjectSourceEntry> sources;
+  // The strings of `[workspace] projects`, in file order: folders relative
+  // to the project's.
+  std::vector<SpannedText> workspace_projects;
 };
 
 // The entry under `key`, or null.

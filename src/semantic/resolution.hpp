@@ -69,6 +69,16 @@ struct ResolveContext {
   std::string package_name;
   // Present (possibly empty) when the file is resolved in the host form.
   std::optional<std::vector<ScriptHost>> hosts;
+  // The packages of the workspace, whose globals the language server follows
+  // a file's uses into (references and rename); resolution itself never
+  // reads it. Empty outside the server.
+  std::span<const std::string> workspaces = {};
+  // The language server's reading of the workspace's scripts: where the
+  // hosts leave a name unresolved or undetermined, or find it only as a
+  // name of their module, the own form answers when it can (the file's
+  // imports, also local ones, then Base and Core), as it did before the
+  // scripts were known.
+  bool own_form_after_hosts = false;
 };
 
 enum class ResolutionKind : uint32_t {
@@ -123,7 +133,8 @@ Resolution resolve_name(const ResolveContext& context, std::string_view name, ui
                         const ScriptHost* host = nullptr);
 
 // The form the context asks for; in the host form the answer stands only
-// when every host gives it, else it is Undetermined (also for no hosts).
+// when every host gives it, else it is Undetermined (also for no hosts), and
+// then, with `own_form_after_hosts`, the own form's answer replaces it.
 Resolution resolve_name_in_hosts(const ResolveContext& context, std::string_view name, uint32_t offset, bool is_macro);
 
 // The path below the package's root of the sub-module that `name` names

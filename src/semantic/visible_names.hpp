@@ -37,8 +37,10 @@ struct SymbolKey {
 std::vector<BindingId> visible_bindings_at(const SemanticModel& model, uint32_t offset);
 
 // Every name in reach at the offset, in discovery order, each once: the
-// file's bindings, then the current package module's names, the exports of
-// whole-module usings of the file and of that module, and Base's and Core's.
+// file's bindings, then the current package module's names, in the host
+// form the names of each host's module and the exports of its usings, the
+// exports of whole-module usings of the file and of the package module, and
+// Base's and Core's.
 std::vector<VisibleName> visible_names(const ResolveContext& context, uint32_t offset, bool is_macro);
 
 // None for a local binding, or when the package module does not declare it.

@@ -15,6 +15,12 @@ void AnalysisThread::apply_library(LibraryUpdate update) {
     (void)ends_.outbound.send(OutboundMessage{InlayHintRefresh{}});
     return;
   }
+  if (auto* scripts = std::get_if<LibraryUpdate::Scripts>(&update.value)) {
+    db::set_library_scripts(database_, std::move(scripts->scripts));
+    db::sync_workspace_files(database_);
+    refresh_include_diagnostics();
+    return;
+  }
   auto& package = std::get<LibraryUpdate::Package>(update.value);
   env::PackageMap packages;
   if (std::shared_ptr<const db::LibraryPackages> stored = db::library_packages(database_)) packages = stored->map();

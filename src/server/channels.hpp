@@ -45,12 +45,16 @@ struct ProjectDiagnostics {
 struct DiagnosticRefresh {};
 // The library changed: inlay hints may show other versions.
 struct InlayHintRefresh {};
+// A warning for the user, sent as "window/logMessage" of type 2.
+struct UserWarning {
+  std::string text;
+};
 
 // A message for the main loop from another thread: diagnostics, a refresh,
 // or the response to a request that went to the background.
 struct OutboundMessage {
   std::variant<LintDiagnostics, IncludeDiagnostics, ProjectDiagnostics, DiagnosticRefresh, InlayHintRefresh,
-               protocol::Response>
+               UserWarning, protocol::Response>
       value;
 };
 
@@ -70,7 +74,12 @@ struct LibraryUpdate {
     std::string name;
     std::shared_ptr<const semantic::PackageSummary> summary;
   };
-  std::variant<Index, Package> value;
+  // The workspace's test and documentation scripts found again after a
+  // file outside every package's src changed.
+  struct Scripts {
+    env::WorkspaceScripts scripts;
+  };
+  std::variant<Index, Package, Scripts> value;
 };
 
 // A path for the index loader to index again; none for the whole workspace.

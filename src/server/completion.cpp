@@ -59,14 +59,7 @@ std::span<const std::string_view> completion_keywords() { return KEYWORDS; }
 
 semantic::ResolveContext completion_resolve_context(const semantic::SemanticModel& model,
                                                     const CompletionInputs& inputs) {
-  semantic::ResolveContext context{model, inputs.library, std::nullopt, nullptr, {}, std::nullopt};
-  if (inputs.module && inputs.module->package) {
-    context.module_path.emplace();
-    for (const std::string& name : inputs.module->module_path) context.module_path->emplace_back(name);
-    context.package_root = &inputs.module->package->root;
-    context.package_name = inputs.module->package->package;
-  }
-  return context;
+  return db::file_resolve_context(model, inputs.library, inputs.module);
 }
 
 std::vector<CompletionItem> visible_name_items(const semantic::ResolveContext& context, uint32_t offset,

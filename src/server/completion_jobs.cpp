@@ -34,8 +34,12 @@ void run_job(jobs::Completion& job, const ReadContext& context) {
         return completions_at(inputs, offset);
       });
   if (!items) {
+    // The file's place (its package and module, or the scripts that include
+    // it) goes by its path, so a keystroke that the snapshot has not seen
+    // yet still completes the names of the package it belongs to.
     StandaloneDocument document = parse_standalone(text, true);
-    CompletionInputs inputs{*document.model, document.root(), context.snapshot, library, nullptr,
+    std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
+    CompletionInputs inputs{*document.model, document.root(), context.snapshot, library, module ? &*module : nullptr,
                             document.index,  context.encoding, nullptr};
     auto own_offset = static_cast<uint32_t>(
         text::position_to_offset(document.index, job.position.line, job.position.character, context.encoding));

@@ -42,6 +42,14 @@ std::vector<LspLocation> package_global_targets(const DefinitionScope& scope, co
                                   scope.encoding);
 }
 
+// A global of a module of a workspace package, the own or another.
+std::vector<LspLocation> workspace_global_targets(const DefinitionScope& scope, const semantic::PackageSymbol& symbol) {
+  const semantic::ModuleSummary* module = semantic::package_symbol_module(scope.file.get(), symbol);
+  if (!module) return {};
+  return resolve_target_locations(library_symbol_locations(scope.snapshot, symbol.package, *module, symbol.name),
+                                  scope.encoding);
+}
+
 std::vector<LspLocation> builtin_export_targets(const DefinitionScope& scope, const std::string& module,
                                                 std::string_view name) {
   return resolve_target_locations(builtin_export_locations(scope.snapshot, package_of(scope), module, name),
@@ -53,7 +61,7 @@ std::vector<LspLocation> builtin_export_targets(const DefinitionScope& scope, co
 std::vector<LspLocation> bound_targets(const DefinitionScope& scope, semantic::BindingId binding) {
   const semantic::ResolveContext& context = scope.file.get();
   if (std::optional<semantic::PackageSymbol> symbol = semantic::import_binding_symbol(context, binding))
-    return package_global_targets(scope, symbol->module_path, symbol->name);
+    return workspace_global_targets(scope, *symbol);
   return binding_definition_locations(context.model, scope.uri, binding, scope.index, scope.encoding);
 }
 
@@ -96,10 +104,18 @@ std::vector<LspLocation> definition_targets(const DefinitionScope& scope, std::s
     case semantic::ResolutionKind::Binding: return bound_targets(scope, resolution.binding);
     case semantic::ResolutionKind::ModuleGlobal:
       return package_global_targets(scope, resolution.module_path, resolution.name);
-    case semantic::ResolutionKind::UsingExport:
-      return resolve_target_locations(
+    case semantic::ResolutionKind::UsingExport: {
+      std::vector<LspLocation> through_imports = resolve_target_locations(
           library_definition(context.model.imports, scope.snapshot, resolution.module, resolution.name),
           scope.encoding);
+      if (!through_imports.empty()) return through_imports;
+      // The `using` of a script that includes the file is not among the
+      // file's imports: an export of a workspace package is then where that
+      // package declares it.
+      if (std::optional<semantic::PackageSymbol> symbol = semantic::workspace_symbol(context, name, offset, is_macro))
+        return workspace_global_targets(scope, *symbol);
+      return {};
+    }
     case semantic::ResolutionKind::BuiltinExport: return builtin_export_targets(scope, resolution.module, resolution.name);
     default: return {};
   }
@@ -138,11 +154,10 @@ std::vector<LspLocation> goto_definition(const DefinitionScope& scope, uint32_t 
   const semantic::ResolveContext& context = scope.file.get();
   const SemanticModel& model = context.model;
   if (std::optional<std::vector<LspLocation>> documented = docstring_definition(scope, offset)) return *documented;
-  // A name of a sibling module written in an import, a qualified name or an
-  // export list.
+  // A name of a sibling module or of another workspace package written in
+  // an import, a qualified name or an export list.
   for (const semantic::PackageOccurrence& occurrence : semantic::package_name_occurrences(context)) {
-    if (holds(occurrence.start, occurrence.end, offset))
-      return package_global_targets(scope, occurrence.symbol.module_path, occurrence.symbol.name);
+    if (holds(occurrence.start, occurrence.end, offset)) return workspace_global_targets(scope, occurrence.symbol);
   }
   for (const semantic::QualifiedRead& read : model.qualified_reads) {
     if (holds(read.start, read.end, offset))

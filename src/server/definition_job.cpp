@@ -31,12 +31,17 @@ json definition_json(const std::vector<LspLocation>& locations) {
 }
 
 // Whether the symbol is a function its module defines itself (not a method
-// added to another module's function).
-bool names_own_function(const std::optional<db::FileModuleContext>& module, const db::WorkspaceSymbolKey& key) {
-  if (key.kind != 0 || !module || !module->package) return false;
+// added to another module's function), in the file's own package or in
+// another of the workspace.
+bool names_own_function(const db::DbSnapshot& snapshot, const std::optional<db::FileModuleContext>& module,
+                        const db::WorkspaceSymbolKey& key) {
+  if (key.kind != 0 || !module) return false;
+  std::shared_ptr<const semantic::PackageSummary> package = module->package;
+  if (!package || package->package != key.package) package = db::library_package(snapshot, key.package);
+  if (!package) return false;
   std::vector<std::string> path;
   for (const semantic::Name& name : key.module_path) path.emplace_back(name.view());
-  const semantic::ModuleSummary* summary = semantic::find_module_summary(module->package->root, path);
+  const semantic::ModuleSummary* summary = semantic::find_module_summary(package->root, path);
   if (!summary) return false;
   return std::any_of(summary->functions.begin(), summary->functions.end(), [&](const semantic::FunctionSummary& f) {
     return f.name == key.name.view() && !f.qualifier;
@@ -68,7 +73,7 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
     std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
     std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
     std::optional<db::WorkspaceSymbolKey> key = symbol_at_offset(context.snapshot, job.path, *model, offset);
-    if (key && names_own_function(module, *key)) {
+    if (key && names_own_function(context.snapshot, module, *key)) {
       std::vector<LspLocation> methods = method_definitions(context, *key);
       if (!methods.empty()) return methods;
     }

@@ -1,10 +1,13 @@
 #pragma once
 // The resolution context of a Julia file in the server: its model, the
-// snapshot's library, and the workspace package that owns the file with the
-// file's module path in it (none for a file that no package owns). It holds
-// what the context points into, so it is made in place and never moved.
+// snapshot's library, and where the file stands in the workspace: the
+// workspace package that owns it with the file's module path in it, or the
+// workspace scripts that include it (their programs' modules are where its
+// names resolve), or neither. It holds what the context points into, so it
+// is made in place and never moved.
 
 #include <optional>
+#include <vector>
 
 #include "db/library_lookups.hpp"
 #include "semantic/resolution.hpp"

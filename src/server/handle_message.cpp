@@ -62,6 +62,8 @@ void on_outbound(LspState& state, OutboundMessage message) {
           send_diagnostic_refresh(state);
         } else if constexpr (std::is_same_v<T, InlayHintRefresh>) {
           send_inlay_hint_refresh(state);
+        } else if constexpr (std::is_same_v<T, UserWarning>) {
+          log_messages(state.client, {std::move(value.text)});
         } else {
           if (std::optional<protocol::Response> judged = judge_response(state, std::move(value)))
             state.send(std::move(*judged));

@@ -17,19 +17,21 @@ semantic::Resolution HierarchyResolver::resolve(std::string_view name, uint32_t 
 }
 
 std::optional<db::WorkspaceSymbolKey> HierarchyResolver::key_of(const semantic::PackageSymbol& symbol) const {
-  if (!context_.module()) return std::nullopt;
+  if (!context_.module() || !context_.module()->package) return std::nullopt;
   return db::WorkspaceSymbolKey{semantic::Name(symbol.name), symbol.module_path, uint8_t(symbol.is_macro ? 1 : 0),
-                                context_.module()->package->package};
+                                symbol.package};
 }
 
 std::optional<db::WorkspaceSymbolKey> HierarchyResolver::own_package_symbol(
     const semantic::Resolution& resolution) const {
-  if (resolution.kind != semantic::ResolutionKind::ModuleGlobal) return std::nullopt;
-  return key_of(semantic::PackageSymbol{resolution.module_path, resolution.name, false});
+  if (resolution.kind != semantic::ResolutionKind::ModuleGlobal || !context_.module() || !context_.module()->package)
+    return std::nullopt;
+  return key_of(semantic::PackageSymbol{resolution.module_path, resolution.name, false,
+                                        context_.module()->package->package});
 }
 
 std::optional<db::WorkspaceSymbolKey> HierarchyResolver::package_name_at(uint32_t start) {
-  if (!context_.module()) return std::nullopt;
+  if (!context_.module() || !context_.module()->package) return std::nullopt;
   if (!names_) names_ = semantic::package_name_occurrences(context_.get());
   auto at = std::lower_bound(names_->begin(), names_->end(), start,
                              [](const semantic::PackageOccurrence& o, uint32_t s) { return o.start < s; });

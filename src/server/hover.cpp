@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "server/docstring_code.hpp"
@@ -38,14 +39,7 @@ std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
 }
 
 semantic::ResolveContext resolve_context(const HoverSource& source) {
-  semantic::ResolveContext context{source.model, source.library, std::nullopt, nullptr, {}, std::nullopt};
-  if (source.context) {
-    context.module_path.emplace();
-    for (const std::string& segment : source.context->module_path) context.module_path->emplace_back(segment);
-    context.package_root = &source.context->package->root;
-    context.package_name = source.context->package->package;
-  }
-  return context;
+  return db::file_resolve_context(source.model, source.library, source.context);
 }
 
 // The module at `path` of the package named by its first segment: the
@@ -53,7 +47,7 @@ semantic::ResolveContext resolve_context(const HoverSource& source) {
 // a sub-module of the file's package that the module at `offset` sees.
 const ModuleSummary* qualified_target(const HoverSource& source, std::span<const std::string> path, uint32_t offset) {
   if (path.empty()) return nullptr;
-  if (source.context) {
+  if (source.context && source.context->package) {
     if (std::optional<semantic::ModulePath> sub =
             semantic::resolve_submodule(resolve_context(source), path.front(), offset)) {
       std::vector<std::string> below = texts_of(*sub);
@@ -62,7 +56,7 @@ const ModuleSummary* qualified_target(const HoverSource& source, std::span<const
     }
   }
   const ModuleSummary* root = nullptr;
-  if (source.context && source.context->package->package == path.front())
+  if (source.context && source.context->package && source.context->package->package == path.front())
     root = &source.context->package->root;
   else
     root = source.library.find_package(path.front());
@@ -76,7 +70,8 @@ std::optional<std::string> module_member_hover(const HoverSource& source, std::s
                                                std::string_view name, uint32_t offset) {
   const ModuleSummary* target = qualified_target(source, path, offset);
   std::vector<const semantic::FunctionSummary*> extending;
-  if (source.context) semantic::collect_methods_named(source.context->package->root, path, name, extending);
+  if (source.context && source.context->package)
+    semantic::collect_methods_named(source.context->package->root, path, name, extending);
   if (name.starts_with('@') || extending.empty()) {
     if (!target) return std::nullopt;
     return render_declaration(*target, name);
@@ -133,8 +128,30 @@ std::optional<std::string> library_declaration(const HoverSource& source, const 
   return module_member_hover(source, path, resolution.name, offset);
 }
 
+// The declaration of a workspace package's global: where its module
+// declares it, also for a name that a script including the file brings in.
+std::optional<std::string> workspace_declaration(const semantic::ResolveContext& context,
+                                                 const semantic::PackageSymbol& symbol) {
+  const ModuleSummary* module = semantic::package_symbol_module(context, symbol);
+  if (!module) return std::nullopt;
+  return render_declaration(*module, symbol.name);
+}
+
+// A binding of the file; in a script of the workspace (a test file), an
+// import binding of a workspace package's global shows that global, while a
+// package's own files keep the binding's hover.
+std::string bound_hover(const HoverSource& source, semantic::BindingId binding) {
+  if (source.context && !source.context->package && !source.context->scripts.empty()) {
+    semantic::ResolveContext context = resolve_context(source);
+    if (std::optional<semantic::PackageSymbol> symbol = semantic::import_binding_symbol(context, binding)) {
+      if (std::optional<std::string> text = workspace_declaration(context, *symbol)) return std::move(*text);
+    }
+  }
+  return binding_hover_markdown(source.model, binding, source.text);
+}
+
 std::optional<std::string> module_global_declaration(const HoverSource& source, const Resolution& resolution) {
-  if (!source.context) return std::nullopt;
+  if (!source.context || !source.context->package) return std::nullopt;
   std::vector<std::string> path = texts_of(resolution.module_path);
   const ModuleSummary* module = semantic::find_module_summary(source.context->package->root, path);
   if (!module) return std::nullopt;
@@ -175,13 +192,17 @@ protocol::LspPosition lsp_position(const text::LineIndex& index, uint32_t offset
 
 std::optional<std::string> hover_for_name(const HoverSource& source, std::string_view name, uint32_t offset,
                                           bool is_macro) {
-  Resolution resolution = semantic::resolve_name_in_hosts(resolve_context(source), name, offset, is_macro);
+  semantic::ResolveContext context = resolve_context(source);
+  Resolution resolution = semantic::resolve_name_in_hosts(context, name, offset, is_macro);
   switch (resolution.kind) {
     case ResolutionKind::Binding:
-      return binding_hover_markdown(source.model, resolution.binding, source.text);
+      return bound_hover(source, resolution.binding);
     case ResolutionKind::ModuleGlobal:
       return module_global_declaration(source, resolution);
     case ResolutionKind::UsingExport:
+      if (std::optional<semantic::PackageSymbol> symbol = semantic::workspace_symbol(context, name, offset, is_macro)) {
+        if (std::optional<std::string> text = workspace_declaration(context, *symbol)) return text;
+      }
       if (std::optional<std::string> text = library_declaration(source, resolution, offset)) return text;
       return using_import_declaration(source, resolution);
     case ResolutionKind::BuiltinExport:
@@ -202,15 +223,15 @@ std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offs
     return HoverText{std::move(*text), read->start, read->end};
   }
   if (const semantic::Reference* reference = first_holding(source.model.references, offset)) {
-    std::optional<std::string> text =
-        reference->binding ? binding_hover_markdown(source.model, *reference->binding, source.text)
-                           : hover_for_name(source, reference->name.view(), offset, reference->is_macro);
+    std::optional<std::string> text = reference->binding
+                                          ? bound_hover(source, *reference->binding)
+                                          : hover_for_name(source, reference->name.view(), offset, reference->is_macro);
     if (!text) return std::nullopt;
     return HoverText{std::move(*text), reference->start, reference->end};
   }
   if (const semantic::Binding* binding = first_holding(source.model.bindings, offset)) {
     auto id = static_cast<semantic::BindingId>(binding - source.model.bindings.data());
-    return HoverText{binding_hover_markdown(source.model, id, source.text), binding->start, binding->end};
+    return HoverText{bound_hover(source, id), binding->start, binding->end};
   }
   return std::nullopt;
 }

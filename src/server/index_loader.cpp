@@ -17,10 +17,13 @@
 #include "env/library_index.hpp"
 #include "env/package_harvest.hpp"
 #include "env/project_diagnostics.hpp"
+#include "env/workspace_members.hpp"
+#include "env/workspace_scripts.hpp"
 #include "log/log.hpp"
 #include "server/diagnostic_conversion.hpp"
 #include "server/failure_guard.hpp"
 #include "server/progress.hpp"
+#include "server/root_julia_files.hpp"
 #include "text/path.hpp"
 #include "text/uri.hpp"
 
@@ -41,6 +44,8 @@ struct ResolvedRoots {
   std::vector<env::Environment> environments;
   // By normalised project-file path, compared component by component.
   std::map<fs::path, DiagnosticList> diagnostics;
+  // The roots whose environment and its workspace hold no package.
+  std::vector<fs::path> without_package;
 };
 
 // Whether `prefix` is `path` or one of its ancestors, component by component.
@@ -67,6 +72,14 @@ DiagnosticList to_lsp(const std::vector<env::ProjectDiagnostic>& found, std::str
   for (const env::ProjectDiagnostic& diagnostic : found)
     out.push_back(project_diagnostic_to_lsp(diagnostic, index, encoding));
   return out;
+}
+
+// The folders whose test and documentation scripts belong to the workspace.
+std::vector<fs::path> project_dirs(const std::vector<env::Environment>& environments) {
+  std::vector<fs::path> dirs;
+  dirs.reserve(environments.size());
+  for (const env::Environment& environment : environments) dirs.push_back(environment.project_dir);
+  return dirs;
 }
 
 // How a step left the loader.
@@ -99,6 +112,25 @@ class IndexLoader {
     for (const WatchedPackage& package : packages_named(burst)) {
       if (guarded("package re-index", [&] { return reindex_package(package); }) == Next::End) return Next::End;
     }
+    if (!names_a_script_place(burst)) return Next::Wait;
+    return guarded("script discovery", [&] { return rediscover_scripts(); });
+  }
+
+  // Whether a path lies outside every watched package's src: a test or
+  // documentation script, or a file one might include, was saved, made or
+  // removed.
+  bool names_a_script_place(const std::vector<ReindexRequest>& burst) const {
+    if (script_dirs_.empty()) return false;
+    return std::ranges::any_of(burst, [&](const ReindexRequest& request) { return !package_of(*request.path); });
+  }
+
+  // The scripts again; sent only when they changed, so that saving a test
+  // file whose includes stay the same costs the analysis nothing.
+  Next rediscover_scripts() {
+    env::WorkspaceScripts scripts = env::discover_workspace_scripts(script_dirs_);
+    if (scripts == scripts_) return Next::Wait;
+    scripts_ = scripts;
+    if (!start_.library.send(LibraryUpdate{LibraryUpdate::Scripts{std::move(scripts)}})) return Next::End;
     return Next::Wait;
   }
 
@@ -153,9 +185,14 @@ class IndexLoader {
     if (start_.inside_pass) start_.inside_pass("full pass");
     ResolvedRoots resolved = resolve_roots();
     publish(resolved.diagnostics);
+    warn_of_roots_without_package(resolved.without_package);
     std::vector<env::WorkspacePackage> entries = env::collect_package_entries(resolved.environments);
     report_open_progress(reporter_, "Indexing Base and packages");
     env::LibraryIndex index = env::build_library_index(resolved.environments, cache_dir_, &pool_);
+    script_dirs_.clear();
+    if (!index.workspaces.empty()) script_dirs_ = project_dirs(resolved.environments);
+    scripts_ = env::discover_workspace_scripts(script_dirs_);
+    index.scripts = scripts_;
     size_t count = index.packages.size();
     if (send_index(std::move(index)) == Next::End) return Next::End;
     end_progress(reporter_, fmt::format("Indexed {} packages", count));
@@ -168,31 +205,70 @@ class IndexLoader {
     return Next::Wait;
   }
 
+  // Each root's environment, then the members of its workspace, each
+  // project file once.
   ResolvedRoots resolve_roots() const {
     ResolvedRoots out;
     std::set<fs::path> seen;
     for (const fs::path& root : start_.roots) {
       auto environment = env::resolve_environment(env::read_julia_env(root));
       if (!environment) {
-        const env::EnvironmentError& error = environment.error();
-        fs::path path = text::normalize_path(error.path);
-        if (out.diagnostics.contains(path)) continue;
-        std::string text = text_or_empty(error.path);
-        out.diagnostics.emplace(path,
-                                to_lsp({env::toml_syntax_diagnostic(error.path, text, error)}, text, start_.encoding));
+        add_syntax_error(out, environment.error());
+        out.without_package.push_back(root);
         continue;
       }
-      if (!*environment) continue;
-      fs::path project = text::normalize_path((*environment)->project_file);
-      if (!seen.insert(project).second) continue;
-      Expected<std::string, env::EnvironmentError> text = env::read_environment_text(project);
-      if (text) {
-        std::vector<env::ProjectDiagnostic> found = env::check_project(**environment, *text);
-        if (!found.empty()) out.diagnostics.insert_or_assign(project, to_lsp(found, *text, start_.encoding));
+      if (!*environment) {
+        out.without_package.push_back(root);
+        continue;
       }
-      out.environments.push_back(std::move(**environment));
+      env::WorkspaceMembers members = env::workspace_members(**environment);
+      bool has_package = env::existing_package_entry(**environment).has_value();
+      add_root_environment(out, seen, std::move(**environment));
+      for (const env::EnvironmentError& error : members.errors) add_syntax_error(out, error);
+      for (env::Environment& member : members.environments) {
+        has_package = has_package || env::existing_package_entry(member).has_value();
+        if (seen.insert(text::normalize_path(member.project_file)).second)
+          out.environments.push_back(std::move(member));
+      }
+      if (!has_package) out.without_package.push_back(root);
     }
     return out;
+  }
+
+  // The root's project, checked, unless another root had it already.
+  void add_root_environment(ResolvedRoots& out, std::set<fs::path>& seen, env::Environment environment) const {
+    fs::path project = text::normalize_path(environment.project_file);
+    if (!seen.insert(project).second) return;
+    Expected<std::string, env::EnvironmentError> text = env::read_environment_text(project);
+    if (text) {
+      std::vector<env::ProjectDiagnostic> found = env::check_project(environment, *text);
+      if (!found.empty()) out.diagnostics.insert_or_assign(project, to_lsp(found, *text, start_.encoding));
+    }
+    out.environments.push_back(std::move(environment));
+  }
+
+  // The "toml-syntax" error of a file that failed, unless the file has one.
+  void add_syntax_error(ResolvedRoots& out, const env::EnvironmentError& error) const {
+    fs::path path = text::normalize_path(error.path);
+    if (out.diagnostics.contains(path)) return;
+    std::string text = text_or_empty(error.path);
+    out.diagnostics.emplace(path, to_lsp({env::toml_syntax_diagnostic(error.path, text, error)}, text, start_.encoding));
+  }
+
+  // One warning per root, for as long as the loader runs, when a root with
+  // Julia files yields no package: its files then know no package's names.
+  void warn_of_roots_without_package(const std::vector<fs::path>& roots) {
+    for (const fs::path& root : roots) {
+      if (warned_roots_.contains(root) || !holds_julia_files(root)) continue;
+      warned_roots_.insert(root);
+      std::string text = fmt::format(
+          "no Julia package found in {}: a package is a folder whose Project.toml has a name and which holds "
+          "src/NAME.jl, or one that a [workspace] projects list or a [sources] path names; names of its files "
+          "resolve against Base, Core and the standard libraries only",
+          root.string());
+      log::warn(SERVER_LOG_TARGET, "{}", text);
+      (void)start_.outbound.send(OutboundMessage{UserWarning{std::move(text)}});
+    }
   }
 
   // Every reported file's list, then an empty list for each file reported
@@ -229,6 +305,11 @@ class IndexLoader {
   std::optional<fs::path> cache_dir_;
   ProgressReporter reporter_;
   std::set<std::string> published_;
+  std::set<fs::path> warned_roots_;
+  // The project folders whose scripts the last full pass read, and what
+  // it or a later discovery found there.
+  std::vector<fs::path> script_dirs_;
+  env::WorkspaceScripts scripts_;
   std::vector<WatchedPackage> watched_;
   std::map<std::string, std::shared_ptr<const semantic::PackageSummary>, std::less<>> overrides_;
   bool index_sent_ = false;

@@ -1,8 +1,11 @@
 #pragma once
 // The thread "quelm-index-loader": it resolves the Julia environment of each
-// workspace root, publishes the findings on each project file as that
-// file's project diagnostics, builds the library index on its own pool
-// ("quelm-index-0", ...) and hands it to the analysis thread; then it waits
+// workspace root and the members of its workspace (`[workspace] projects`,
+// `[sources]` paths), publishes the findings on each project file as that
+// file's project diagnostics, warns once of a root with Julia files but no
+// package, builds the library index on its own pool ("quelm-index-0", ...)
+// with the workspace's test and documentation scripts, and hands it to the
+// analysis thread; then it waits
 // for re-index requests. A path re-harvests the one package whose "src"
 // folder holds it (the innermost); no path repeats the whole pass.
 //

@@ -1,7 +1,8 @@
 // Kinds 24 and 25: references and highlights. References of a package
 // global come from the workspace's reference index when the snapshot holds
 // the job's exact text; otherwise, and for every other name, from the
-// binding in the file's own model.
+// binding in the file's own model. Highlights stay in the file: the
+// binding's, else those of the workspace global under the cursor.
 
 #include <nlohmann/json.hpp>
 
@@ -75,7 +76,11 @@ void run_job(jobs::DocumentHighlight& job, const ReadContext& context) {
   uint32_t offset = job_offset(job, job.position, context.encoding);
   auto stored = run_database_form(context, job.path, text, [&](db::SourceFile file) {
     std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
-    return document_highlights(*model, job.document->index(), offset, context.encoding);
+    auto highlights = document_highlights(*model, job.document->index(), offset, context.encoding);
+    if (highlights) return highlights;
+    std::optional<db::WorkspaceSymbolKey> key = symbol_at_offset(context.snapshot, job.path, *model, offset);
+    if (!key) return highlights;
+    return symbol_highlights(context.snapshot, file, *key, job.document->index(), context.encoding);
   });
   if (stored) {
     job.responder.respond(highlights_json(*stored));

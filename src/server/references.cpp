@@ -20,9 +20,9 @@ using semantic::SemanticModel;
 
 bool holds(uint32_t start, uint32_t end, uint32_t offset) { return start <= offset && offset <= end; }
 
-db::WorkspaceSymbolKey key_of(semantic::PackageSymbol symbol, const std::string& package) {
+db::WorkspaceSymbolKey key_of(semantic::PackageSymbol symbol) {
   return db::WorkspaceSymbolKey{semantic::Name(symbol.name), std::move(symbol.module_path),
-                                static_cast<uint8_t>(symbol.is_macro), package};
+                                static_cast<uint8_t>(symbol.is_macro), std::move(symbol.package)};
 }
 
 db::WorkspaceSymbolKey key_of(semantic::SymbolKey symbol) {
@@ -30,19 +30,24 @@ db::WorkspaceSymbolKey key_of(semantic::SymbolKey symbol) {
                                 std::move(symbol.package)};
 }
 
+// A binding of the package's own module, else an import binding of a
+// workspace package's name.
+std::optional<db::WorkspaceSymbolKey> bound_symbol(const semantic::ResolveContext& context,
+                                                   semantic::BindingId binding) {
+  if (context.package_root) {
+    if (auto symbol = semantic::binding_symbol(context.model, binding, context)) return key_of(*symbol);
+  }
+  if (auto symbol = semantic::import_binding_symbol(context, binding)) return key_of(std::move(*symbol));
+  return std::nullopt;
+}
+
 std::optional<db::WorkspaceSymbolKey> reference_symbol(const semantic::ResolveContext& context,
                                                        const semantic::Reference& reference) {
-  if (reference.binding) {
-    if (auto symbol = semantic::binding_symbol(context.model, *reference.binding, context)) return key_of(*symbol);
-    if (auto symbol = semantic::import_binding_symbol(context, *reference.binding))
-      return key_of(std::move(*symbol), context.package_name);
-    return std::nullopt;
-  }
-  semantic::Resolution resolution =
-      semantic::resolve_in_package(context, reference.name.view(), reference.start, reference.is_macro);
-  if (resolution.kind != semantic::ResolutionKind::ModuleGlobal) return std::nullopt;
-  return db::WorkspaceSymbolKey{semantic::Name(resolution.name), std::move(resolution.module_path),
-                                static_cast<uint8_t>(reference.is_macro), context.package_name};
+  if (reference.binding) return bound_symbol(context, *reference.binding);
+  std::optional<semantic::PackageSymbol> symbol =
+      semantic::workspace_symbol(context, reference.name.view(), reference.start, reference.is_macro);
+  if (!symbol) return std::nullopt;
+  return key_of(std::move(*symbol));
 }
 
 const semantic::Reference* reference_at(const SemanticModel& model, uint32_t offset) {
@@ -94,19 +99,17 @@ std::optional<db::WorkspaceSymbolKey> symbol_at_offset(const db::DbSnapshot& sna
                                                        const std::filesystem::path& path, const SemanticModel& model,
                                                        uint32_t offset) {
   std::optional<db::FileModuleContext> module = db::file_module_context(snapshot, path);
-  if (!module || !module->package) return std::nullopt;
+  if (!module) return std::nullopt;
   DatabaseLibraryLookup library(snapshot);
   FileResolveContext file(model, library, std::move(module));
   const semantic::ResolveContext& context = file.get();
   if (const semantic::Reference* reference = reference_at(model, offset)) return reference_symbol(context, *reference);
   for (semantic::PackageOccurrence& occurrence : semantic::package_name_occurrences(context)) {
-    if (holds(occurrence.start, occurrence.end, offset)) return key_of(std::move(occurrence.symbol), context.package_name);
+    if (holds(occurrence.start, occurrence.end, offset)) return key_of(std::move(occurrence.symbol));
   }
   std::optional<semantic::BindingId> binding = binding_at(model, offset);
   if (!binding) return std::nullopt;
-  std::optional<semantic::SymbolKey> symbol = semantic::binding_symbol(model, *binding, context);
-  if (!symbol) return std::nullopt;
-  return key_of(std::move(*symbol));
+  return bound_symbol(context, *binding);
 }
 
 std::vector<WorkspaceLocation> workspace_reference_locations(const db::DbSnapshot& snapshot,
@@ -190,6 +193,23 @@ std::optional<std::vector<DocumentHighlight>> document_highlights(const Semantic
   std::vector<DocumentHighlight> highlights;
   highlights.reserve(marks.size());
   for (const Mark& mark : marks) highlights.push_back({range_of(index, mark.start, mark.end, encoding), mark.kind});
+  return highlights;
+}
+
+std::optional<std::vector<DocumentHighlight>> symbol_highlights(const db::DbSnapshot& snapshot, db::SourceFile file,
+                                                                const db::WorkspaceSymbolKey& key,
+                                                                const text::LineIndex& index,
+                                                                text::PositionEncoding encoding) {
+  std::shared_ptr<const db::WorkspaceOccurrences> occurrences = db::file_workspace_occurrences(snapshot, file);
+  auto found = occurrences->find(key);
+  if (found == occurrences->end()) return std::nullopt;
+  std::vector<DocumentHighlight> highlights;
+  highlights.reserve(found->second.size());
+  for (const db::Occurrence& occurrence : found->second) {
+    bool write = occurrence.definition || occurrence.flag != 0;
+    highlights.push_back({range_of(index, occurrence.start, occurrence.end, encoding),
+                          write ? HighlightKind::Write : HighlightKind::Read});
+  }
   return highlights;
 }
 

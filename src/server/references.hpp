@@ -2,7 +2,9 @@
 // References and highlights of the name under the cursor. A global of a
 // workspace package is found across the workspace through the database's
 // reference index; any other name in its own file, through the bindings of
-// the file's model. Highlights never leave the file. Offsets are bytes;
+// the file's model. Highlights never leave the file: a name the file does
+// not bind is highlighted where the file's occurrences of its workspace
+// global stand. Offsets are bytes;
 // positions are made at the end, in the client's encoding.
 
 #include <cstdint>
@@ -22,8 +24,8 @@ namespace quelm::server {
 // The workspace identity of the global name under the cursor (both ends of
 // a range hold it): the first reference there decides, else a name that a
 // package module's import, qualified name or export list writes there, else
-// the first binding. None in a file that no workspace package owns, and for
-// local names.
+// the first binding. None in a file that neither a workspace package owns
+// nor a workspace script includes, and for local names.
 std::optional<db::WorkspaceSymbolKey> symbol_at_offset(const db::DbSnapshot& snapshot,
                                                        const std::filesystem::path& path,
                                                        const semantic::SemanticModel& model, uint32_t offset);
@@ -64,6 +66,13 @@ struct DocumentHighlight {
 std::optional<std::vector<DocumentHighlight>> document_highlights(const semantic::SemanticModel& model,
                                                                   const text::LineIndex& index, uint32_t offset,
                                                                   text::PositionEncoding encoding);
+// The file's occurrences of a workspace global, as its reference index holds
+// them: definitions and assignments as writes, other uses as reads; none
+// when the file has none.
+std::optional<std::vector<DocumentHighlight>> symbol_highlights(const db::DbSnapshot& snapshot, db::SourceFile file,
+                                                                const db::WorkspaceSymbolKey& key,
+                                                                const text::LineIndex& index,
+                                                                text::PositionEncoding encoding);
 std::optional<std::vector<DocumentHighlight>> document_highlights_in_text(std::string_view text,
                                                                           protocol::LspPosition position,
                                                                           text::PositionEncoding encoding);

@@ -36,7 +36,7 @@ SemanticTokens semantic_tokens_for_document(const ReadContext& context, const st
     std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
     std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, path);
     semantic::ResolveContext resolve = without_package(*model, *library);
-    if (module) {
+    if (module && module->package) {
       resolve.module_path.emplace(module->module_path.begin(), module->module_path.end());
       resolve.package_root = &module->package->root;
       resolve.package_name = module->package->package;

@@ -156,8 +156,10 @@ Resolution resolve_name(const ResolveContext& context, std::string_view name, ui
   return Resolution{};
 }
 
-Resolution resolve_name_in_hosts(const ResolveContext& context, std::string_view name, uint32_t offset, bool is_macro) {
-  if (!context.hosts) return resolve_name(context, name, offset, is_macro);
+namespace {
+
+Resolution resolve_in_every_host(const ResolveContext& context, std::string_view name, uint32_t offset,
+                                 bool is_macro) {
   const std::vector<ScriptHost>& hosts = *context.hosts;
   if (hosts.empty()) return named(ResolutionKind::Undetermined);
   Resolution first = resolve_name(context, name, offset, is_macro, &hosts.front());
@@ -165,6 +167,21 @@ Resolution resolve_name_in_hosts(const ResolveContext& context, std::string_view
     return resolve_name(context, name, offset, is_macro, &host) == first;
   });
   return agree ? first : named(ResolutionKind::Undetermined);
+}
+
+bool hosts_leave_open(ResolutionKind kind) {
+  return kind == ResolutionKind::Unresolved || kind == ResolutionKind::Undetermined ||
+         kind == ResolutionKind::HostModuleGlobal;
+}
+
+}  // namespace
+
+Resolution resolve_name_in_hosts(const ResolveContext& context, std::string_view name, uint32_t offset, bool is_macro) {
+  if (!context.hosts) return resolve_name(context, name, offset, is_macro);
+  Resolution found = resolve_in_every_host(context, name, offset, is_macro);
+  if (!context.own_form_after_hosts || !hosts_leave_open(found.kind)) return found;
+  Resolution own = resolve_name(context, name, offset, is_macro);
+  return own.kind == ResolutionKind::Unresolved ? found : own;
 }
 
 }  // namespace quelm::semantic

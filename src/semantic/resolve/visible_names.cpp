@@ -27,6 +27,28 @@ class NameList {
   std::unordered_set<std::string> seen_;
 };
 
+// The names of the modules that the script programs including the file
+// run it in, and the exports of those modules' whole-module usings.
+void add_host_names(const ResolveContext& context, ScopeId scope, bool is_macro, NameList& list) {
+  ModulePath below = scope_module_path(context.model, scope);
+  for (const ScriptHost& host : *context.hosts) {
+    HostPath path = host.module_path;
+    for (const Name& segment : below) path.emplace_back(segment.view());
+    auto module = host.program->modules.find(path);
+    if (module == host.program->modules.end()) continue;
+    std::string own = path.empty() ? std::string("Main") : path.back();
+    for (const std::string& name : module->second.names) {
+      if (name.starts_with('@') == is_macro)
+        list.add(VisibleName{.kind = VisibleNameKind::ModuleMember, .binding = 0, .module = own, .name = name});
+    }
+    for (const UsingSummary& entry : module->second.usings) {
+      std::optional<UsingModule> target = resolve_using_entry(context.library, entry);
+      if (target)
+        list.add_all(VisibleNameKind::UsingMember, entry.path.back(), exported_names(*target->module, is_macro));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<BindingId> visible_bindings_at(const SemanticModel& model, uint32_t offset) {
@@ -58,6 +80,7 @@ std::vector<VisibleName> visible_names(const ResolveContext& context, uint32_t o
     list.add_all(VisibleNameKind::ModuleMember, module->name, declared_names(*module, is_macro));
     list.add_all(VisibleNameKind::ModuleMember, module->name, imported_names_of(*module, is_macro));
   }
+  if (context.hosts) add_host_names(context, scope, is_macro, list);
   for (const ImportDecl& decl : model.imports) {
     std::optional<UsingModule> target = resolve_import_path(model, context.library, decl, scope);
     if (!target) continue;

@@ -112,6 +112,17 @@ async function serve(env, cwd, folders = [], { progress = false, capabilities = 
   };
 }
 
+// Asks until the answer passes `ready` (the workspace index loads in the
+// background) or `timeout` ms have passed, then returns the last answer.
+async function askUntil(server, method, params, ready, timeout = 60000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const answer = await server.ask(method, params);
+    if (ready(answer) || Date.now() > deadline) return answer;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 function juliaFiles(folder, out = []) {
   for (const name of fs.readdirSync(folder).sort()) {
     const file = path.join(folder, name);
@@ -167,6 +178,6 @@ function formatCli(text, env, cwd) {
 }
 
 module.exports = {
-  binary, corpus, rpc, protocol, skip, noCorpus, children, endAll, sandbox, uriOf, serve, juliaFiles, lineStarts, indexAt, applyEdits,
+  binary, corpus, rpc, protocol, skip, noCorpus, children, endAll, sandbox, uriOf, serve, askUntil, juliaFiles, lineStarts, indexAt, applyEdits,
   runQuelm, runQuelmAsync, formatCli,
 };

@@ -8,11 +8,9 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
 const fs = require('node:fs');
-const { corpus, protocol, noCorpus, endAll, sandbox, uriOf, serve, juliaFiles } = require('./corpus_session.js');
+const { corpus, protocol, noCorpus, endAll, sandbox, uriOf, serve, askUntil, juliaFiles } = require('./corpus_session.js');
 
 test.after(endAll);
-
-const TIMEOUT_MS = 60000;
 
 // The text a range covers, in UTF-16 positions (ASCII lines here).
 function rangeText(lines, range) {
@@ -28,17 +26,6 @@ function positionOf(text, needle, nth = 0) {
   const before = text.slice(0, at);
   const line = before.split('\n').length - 1;
   return { line, character: at - (before.lastIndexOf('\n') + 1) + 1 };
-}
-
-// Asks until the answer passes `ready` (the workspace index loads in the
-// background), then returns it.
-async function askUntil(server, method, params, ready) {
-  const deadline = Date.now() + TIMEOUT_MS;
-  for (;;) {
-    const answer = await server.ask(method, params);
-    if (ready(answer) || Date.now() > deadline) return answer;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
 }
 
 const asList = (answer) => (answer === null ? [] : Array.isArray(answer) ? answer : [answer]);

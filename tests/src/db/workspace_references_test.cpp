@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "db/library_lookups.hpp"
+#include "db/library_updates.hpp"
 #include "db/workspace_references.hpp"
 #include "support/temp_tree.hpp"
 #include "src/db/workspace_fixture.hpp"
@@ -105,6 +106,53 @@ TEST(WorkspaceReferences, SiblingModulesOfAPackageSeeEachOther) {
   EXPECT_EQ(line_of("helper "),
             "helper Types plain P: ops.jl helper use 0 ops.jl helper use 0 ops.jl helper use 0 ops.jl helper use 0 "
             "ops.jl helper use 0 types.jl helper use 0 types.jl helper def 1");
+}
+
+// Another workspace package is reached by its name, from a package and from
+// the scripts of the workspace (and the files they include).
+TEST(WorkspaceReferences, UsesOfAnotherWorkspacePackageAndOfScriptsCount) {
+  testing::TempTree tree;
+  tree.file("A/src/A.jl",
+            "module A\n"
+            "export f, @m\n"
+            "include(\"impl.jl\")\n"
+            "macro m() end\n"
+            "hidden() = 0\n"
+            "end\n");
+  tree.file("A/src/impl.jl", "f(x) = x\n");
+  tree.file("B/src/B.jl",
+            "module B\n"
+            "using A\n"
+            "using A: hidden\n"
+            "g() = f(1) + hidden() + A.hidden()\n"
+            "@m\n"
+            "end\n");
+  tree.file("A/test/runtests.jl", "using A, Test\ninclude(\"api.jl\")\nf(0)\n");
+  // No `using` of its own: the names come from the script that includes it.
+  tree.file("A/test/api.jl", "f(2)\nA.hidden()\nh = A.f\nlet f = 1\n  f\nend\n");
+  // A local rebinding of a package's name is no use of the package.
+  tree.file("A/docs/make.jl", "using A\nlet A = (hidden = 1,)\n  A.hidden\nend\n");
+  AnalysisDatabase db;
+  env::LibraryIndex index = fixture::fixture_index({{"A", tree / "A"}, {"B", tree / "B"}});
+  std::filesystem::path dirs[] = {tree / "A", tree / "B"};
+  index.scripts = env::discover_workspace_scripts(dirs);
+  apply_library_index(db, std::move(index));
+  std::vector<std::string> lines = index_lines(db, *workspace_reference_index(db));
+  auto line_of = [&](std::string_view head) {
+    auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(head); });
+    return found == lines.end() ? std::string() : *found;
+  };
+  EXPECT_EQ(line_of("f - plain A:"),
+            "f - plain A: A.jl f use 0 impl.jl f def 1 api.jl f use 0 api.jl f use 0 runtests.jl f use 0 "
+            "B.jl f use 0");
+  EXPECT_EQ(line_of("hidden - plain A:"),
+            "hidden - plain A: A.jl hidden def 1 api.jl hidden use 0 B.jl hidden use 0 B.jl hidden use 0 "
+            "B.jl hidden use 0");
+  EXPECT_EQ(line_of("@m - macro A:"), "@m - macro A: A.jl m use 0 A.jl m def 1 B.jl m use 0");
+  // The scripts are workspace files; each file stands once.
+  std::vector<std::string> names;
+  for (SourceFile file : workspace_files(db)) names.push_back(db.source_file_path(file).filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"make.jl", "A.jl", "impl.jl", "api.jl", "runtests.jl", "B.jl"}));
 }
 
 TEST(WorkspaceReferences, FilesOutsideEveryPackageHaveNone) {

@@ -103,6 +103,32 @@ TEST(ProjectToml, AbsentKeysLeaveFieldsEmpty) {
   }
 }
 
+// `[workspace]` was skipped whole before it was read: a value of another
+// type never fails the reading, only the strings of `projects` count.
+TEST(ProjectToml, WorkspaceProjectsAreTheStringsOfTheList) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> projects;
+  };
+  const Case cases[] = {
+      {"[workspace]\nprojects = [\"lib/A\", \"test\"]\n", {"lib/A", "test"}},
+      {"workspace = {projects = [\"B\", 3, [\"C\"], \"D\"]}\n", {"B", "D"}},
+      {"[workspace]\nprojects = \"A\"\n", {}},
+      {"workspace = 1\n", {}},
+      {"[workspace]\n", {}},
+  };
+  for (const Case& c : cases) {
+    Expected<ProjectToml, toml::Error> project = deserialize_project_toml(c.text);
+    ASSERT_TRUE(project) << c.text;
+    std::vector<std::string> projects;
+    for (const SpannedText& entry : project->workspace_projects) {
+      EXPECT_EQ(at(c.text, entry), "\"" + entry.text + "\"") << c.text;
+      projects.push_back(entry.text);
+    }
+    EXPECT_EQ(projects, c.projects) << c.text;
+  }
+}
+
 TEST(ProjectToml, AValueOfTheWrongTypeFailsTheWholeReading) {
   struct Case {
     const char* text;

@@ -58,6 +58,11 @@ std::string update_line(const LibraryUpdate& update) {
     for (const auto& [name, summary] : index->index.packages) names += (names.empty() ? "" : ",") + name;
     return "index " + names;
   }
+  if (const auto* scripts = std::get_if<LibraryUpdate::Scripts>(&update.value)) {
+    std::string names;
+    for (const fs::path& file : scripts->scripts.files) names += (names.empty() ? "" : ",") + file.filename().string();
+    return "scripts " + names;
+  }
   return "package " + std::get<LibraryUpdate::Package>(update.value).name;
 }
 
@@ -111,10 +116,12 @@ struct LoaderChannels {
     for (const LibraryUpdate& update : updates()) lines.push_back(update_line(update));
     return lines;
   }
-  // "URI: code, code" per project-diagnostics message, in order.
-  std::vector<std::string> diagnostics_lines() const {
+  // "URI: code, code" per project-diagnostics message, in order; the
+  // warnings for the user are kept aside.
+  std::vector<std::string> diagnostics_lines() {
     std::vector<std::string> lines;
     for (TryRecv<OutboundMessage> got = outbound.receiver.try_recv(); got.value; got = outbound.receiver.try_recv()) {
+      if (const auto* warning = std::get_if<UserWarning>(&got.value->value)) warnings.push_back(warning->text);
       const auto* project = std::get_if<ProjectDiagnostics>(&got.value->value);
       if (!project) continue;
       std::string line = project->uri + ":";
@@ -126,6 +133,7 @@ struct LoaderChannels {
     }
     return lines;
   }
+  std::vector<std::string> warnings;
 };
 
 // The machine of a new user without Julia: HOME empty, no JULIA_
@@ -230,6 +238,60 @@ TEST_F(IndexLoaderTest, ProjectDiagnosticsArePublishedThenCleared) {
   EXPECT_EQ(channels.update_lines().size(), 2u);
 }
 
+// A root that lists its members: `[workspace] projects` (recursively, each
+// relative to the project listing it) and `[sources]` paths, without a
+// manifest. Each member with its entry file is a workspace package, with
+// its own dependencies; a member that is not TOML gets its diagnostic.
+TEST_F(IndexLoaderTest, MembersOfTheRootsWorkspaceArePackagesOfIt) {
+  tree.file("Project.toml",
+            "[workspace]\nprojects = [\"lib/A\", \"lib/B\", \"lib/Broken\"]\n[sources]\nC = {path = \"vendor/C\"}\n");
+  package("lib/A", "A", "[workspace]\nprojects = [\"sub/D\"]\n", "f(x) = x\n");
+  package("lib/A/sub/D", "D");
+  package("lib/B", "B", fmt::format("[deps]\nA = \"{}\"\n", DEP_UUID), "using A\ng() = f(1)\n");
+  tree.file("lib/Broken/Project.toml", "name = \n");
+  package("vendor/C", "C");
+  tree.file("lib/A/test/runtests.jl", "using A\ninclude(\"api.jl\")\n");
+  tree.file("lib/A/test/api.jl", "f(1)\n");
+  fs::path saved = tree.file("lib/B/src/more.jl");
+  IndexLoaderStart start = channels.start({tree.root()});
+  channels.request(saved);
+  channels.run(std::move(start));
+  std::vector<LibraryUpdate> updates = channels.updates();
+  ASSERT_EQ(updates.size(), 2u);
+  const env::LibraryIndex& index = std::get<LibraryUpdate::Index>(updates[0].value).index;
+  EXPECT_EQ(index.workspaces, (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(*index.declared_deps.at("B"), (env::NameSet{"A"}));
+  EXPECT_EQ(index.project_files.at("D"), tree / "lib/A/sub/D/Project.toml");
+  EXPECT_EQ(index.roots.at("C"), tree / "vendor/C");
+  EXPECT_EQ(index.scripts.entries, (std::vector<fs::path>{tree / "lib/A/test/runtests.jl"}));
+  EXPECT_EQ(index.scripts.files, (std::vector<fs::path>{tree / "lib/A/test/api.jl", tree / "lib/A/test/runtests.jl"}));
+  // A save in a member's src harvests that member again.
+  EXPECT_EQ(update_line(updates[1]), "package B");
+  std::vector<std::string> lines = channels.progress_lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "end quelm/harvest/0 Indexed 6 packages"), lines.end());
+  EXPECT_EQ(channels.diagnostics_lines(), (std::vector<std::string>{uri("lib/Broken/Project.toml") + ": toml-syntax"}));
+  EXPECT_TRUE(channels.warnings.empty());
+}
+
+// A root with Julia files and no package in it, or above it, is named in
+// one warning for as long as the loader runs; a root without Julia files,
+// or with a package, in none.
+TEST_F(IndexLoaderTest, ARootWithJuliaFilesButNoPackageIsWarnedOfOnce) {
+  tree.file("scripts/notes/a.jl", "x = 1\n");
+  tree.file("unnamed/Project.toml", "[deps]\n");
+  tree.file("unnamed/main.jl", "");
+  tree.file("empty/README.md", "");
+  tree.file("empty/.hidden/x.jl", "");
+  package("pkg", "P");
+  channels.request(std::nullopt);
+  channels.run(channels.start({tree / "scripts", tree / "unnamed", tree / "empty", tree / "pkg/src"}));
+  channels.diagnostics_lines();
+  ASSERT_EQ(channels.warnings.size(), 2u);
+  EXPECT_EQ(channels.warnings[0].rfind("no Julia package found in " + (tree / "scripts").string() + ":", 0), 0u)
+      << channels.warnings[0];
+  EXPECT_NE(channels.warnings[1].find((tree / "unnamed").string()), std::string::npos) << channels.warnings[1];
+}
+
 // "A" holds "B" inside its own src folder; a path re-indexes the innermost
 // package whose src holds it, each package named once per burst.
 TEST_F(IndexLoaderTest, PathsReindexTheirInnermostPackageOnce) {
@@ -289,6 +351,35 @@ TEST_F(IndexLoaderTest, AnUnchangedPackageIsSentOnce) {
   std::vector<std::string> lines = channels.progress_lines();
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[9], "end quelm/harvest/2 Re-indexed Proj");
+}
+
+// A test runner that comes to include a new file brings it into the
+// scripts at its save; a save that changes no include sends nothing, and a
+// save inside src re-indexes the package alone.
+TEST_F(IndexLoaderTest, ASavedScriptOutsideSrcFindsTheScriptsAgain) {
+  package("ws", "Proj");
+  fs::path source = tree.file("ws/src/x.jl");
+  fs::path runner = tree.file("ws/test/runtests.jl", "using Proj\n");
+  Thread loader = spawn_index_loader(channels.start({tree / "ws"}, false));
+  channels.library.sender.reset();
+  auto next_update = [&] {
+    std::optional<LibraryUpdate> update = channels.library.receiver.recv();
+    return update ? update_line(*update) : std::string("none");
+  };
+  std::optional<LibraryUpdate> first = channels.library.receiver.recv();
+  ASSERT_TRUE(first);
+  const auto& index = std::get<LibraryUpdate::Index>(first->value).index;
+  EXPECT_EQ(index.scripts.files, (std::vector<fs::path>{runner}));
+  tree.file("ws/test/api.jl", "@test true\n");
+  tree.file("ws/test/runtests.jl", "using Proj\ninclude(\"api.jl\")\n");
+  channels.request(runner);
+  EXPECT_EQ(next_update(), "scripts api.jl,runtests.jl");
+  channels.request(runner);
+  channels.request(source);
+  EXPECT_EQ(next_update(), "package Proj");
+  channels.reindex.sender.reset();
+  loader.join();
+  EXPECT_TRUE(channels.update_lines().empty());
 }
 
 TEST_F(IndexLoaderTest, AFailingPassEndsItsProgressAndTheLoaderWaitsOn) {

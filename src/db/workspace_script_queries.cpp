@@ -1,0 +1,74 @@
+#include "db/workspace_script_queries.hpp"
+
+#include <unordered_map>
+
+#include "db/library_inputs.hpp"
+#include "db/library_lookups.hpp"
+#include "db/script_queries.hpp"
+#include "env/script_programs.hpp"
+#include "text/path.hpp"
+
+namespace quelm::db {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The workspace files by normalised path, their models fetched through the
+// handle as a walk reaches them.
+class WorkspaceScriptFiles final : public env::ScriptFileSource {
+ public:
+  explicit WorkspaceScriptFiles(const DbSnapshot& db) : db_(db) {
+    for (SourceFile file : workspace_files(db)) files_.emplace(text::normalize_path(db.source_file_path(file)).native(), file);
+  }
+
+  std::shared_ptr<const semantic::ScriptFile> script_file(const fs::path& path) const override {
+    auto found = files_.find(path.native());
+    return found == files_.end() ? nullptr : db::script_file(db_, found->second);
+  }
+
+ private:
+  const DbSnapshot& db_;
+  std::unordered_map<std::string, SourceFile> files_;
+};
+
+bool same_programs(const WorkspaceScriptPrograms& a, const WorkspaceScriptPrograms& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && *a[i] != *b[i]) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<const WorkspaceScriptPrograms> workspace_script_programs_body(const DbSnapshot& db, query::Unit) {
+  auto programs = std::make_shared<WorkspaceScriptPrograms>();
+  std::shared_ptr<const env::WorkspaceScripts> scripts = library_scripts(db);
+  if (scripts->entries.empty()) return programs;
+  WorkspaceScriptFiles files(db);
+  for (const fs::path& entry : scripts->entries)
+    programs->push_back(std::make_shared<const semantic::ScriptProgram>(env::build_script_program(entry, files)));
+  return programs;
+}
+
+const query::Query<DbSnapshot, query::Unit, WorkspaceScriptPrograms> WORKSPACE_SCRIPT_PROGRAMS{
+    "workspace_script_programs", workspace_script_programs_body, same_programs};
+
+}  // namespace
+
+std::shared_ptr<const WorkspaceScriptPrograms> workspace_script_programs(const DbSnapshot& db) {
+  return WORKSPACE_SCRIPT_PROGRAMS.fetch(db);
+}
+
+std::vector<ScriptHostRef> workspace_script_hosts(const DbSnapshot& db, const fs::path& path) {
+  std::vector<ScriptHostRef> hosts;
+  if (library_scripts(db)->entries.empty()) return hosts;
+  fs::path normal = text::normalize_path(path);
+  for (const std::shared_ptr<const semantic::ScriptProgram>& program : *workspace_script_programs(db)) {
+    auto found = program->file_module_paths.find(normal);
+    if (found == program->file_module_paths.end()) continue;
+    for (const semantic::HostPath& module_path : found->second) hosts.push_back({program, module_path});
+  }
+  return hosts;
+}
+
+}  // namespace quelm::db

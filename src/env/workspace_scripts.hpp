@@ -1,0 +1,32 @@
+#pragma once
+// The scripts of a workspace: the test runner and the documentation builder
+// of each project folder (`test/runtests.jl`, `docs/make.jl`), with every
+// file their static includes reach. They are not part of any package, yet
+// they load the workspace's packages, so that their names are the
+// packages' names:
+//
+//   test/runtests.jl   using P; include("api.jl")
+//   test/api.jl        @test f(1) == 2        (f is P's)
+
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace quelm::env {
+
+struct WorkspaceScripts {
+  // Normalised, sorted, each once.
+  std::vector<std::filesystem::path> entries;
+  // Every file the entries reach that could be read, the entries among
+  // them; normalised, sorted, each once.
+  std::vector<std::filesystem::path> files;
+
+  friend bool operator==(const WorkspaceScripts&, const WorkspaceScripts&) = default;
+};
+
+// The scripts of each folder that exist as regular files, and what their
+// includes reach (regular files only). Files are parsed for their include
+// calls and nothing more. Runs on a large stack.
+WorkspaceScripts discover_workspace_scripts(std::span<const std::filesystem::path> project_dirs);
+
+}  // namespace quelm::env
