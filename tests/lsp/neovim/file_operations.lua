@@ -77,6 +77,8 @@ end
 local function definition_at(line, column)
   local params = { textDocument = { uri = vim.uri_from_fname(entry) }, position = { line = line, character = column } }
   local answer = quelm.request(client_id, entry_buffer, 'textDocument/definition', params, 10000)
+  -- One location, or a list of them.
+  if answer and (answer.uri or answer.targetUri) then answer = { answer } end
   local out = {}
   for _, location in ipairs(answer or {}) do
     table.insert(out, vim.uri_to_fname(location.uri or location.targetUri) .. ':' .. (location.range or location.targetRange).start.line)
