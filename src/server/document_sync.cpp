@@ -130,7 +130,9 @@ void DocumentSync::files_renamed(const std::vector<protocol::FileRename>& rename
   if (config) configuration_changed();
   if (!environment && !julia.empty()) outbox_.renamed(renames, open_project_paths());
   for (const fs::path& path : julia) {
-    if (!open_under_path(path)) outbox_.reload(path, documents_.last_generation());
+    // Open under the URI built for the path, spelled exactly so.
+    std::optional<text::Uri> uri = text::path_to_file_uri(path);
+    if (!uri || !documents_.find(uri->text())) outbox_.reload(path, documents_.last_generation());
     if (!environment) outbox_.send_reindex(ReindexRequest{path});
   }
   if (environment) outbox_.send_reindex(ReindexRequest{std::nullopt});

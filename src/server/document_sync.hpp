@@ -100,7 +100,8 @@ class DocumentSync {
   // what the configuration or the environment is: the configuration cache is
   // emptied or one full re-index follows. Renamed Julia files go to the
   // analysis thread, which follows a moved package entry; each old and new
-  // path is read again from disk unless open, and re-indexed.
+  // path is read again from disk unless open under the URI built for it,
+  // and re-indexed.
   void files_renamed(const std::vector<protocol::FileRename>& renames);
   // initializationOptions or the "settings" of didChangeConfiguration.
   void apply_client_settings(const nlohmann::json& settings);

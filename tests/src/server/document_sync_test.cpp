@@ -47,8 +47,9 @@ class RecordingOutbox : public SyncOutbox {
     sync_log.push_back("project text " + file.filename().string() + " " + *text);
   }
   void renamed(std::vector<protocol::FileRename> renames, std::vector<fs::path> open_projects) override {
-    std::string line = "renamed " + std::to_string(renames.size());
-    for (const fs::path& project : open_projects) line += " " + project.string();
+    std::string line = "renamed";
+    line += ' ' + std::to_string(renames.size());
+    for (const fs::path& project : open_projects) (line += ' ') += project.string();
     sync_log.push_back(line);
   }
   void ask_client_to_pull() override { log.push_back("pull"); }
@@ -171,6 +172,14 @@ TEST_F(DocumentSyncTest, RenamesFollowFilesFoldersAndEnvironments) {
     EXPECT_EQ(outbox.sync_log, c.sync_log) << c.what;
     EXPECT_EQ(outbox.log, c.log) << c.what;
   }
+  // A file open under a URI spelled otherwise than the one built for its
+  // path counts as not open.
+  DocumentName spelled = name("spelled.jl");
+  spelled.uri = "file://" + (tree / "%73pelled.jl").string();
+  sync.did_open(spelled, "x = 1\n", 1);
+  outbox.sync_log.clear();
+  sync.files_renamed({{uri("old.jl"), uri("spelled.jl")}});
+  EXPECT_EQ(outbox.sync_log, (std::vector<std::string>{open_project, "reload old.jl", "reload spelled.jl"}));
 }
 
 TEST_F(DocumentSyncTest, EachNotificationsMessages) {
