@@ -64,11 +64,7 @@ test('symbols, folds, selections, links and tokens of an open document', { skip 
   const untitled = { uri: 'untitled:Untitled-1' };
   await connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
     { textDocument: { ...untitled, languageId: 'julia', version: 1,
-      text: '"See [n](notes.md), [w](https://example.org/a b)."
-f() = 1
-include("/w/b.jl")
-include("c.jl")
-' } });
+      text: '"See [n](notes.md), [w](https://example.org/a b)."\nf() = 1\ninclude("/w/b.jl")\ninclude("c.jl")\n' } });
   assert.deepStrictEqual(await connection.sendRequest('textDocument/documentLink', { textDocument: untitled }), [
     { range: range(2, 9, 2, 16), target: 'file:///w/b.jl' },
     { range: range(0, 9, 0, 17), target: 'notes.md' },
