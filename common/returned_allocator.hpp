@@ -3,9 +3,9 @@
 // process runs again and again on its worker threads (a formatting of a large
 // document): blocks of 1 MiB and more are mappings of their own, handed back
 // to the system when freed. The heap keeps freed memory for reuse
-// (keep_freed_memory), and each worker thread has a heap of its own, so
-// without this every worker that ran the computation once would keep its
-// largest arrays for good. Smaller blocks come from the heap as usual.
+// (keep_freed_memory), so without this a thread that ran the computation
+// once would keep its largest arrays for good, and each thread has a heap
+// of its own. Smaller blocks come from the heap as usual.
 
 #include <cstddef>
 #include <cstdint>

@@ -150,8 +150,8 @@ class DocArena {
   Doc add(DocEntry entry);
   uint32_t add_text(std::string_view view);
 
-  // Handed back to the system when the arena goes: a language server formats
-  // on many threads, and each one's heap would keep them.
+  // Handed back to the system when the arena goes: a long-running process
+  // would otherwise keep the arrays of the largest document it formatted.
   ReturnedVector<DocEntry> entries_;
   ReturnedVector<DocText> texts_;
   ReturnedVector<Doc> children_;
