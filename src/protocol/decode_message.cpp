@@ -33,6 +33,11 @@ bool nests_deeper_than(std::string_view body, uint32_t limit) {
   return false;
 }
 
+// A body that is no JSON has no id to answer with.
+std::unexpected<DecodeError> unparsed(std::string why) {
+  return std::unexpected(DecodeError{PARSE_ERROR, "invalid JSON: " + std::move(why), std::nullopt});
+}
+
 std::unexpected<DecodeError> invalid(std::string why, std::optional<RequestId> id = std::nullopt) {
   return std::unexpected(DecodeError{INVALID_REQUEST, "invalid message: " + std::move(why), std::move(id)});
 }
@@ -106,13 +111,13 @@ Expected<Message, DecodeError> read_message(json& object) {
 
 Expected<Message, DecodeError> decode_message(std::string_view body) {
   if (nests_deeper_than(body, MAX_JSON_NESTING)) {
-    return std::unexpected(DecodeError{PARSE_ERROR, fmt::format("invalid JSON: nested deeper than {}", MAX_JSON_NESTING)});
+    return unparsed(fmt::format("nested deeper than {}", MAX_JSON_NESTING));
   }
   json value;
   try {
     value = json::parse(body);
   } catch (const json::exception& error) {
-    return std::unexpected(DecodeError{PARSE_ERROR, fmt::format("invalid JSON: {}", error.what())});
+    return unparsed(error.what());
   }
   return read_message(value);
 }
