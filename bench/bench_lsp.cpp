@@ -40,6 +40,8 @@
 //   escape-all, resolve and signature-p95: see lsp_completion_figures.hpp
 //   (`bench_lsp --completion` prints these alone)
 //   hover-p95, hover-beyond-model: see lsp_hover_figures.hpp
+//   rss-after-format: see lsp_memory_figures.hpp (`bench_lsp --memory`
+//   prints it alone)
 //
 //   refs-p95, refs-after-edit-p95, def-p95, wsym-p95 and wsym-all-p95: see
 //   lsp_navigation_figures.hpp
@@ -77,6 +79,7 @@
 #include "lsp_hierarchy_figures.hpp"
 #include "lsp_navigation_figures.hpp"
 #include "lsp_index_figures.hpp"
+#include "lsp_memory_figures.hpp"
 #include "lsp_hover_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_project_figures.hpp"
@@ -377,6 +380,7 @@ bool report_documents(const std::string& program) {
   std::fflush(stdout);
   quelm::bench::print_analysis_figures(script, EDIT_COUNT / 2);
   std::printf("rss-corpus-open %.1f MB\n", rss_corpus_open(program.c_str(), paths));
+  quelm::bench::print_memory_figures(program);
   quelm::bench::print_index_figures(program, QUELM_SHARED_DIR "/corpus/Flux.jl");
   return true;
 }
@@ -394,6 +398,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::string_view(argv[1]) == "--hierarchy") return report_hierarchy_beside_refs() ? 0 : 1;
+  if (argc > 1 && std::string_view(argv[1]) == "--memory") {
+    quelm::bench::print_memory_figures(quelm);
+    return 0;
+  }
   if (argc > 1 && std::string_view(argv[1]) == "--completion") {
     quelm::bench::completion_figures(QUELM_SHARED_DIR "/corpus");
     return 0;

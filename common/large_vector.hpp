@@ -16,11 +16,11 @@ namespace quelm {
 
 // Makes room for at least `count` items; a new buffer is advised before the
 // items move into it.
-template <class T>
-void reserve_on_large_pages(std::vector<T>& items, size_t count) {
+template <class T, class Allocator>
+void reserve_on_large_pages(std::vector<T, Allocator>& items, size_t count) {
   static_assert(std::is_trivially_copyable_v<T>);
   if (count <= items.capacity()) return;
-  std::vector<T> bigger;
+  std::vector<T, Allocator> bigger(items.get_allocator());
   bigger.reserve(count);
   advise_huge_pages(bigger.data(), bigger.capacity() * sizeof(T));
   bigger.insert(bigger.end(), items.begin(), items.end());
@@ -31,8 +31,9 @@ void reserve_on_large_pages(std::vector<T>& items, size_t count) {
 // reserved and never written is only address space, so estimates can be
 // generous, yet a huge input should grow as it goes rather than ask for
 // all its address space at once.
-template <class T>
-void reserve_estimate_on_large_pages(std::vector<T>& items, size_t count, size_t max_bytes = size_t{1} << 30) {
+template <class T, class Allocator>
+void reserve_estimate_on_large_pages(std::vector<T, Allocator>& items, size_t count,
+                                     size_t max_bytes = size_t{1} << 30) {
   reserve_on_large_pages(items, count < max_bytes / sizeof(T) ? count : max_bytes / sizeof(T));
 }
 

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/returned_allocator.hpp"
 #include "formatter/core/doc_list.hpp"
 
 namespace quelm::format {
@@ -149,9 +150,11 @@ class DocArena {
   Doc add(DocEntry entry);
   uint32_t add_text(std::string_view view);
 
-  std::vector<DocEntry> entries_;
-  std::vector<DocText> texts_;
-  std::vector<Doc> children_;
+  // Handed back to the system when the arena goes: a long-running process
+  // would otherwise keep the arrays of the largest document it formatted.
+  ReturnedVector<DocEntry> entries_;
+  ReturnedVector<DocText> texts_;
+  ReturnedVector<Doc> children_;
   // Texts the rules computed; a deque never moves what it holds.
   std::deque<std::string> owned_;
 };

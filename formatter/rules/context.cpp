@@ -78,7 +78,7 @@ void NodeDocTable::allocate(size_t size) {
 }
 
 void NodeDocTable::grow() {
-  std::vector<Slot> old = std::move(slots_);
+  ReturnedVector<Slot> old = std::move(slots_);
   allocate(old.empty() ? FIRST_TABLE_SIZE : old.size() * 2);
   size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {

@@ -1,11 +1,13 @@
 #pragma once
 // What every formatting rule works with: the arena of the call's document
-// and the memos of nodes already laid out.
+// and the memos of nodes already laid out. Their large tables go back to the
+// system when the call ends (ReturnedAllocator), as the arena's do.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "common/returned_allocator.hpp"
 #include "formatter/core/doc.hpp"
 #include "syntax/syntax_tree.hpp"
 
@@ -31,7 +33,7 @@ class NodeDocTable {
   void grow();
 
   // Open addressing on (green node, offset), which names one node of a tree.
-  std::vector<Slot> slots_;
+  ReturnedVector<Slot> slots_;
   size_t used_ = 0;
 };
 
@@ -60,8 +62,8 @@ class OffsetDocTable {
 
   uint32_t start_ = 0;
   // Per offset from `start_`: position + 1 in `entries_` of the newest node there; 0 when none.
-  std::vector<uint32_t> heads_;
-  std::vector<Entry> entries_;
+  ReturnedVector<uint32_t> heads_;
+  ReturnedVector<Entry> entries_;
   // The nodes beyond an offset's first few (a chain of 100,000 member
   // accesses starts them all at one offset) and those outside the range.
   NodeDocTable spilled_;

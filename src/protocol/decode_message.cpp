@@ -33,8 +33,13 @@ bool nests_deeper_than(std::string_view body, uint32_t limit) {
   return false;
 }
 
-std::unexpected<DecodeError> invalid(std::string why) {
-  return std::unexpected(DecodeError{INVALID_REQUEST, "invalid message: " + std::move(why)});
+// A body that is no JSON has no id to answer with.
+std::unexpected<DecodeError> unparsed(std::string why) {
+  return std::unexpected(DecodeError{PARSE_ERROR, "invalid JSON: " + std::move(why), std::nullopt});
+}
+
+std::unexpected<DecodeError> invalid(std::string why, std::optional<RequestId> id = std::nullopt) {
+  return std::unexpected(DecodeError{INVALID_REQUEST, "invalid message: " + std::move(why), std::move(id)});
 }
 
 std::optional<RequestId> read_id(const json& id) {
@@ -92,14 +97,11 @@ Expected<Message, DecodeError> read_message(json& object) {
     if (!has_id) return invalid("no method and no id");
     return read_response(object, std::move(id));
   }
-  if (!method->is_string()) return invalid("the method is not a string");
+  if (!method->is_string()) return invalid("the method is not a string", std::move(id));
+  // Params of any other kind (a number, a text) are kept: the method's
+  // decoder refuses them, so a request is answered with its own id.
   json params = nullptr;
-  if (auto found = object.find("params"); found != object.end()) {
-    if (!found->is_object() && !found->is_array() && !found->is_null()) {
-      return invalid("the params are neither an object nor an array");
-    }
-    params = std::move(*found);
-  }
+  if (auto found = object.find("params"); found != object.end()) params = std::move(*found);
   if (!has_id) return Message{Notification{method->get<std::string>(), std::move(params)}};
   if (!id) return invalid("a request's id must not be null");
   return Message{Request{std::move(*id), method->get<std::string>(), std::move(params)}};
@@ -109,13 +111,13 @@ Expected<Message, DecodeError> read_message(json& object) {
 
 Expected<Message, DecodeError> decode_message(std::string_view body) {
   if (nests_deeper_than(body, MAX_JSON_NESTING)) {
-    return std::unexpected(DecodeError{PARSE_ERROR, fmt::format("invalid JSON: nested deeper than {}", MAX_JSON_NESTING)});
+    return unparsed(fmt::format("nested deeper than {}", MAX_JSON_NESTING));
   }
   json value;
   try {
     value = json::parse(body);
   } catch (const json::exception& error) {
-    return std::unexpected(DecodeError{PARSE_ERROR, fmt::format("invalid JSON: {}", error.what())});
+    return unparsed(error.what());
   }
   return read_message(value);
 }

@@ -219,7 +219,7 @@ Result<WorkspaceSymbolParams> decode_workspace_symbol_params(const json& params)
   return reader.finish(WorkspaceSymbolParams{reader.string(object, "query")});
 }
 
-Result<std::vector<FileRename>> decode_will_rename_files_params(const json& params) {
+Result<std::vector<FileRename>> decode_rename_files_params(const json& params) {
   MemberReader reader;
   const json* files = reader.array(reader.params(params), "files");
   std::vector<FileRename> out;

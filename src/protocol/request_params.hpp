@@ -114,7 +114,8 @@ Result<RangeParams> decode_range_formatting_params(const nlohmann::json& params)
 Result<CodeActionParams> decode_code_action_params(const nlohmann::json& params);
 Result<RangeParams> decode_inlay_hint_params(const nlohmann::json& params);
 Result<WorkspaceSymbolParams> decode_workspace_symbol_params(const nlohmann::json& params);
-Result<std::vector<FileRename>> decode_will_rename_files_params(const nlohmann::json& params);
+// "files" of willRenameFiles and of the didRenameFiles notification.
+Result<std::vector<FileRename>> decode_rename_files_params(const nlohmann::json& params);
 Result<std::unique_ptr<CallHierarchyItem>> decode_incoming_calls_params(const nlohmann::json& params);
 Result<std::unique_ptr<TypeHierarchyItem>> decode_supertypes_params(const nlohmann::json& params);
 Result<std::unique_ptr<TypeHierarchyItem>> decode_subtypes_params(const nlohmann::json& params);

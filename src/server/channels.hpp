@@ -105,7 +105,8 @@ struct SyncMessage {
     Sender<ReindexRequest> reindex;
     // As the client sent them: old and new URI texts.
     std::vector<protocol::FileRename> renames;
-    // The paths of every open document.
+    // The normalised paths of the open project files, which are not read
+    // again from disk.
     std::vector<std::filesystem::path> open_paths;
   };
   std::variant<Reload, ProjectText, FileRenames> value;

@@ -1,7 +1,8 @@
 #pragma once
 // Clickable paths of a Julia document: the literal path of every `include`
 // call, linked to the file it names, and every link destination written in a
-// docstring's markup, resolved against the document's own URI.
+// docstring's markup that forms a URI reference, linked to that reference as
+// written (the client reads a relative one against the document).
 
 #include <filesystem>
 #include <optional>
@@ -12,7 +13,6 @@
 
 #include "semantic/model.hpp"
 #include "syntax/syntax_tree.hpp"
-#include "text/uri.hpp"
 
 namespace quelm::server {
 
@@ -22,16 +22,17 @@ struct DocumentLink {
   friend bool operator==(const DocumentLink&, const DocumentLink&) = default;
 };
 
-// The include links first, then the docstring links. `document` is the
-// document's file URI; without one nothing links (includes need a folder,
-// relative references a base).
+// The include links first, then the docstring links. `directory` is the
+// folder relative include paths start from; without one (a document that is
+// no file) only absolute include paths link.
 std::vector<DocumentLink> document_links(const syntax::SyntaxNode& root,
                                          std::span<const semantic::DocstringEntry> docstrings,
-                                         const std::optional<text::Uri>& document);
-std::vector<DocumentLink> document_links_in_text(std::string_view text, const std::optional<text::Uri>& document);
+                                         const std::optional<std::filesystem::path>& directory);
+std::vector<DocumentLink> document_links_in_text(std::string_view text,
+                                                 const std::optional<std::filesystem::path>& directory);
 
-// The file URI of a document known under `path`; none for the placeholder
-// path of a non-file URI.
-std::optional<text::Uri> document_file_uri(const std::filesystem::path& path);
+// The folder of a document known under `path`; none for the placeholder
+// path of a non-file URI and for a path without parent.
+std::optional<std::filesystem::path> document_directory(const std::filesystem::path& path);
 
 }  // namespace quelm::server

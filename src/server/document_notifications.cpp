@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/document_notifications.hpp"
+#include "protocol/request_params.hpp"
 #include "text/uri.hpp"
 
 namespace quelm::server {
@@ -45,6 +46,11 @@ void watched_files(DocumentSync& sync, const nlohmann::json& params) {
   sync.watched_files_changed(files);
 }
 
+void renamed_files(DocumentSync& sync, const nlohmann::json& params) {
+  if (Result<std::vector<protocol::FileRename>> renames = protocol::decode_rename_files_params(params))
+    sync.files_renamed(*renames);
+}
+
 void configuration(DocumentSync& sync, const nlohmann::json& params) {
   if (Result<nlohmann::json> settings = protocol::decode_configuration_settings(params))
     sync.apply_client_settings(*settings);
@@ -60,6 +66,7 @@ bool on_document_notification(DocumentState& documents, const protocol::Notifica
       {"textDocument/didClose", did_close},
       {"textDocument/didSave", did_save},
       {"workspace/didChangeWatchedFiles", watched_files},
+      {"workspace/didRenameFiles", renamed_files},
       {"workspace/didChangeConfiguration", configuration},
   };
   for (const auto& [method, handler] : HANDLERS)

@@ -1,8 +1,9 @@
 #pragma once
-// The document notifications: open, change, close, save, watched files and
-// configuration changes, decoded and handed to the session's documents.
-// Parameters that do not decode drop the notification without a trace, but
-// for a change of an open document: the server could no longer follow it.
+// The document notifications: open, change, close, save, watched files,
+// file renames and configuration changes, decoded and handed to the
+// session's documents. Parameters that do not decode drop the notification
+// without a trace, but for a change of an open document: the server could no
+// longer follow it.
 
 #include "protocol/message.hpp"
 #include "server/document_state.hpp"

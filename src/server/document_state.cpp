@@ -29,6 +29,15 @@ void DocumentState::Outbox::reload(const std::filesystem::path& file, uint64_t u
   (void)sync_.send(SyncMessage{SyncMessage::Reload{file, up_to_generation}});
 }
 
+void DocumentState::Outbox::renamed(std::vector<protocol::FileRename> renames,
+                                     std::vector<std::filesystem::path> open_projects) {
+  (void)sync_.send(SyncMessage{SyncMessage::FileRenames{reindex_, std::move(renames), std::move(open_projects)}});
+}
+
+void DocumentState::Outbox::ask_client_to_pull() {
+  if (pull_refresh_) pull_refresh_();
+}
+
 void DocumentState::Outbox::project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) {
   (void)sync_.send(SyncMessage{SyncMessage::ProjectText{file, std::move(text)}});
 }

@@ -3,6 +3,7 @@
 // client, for publishes and warnings, the analysis thread, for updates, and
 // the index loader, for re-index requests.
 
+#include <functional>
 #include <memory>
 
 #include "common/channel.hpp"
@@ -16,8 +17,10 @@ class DocumentState {
  public:
   DocumentState(Sender<protocol::Message> client, Sender<DocumentUpdate> updates, Sender<ReindexRequest> reindex,
                 text::PositionEncoding encoding, bool pull_diagnostics);
-  // Where reloads and project-file texts go; none: they are not sent.
+  // Where reloads, project-file texts and renames go; none: they are not sent.
   void set_sync_sender(Sender<SyncMessage> sync) { outbox_.sync_ = std::move(sync); }
+  // What asks a client that pulls diagnostics to pull again; none: nothing.
+  void set_pull_refresh(std::function<void()> refresh) { outbox_.pull_refresh_ = std::move(refresh); }
 
   DocumentSync& sync() { return sync_; }
 
@@ -32,8 +35,11 @@ class DocumentState {
     void send_reindex(ReindexRequest request) override;
     void reload(const std::filesystem::path& file, uint64_t up_to_generation) override;
     void project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) override;
+    void renamed(std::vector<protocol::FileRename> renames, std::vector<std::filesystem::path> open_projects) override;
+    void ask_client_to_pull() override;
 
     Sender<SyncMessage> sync_;
+    std::function<void()> pull_refresh_;
 
    private:
     Sender<protocol::Message> client_;

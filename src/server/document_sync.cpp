@@ -7,6 +7,8 @@
 
 #include "env/environment_files.hpp"
 #include "server/project_file_check.hpp"
+#include "text/path.hpp"
+#include "text/uri.hpp"
 
 namespace quelm::server {
 namespace fs = std::filesystem;
@@ -14,6 +16,27 @@ namespace fs = std::filesystem;
 namespace {
 
 bool is_config_file(const fs::path& path) { return path.filename() == "quelm.toml"; }
+
+// The extension exactly "jl": "a.JL" and ".jl" are no Julia file names.
+bool is_julia_file(const fs::path& path) { return path.extension() == ".jl"; }
+
+bool is_directory(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+// The file paths of a rename notification: each rename's old, then its new
+// path; a URI that does not read, or is no file URI, gives none.
+std::vector<fs::path> renamed_file_paths(const std::vector<protocol::FileRename>& renames) {
+  std::vector<fs::path> paths;
+  for (const protocol::FileRename& rename : renames)
+    for (const std::string* uri : {&rename.old_uri, &rename.new_uri}) {
+      Result<text::Uri> parsed = text::parse_uri(*uri);
+      if (!parsed) continue;
+      if (std::optional<fs::path> path = text::file_uri_to_path(*parsed)) paths.push_back(std::move(*path));
+    }
+  return paths;
+}
 
 }  // namespace
 
@@ -65,28 +88,73 @@ void DocumentSync::forget(const DocumentName& name) {
 void DocumentSync::did_save(const DocumentName& name) {
   if (!name.file) return;
   if (is_config_file(*name.file)) configuration_changed();
-  outbox_.send_reindex(ReindexRequest{*name.file});
+  // The index loader looks for the package whose `src` holds a path: an
+  // environment file is in none, and its change is the whole environment's.
+  if (env::is_environment_file_name(*name.file))
+    outbox_.send_reindex(ReindexRequest{std::nullopt});
+  else
+    outbox_.send_reindex(ReindexRequest{*name.file});
 }
 
 void DocumentSync::watched_files_changed(const std::vector<fs::path>& files) {
-  if (std::ranges::any_of(files, env::is_environment_file_name)) {
-    outbox_.send_reindex(ReindexRequest{std::nullopt});
-  } else {
-    for (const fs::path& file : files) outbox_.send_reindex(ReindexRequest{file});
-  }
-  // An open document's text is the editor's, not the disk's.
-  for (const fs::path& file : files)
-    if (!open_under_path(file)) outbox_.reload(file, documents_.last_generation());
   if (std::ranges::any_of(files, is_config_file)) configuration_changed();
+  bool environment = std::ranges::any_of(files, env::is_environment_file_name);
+  for (const fs::path& file : files) {
+    if (!env::is_environment_file_name(file) && !is_julia_file(file)) continue;
+    // An open document's text is the editor's, not the disk's.
+    if (!open_under_path(file)) outbox_.reload(file, documents_.last_generation());
+    if (!environment) outbox_.send_reindex(ReindexRequest{file});
+  }
+  if (environment) outbox_.send_reindex(ReindexRequest{std::nullopt});
+}
+
+void DocumentSync::files_renamed(const std::vector<protocol::FileRename>& renames) {
+  std::vector<fs::path> paths = renamed_file_paths(renames);
+  bool config = false;
+  bool environment = false;
+  std::vector<fs::path> julia;
+  // A folder moves what lies under it, configuration and environment files
+  // included (the old name no longer exists, so the new one tells).
+  if (std::ranges::any_of(paths, is_directory)) {
+    config = environment = true;
+  } else {
+    for (fs::path& path : paths) {
+      if (is_config_file(path))
+        config = true;
+      else if (env::is_environment_file_name(path))
+        environment = true;
+      else if (is_julia_file(path))
+        julia.push_back(std::move(path));
+    }
+  }
+  if (config) configuration_changed();
+  if (!environment && !julia.empty()) outbox_.renamed(renames, open_project_paths());
+  for (const fs::path& path : julia) {
+    // Open under the URI built for the path, spelled exactly so.
+    std::optional<text::Uri> uri = text::path_to_file_uri(path);
+    if (!uri || !documents_.find(uri->text())) outbox_.reload(path, documents_.last_generation());
+    if (!environment) outbox_.send_reindex(ReindexRequest{path});
+  }
+  if (environment) outbox_.send_reindex(ReindexRequest{std::nullopt});
 }
 
 bool DocumentSync::open_under_path(const fs::path& file) const {
   return std::ranges::any_of(names_, [&](const auto& entry) { return entry.second.file == file; });
 }
 
+std::vector<fs::path> DocumentSync::open_project_paths() const {
+  std::vector<fs::path> paths;
+  documents_.for_each([&](const std::string& uri, const DocumentEntry& entry) {
+    if (entry.kind != DocumentKind::Project) return;
+    auto name = names_.find(uri);
+    if (name != names_.end() && name->second.file) paths.push_back(text::normalize_path(*name->second.file));
+  });
+  return paths;
+}
+
 void DocumentSync::apply_client_settings(const nlohmann::json& settings) {
   warn_all(config_.apply_client_settings(settings));
-  resend_open_documents();
+  request_diagnostic_refresh();
 }
 
 void DocumentSync::apply_initialization_options(const nlohmann::json& options) {
@@ -95,7 +163,12 @@ void DocumentSync::apply_initialization_options(const nlohmann::json& options) {
 
 void DocumentSync::configuration_changed() {
   config_.clear_cache();
+  request_diagnostic_refresh();
+}
+
+void DocumentSync::request_diagnostic_refresh() {
   resend_open_documents();
+  if (pull_diagnostics_) outbox_.ask_client_to_pull();
 }
 
 void DocumentSync::on_lint_diagnostics(LintDiagnostics result) {

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "protocol/request_params.hpp"
 #include "server/channels.hpp"
 #include "server/config_state.hpp"
 #include "server/document_update.hpp"
@@ -56,6 +57,15 @@ class SyncOutbox {
     (void)file;
     (void)text;
   }
+  // To the analysis thread: files were renamed (the client's URI texts, in
+  // its order), with the normalised paths of the open project files.
+  virtual void renamed(std::vector<protocol::FileRename> renames, std::vector<std::filesystem::path> open_projects) {
+    (void)renames;
+    (void)open_projects;
+  }
+  // "workspace/diagnostic/refresh" to a client that pulls diagnostics and
+  // takes the request.
+  virtual void ask_client_to_pull() {}
 };
 
 // A document as the notifications name it: the URI's exact text, its file
@@ -77,12 +87,22 @@ class DocumentSync {
   void did_close(const DocumentName& name);
   // A save of a `quelm.toml` counts as a change of it: clients that watch no
   // files report only their saves. A saved file's path goes to the index
-  // loader.
+  // loader; a saved project or manifest file asks for a full re-index.
   void did_save(const DocumentName& name);
-  // Files changed on disk, by their paths: to the index loader one request
-  // per file, or a single full re-index when a project or manifest file is
-  // among them.
+  // Files changed on disk, by their paths. A configuration file among them
+  // empties the configuration cache. Julia, project and manifest files that
+  // are not open are read again from disk; each goes to the index loader, or,
+  // when a project or manifest file is among them, one full re-index does.
+  // Other files change nothing.
   void watched_files_changed(const std::vector<std::filesystem::path>& files);
+  // Files or folders renamed on disk ("workspace/didRenameFiles"). A renamed
+  // folder, or a renamed project, manifest or configuration file, changes
+  // what the configuration or the environment is: the configuration cache is
+  // emptied or one full re-index follows. Renamed Julia files go to the
+  // analysis thread, which follows a moved package entry; each old and new
+  // path is read again from disk unless open under the URI built for it,
+  // and re-indexed.
+  void files_renamed(const std::vector<protocol::FileRename>& renames);
   // initializationOptions or the "settings" of didChangeConfiguration.
   void apply_client_settings(const nlohmann::json& settings);
   void apply_initialization_options(const nlohmann::json& options);
@@ -111,8 +131,14 @@ class DocumentSync {
   void publish_stored(const std::string& uri, std::optional<int32_t> version);
   // The open document's version, none when the URI is not open.
   std::optional<int32_t> open_version(const std::string& uri) const;
+  // The configuration cache emptied, then `request_diagnostic_refresh`.
   void configuration_changed();
+  // Every open Julia document linted again, and a client that pulls asked to
+  // pull again.
+  void request_diagnostic_refresh();
   bool open_under_path(const std::filesystem::path& file) const;
+  // The normalised paths of the open project files.
+  std::vector<std::filesystem::path> open_project_paths() const;
 
   SyncOutbox& outbox_;
   text::PositionEncoding encoding_;

@@ -2,7 +2,8 @@
 // of the document's configuration. The database form formats the stored
 // tree when the snapshot holds the job's exact text, and drops the snapshot
 // as soon as it holds the tree, so a long format never delays a write; the
-// stand-alone form formats the job's text.
+// stand-alone form formats the job's text. The formatting itself runs on the
+// formatting thread.
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "formatter/format.hpp"
 #include "protocol/text_edit.hpp"
 #include "server/format_edits.hpp"
+#include "server/formatting_thread.hpp"
 #include "server/read_jobs.hpp"
 #include "server/stored_document.hpp"
 
@@ -33,25 +35,30 @@ std::shared_ptr<const db::ParsedDocument> stored_parse(const ReadContext& contex
 void run_job(jobs::Formatting& job, const ReadContext& context) {
   const text::LineIndex& index = job.document->index();
   std::shared_ptr<const db::ParsedDocument> stored = stored_parse(context, job);
-  format::FormatResult formatted =
-      stored ? format::format_tree(stored->root(), job.options) : format::format_source(index.text(), job.options);
-  if (!formatted) {
-    job.responder.respond(nullptr);
-    return;
-  }
-  job.responder.respond(protocol::text_edits_json(format_document_edits(index, std::move(*formatted), context.encoding)));
+  nlohmann::json answer;
+  run_on_formatting_thread([&] {
+    format::FormatResult formatted =
+        stored ? format::format_tree(stored->root(), job.options) : format::format_source(index.text(), job.options);
+    if (formatted) answer = protocol::text_edits_json(format_document_edits(index, std::move(*formatted), context.encoding));
+  });
+  job.responder.respond(std::move(answer));
 }
 
 void run_job(jobs::RangeFormatting& job, const ReadContext& context) {
   const text::LineIndex& index = job.document->index();
   std::shared_ptr<const db::ParsedDocument> stored = stored_parse(context, job);
-  if (!stored) {
-    std::optional<std::vector<protocol::TextEdit>> edits = format_range(index, job.range, job.options, context.encoding);
-    job.responder.respond(edits ? protocol::text_edits_json(*edits) : nlohmann::json());
-    return;
-  }
-  auto edits = format_tree_range_edits(index, stored->root(), job.range, job.options, context.encoding);
-  job.responder.respond(edits ? protocol::text_edits_json(*edits) : nlohmann::json());
+  nlohmann::json answer;
+  run_on_formatting_thread([&] {
+    if (!stored) {
+      std::optional<std::vector<protocol::TextEdit>> edits =
+          format_range(index, job.range, job.options, context.encoding);
+      if (edits) answer = protocol::text_edits_json(*edits);
+      return;
+    }
+    auto edits = format_tree_range_edits(index, stored->root(), job.range, job.options, context.encoding);
+    if (edits) answer = protocol::text_edits_json(*edits);
+  });
+  job.responder.respond(std::move(answer));
 }
 
 }  // namespace quelm::server

@@ -30,6 +30,15 @@ void on_notification(LspState& state, protocol::Notification& notification) {
   if (state.documents) (void)on_document_notification(*state.documents, notification);
 }
 
+void ask_client_to_pull(LspState& state) {
+  if (state.pull_diagnostics && state.diagnostic_refresh_support)
+    state.send(protocol::diagnostic_refresh_request(++state.refresh_counter));
+}
+
+void connect_pull_refresh(LspState& state) {
+  if (state.documents) state.documents->set_pull_refresh([&state] { ask_client_to_pull(state); });
+}
+
 namespace {
 
 // Without pull every open Julia document is linted again; with pull the
@@ -39,7 +48,7 @@ void send_diagnostic_refresh(LspState& state) {
     if (state.documents) state.documents->sync().resend_open_documents();
     return;
   }
-  if (state.diagnostic_refresh_support) state.send(protocol::diagnostic_refresh_request(++state.refresh_counter));
+  ask_client_to_pull(state);
 }
 
 void send_inlay_hint_refresh(LspState& state) {

@@ -38,6 +38,12 @@ void on_request(LspState& state, protocol::Request& request);
 void on_notification(LspState& state, protocol::Notification& notification);
 void on_outbound(LspState& state, OutboundMessage message);
 
+// "workspace/diagnostic/refresh" for a client that pulls diagnostics and
+// takes the request; nothing for any other.
+void ask_client_to_pull(LspState& state);
+// The state's documents ask the client to pull through `ask_client_to_pull`.
+void connect_pull_refresh(LspState& state);
+
 // One "window/logMessage" warning per text, in order.
 void log_messages(const Sender<protocol::Message>& client, std::vector<std::string> texts);
 

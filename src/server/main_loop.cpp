@@ -95,6 +95,7 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
   state->documents = std::make_unique<DocumentState>(state->client, state->update_sender, state->reindex_sender,
                                                      setup.encoding, setup.pull_diagnostics);
   state->documents->set_sync_sender(state->sync_sender);
+  connect_pull_refresh(*state);
   if (setup.initialization_options) state->documents->sync().apply_initialization_options(*setup.initialization_options);
   if (setup.register_watched_files) state->send(protocol::watched_files_registration());
 

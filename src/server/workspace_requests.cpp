@@ -40,7 +40,7 @@ void on_workspace_symbol(LspState& state, protocol::Request& request) {
 }
 
 void on_will_rename_files(LspState& state, protocol::Request& request) {
-  auto renames = decoded_or_reply(state, request, protocol::decode_will_rename_files_params(request.params),
+  auto renames = decoded_or_reply(state, request, protocol::decode_rename_files_params(request.params),
                                   "invalid willRenameFiles params");
   if (!renames) return;
   std::vector<std::filesystem::path> open_paths = open_julia_paths(state);

@@ -70,15 +70,6 @@ struct UriReference {
 // first "/", "?" or "#" must end a valid scheme.
 Result<UriReference> parse_uri_reference(std::string_view text);
 
-// The target URI of `reference` read in the document at `base` (RFC 3986
-// section 5.2: a scheme keeps the reference whole, "//" replaces the
-// authority, a path merges with the base's folder, dot segments are
-// removed, an empty reference gives the base without its fragment).
-std::string resolve_uri_reference(const Uri& base, const UriReference& reference);
-
-// "/a/b/../c/./d" gives "/a/c/d"; a ".." above the root is dropped.
-std::string remove_dot_segments(std::string_view path);
-
 // Each "%XY" as one byte; every other byte, and a "%" without two
 // hexadecimal digits after it, copied.
 std::string percent_decode(std::string_view text);

@@ -45,7 +45,7 @@ bool deliver(std::string_view body, const Sender<protocol::Message>& incoming,
   Expected<protocol::Message, protocol::DecodeError> message = protocol::decode_message(body);
   if (!message) {
     log::warn(LOG_TARGET, "{}", message.error().message);
-    (void)outgoing.send(protocol::error_response(std::nullopt, message.error().code, message.error().message));
+    (void)outgoing.send(protocol::error_response(message.error().id, message.error().code, message.error().message));
     return true;
   }
   bool exit = is_exit(*message);

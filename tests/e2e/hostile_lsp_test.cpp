@@ -115,6 +115,7 @@ TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   std::map<std::string, int> answers;
   size_t answered = 0;
+  size_t scalar_params_refused = 0;
   while (answered < stream.request_ids.size()) {
     std::optional<json> message = server.next(deadline);
     if (!message) break;
@@ -122,6 +123,8 @@ TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
     std::string id = (*message)["id"].dump();
     if (!stream.request_ids.contains(id)) continue;
     if (++answers[id] == 1) ++answered;
+    if (stream.scalar_params_ids.contains(id))
+      scalar_params_refused += message->value(json::json_pointer("/error/code"), 0) == -32602;
   }
   writer.join();
   EXPECT_EQ(answered, stream.request_ids.size());
@@ -129,6 +132,8 @@ TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
   for (const std::string& id : stream.request_ids)
     if (!answers.contains(id) && ++shown < 5) ADD_FAILURE() << "unanswered " << id;
   for (const auto& [id, count] : answers) EXPECT_EQ(count, 1) << id;
+  EXPECT_FALSE(stream.scalar_params_ids.empty());
+  EXPECT_EQ(scalar_params_refused, stream.scalar_params_ids.size());
 
   json format = hostile_request("final", "textDocument/formatting",
                         {{"textDocument", {{"uri", stream.julia_uri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});

@@ -73,12 +73,25 @@ class Generator {
   void request(const char* method, json params) {
     json id = coin() ? json(next_id_) : json("h" + std::to_string(next_id_));
     ++next_id_;
-    // Parameters that are neither structured nor absent make no request.
-    if (params.is_structured() || params.is_null()) {
-      out_.request_ids.insert(id.dump());
-      live_.push_back(id);
-    }
+    out_.request_ids.insert(id.dump());
+    live_.push_back(id);
+    if (!params.is_structured() && !params.is_null()) out_.scalar_params_ids.insert(id.dump());
     framed({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}});
+  }
+
+  // A method that is not served, or one that is no text (answered -32600,
+  // with the request's id all the same).
+  void unknown_method() {
+    switch (pick(3)) {
+      case 0: request("textDocument/unknown", json::object()); break;
+      case 1: request("$/unknownRequest", json::object()); break;
+      default: {
+        json id = "m" + std::to_string(next_id_++);
+        out_.request_ids.insert(id.dump());
+        const std::array<json, 3> methods = {json(5), json(nullptr), json::array({"textDocument/hover"})};
+        framed({{"jsonrpc", "2.0"}, {"id", id}, {"method", methods[pick(methods.size())]}, {"params", json::object()}});
+      }
+    }
   }
 
   void open(const char* uri, const std::string& text) {
@@ -194,7 +207,7 @@ class Generator {
       case 1: bad_body(); break;
       case 2: non_message(); break;
       case 3: invalid_id(); break;
-      case 4: request(coin() ? "textDocument/unknown" : "$/unknownRequest", json::object()); break;
+      case 4: unknown_method(); break;
       case 5: request(METHODS[pick(METHODS.size())], wrong_params()); break;
       case 6: cancel(); break;
       case 7: document_notification(); break;

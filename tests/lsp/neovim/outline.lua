@@ -217,7 +217,8 @@ local link_count, missing_links = 0, {}
 local function check_links(file, links)
   for _, link in ipairs(links) do
     link_count = link_count + 1
-    if not link.target:match('^%a[%w+.-]*:') then problem(file .. ': the link target ' .. link.target .. ' is not absolute') end
+    -- Docstring links stand as written, relative ones too.
+    if link.target == '' then problem(file .. ': an empty link target') end
     if link.target:match('^file:') then
       local target = vim.uri_to_fname((link.target:gsub('#.*$', '')))
       if vim.loop.fs_stat(target) == nil then table.insert(missing_links, file .. ' -> ' .. target) end
@@ -226,7 +227,7 @@ local function check_links(file, links)
   if file:match('Pkg%.jl/src/Pkg%.jl$') then
     local includes = 0
     for _, link in ipairs(links) do
-      local target = vim.uri_to_fname(link.target)
+      local target = link.target:match('^file:') and vim.uri_to_fname(link.target) or ''
       if target:match('%.jl$') and vim.loop.fs_stat(target) then includes = includes + 1 end
     end
     if includes ~= 15 then problem('Pkg.jl links ' .. includes .. ' includes to existing files, not 15') end

@@ -93,6 +93,32 @@ function M.exit_watch()
   return watch
 end
 
+-- The verdict of a script that starts one client: `problem(text)` records
+-- a problem, `exit` is the M.exit_watch whose on_exit goes to M.start,
+-- `client_id` is that client's (set by `start`), and `finish()` stops that
+-- client (once set) and gives the verdict with `summary` (M.finish).
+-- `start(binary, folder, options, timeout)` starts the client (M.start) and
+-- gives it once it has finished its handshake, nil (with the problem
+-- recorded) when it did not.
+function M.verdict(summary)
+  local verdict = { problems = {}, exit = M.exit_watch() }
+  function verdict.problem(text) table.insert(verdict.problems, text) end
+  function verdict.start(binary, folder, options, timeout)
+    verdict.client_id = M.start(binary, folder, verdict.exit.on_exit, options)
+    local not_ready = M.start_problem(verdict.client_id, timeout)
+    if not_ready then
+      verdict.problem(not_ready)
+      return nil
+    end
+    return vim.lsp.get_client_by_id(verdict.client_id)
+  end
+  function verdict.finish()
+    if verdict.client_id then verdict.exit.stop(verdict.client_id, verdict.problems) end
+    M.finish(verdict.problems, summary)
+  end
+  return verdict
+end
+
 -- An on_exit that writes "code signal" to `path`, for wq_session.sh to judge
 -- after Neovim has quit.
 function M.exit_to_file(path)

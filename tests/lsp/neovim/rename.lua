@@ -16,16 +16,8 @@ local corpus = os.getenv('QUELM_CORPUS_DIR')
 local here = vim.fn.fnamemodify(debug.getinfo(1, 'S').source:sub(2), ':h')
 local quelm = dofile(here .. '/quelm_client.lua')
 local TIMEOUT = 60000
-local problems = {}
-
-local function problem(text) table.insert(problems, text) end
-
-local exit = quelm.exit_watch()
-local client_id
-local function finish()
-  if client_id then exit.stop(client_id, problems) end
-  quelm.finish(problems, 'renames and file renames kept the packages building')
-end
+local verdict = quelm.verdict('renames and file renames kept the packages building')
+local problem, finish = verdict.problem, verdict.finish
 
 local folder = quelm.folder()
 local pkg = folder .. '/Pkg.jl'
@@ -48,17 +40,13 @@ end
 
 local function same_lists(a, b) return table.concat(a, '\n') == table.concat(b, '\n') end
 
-client_id = quelm.start(binary, folder, exit.on_exit, {
+local client = verdict.start(binary, folder, {
   roots = { 'Pkg.jl', 'Flux.jl' },
   -- Each change is sent at once, before the request that follows it.
   flags = { debounce_text_changes = 0 },
-})
-local not_ready = quelm.start_problem(client_id, TIMEOUT)
-if not_ready then
-  problem(not_ready)
-  return finish()
-end
-local client = vim.lsp.get_client_by_id(client_id)
+}, TIMEOUT)
+if not client then return finish() end
+local client_id = verdict.client_id
 
 local function open(file) return (quelm.open(client_id, file)) end
 

@@ -12,6 +12,8 @@ namespace {
 struct BadBody {
   std::string body;
   int32_t code;
+  // The id the answer carries: the body's when it reads.
+  std::optional<RequestId> id = std::nullopt;
 };
 
 TEST(DecodeMessage, ClassifiesBadBodies) {
@@ -33,8 +35,8 @@ TEST(DecodeMessage, ClassifiesBadBodies) {
       {"{\"id\": [1], \"method\": \"x\"}", INVALID_REQUEST},
       {"{\"id\": 9223372036854775808, \"method\": \"x\"}", INVALID_REQUEST},
       {"{\"id\": null, \"method\": \"x\"}", INVALID_REQUEST},
-      {"{\"id\": 1, \"method\": 5}", INVALID_REQUEST},
-      {"{\"id\": 1, \"method\": \"x\", \"params\": 3}", INVALID_REQUEST},
+      {"{\"id\": 1, \"method\": 5}", INVALID_REQUEST, RequestId{int64_t{1}}},
+      {"{\"id\": \"a\", \"method\": null}", INVALID_REQUEST, RequestId{std::string("a")}},
       {"{\"id\": 1}", INVALID_REQUEST},
       {"{\"id\": 1, \"error\": {\"code\": \"x\", \"message\": \"m\"}}", INVALID_REQUEST},
   };
@@ -42,6 +44,20 @@ TEST(DecodeMessage, ClassifiesBadBodies) {
     Expected<Message, DecodeError> decoded = decode_message(c.body);
     ASSERT_FALSE(decoded.has_value()) << c.body.substr(0, 60);
     EXPECT_EQ(decoded.error().code, c.code) << c.body.substr(0, 60) << ": " << decoded.error().message;
+    EXPECT_EQ(decoded.error().id, c.id) << c.body.substr(0, 60);
+  }
+}
+
+// Params of the wrong kind are the method's to refuse: the request keeps its
+// id, so that its answer reaches the client's request.
+TEST(DecodeMessage, RequestsWithScalarParamsKeepTheirIds) {
+  for (const char* params : {"3", "\"x\"", "true"}) {
+    std::string body = std::string(R"({"id": 9, "method": "textDocument/hover", "params": )") + params + "}";
+    Expected<Message, DecodeError> decoded = decode_message(body);
+    ASSERT_TRUE(decoded.has_value()) << body;
+    const Request& request = std::get<Request>(*decoded);
+    EXPECT_EQ(request.id, RequestId{int64_t{9}});
+    EXPECT_EQ(request.params.dump(), params);
   }
 }
 

@@ -88,7 +88,7 @@ std::vector<DecoderCase> decoder_cases() {
       {"inlayHint", ok(decode_inlay_hint_params), on_document({{"range", RANGE}}),
        {"/textDocument/uri", "/range", "/range/end/character"}, {{"/range", json::array()}}},
       {"workspaceSymbol", ok(decode_workspace_symbol_params), json{{"query", "f"}}, {"/query"}, {{"/query", 1}}},
-      {"willRenameFiles", ok(decode_will_rename_files_params),
+      {"willRenameFiles", ok(decode_rename_files_params),
        json{{"files", {{{"oldUri", "file:///a.jl"}, {"newUri", "file:///b.jl"}}}}},
        {"/files", "/files/0/oldUri", "/files/0/newUri"}, {{"/files/0", "a"}, {"/files/0/newUri", 2}}},
       {"incomingCalls", ok(decode_incoming_calls_params), json{{"item", ITEM}},

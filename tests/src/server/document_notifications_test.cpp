@@ -88,6 +88,10 @@ TEST_F(DocumentNotificationsTest, WhatEachSends) {
       {"textDocument/didSave", R"({"textDocument": {"uri": "file:///nowhere/quelm.toml"}})", {}, 0,
        {"/nowhere/quelm.toml"}},
       {"textDocument/didSave", R"({"textDocument": {"uri": "untitled:a"}})", {}, 0},
+      {"textDocument/didSave", R"({"textDocument": {"uri": "file:///w/Project.toml"}})", {}, 0, {"all"}},
+      {"workspace/didRenameFiles", R"({"files": [{"oldUri": "file:///w/src/a.jl", "newUri": "file:///w/src/b.jl"}]})",
+       {}, 0, {"/w/src/a.jl", "/w/src/b.jl"}},
+      {"workspace/didRenameFiles", R"({"files": [{"oldUri": "file:///w/src/a.jl"}]})", {}, 0},
       // One request per changed file, or one full request when a project
       // or manifest file is among them.
       {"workspace/didChangeWatchedFiles",

@@ -46,6 +46,13 @@ class RecordingOutbox : public SyncOutbox {
   void project_text(const fs::path& file, std::shared_ptr<const std::string> text) override {
     sync_log.push_back("project text " + file.filename().string() + " " + *text);
   }
+  void renamed(std::vector<protocol::FileRename> renames, std::vector<fs::path> open_projects) override {
+    std::string line = "renamed";
+    line += ' ' + std::to_string(renames.size());
+    for (const fs::path& project : open_projects) (line += ' ') += project.string();
+    sync_log.push_back(line);
+  }
+  void ask_client_to_pull() override { log.push_back("pull"); }
   std::vector<std::string> sync_log;
 
   std::vector<Published> published;
@@ -89,9 +96,90 @@ TEST_F(DocumentSyncTest, ClosesAndChangedFilesGoBackToTheDiskAndProjectTextsAreS
   outbox.sync_log.clear();
   sync.did_change(name("Project.toml"), 2, {ranged(0, 0, 0, 0, "#\n")});
   sync.did_close(name("a.jl"));
-  sync.watched_files_changed({tree / "b.jl", tree / "quelm.toml", tree / "Project.toml"});  // the last is open
+  // The open Project.toml keeps the editor's text; a configuration file and
+  // files of other kinds are not read again.
+  sync.watched_files_changed({tree / "b.jl", tree / "quelm.toml", tree / "Project.toml", tree / "README.md",
+                              tree / "c.JL"});
   EXPECT_EQ(outbox.sync_log, (std::vector<std::string>{"project text Project.toml #\nname = \"P\"\n", "reload a.jl",
-                                                  "reload b.jl", "reload quelm.toml"}));
+                                                  "reload b.jl"}));
+}
+
+// Re-index requests of saves and watched files: the changed Julia file's
+// path, or one full re-index for a project or manifest file, which lies in
+// no package's `src`.
+TEST_F(DocumentSyncTest, EnvironmentFilesAskForAFullReindex) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> reindex;
+  };
+  const Case saves[] = {
+      {{"src/a.jl"}, {"reindex " + (tree / "src/a.jl").string()}},
+      {{"Project.toml"}, {"reindex all"}},
+      {{"JuliaManifest.toml"}, {"reindex all"}},
+      {{"Manifest-v1.11.toml"}, {"reindex all"}},
+  };
+  for (const Case& c : saves) {
+    outbox.log.clear();
+    sync.did_save(name(c.files[0]));
+    EXPECT_EQ(outbox.log, c.reindex) << c.files[0];
+  }
+  const Case watched[] = {
+      {{"src/a.jl", "src/b.jl", "notes.md"},
+       {"reindex " + (tree / "src/a.jl").string(), "reindex " + (tree / "src/b.jl").string()}},
+      {{"src/a.jl", "Manifest.toml"}, {"reindex all"}},
+      {{"notes.md", "settings.toml"}, {}},
+  };
+  for (const Case& c : watched) {
+    outbox.log.clear();
+    std::vector<fs::path> files;
+    for (const std::string& file : c.files) files.push_back(tree / file);
+    sync.watched_files_changed(files);
+    EXPECT_EQ(outbox.log, c.reindex) << c.files[0];
+  }
+}
+
+TEST_F(DocumentSyncTest, RenamesFollowFilesFoldersAndEnvironments) {
+  tree.folder(".git");
+  tree.folder("lib");
+  sync.did_open(name("open.jl"), "x = 1\n", 1);
+  sync.did_open(name("Project.toml"), "name = \"P\"\n", 1);
+  auto uri = [&](const char* relative) { return name(relative).uri; };
+  struct Case {
+    const char* what;
+    std::vector<protocol::FileRename> renames;
+    std::vector<std::string> sync_log;
+    std::vector<std::string> log;
+  };
+  const std::string open_project = "renamed 1 " + (tree / "Project.toml").string();
+  const Case cases[] = {
+      {"a Julia file", {{uri("old.jl"), uri("new.jl")}}, {open_project, "reload old.jl", "reload new.jl"},
+       {"reindex " + (tree / "old.jl").string(), "reindex " + (tree / "new.jl").string()}},
+      {"onto an open file: its editor text stays", {{uri("old.jl"), uri("open.jl")}}, {open_project, "reload old.jl"},
+       {"reindex " + (tree / "old.jl").string(), "reindex " + (tree / "open.jl").string()}},
+      // The folder exists under its new name: everything under it may have
+      // moved, configuration and environment files too.
+      {"a folder", {{uri("src"), uri("lib")}, {uri("x.jl"), uri("y.jl")}}, {},
+       {"update " + uri("open.jl"), "reindex all"}},
+      {"a project file with a Julia file", {{uri("Project.toml"), uri("P.toml")}, {uri("a.jl"), uri("b.jl")}},
+       {"reload a.jl", "reload b.jl"}, {"reindex all"}},
+      {"a configuration file", {{uri("quelm.toml"), uri("old-quelm.toml")}}, {}, {"update " + uri("open.jl")}},
+      {"no file URIs", {{"untitled:a", "untitled:b"}, {"not a uri", uri("notes.md")}}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    outbox.sync_log.clear();
+    outbox.log.clear();
+    sync.files_renamed(c.renames);
+    EXPECT_EQ(outbox.sync_log, c.sync_log) << c.what;
+    EXPECT_EQ(outbox.log, c.log) << c.what;
+  }
+  // A file open under a URI spelled otherwise than the one built for its
+  // path counts as not open.
+  DocumentName spelled = name("spelled.jl");
+  spelled.uri = "file://" + (tree / "%73pelled.jl").string();
+  sync.did_open(spelled, "x = 1\n", 1);
+  outbox.sync_log.clear();
+  sync.files_renamed({{uri("old.jl"), uri("spelled.jl")}});
+  EXPECT_EQ(outbox.sync_log, (std::vector<std::string>{open_project, "reload old.jl", "reload spelled.jl"}));
 }
 
 TEST_F(DocumentSyncTest, EachNotificationsMessages) {
@@ -169,6 +257,29 @@ TEST_F(DocumentSyncTest, PullModeNeverPushesLintResults) {
   pulling.did_open(a, "x = 1\n", 1);
   pulling.on_lint_diagnostics(result_for(outbox.updates.back(), "x"));
   EXPECT_TRUE(outbox.published.empty());
+}
+
+// A client that pulls is asked to pull again after each change of the
+// configuration, once the open documents went out with the new one.
+TEST_F(DocumentSyncTest, PullModeConfigurationChangesAskTheClientToPull) {
+  tree.folder(".git");
+  DocumentSync pulling{outbox, PositionEncoding::Utf16, true};
+  DocumentName a = name("a.jl");
+  pulling.did_open(a, "x = 1\n", 1);
+  outbox.log.clear();
+  pulling.watched_files_changed({tree / "quelm.toml", tree / "sub/quelm.toml"});
+  pulling.did_save(name("quelm.toml"));
+  pulling.apply_client_settings(nlohmann::json::parse(R"({"format": {"line-width": 100}})"));
+  pulling.files_renamed({{name("quelm.toml").uri, name("q.toml").uri}});
+  const std::string update = "update " + a.uri;
+  EXPECT_EQ(outbox.log, (std::vector<std::string>{update, "pull", update, "pull",
+                                                  "reindex " + name("quelm.toml").path.string(), update, "pull",
+                                                  update, "pull"}));
+  // A change of nothing the configuration reads asks nothing.
+  outbox.log.clear();
+  pulling.watched_files_changed({tree / "a.jl"});
+  pulling.apply_initialization_options(nlohmann::json::parse(R"({"format": {"line-width": 100}})"));
+  EXPECT_EQ(outbox.log, (std::vector<std::string>{"reindex " + a.path.string()}));
 }
 
 TEST_F(DocumentSyncTest, ChangesThatCannotApplyForgetTheDocument) {

@@ -68,6 +68,21 @@ TEST_F(OutboundMessages, RefreshRequestsShareOneCounter) {
   EXPECT_TRUE(sent().empty());
 }
 
+// New settings in pull mode: the client is asked to pull, numbered with the
+// background's refreshes.
+TEST_F(OutboundMessages, NewSettingsAskAPullingClientToPull) {
+  harness.pull_diagnostics(true);
+  harness.open("file:///w/a.jl", "x\n");
+  (void)sent();
+  harness.notify("workspace/didChangeConfiguration", {{"settings", {{"format", {{"line-width", 100}}}}}});
+  deliver({DiagnosticRefresh{}});
+  EXPECT_EQ(sent(), (std::vector<std::string>{"workspace/diagnostic/refresh quelm-diagnostic-refresh-1",
+                                              "workspace/diagnostic/refresh quelm-diagnostic-refresh-2"}));
+  harness.pull_diagnostics(false);
+  harness.notify("workspace/didChangeConfiguration", {{"settings", nullptr}});
+  EXPECT_TRUE(sent().empty());
+}
+
 TEST_F(OutboundMessages, WithoutPullARefreshLintsTheOpenJuliaDocumentsAgain) {
   harness.open("file:///w/a.jl", "x\n");
   harness.open("file:///w/Project.toml", "name = \"A\"\n");

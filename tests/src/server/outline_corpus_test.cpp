@@ -16,6 +16,7 @@
 #include "syntax/kinds.hpp"
 #include "syntax/parse.hpp"
 #include "text/line_index.hpp"
+#include "text/uri.hpp"
 
 namespace quelm::server {
 namespace {
@@ -139,12 +140,12 @@ TEST(OutlineCorpus, EveryTopLevelFunctionOfOperationsIsAChildOfItsModule) {
 TEST(OutlineCorpus, IncludesOfPkgLinkToExistingFiles) {
   const CorpusFile* file = corpus_file("Pkg.jl/src/Pkg.jl");
   if (!file) GTEST_SKIP() << "no corpus at " << corpus_location();
-  std::optional<text::Uri> uri = text::path_to_file_uri(std::filesystem::absolute(file->path));
-  ASSERT_TRUE(uri.has_value());
-  std::vector<DocumentLink> links = document_links_in_text(file->text, uri);
+  std::vector<DocumentLink> links =
+      document_links_in_text(file->text, std::filesystem::absolute(file->path).parent_path());
   size_t includes = 0;
   for (const DocumentLink& link : links) {
-    std::optional<std::filesystem::path> path = text::file_uri_to_path(*text::parse_uri(link.target));
+    Result<text::Uri> target = text::parse_uri(link.target);
+    std::optional<std::filesystem::path> path = target ? text::file_uri_to_path(*target) : std::nullopt;
     if (!path || path->extension() != ".jl") continue;
     ++includes;
     EXPECT_TRUE(std::filesystem::is_regular_file(*path)) << link.target;
@@ -158,10 +159,12 @@ TEST(OutlineCorpus, LinksToMissingFilesAreCounted) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << corpus_location();
   size_t links = 0, missing = 0;
   for (const CorpusFile& file : files) {
-    std::optional<text::Uri> uri = text::path_to_file_uri(std::filesystem::absolute(file.path));
-    for (const DocumentLink& link : document_links_in_text(file.text, uri)) {
+    for (const DocumentLink& link :
+         document_links_in_text(file.text, std::filesystem::absolute(file.path).parent_path())) {
       ++links;
-      std::optional<std::filesystem::path> path = text::file_uri_to_path(*text::parse_uri(link.target));
+      // Docstring links are references as written, relative ones too.
+      Result<text::Uri> target = text::parse_uri(link.target);
+      std::optional<std::filesystem::path> path = target ? text::file_uri_to_path(*target) : std::nullopt;
       if (path && !std::filesystem::exists(*path)) ++missing;
     }
   }

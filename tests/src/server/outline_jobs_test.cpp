@@ -176,19 +176,27 @@ TEST_F(OutlineJobs, SelectionChains) {
 TEST_F(OutlineJobs, DocumentLinks) {
   const char* text =
       "include(\"b.jl\")\ninclude(\"../c/d.jl\")\ninclude(\"/abs/e.jl\")\ninclude(\"\")\n"
-      "\"\"\"\nSee [notes](notes.md), [sec](#sec), [web](https://x.org/a), [r](@ref f), ![i](i.png)\n\"\"\"\nf\n";
+      "\"\"\"\nSee [notes](notes.md), [sec](#sec), [web](https://x.org/a), [r](@ref f), ![i](i.png), "
+      "[sp](a b)\n\"\"\"\nf\n";
   auto link = [](json r, const char* target) { return json{{"range", std::move(r)}, {"target", target}}; };
+  // Docstring links stand as written: the client reads a relative one
+  // against the document.
+  json docstring_links = json::array({
+      link(range(5, 12, 5, 20), "notes.md"),
+      link(range(5, 29, 5, 33), "#sec"),
+      link(range(5, 42, 5, 57), "https://x.org/a"),
+  });
   json expected = json::array({
       link(range(0, 9, 0, 13), "file:///w/src/b.jl"),
       link(range(1, 9, 1, 18), "file:///w/c/d.jl"),
       link(range(2, 9, 2, 18), "file:///abs/e.jl"),
-      link(range(5, 12, 5, 20), "file:///w/src/notes.md"),
-      link(range(5, 29, 5, 33), "file:///w/src/a.jl#sec"),
-      link(range(5, 42, 5, 57), "https://x.org/a"),
   });
+  expected.insert(expected.end(), docstring_links.begin(), docstring_links.end());
   EXPECT_EQ(answer(jobs::DocumentLinks{on(text)}), expected);
-  // A document without a file URI links nothing.
-  EXPECT_EQ(answer(jobs::DocumentLinks{on(text, "/quelm-non-file-uri/untitled-1.jl")}), json::array());
+  // A document without a file URI: relative include paths have no folder.
+  json unsaved = json::array({link(range(2, 9, 2, 18), "file:///abs/e.jl")});
+  unsaved.insert(unsaved.end(), docstring_links.begin(), docstring_links.end());
+  EXPECT_EQ(answer(jobs::DocumentLinks{on(text, "/quelm-non-file-uri/untitled-1.jl")}), unsaved);
 }
 
 // Deep nesting and cut texts are answered by every kind, on this thread's

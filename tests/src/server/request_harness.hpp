@@ -32,6 +32,14 @@ class RequestHarness {
     state.documents = std::make_unique<DocumentState>(client.sender, updates.sender, reindex.sender,
                                                       text::PositionEncoding::Utf16, false);
   }
+  // A state whose documents were made for a client that pulls diagnostics.
+  void pull_diagnostics(bool refresh_support) {
+    state.pull_diagnostics = true;
+    state.diagnostic_refresh_support = refresh_support;
+    state.documents = std::make_unique<DocumentState>(client.sender, updates.sender, reindex.sender,
+                                                      text::PositionEncoding::Utf16, true);
+    connect_pull_refresh(state);
+  }
 
   void open(const std::string& uri, const std::string& text, int32_t version = 1) {
     notify("textDocument/didOpen",

@@ -120,34 +120,6 @@ TEST(DocumentPathForUri, PlaceholdersForNonFileUris) {
   EXPECT_TRUE(is_non_file_path("/quelm-non-file-uri/./x.jl"));
 }
 
-// The normal and abnormal examples of reference resolution, against the
-// standard's base.
-TEST(ResolveUriReference, StandardExamples) {
-  Uri base = uri_of("http://a/b/c/d;p?q");
-  struct Case {
-    const char* reference;
-    const char* target;
-  } cases[] = {
-      {"g:h", "g:h"},         {"g", "http://a/b/c/g"},       {"./g", "http://a/b/c/g"},
-      {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},        {"//g", "http://g"},
-      {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"}, {"#s", "http://a/b/c/d;p?q#s"},
-      {"g#s", "http://a/b/c/g#s"}, {";x", "http://a/b/c/;x"},  {"", "http://a/b/c/d;p?q"},
-      {".", "http://a/b/c/"},  {"./", "http://a/b/c/"},       {"..", "http://a/b/"},
-      {"../g", "http://a/b/g"}, {"../..", "http://a/"},       {"../../g", "http://a/g"},
-      {"../../../g", "http://a/g"}, {"/./g", "http://a/g"},   {"/../g", "http://a/g"},
-      {"g.", "http://a/b/c/g."}, {"..g", "http://a/b/c/..g"}, {"./g/.", "http://a/b/c/g/"},
-      {"g/./h", "http://a/b/c/g/h"}, {"g/../h", "http://a/b/c/h"}, {"g;x=1/../y", "http://a/b/c/y"},
-  };
-  for (const Case& c : cases) {
-    Result<UriReference> reference = parse_uri_reference(c.reference);
-    ASSERT_TRUE(reference.has_value()) << c.reference;
-    EXPECT_EQ(resolve_uri_reference(base, *reference), c.target) << c.reference;
-  }
-  Uri file = uri_of("file:///w/src/a.jl");
-  EXPECT_EQ(resolve_uri_reference(file, *parse_uri_reference("notes.md")), "file:///w/src/notes.md");
-  EXPECT_EQ(resolve_uri_reference(file, *parse_uri_reference("#sec")), "file:///w/src/a.jl#sec");
-}
-
 TEST(ParseUriReference, RefusesWhatIsNoReference) {
   for (const char* text : {"a b", "1a:b", "%zz", "x#a#b", "[x]"})
     EXPECT_FALSE(parse_uri_reference(text).has_value()) << text;
