@@ -76,7 +76,7 @@ std::optional<CalleeSignatures> file_callee(const CalleeScope& scope, semantic::
   const semantic::Binding& binding = scope.model.bindings.at(id);
   std::vector<semantic::MethodSignature> methods;
   if (binding.kind == semantic::BindingKind::Function)
-    methods = written_function_methods(scope.root, scope.model, id);
+    methods = written_function_methods(scope.root, scope.model, id, MOST_SIGNATURES);
   else if (binding.kind == semantic::BindingKind::Type)
     methods = written_struct_constructors(scope.root, scope.model, id);
   if (methods.empty()) return std::nullopt;

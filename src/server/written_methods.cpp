@@ -1,6 +1,7 @@
 #include "server/written_methods.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "semantic/syntax_readers.hpp"
 #include "server/signature_help.hpp"
@@ -46,12 +47,16 @@ void sort_unique(std::vector<uint32_t>& offsets) {
   offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
 }
 
-std::vector<semantic::MethodSignature> methods_at(const SyntaxNode& root, std::vector<uint32_t> offsets) {
+// The first `most` methods written at the offsets, in source order.
+std::vector<semantic::MethodSignature> methods_at(const SyntaxNode& root, std::vector<uint32_t> offsets,
+                                                  size_t most = SIZE_MAX) {
   sort_unique(offsets);
   std::vector<semantic::MethodSignature> methods;
-  for (uint32_t offset : offsets)
+  for (uint32_t offset : offsets) {
+    if (methods.size() == most) break;
     if (std::optional<semantic::MethodSignature> method = method_written_at(root, offset))
       methods.push_back(std::move(*method));
+  }
   return methods;
 }
 
@@ -147,8 +152,8 @@ std::optional<semantic::MethodSignature> method_written_at(const SyntaxNode& roo
 
 std::vector<semantic::MethodSignature> written_function_methods(const SyntaxNode& root,
                                                                 const semantic::SemanticModel& model,
-                                                                semantic::BindingId binding) {
-  return methods_at(root, definition_offsets(model, binding));
+                                                                semantic::BindingId binding, size_t most) {
+  return methods_at(root, definition_offsets(model, binding), most);
 }
 
 std::vector<semantic::MethodSignature> written_struct_constructors(const SyntaxNode& root,

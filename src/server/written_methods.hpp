@@ -10,6 +10,7 @@
 //   struct Point; x::Int; y::Int; end           Point(x::Int, y::Int) (the
 //   Point(x) = Point(x, 0)                      default) and Point(x)
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -24,12 +25,12 @@ namespace quelm::server {
 // offset lies in the head's callee: `f` of `f(x) = 1`, `F` of `F{T}(x)`).
 std::optional<semantic::MethodSignature> method_written_at(const syntax::SyntaxNode& root, uint32_t offset);
 
-// Every method of the function bound at `binding`: the one at the binding
-// and one at each further definition (a write resolved to it), in source
-// order. A definition without a call (`function f end`) gives none.
+// The first `most` methods of the function bound at `binding`: the one at
+// the binding and one at each further definition (a write resolved to it),
+// in source order. A definition without a call (`function f end`) gives none.
 std::vector<semantic::MethodSignature> written_function_methods(const syntax::SyntaxNode& root,
                                                                 const semantic::SemanticModel& model,
-                                                                semantic::BindingId binding);
+                                                                semantic::BindingId binding, size_t most);
 
 // The constructors of the struct bound at `binding`: the default one, whose
 // parameters are the fields, unless the struct defines constructors inside
