@@ -149,7 +149,7 @@ inline void completion_figures(const std::filesystem::path& corpus) {
 
   for (uint32_t offset : call_openings(root)) {
     auto start = std::chrono::steady_clock::now();
-    std::optional<server::SignatureHelp> help = server::signature_help_at(*model, library, root, offset);
+    std::optional<server::SignatureHelp> help = server::signature_help_at({*model, library, module, root}, offset);
     signatures.push_back(completion_ms_since(start));
     sink += help ? help->signatures.size() : 0;
   }

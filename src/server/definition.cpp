@@ -8,6 +8,7 @@
 #include "db/library_lookups.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/summary_lookups.hpp"
+#include "server/dotted_receiver.hpp"
 #include "server/library_definitions.hpp"
 
 namespace quelm::server {
@@ -160,8 +161,15 @@ std::vector<LspLocation> goto_definition(const DefinitionScope& scope, uint32_t 
     if (holds(occurrence.start, occurrence.end, offset)) return workspace_global_targets(scope, occurrence.symbol);
   }
   for (const semantic::QualifiedRead& read : model.qualified_reads) {
-    if (holds(read.start, read.end, offset))
-      return qualified_definition_targets(read.path, scope.snapshot, package_of(scope), scope.encoding);
+    if (!holds(read.start, read.end, offset)) continue;
+    // The receiver of `x.f` that is a plain value, or whose dotted name leads
+    // nowhere as a module path, goes to its binding like any use.
+    const semantic::Reference* receiver = receiver_reference_at(model, read, offset);
+    if (receiver && receiver_is_value(model, *receiver)) break;
+    std::vector<LspLocation> targets =
+        qualified_definition_targets(read.path, scope.snapshot, package_of(scope), scope.encoding);
+    if (!targets.empty() || !receiver) return targets;
+    break;
   }
   for (const semantic::Reference& reference : model.references) {
     if (reference.start > offset) break;

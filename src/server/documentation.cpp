@@ -313,16 +313,30 @@ const semantic::FunctionSummary* declared_function(const semantic::ModuleSummary
   return first_named(module.functions, name);
 }
 
+const semantic::TypeSummary* declared_type(const semantic::ModuleSummary& module, std::string_view name) {
+  return first_named(module.types, name);
+}
+
+std::string render_type_declaration(const semantic::TypeSummary& type, const semantic::FunctionSummary* constructors) {
+  std::optional<std::string_view> docstring = docstring_of(type.doc);
+  if (!docstring && constructors) docstring = docstring_of(constructors->doc);
+  std::string markdown = julia_code_block(type_definition_keyword(type), docstring);
+  if (constructors && !constructors->signatures.empty()) {
+    markdown += "\n\n---\n\n";
+    markdown += julia_code_block(render_method_signatures(*constructors), std::nullopt);
+  }
+  return markdown;
+}
+
 std::optional<std::string> render_declaration(const semantic::ModuleSummary& module, std::string_view name) {
   if (name.starts_with('@')) {
     const semantic::MacroSummary* macro = first_named(module.macros, name);
     if (!macro) return std::nullopt;
     return julia_code_block(macro_code(*macro), docstring_of(macro->doc));
   }
-  if (const semantic::FunctionSummary* function = declared_function(module, name))
-    return julia_code_block(render_method_signatures(*function), docstring_of(function->doc));
-  if (const semantic::TypeSummary* type = first_named(module.types, name))
-    return julia_code_block(type_definition_keyword(*type), docstring_of(type->doc));
+  const semantic::FunctionSummary* function = declared_function(module, name);
+  if (const semantic::TypeSummary* type = declared_type(module, name)) return render_type_declaration(*type, function);
+  if (function) return julia_code_block(render_method_signatures(*function), docstring_of(function->doc));
   if (const semantic::GlobalSummary* global = first_named(module.globals, name))
     return julia_code_block(global_code(*global), docstring_of(global->doc));
   return std::nullopt;

@@ -68,9 +68,18 @@ std::string julia_code_block(std::string_view code, std::optional<std::string_vi
 // owner path (`f`), else the first at all (`Base.f`); null without one.
 const semantic::FunctionSummary* declared_function(const semantic::ModuleSummary& module, std::string_view name);
 
+// The first type of that name; null without one.
+const semantic::TypeSummary* declared_type(const semantic::ModuleSummary& module, std::string_view name);
+
+// A type's hover: its header and docstring (the constructors' when the type
+// has none), then the constructors' signatures in a second code block when
+// there are any (`constructors` may be null).
+std::string render_type_declaration(const semantic::TypeSummary& type, const semantic::FunctionSummary* constructors);
+
 // The declaration of `name` in the module, first match wins: a macro (names
-// with "@" only), a function (an own one before an extending one), a type,
-// a constant; none when the module declares no such name.
+// with "@" only), a type with its constructors, a function (an own one
+// before an extending one), a constant; none when the module declares no
+// such name.
 std::optional<std::string> render_declaration(const semantic::ModuleSummary& module, std::string_view name);
 
 // The binding's declaration (the trimmed source line for functions, macros

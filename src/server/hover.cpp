@@ -12,6 +12,8 @@
 #include "semantic/summary_lookups.hpp"
 #include "server/docstring_code.hpp"
 #include "server/documentation.hpp"
+#include "server/dotted_receiver.hpp"
+#include "server/using_modules.hpp"
 
 namespace quelm::server {
 namespace {
@@ -77,10 +79,11 @@ std::optional<std::string> module_member_hover(const HoverSource& source, std::s
     return render_declaration(*target, name);
   }
   semantic::FunctionSummary merged;
+  const semantic::TypeSummary* type = target ? declared_type(*target, name) : nullptr;
   if (const semantic::FunctionSummary* base = target ? declared_function(*target, name) : nullptr) {
     merged = *base;
-  } else if (target && semantic::module_declares(*target, name, false)) {
-    // A type or a constant of that name: the extending methods are not shown.
+  } else if (!type && target && semantic::module_declares(*target, name, false)) {
+    // A constant of that name: the extending methods are not shown.
     return render_declaration(*target, name);
   } else {
     merged.name = name;
@@ -89,6 +92,8 @@ std::optional<std::string> module_member_hover(const HoverSource& source, std::s
     merged.signatures.insert(merged.signatures.end(), function->signatures.begin(), function->signatures.end());
     if (!merged.doc && function->doc) merged.doc = function->doc;
   }
+  // The package's methods of a type are constructors, shown after the type.
+  if (type) return render_type_declaration(*type, &merged);
   std::optional<std::string_view> docstring;
   if (merged.doc) docstring = merged.doc->text;
   return julia_code_block(render_method_signatures(merged), docstring);
@@ -105,16 +110,8 @@ std::optional<std::string> qualified_hover(const HoverSource& source, std::span<
 // A name exported by a sub-module that `using Package.Sub` brings in: the
 // exporting module is named by the path's last segment only.
 std::optional<std::string> using_import_declaration(const HoverSource& source, const Resolution& resolution) {
-  for (const semantic::ImportDecl& decl : source.model.imports) {
-    bool whole_module = !decl.is_import && !decl.names;
-    if (!whole_module || decl.module_path.empty() || decl.module_path.back().view() != resolution.module) continue;
-    std::vector<std::string> path = texts_of(decl.module_path);
-    const ModuleSummary* root = source.library.find_package(path.front());
-    if (!root) continue;
-    const ModuleSummary* module = semantic::find_module_summary(*root, std::span(path).subspan(1));
-    if (!module) continue;
+  for (const ModuleSummary* module : using_modules_named(source.model, source.library, resolution.module))
     if (std::optional<std::string> text = render_declaration(*module, resolution.name)) return text;
-  }
   return std::nullopt;
 }
 
@@ -217,12 +214,19 @@ std::optional<std::string> hover_for_name(const HoverSource& source, std::string
 }
 
 std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offset) {
+  const semantic::Reference* reference = nullptr;
   if (const semantic::QualifiedRead* read = first_holding(source.model.qualified_reads, offset)) {
-    std::optional<std::string> text = qualified_hover(source, read->path, read->start);
-    if (!text) return std::nullopt;
-    return HoverText{std::move(*text), read->start, read->end};
+    // On the receiver of `x.f` that is a plain value, or when the dotted name
+    // means nothing as a module path, the receiver is hovered like any use.
+    reference = receiver_reference_at(source.model, *read, offset);
+    if (!reference || !receiver_is_value(source.model, *reference)) {
+      if (std::optional<std::string> text = qualified_hover(source, read->path, read->start))
+        return HoverText{std::move(*text), read->start, read->end};
+      if (!reference) return std::nullopt;
+    }
   }
-  if (const semantic::Reference* reference = first_holding(source.model.references, offset)) {
+  if (!reference) reference = first_holding(source.model.references, offset);
+  if (reference) {
     std::optional<std::string> text = reference->binding
                                           ? bound_hover(source, *reference->binding)
                                           : hover_for_name(source, reference->name.view(), offset, reference->is_macro);

@@ -194,8 +194,8 @@ std::optional<TokenType> module_member_token_type(const ModuleSummary& module, s
     if (lists_name(module.macros, name)) return TokenType::Macro;
     return std::nullopt;
   }
-  if (lists_name(module.functions, name)) return TokenType::Function;
   if (lists_name(module.types, name)) return TokenType::Type;
+  if (lists_name(module.functions, name)) return TokenType::Function;
   if (lists_name(module.submodules, name)) return TokenType::Namespace;
   return std::nullopt;
 }

@@ -69,7 +69,8 @@ std::optional<TokenType> classify_resolved_name(const semantic::ResolveContext& 
                                                 uint32_t offset, bool is_macro);
 
 // A member of the module: "@" names among its macros; others among its
-// functions, then types, then sub-modules. Globals give nothing.
+// types, then functions, then sub-modules, so that a type with constructors
+// (`Vector`, `Dict`) is a type. Globals give nothing.
 std::optional<TokenType> module_member_token_type(const semantic::ModuleSummary& module, std::string_view name);
 
 // Sorted by start, then end (stably), then thinned: a span that starts

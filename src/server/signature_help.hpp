@@ -1,10 +1,11 @@
 #pragma once
 // Signature help: the innermost call whose argument list holds the cursor,
 // the argument the cursor is in (by position or by keyword name), the
-// called function (a function of the file, a library function the name
-// resolves to, or a dotted name into a package) and up to 10 of its
-// signatures with the parameter under the cursor marked. Inside a Julia code
-// block of a docstring it answers for the code.
+// called function or type (one of the file, of another file of the file's
+// package, of a library the name resolves to, or a dotted name into a
+// package) and up to 10 of its methods, the active one the first that can
+// take the arguments typed so far, with the parameter under the cursor
+// marked. Inside a Julia code block of a docstring it answers for the code.
 //
 //   f(a, g(b, |))        answers for g, the second argument
 //   f(a; verbose = tr|)  the keyword parameter named verbose
@@ -20,6 +21,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "db/library_lookups.hpp"
 #include "semantic/library_lookup.hpp"
 #include "semantic/model.hpp"
 #include "semantic/module_summary.hpp"
@@ -66,9 +68,17 @@ struct SignatureHelp {
   friend bool operator==(const SignatureHelp&, const SignatureHelp&) = default;
 };
 
-std::optional<SignatureHelp> signature_help_at(const semantic::SemanticModel& model,
-                                               const semantic::LibraryLookup& library, const syntax::SyntaxNode& root,
-                                               uint32_t offset);
+// What the callee of a call is looked up in: the model and tree of the text
+// the call stands in, the library, and the file's place in its workspace
+// package (absent for a file no package owns).
+struct CalleeScope {
+  const semantic::SemanticModel& model;
+  const semantic::LibraryLookup& library;
+  const std::optional<db::FileModuleContext>& context;
+  const syntax::SyntaxNode& root;
+};
+
+std::optional<SignatureHelp> signature_help_at(const CalleeScope& scope, uint32_t offset);
 
 // The innermost CALL_EXPR whose ARG_LIST holds the offset: after its "(",
 // up to and including its end, so a cursor just after ")" is still in it.
@@ -76,11 +86,12 @@ std::optional<syntax::SyntaxNode> enclosing_call_at(const syntax::SyntaxNode& ro
 
 ArgumentPosition argument_position_at(const syntax::SyntaxNode& arg_list, uint32_t offset);
 
-// The callee of the call; with `in_docstring` a plain name resolves at
-// `offset` (where the documented item starts) and a dotted one is not tried.
-std::optional<CalleeSignatures> signature_help_for_call(const semantic::SemanticModel& model,
-                                                        const semantic::LibraryLookup& library,
-                                                        const syntax::SyntaxNode& root, const syntax::SyntaxNode& call,
+// The callee of the call, with its methods: for a function or struct of the
+// file those written in the file, for one of the file's package or of a
+// library those of its module's summary (a type's constructors). With
+// `in_docstring` a plain name resolves at `offset` (where the documented
+// item starts) and a dotted one is not tried.
+std::optional<CalleeSignatures> signature_help_for_call(const CalleeScope& scope, const syntax::SyntaxNode& call,
                                                         bool in_docstring, uint32_t offset);
 
 // The first function of that name in the module, whatever its owner path.
@@ -91,7 +102,8 @@ std::optional<CalleeSignatures> definition_call_signature(const syntax::SyntaxNo
                                                           std::string_view name);
 
 // A parameter named by its written text, white space collapsed:
-// `x :: Int  =  2` becomes `x :: Int = 2`.
+// `x :: Int  =  2` becomes `x :: Int = 2`; a written splat `ys...` is named
+// `ys` with the splat flag, so its label reads as written.
 semantic::ParamSummary parameter_from_argument(const syntax::SyntaxNode& argument);
 
 // The name a keyword argument is matched against: the parameter's leading

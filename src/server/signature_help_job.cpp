@@ -1,9 +1,11 @@
 // Kind 17: signature help at a position of a Julia document, from the
-// snapshot's tree and model when it holds the job's exact text, else from
-// the job's own parse; null when there is no call or no known callee.
+// snapshot's tree and model and the file's place in its package when the
+// snapshot holds the job's exact text, else from the job's own parse without
+// a package; null when there is no call or no known callee.
 
 #include <nlohmann/json.hpp>
 
+#include "db/library_lookups.hpp"
 #include "db/parse_queries.hpp"
 #include "db/semantic_queries.hpp"
 #include "server/library_lookup.hpp"
@@ -46,11 +48,13 @@ void run_job(jobs::SignatureHelp& job, const ReadContext& context) {
       run_database_form(context, job.path, text, [&](db::SourceFile file) {
         syntax::SyntaxNode root = db::parsed_root(context.snapshot, file);
         std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
-        return signature_help_at(*model, library, root, offset);
+        std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
+        return signature_help_at({*model, library, module, root}, offset);
       });
   if (!help) {
     StandaloneDocument document = parse_standalone(text, true);
-    help = signature_help_at(*document.model, library, document.root(), offset);
+    const std::optional<db::FileModuleContext> no_package;
+    help = signature_help_at({*document.model, library, no_package, document.root()}, offset);
   }
   job.responder.respond(*help ? signature_help_json(**help) : json());
 }

@@ -13,6 +13,24 @@ namespace {
 
 using syntax::SyntaxKind;
 
+void summarize_statements(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& block, bool top_level) {
+  for (const SyntaxNode& child : block.children()) summarize_statement(context, module, child, std::nullopt, top_level);
+}
+
+// `@static if VERSION > v"1.0"; include("b.jl"); else ...; end`: which branch
+// the macro keeps is decided when the package loads, so every branch's
+// includes and definitions count.
+void summarize_branches(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node, bool top_level) {
+  for (const SyntaxNode& child : node.children()) {
+    switch (child.kind()) {
+      case SyntaxKind::BLOCK: summarize_statements(context, module, child, top_level); break;
+      case SyntaxKind::ELSEIF_CLAUSE:
+      case SyntaxKind::ELSE_CLAUSE: summarize_branches(context, module, child, top_level); break;
+      default: break;
+    }
+  }
+}
+
 void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& call,
                           const std::optional<SummaryDocstring>& doc, bool top_level) {
   std::optional<SyntaxToken> name;
@@ -26,9 +44,11 @@ void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const 
     return;
   }
   // `@inline f(x) = x` and `@noinline @propagate_inbounds function g() end`
-  // define what they wrap.
+  // define what they wrap; `@require M="..." include("glue.jl")` includes.
   for (const SyntaxNode& argument : arguments) {
     switch (argument.kind()) {
+      case SyntaxKind::IF_EXPR: summarize_branches(context, module, argument, top_level); break;
+      case SyntaxKind::CALL_EXPR:
       case SyntaxKind::ASSIGNMENT_EXPR:
       case SyntaxKind::FUNCTION_DEF:
       case SyntaxKind::MACRO_DEF:
@@ -45,10 +65,8 @@ void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const 
 
 // The statements of a typegroup or module body, each with no docstring.
 void summarize_body(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& definition, bool top_level) {
-  std::optional<SyntaxNode> block = syntax::child_block(definition);
-  if (!block) return;
-  for (const SyntaxNode& child : block->children())
-    summarize_statement(context, module, child, std::nullopt, top_level);
+  if (std::optional<SyntaxNode> block = syntax::child_block(definition))
+    summarize_statements(context, module, *block, top_level);
 }
 
 void summarize_module(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,

@@ -152,7 +152,7 @@ test('300 keystrokes, each followed by a completion and a resolve: every request
   });
 });
 
-test("Flux's files opened alone: a signature written in the file, a local of a docstring's code block", { skip: skip || !fs.existsSync(fluxUtils) }, async () => {
+test("Flux's files opened alone: the signatures written in the file, a local of a docstring's code block", { skip: skip || !fs.existsSync(fluxUtils) }, async () => {
   const { dir, env } = sandbox();
   const server = await serve(env, dir);
   const text = fs.readFileSync(fluxUtils, 'utf8');
@@ -163,12 +163,17 @@ test("Flux's files opened alone: a signature written in the file, a local of a d
   const callLine = lines.findIndex((line) => line.startsWith('glorot_uniform(dims::Integer...'));
   const inside = lines[callLine].indexOf('default_rng(), ') + 'default_rng(), '.length;
   const help = await server.ask('textDocument/signatureHelp', { textDocument: { uri }, position: { line: callLine, character: inside } });
-  assert.strictEqual(help.signatures.length, 1);
-  const label = help.signatures[0].label;
-  // Labelled as written: the file holds the name and its first parameter so.
-  assert.ok(label.startsWith('glorot_uniform('), label);
-  const firstParameter = label.slice('glorot_uniform('.length).split(/[,;)]/)[0];
-  assert.ok(text.includes('glorot_uniform(' + firstParameter), label);
+  // Every method the file writes, each labelled as written: the file holds
+  // the name and its first parameter so.
+  assert.strictEqual(help.signatures.length, 3);
+  for (const { label } of help.signatures) {
+    assert.ok(label.startsWith('glorot_uniform('), label);
+    const firstParameter = label.slice('glorot_uniform('.length).split(/[,;)]/)[0];
+    assert.ok(text.includes('glorot_uniform(' + firstParameter), label);
+  }
+  // The first method that takes two arguments: `(rng::AbstractRNG, dims::Integer...; ...)`.
+  assert.ok(help.signatures[help.activeSignature].label.startsWith('glorot_uniform(rng::AbstractRNG, dims'),
+    help.signatures[help.activeSignature].label);
   assert.strictEqual(help.activeParameter, 1);
   // In the fenced Julia block of Flux.trainstep!'s docstring: `model` is bound in the block's own code.
   const train = fs.readFileSync(fluxTrain, 'utf8');

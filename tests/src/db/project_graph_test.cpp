@@ -73,6 +73,27 @@ TEST(ProjectGraph, DiamondVisitsTheSharedFileOnceFromTheFirstPath) {
   EXPECT_EQ(*host_module_of(db, *c), HostModulePath{"C"});
 }
 
+// The harvest follows the includes of every `@static if` branch, so the
+// graph reaches their files and reports none of them missing.
+TEST(ProjectGraph, IncludesInsideStaticBranchesAreReached) {
+  testing::TempTree tree;
+  tree.file("P/src/P.jl",
+            "module P\n@static if VERSION > v\"1.0\"\n    include(\"b.jl\")\nelse\n    include(\"c.jl\")\nend\nend\n");
+  tree.file("P/src/b.jl", "b = 1\n");
+  tree.file("P/src/c.jl", "c = 1\n");
+  AnalysisDatabase db;
+  fixture::load_fixture(db, {{"P", tree / "P"}});
+  EXPECT_EQ(graph_lines(db, tree), (std::vector<std::string>{
+                                       "visited P/src/P.jl host -",
+                                       "visited P/src/b.jl host -",
+                                       "visited P/src/c.jl host -",
+                                       "include P/src/P.jl -> P/src/b.jl",
+                                       "include P/src/P.jl -> P/src/c.jl",
+                                       "included_by P/src/b.jl <- P/src/P.jl",
+                                       "included_by P/src/c.jl <- P/src/P.jl",
+                                   }));
+}
+
 TEST(ProjectGraph, CyclesAndIncludesLeadingNowhere) {
   testing::TempTree tree;
   // The harvest reaches every file but gone.jl, outside.jl too; the cycle

@@ -75,6 +75,27 @@ TEST(PackageHarvest, FollowsIncludesAndRecordsWhatItMet) {
   EXPECT_EQ(names_of(*inner_module), std::vector<std::string>{"Inner"});
 }
 
+// Which branch `@static if` keeps is known only when the package loads: the
+// includes and definitions of every branch count, as do includes that
+// other macros wrap.
+TEST(PackageHarvest, FollowsIncludesInsideMacroCalls) {
+  TempTree tree;
+  tree.file("src/Foo.jl",
+            "module Foo\n"
+            "@static if VERSION > v\"1.0\"\n    include(\"b.jl\")\n"
+            "elseif Sys.iswindows()\n    include(\"c.jl\")\n"
+            "else\n    d() = 1\n    @static if true; include(\"e.jl\"); end\nend\n"
+            "@require Other=\"0000\" include(\"glue.jl\")\n"
+            "end\n");
+  for (const char* name : {"b", "c", "e", "glue"}) tree.file(std::string("src/") + name + ".jl", std::string(name) + "() = 1\n");
+  PackageSummary package = harvest_package(tree.root(), "Foo");
+  EXPECT_EQ(package.files, (std::vector<fs::path>{"src/Foo.jl", "src/b.jl", "src/c.jl", "src/e.jl", "src/glue.jl"}));
+  EXPECT_EQ(package.issues, std::vector<HarvestIssue>{});
+  std::vector<std::string> functions;
+  for (const semantic::FunctionSummary& function : package.root.functions) functions.push_back(function.name);
+  EXPECT_EQ(functions, (std::vector<std::string>{"b", "c", "d", "e", "glue"}));
+}
+
 // Only a top-level module named as the package is its root; anything else
 // at the top of the entry is recorded in the root directly.
 TEST(PackageHarvest, RootAdoption) {

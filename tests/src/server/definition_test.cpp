@@ -34,6 +34,18 @@ class Definition : public ::testing::Test {
     return std::get<protocol::Response>(got.value->value).result;
   }
 
+  // ops.jl rewritten on disk and in the database.
+  void store_ops(const std::string& text) {
+    tree.file("P/src/ops.jl", text);
+    database.set_file_text(tree / "P/src/ops.jl", std::make_shared<const std::string>(text));
+  }
+
+  // The answer in ops.jl at the `nth` `needle`, `delta` characters in.
+  std::vector<std::string> ops_at(const std::string& text, std::string_view needle, size_t nth = 0,
+                                  uint32_t delta = 1) {
+    return lines(definition("ops.jl", text, nav::position_in(text, needle, nth, delta)));
+  }
+
   // The answer as lines: one location alone, or each of a list.
   static std::vector<std::string> lines(const json& answer) {
     if (answer.is_null()) return {"null"};
@@ -76,6 +88,27 @@ TEST_F(Definition, ThePackagesNamesAcrossSiblingModules) {
   }
 }
 
+// The name before a "." goes to its binding like any use; a dotted name
+// that leads into a module keeps going there.
+TEST_F(Definition, TheReceiverOfADottedName) {
+  std::string text =
+      "module Ops\n"
+      "using ..Types\n"
+      "function run(joiner)\n"
+      "    joiner.dfl + joiner.right.x + Types.LIMIT\n"
+      "    Types.pkgerror(\"x\")\n"
+      "end\n"
+      "end\n";
+  store_ops(text);
+  auto at = [&](std::string_view needle, size_t nth = 0, uint32_t delta = 1) { return ops_at(text, needle, nth, delta); };
+  EXPECT_EQ(at("joiner.dfl"), (std::vector<std::string>{"one ops.jl 2:13-2:19"}));
+  EXPECT_EQ(at("joiner.right"), (std::vector<std::string>{"one ops.jl 2:13-2:19"}));
+  EXPECT_EQ(at("Types.LIMIT", 0, 8), (std::vector<std::string>{"one types.jl 4:6-4:11"}));
+  EXPECT_EQ(at("Types.pkgerror", 0, 8), (std::vector<std::string>{"types.jl 2:0-2:8", "types.jl 3:0-3:8"}));
+  // A field has no definition.
+  EXPECT_EQ(at("dfl"), (std::vector<std::string>{"null"}));
+}
+
 TEST_F(Definition, AnUnsavedTextStillSeesTheSiblingsSummary) {
   // The job's own parse, with the file's place in the package: the export
   // resolves through the module's summary, the methods come from disk.
@@ -86,8 +119,7 @@ TEST_F(Definition, AnUnsavedTextStillSeesTheSiblingsSummary) {
 
 TEST_F(Definition, AFunctionsFurtherMethodsInTheSameFile) {
   std::string text = "module Ops\nlocal_f(x) = 1\nlocal_f(x, y) = 2\nlocal_f(1)\nend\n";
-  tree.file("P/src/ops.jl", text);
-  database.set_file_text(tree / "P/src/ops.jl", std::make_shared<const std::string>(text));
+  store_ops(text);
   EXPECT_EQ(lines(definition("ops.jl", text, {3, 2})),
             (std::vector<std::string>{"ops.jl 1:0-1:7", "ops.jl 2:0-2:7"}));
 }
@@ -110,11 +142,8 @@ TEST_F(Definition, InsideDocstrings) {
       "area(r) = r^2\n"
       "helper() = 1\n"
       "end\n";
-  tree.file("P/src/ops.jl", text);
-  database.set_file_text(tree / "P/src/ops.jl", std::make_shared<const std::string>(text));
-  auto at = [&](std::string_view needle, size_t nth = 0, uint32_t delta = 1) {
-    return lines(definition("ops.jl", text, nav::position_in(text, needle, nth, delta)));
-  };
+  store_ops(text);
+  auto at = [&](std::string_view needle, size_t nth = 0, uint32_t delta = 1) { return ops_at(text, needle, nth, delta); };
   // The block's own binding, taken back into the file; a name the block
   // does not define, as the file sees it at the documented `area`.
   EXPECT_EQ(at("x)"), (std::vector<std::string>{"one ops.jl 9:0-9:1"}));

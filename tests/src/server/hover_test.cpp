@@ -27,8 +27,9 @@ std::string methods_named(std::string_view name, int count) {
 }
 
 // Base with an eleven-record `sort`, a macro, a type and a constant; a library
-// `Lib` whose sub-module `Sub` exports `helper`; and a library also named
-// as the workspace package, which the package's own summary must win over.
+// `Lib` whose sub-module `Sub` exports `helper`; a library also named as the
+// workspace package, which the package's own summary must win over; and
+// `Frames` with types that have constructors.
 const HoverLibrary& hover_library() {
   static const HoverLibrary library = [] {
     HoverLibrary out;
@@ -36,6 +37,10 @@ const HoverLibrary& hover_library() {
                         "\"Time it.\"\nmacro time(ex) ex end\n\"A vector.\"\nstruct Vector end\nconst pi = 3.14\n");
     out.add("Lib", "module Sub\nexport helper\n\"Helps.\"\nhelper(a, b = 1) = a\nend\n");
     out.add("Proj", "\"The library's area.\"\narea(x) = x\n");
+    out.add("Frames",
+            "export DataFrame, Index\n\"A table.\"\nmutable struct DataFrame <: AbstractDataFrame\n  cols\nend\n"
+            "DataFrame() = DataFrame([])\nDataFrame(cols::Vector) = DataFrame(cols, 1)\n"
+            "struct Index end\n\"Makes an index.\"\nIndex(n::Int) = Index()\n");
     return out;
   }();
   return library;
@@ -162,8 +167,10 @@ TEST(Hover, DottedNames) {
       {"M.f|\n", true, "```julia\nf(x::Int)\n```", "M.f"},
       {"M.x|\n", true, nullptr},
       {"M.f|\n", false, nullptr},
-      // A type of that name hides the methods added to it.
-      {"Base.Vec|tor\n", true, "```julia\nstruct Vector\n```\n\n---\n\nA vector.", "Base.Vector"},
+      // The methods the package adds to a type are its constructors, after it.
+      {"Base.Vec|tor\n", true,
+       "```julia\nstruct Vector\n```\n\n---\n\nA vector.\n\n---\n\n```julia\nVector(x::Shape)\n```", "Base.Vector"},
+      {"Base.Vec|tor\n", false, "```julia\nstruct Vector\n```\n\n---\n\nA vector.", "Base.Vector"},
       {"Base.@ti|me 1\n", false, "```julia\n@time(ex)\n```\n\n---\n\nTime it.", "Base.@time"},
       {"Lib.Sub.hel|per\n", false, "```julia\nhelper(a, b = 1)\n```\n\n---\n\nHelps.", "Lib.Sub.helper"},
       {"Lib.Nope.hel|per\n", false, nullptr},
@@ -172,6 +179,43 @@ TEST(Hover, DottedNames) {
       {"Tokenize.Lex|er()\n", false, nullptr},
       // A dotted name that gives nothing does not fall back on its last part.
       {"Base.nothing_here|\n", false, nullptr},
+  };
+  for (const HoverCase& c : cases) check_hover_case(c);
+}
+
+// A type shows its declaration and docstring first, then its constructors.
+TEST(Hover, TypesBeforeTheirConstructors) {
+  const char* data_frame =
+      "```julia\nmutable struct DataFrame <: AbstractDataFrame\n```\n\n---\n\nA table.\n\n---\n\n"
+      "```julia\nDataFrame()\nDataFrame(cols::Vector)\n```";
+  const HoverCase cases[] = {
+      {"using Frames\nData|Frame()\n", false, data_frame, "DataFrame"},
+      {"using Frames\nf(x::Data|Frame) = x\n", false, data_frame, "DataFrame"},
+      {"Frames.Data|Frame\n", false, data_frame, "Frames.DataFrame"},
+      // Without a docstring of its own, the constructors' documents the type.
+      {"using Frames\nInd|ex(1)\n", false,
+       "```julia\nstruct Index\n```\n\n---\n\nMakes an index.\n\n---\n\n```julia\nIndex(n::Int)\n```", "Index"},
+  };
+  for (const HoverCase& c : cases) check_hover_case(c);
+}
+
+// The name before a "." is a use of its binding like any other; where it
+// names a module, the dotted name keeps its meaning.
+TEST(Hover, TheReceiverOfADottedName) {
+  const HoverCase cases[] = {
+      {"function f(joiner)\n  joi|ner.dfl\nend\n", false, "```julia\njoiner\n```\n\n*parameter*", "joiner"},
+      {"function f(p)\n  p|.f(1)\nend\n", false, "```julia\np\n```\n\n*parameter*", "p"},
+      {"x = 1\n|x.f.g\n", false, "```julia\nx\n```\n\n*global*", "x"},
+      // A value named like a module is still the value.
+      {"function g(Base)\n  Ba|se.sort\nend\n", false, "```julia\nBase\n```\n\n*parameter*", "Base"},
+      // A global of another file of the package.
+      {"LIM|IT.x\n", true, "```julia\nLIMIT = 10\n```", "LIMIT"},
+      // A module of the file, and modules the dotted name leads into.
+      {"module M\nf() = 1\nend\nM|.f\n", false, "```julia\nM\n```\n\n*module*", "M"},
+      {"M|.f\n", true, "```julia\nf(x::Int)\n```", "M.f"},
+      {"Lib.Sub|.helper\n", false, "```julia\nhelper(a, b = 1)\n```\n\n---\n\nHelps.", "Lib.Sub.helper"},
+      // The field after the receiver is no name of the file.
+      {"x = 1\nx.f|\n", false, nullptr},
   };
   for (const HoverCase& c : cases) check_hover_case(c);
 }

@@ -151,6 +151,27 @@ TEST_F(References, AGlobalDeclaredOnlyOnceFallsBackToTheFileWithoutTheDeclaratio
   EXPECT_EQ(lines(references("ops.jl", nav::OPS, {3, 10}, true)), (std::vector<std::string>{"ops.jl 3:9-3:12"}));
 }
 
+// The name before a "." is a use of its binding: a parameter's references
+// and highlights hold it, and an imported package global's workspace
+// references hold it in the file that imports it.
+TEST_F(References, TheReceiverOfADottedNameIsAUse) {
+  std::string text =
+      "module Ops\n"
+      "import ..Types: LIMIT\n"
+      "function run(x)\n"
+      "    x.n + LIMIT.m + x.a.b\n"
+      "end\n"
+      "end\n";
+  tree.file("P/src/ops.jl", text);
+  database.set_file_text(tree / "P/src/ops.jl", std::make_shared<const std::string>(text));
+  EXPECT_EQ(lines(references("ops.jl", text, nav::position_in(text, "x.n"), true)),
+            (std::vector<std::string>{"ops.jl 2:13-2:14", "ops.jl 3:4-3:5", "ops.jl 3:20-3:21"}));
+  EXPECT_EQ(lines(references("ops.jl", text, nav::position_in(text, "LIMIT.m", 0, 2), true)),
+            (std::vector<std::string>{"ops.jl 1:16-1:21", "ops.jl 3:10-3:15", "types.jl 4:6-4:11"}));
+  json marks = answer(jobs::DocumentHighlight{on("ops.jl", text), nav::position_in(text, "x.a")});
+  EXPECT_EQ(marks.size(), 3U) << marks.dump();
+}
+
 TEST_F(References, HighlightsMarkWritesAndReads) {
   // "LINE:CHARACTER KIND" of each mark.
   auto marks = [&](const std::string& text, protocol::LspPosition at) {

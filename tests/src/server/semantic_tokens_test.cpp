@@ -21,13 +21,15 @@ using text::PositionEncoding;
 
 using TestLibrary = test_support::SourceLibrary;
 
-// A Base with a little of everything the classification looks at.
+// A Base with a little of everything the classification looks at; its
+// Vector has a constructor, as Base's does.
 const TestLibrary& base_library() {
   static const TestLibrary library = [] {
     TestLibrary out;
     out.add("Base",
             "export sum, map, Vector, Iterators, @time\n"
-            "sum(x) = x\nmap(f, x) = x\nstruct Vector end\nmacro time(ex) ex end\nconst pi = 3\n"
+            "sum(x) = x\nmap(f, x) = x\nstruct Vector end\nVector(n::Int) = Vector()\n"
+            "macro time(ex) ex end\nconst pi = 3\n"
             "module Iterators\nexport flatten\nflatten(x) = x\nmap(f, x) = x\nend\n");
     return out;
   }();
@@ -144,6 +146,19 @@ TEST(SemanticTokens, NamesOfTheFilesOwnPackage) {
             (Shown{"helper:function", "Config:type"}));
   // Without the package nothing is known of them.
   EXPECT_EQ(shown_tokens(text, empty_library()), Shown{});
+}
+
+// A type with constructors is a type, called or written as an annotation,
+// whether the library, the file's package or the file defines it.
+TEST(SemanticTokens, ATypeIsATypeWhereverItStands) {
+  Package package{semantic::summarize_file(syntax::parse_source("struct Index end\nIndex(n::Int) = Index()\n").root),
+                  {}};
+  package.root.name = "P";
+  std::string_view text = "f(colindex::Index, v::Vector) = Index(Vector(1))";
+  EXPECT_EQ(shown(text, tokens_of(text, base_library(), &package).data),
+            (Shown{"f:function", "Index:type", "Vector:type", "Index:type", "Vector:type", "1:number"}));
+  EXPECT_EQ(shown_tokens("struct S end\nS(x) = S()\nS(1)"),
+            (Shown{"struct:keyword", "S:type", "end:keyword", "S:type", "S:type", "S:type", "1:number"}));
 }
 
 TEST(SemanticTokens, DocstringsAreNoStringsButTheirJuliaCodeIsCode) {

@@ -9,6 +9,7 @@
 #include "env/base_exports.hpp"
 #include "env/library_index.hpp"
 #include "semantic/semantic_model_builder.hpp"
+#include "semantic/summarize.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/parse.hpp"
 
@@ -41,8 +42,17 @@ MethodSignature method(std::vector<ParamSummary> params, std::vector<ParamSummar
   return out;
 }
 
+std::shared_ptr<semantic::PackageSummary> summarized(std::string name, std::string_view source) {
+  auto package = std::make_shared<semantic::PackageSummary>();
+  package->package = name;
+  package->root = semantic::summarize_file(syntax::parse_source(source).root);
+  package->root.name = std::move(name);
+  return package;
+}
+
 // A library of one package "Lib" exporting f, g, h, m, many, and a
-// sub-module Math with sin.
+// sub-module Math with sin; and "Shapes" exporting two structs, one with
+// constructors.
 class SignatureLibrary {
  public:
   SignatureLibrary() {
@@ -64,14 +74,20 @@ class SignatureLibrary {
     add(math, "sin", {method({param("x")})});
     root.submodules.push_back(std::move(math));
     packages.emplace("Lib", std::move(lib));
+    packages.emplace("Shapes", summarized("Shapes",
+                                          "export Pt, Frame\n"
+                                          "struct Pt\n  a::Int\n  b\nend\n"
+                                          "\"A frame.\"\nstruct Frame\n  cols\nend\n"
+                                          "Frame() = Frame([])\nFrame(n::Int) = Frame(zeros(n))\n"));
     lookup = std::make_unique<env::PackageMapLookup>(packages);
   }
 
-  std::optional<SignatureHelp> help(const std::string& marked) const {
+  std::optional<SignatureHelp> help(const std::string& marked,
+                                    const std::optional<db::FileModuleContext>& context = std::nullopt) const {
     Marked at = mark(marked);
     syntax::ParseResult parsed = syntax::parse_source(at.text);
     semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
-    return signature_help_at(model, *lookup, parsed.root, at.offset);
+    return signature_help_at({model, *lookup, context, parsed.root}, at.offset);
   }
 
   env::PackageMap packages;
@@ -201,6 +217,74 @@ TEST(SignatureHelpAnswer, ADocstringCodeBlockAnswersForItsCode) {
   EXPECT_EQ(help->signatures[0].label, "area(w, h)");
   EXPECT_EQ(help->active_parameter, 1u);
   EXPECT_FALSE(library.help("\"\"\"\nSee area(2, |).\n\"\"\"\narea(w, h) = w * h\n"));
+}
+
+std::vector<std::string> labels(const SignatureHelp& help) {
+  std::vector<std::string> out;
+  for (const SignatureInformation& signature : help.signatures) out.push_back(signature.label);
+  return out;
+}
+
+// Every method a name stands for, wherever it is defined, and the first one
+// that can take the arguments typed so far active.
+TEST(SignatureHelpAnswer, EveryMethodOfTheCallee) {
+  SignatureLibrary library;
+  auto package = summarized("Proj",
+                            "nrow(df) = 1\nnrow(df, cols::Int) = 2\n"
+                            "\"A state.\"\nstruct ParseState\n  stream\n  pos::Int\nend\n"
+                            "struct Span\n  first\n  last\nend\nSpan(first) = Span(first, first)\n");
+  std::optional<db::FileModuleContext> in_package = db::FileModuleContext{package, {}};
+  struct Case {
+    const char* text;
+    bool in_package;
+    std::vector<std::string> labels;
+    uint32_t active_signature;
+    std::optional<uint32_t> active_parameter;
+  } cases[] = {
+      // Two methods written in the file; the second takes two arguments.
+      {"seriestype_supported(pkg) = true\nseriestype_supported(pkg, st) = false\nseriestype_supported(p, |",
+       false, {"seriestype_supported(pkg)", "seriestype_supported(pkg, st)"}, 1, 1},
+      // A written splat takes any number of arguments.
+      {"h(x) = 1\nh(x, ys...) = 2\nh(1, 2, 3|", false, {"h(x)", "h(x, ys...)"}, 1, 1},
+      // A struct of the file: its default constructor, then those after it.
+      {"struct Point\n  x::Int\n  \"Doc.\"\n  y::Int\nend\nPoint(x) = Point(x, 0)\nPoint(1, |", false,
+       {"Point(x::Int, y::Int)", "Point(x)"}, 0, 1},
+      // Used above its definition, as the file's names are declared first.
+      {"t = RawToken(1, |)\nstruct RawToken\n  kind::Int\n  start::Int\nend\n", false,
+       {"RawToken(kind::Int, start::Int)"}, 0, 1},
+      // A constructor inside the struct replaces the default one, and so does
+      // one after it with the same parameters.
+      {"struct P\n  x\n  P(x::Int) = new(x)\nend\nP(|", false, {"P(x::Int)"}, 0, 0},
+      {"@kwdef struct K\n  x::Int = 1\nend\nK(x::Int) = K(; x)\nK(|", false, {"K(x::Int)"}, 0, 0},
+      // A function and a struct of another file of the package.
+      {"nrow(df, |", true, {"nrow(df)", "nrow(df, cols::Int)"}, 1, 1},
+      {"nrow(|", false, {}, 0, std::nullopt},
+      {"ParseState(s, |", true, {"ParseState(stream, pos::Int)"}, 0, 1},
+      {"Span(1, |", true, {"Span(first, last)", "Span(first)"}, 0, 1},
+      {"Proj.nrow(|", true, {"nrow(df)", "nrow(df, cols::Int)"}, 0, 0},
+      // Library structs: the default constructor unless a written one
+      // takes the fields (as one written inside the struct does).
+      {"using Shapes\nFrame(|", false, {"Frame()", "Frame(n::Int)"}, 1, 0},
+      {"using Shapes\nPt(1, |", false, {"Pt(a::Int, b)"}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::optional<SignatureHelp> help = library.help(c.text, c.in_package ? in_package : std::nullopt);
+    if (c.labels.empty()) {
+      EXPECT_FALSE(help) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(help) << c.text;
+    EXPECT_EQ(labels(*help), c.labels) << c.text;
+    EXPECT_EQ(help->active_signature, c.active_signature) << c.text;
+    EXPECT_EQ(help->active_parameter, c.active_parameter) << c.text;
+  }
+  // A type's docstring documents its constructors.
+  std::optional<SignatureHelp> help = library.help("using Shapes\nFrame(|");
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->signatures[0].documentation, "A frame.");
+  help = library.help("ParseState(|", in_package);
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->signatures[0].documentation, "A state.");
 }
 
 TEST(SignatureHelpAnswer, KeywordNamesAreMatchedByTheirLeadingIdentifier) {
