@@ -38,6 +38,8 @@ std::optional<uint32_t> blank_line_start_before(const syntax::SyntaxNode& root, 
   if (!before || before.range().end != offset || before.kind() == syntax::SyntaxKind::NEWLINE) return offset;
   if (before.kind() != syntax::SyntaxKind::WHITESPACE) return std::nullopt;
   syntax::SyntaxToken previous = before.prev_token();
+  // A byte-order mark that starts the text stays outside the replacement.
+  if (!previous && before.text().starts_with("\xEF\xBB\xBF")) return before.offset() + 3;
   if (!previous || previous.kind() == syntax::SyntaxKind::NEWLINE) return before.offset();
   return std::nullopt;
 }
