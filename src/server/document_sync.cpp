@@ -99,13 +99,19 @@ void DocumentSync::did_save(const DocumentName& name) {
 void DocumentSync::watched_files_changed(const std::vector<fs::path>& files) {
   if (std::ranges::any_of(files, is_config_file)) configuration_changed();
   bool environment = std::ranges::any_of(files, env::is_environment_file_name);
-  for (const fs::path& file : files) {
-    if (!env::is_environment_file_name(file) && !is_julia_file(file)) continue;
-    // An open document's text is the editor's, not the disk's.
-    if (!open_under_path(file)) outbox_.reload(file, documents_.last_generation());
-    if (!environment) outbox_.send_reindex(ReindexRequest{file});
+  auto reloaded = [](const fs::path& file) { return env::is_environment_file_name(file) || is_julia_file(file); };
+  // All the re-index requests go out before the reloads, so the index loader
+  // finds them queued together and makes one pass of them.
+  if (environment) {
+    outbox_.send_reindex(ReindexRequest{std::nullopt});
+  } else {
+    for (const fs::path& file : files)
+      if (reloaded(file)) outbox_.send_reindex(ReindexRequest{file});
   }
-  if (environment) outbox_.send_reindex(ReindexRequest{std::nullopt});
+  for (const fs::path& file : files) {
+    // An open document's text is the editor's, not the disk's.
+    if (reloaded(file) && !open_under_path(file)) outbox_.reload(file, documents_.last_generation());
+  }
 }
 
 void DocumentSync::files_renamed(const std::vector<protocol::FileRename>& renames) {
