@@ -29,6 +29,7 @@ WorkspaceNames library_workspaces(const DbSnapshot& db);
 
 std::optional<SourceFile> project_file_id(const DbSnapshot& db, std::string_view package);
 WorkspaceFileList workspace_files(const DbSnapshot& db);
+WorkspaceFileList root_files(const DbSnapshot& db);
 
 // The workspace package whose source folder (its root's "src") holds the
 // path: the deepest such folder, the first listed of equal ones; null when

@@ -21,10 +21,12 @@ struct LintConfig {
   std::vector<std::filesystem::path> entry_points;
   // The `[lint]` selection.
   linter::RuleSet plain;
-  // The selection with the rules that need the project's library.
-  linter::RuleSet project;
   // The selection for script files ("undefined-name" added without `select`).
   linter::RuleSet script;
+  // Whether the rules judge names against the project's library (a
+  // project-context rule is on), which `quelm lint` then builds: files are
+  // judged in their package and module only then.
+  bool judged_in_library = false;
 };
 
 struct DocumentConfig {

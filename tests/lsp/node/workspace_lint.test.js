@@ -1,0 +1,191 @@
+// The diagnostics of a workspace as an editor meets them, over a copy of
+// the corpus with Pkg.jl and Flux.jl as roots: every file's diagnostics are
+// the same after open, after a change that gives its text back (whole and
+// ranged) and after reopening; they are `quelm lint ROOT`'s findings in
+// protocol form, exactly; and every fix that `quelm lint --output json`
+// offers is a code action. Then, through a save and the re-index it starts,
+// definition, references, rename and call-hierarchy requests on a package
+// function never answer null.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('node:path');
+const fs = require('node:fs');
+const s = require('./corpus_session.js');
+
+test.after(s.endAll);
+
+const SEVERITIES = { error: 1, warning: 2, info: 3, hint: 4 };
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The UTF-16 position of a byte offset, through per-line byte starts.
+function positionsOf(bytes) {
+  const starts = [0];
+  for (let i = 0; i < bytes.length; ++i) if (bytes[i] === 0x0a) starts.push(i + 1);
+  return (offset) => {
+    offset = Math.min(offset, bytes.length);
+    let low = 0;
+    for (let high = starts.length - 1; low < high;) {
+      const mid = (low + high + 1) >> 1;
+      if (starts[mid] <= offset) low = mid; else high = mid - 1;
+    }
+    return { line: low, character: bytes.subarray(starts[low], offset).toString('utf8').length };
+  };
+}
+
+// A finding of `quelm lint --output json` as the server publishes it, the
+// documentation link taken from `base`.
+function protocolForm(finding, at, base) {
+  const diagnostic = {
+    range: { start: at(finding.range.start), end: at(finding.range.end) },
+    severity: SEVERITIES[finding.severity],
+    code: finding.rule,
+    codeDescription: { href: `${base}#${finding.rule}` },
+    source: 'quelm',
+    message: finding.message.body,
+  };
+  if (finding.rule.startsWith('unused-')) diagnostic.tags = [1];
+  return diagnostic;
+}
+
+// Member order does not matter to a client; a canonical text per diagnostic.
+function canonical(value) {
+  if (Array.isArray(value)) return value.map(canonical);
+  if (value && typeof value === 'object')
+    return Object.fromEntries(Object.keys(value).sort().map((key) => [key, canonical(value[key])]));
+  return value;
+}
+const texts = (diagnostics) => diagnostics.map((d) => JSON.stringify(canonical(d)));
+
+function lastPublish(server, uri) {
+  const all = server.publishes(uri);
+  return all[all.length - 1];
+}
+
+const ranged = (uri, version, range, text) => ({ method: 'textDocument/didChange',
+  params: { textDocument: { uri, version }, contentChanges: [{ range, text }] } });
+
+test('the corpus as roots: one text, one set of diagnostics, the command line\'s, with its fixes as code actions',
+  { skip: s.noCorpus }, async () => {
+    const box = s.sandbox('quelm-workspace-lint-');
+    const roots = ['Pkg.jl', 'Flux.jl'].map((name) => path.join(box.dir, name));
+    for (const root of roots) fs.cpSync(path.join(s.corpus, path.basename(root)), root, { recursive: true });
+    const lints = roots.map((root) => s.runQuelmAsync(['lint', '--output', 'json', root], box.env, box.dir));
+    const server = await s.serve(box.env, box.dir, roots, { progress: true });
+    await server.indexed;
+    const files = roots.flatMap((root) => s.juliaFiles(root));
+    const text = new Map(files.map((file) => [file, fs.readFileSync(file, 'utf8')]));
+    const step = async (version, send) => {
+      for (let i = 0; i < files.length; i += 20)
+        await server.writeFrames(files.slice(i, i + 20).flatMap((file) => send(file, s.uriOf(file))));
+      for (const file of files) await server.publish(s.uriOf(file), (p) => p.version === version);
+    };
+    const open = (version) => (file, uri) => [{ method: 'textDocument/didOpen',
+      params: { textDocument: { uri, languageId: 'julia', version, text: text.get(file) } } }];
+    await step(1, open(1));
+    // A refresh the opening started would publish version 1 again.
+    await sleep(1000);
+    const opened = new Map(files.map((file) => [file, lastPublish(server, s.uriOf(file)).diagnostics]));
+    const same = (label) => {
+      for (const file of files)
+        assert.deepStrictEqual(texts(lastPublish(server, s.uriOf(file)).diagnostics), texts(opened.get(file)),
+          `${label}: ${file}`);
+    };
+    await step(2, (file, uri) => [{ method: 'textDocument/didChange',
+      params: { textDocument: { uri, version: 2 }, contentChanges: [{ text: text.get(file) }] } }]);
+    same('a whole-text change giving the text back');
+    const start = { line: 0, character: 0 };
+    await step(4, (file, uri) => [ranged(uri, 3, { start, end: start }, '#'),
+      ranged(uri, 4, { start, end: { line: 0, character: 1 } }, '')]);
+    same('a ranged change and its undo');
+    await step(5, (file, uri) => [{ method: 'textDocument/didClose', params: { textDocument: { uri } } },
+      ...open(5)(file, uri)]);
+    same('reopening');
+
+    const findings = new Map();
+    for (const lint of await Promise.all(lints)) {
+      assert.ok(lint.status === 0 || lint.status === 1, lint.stderr);
+      for (const finding of JSON.parse(lint.stdout)) {
+        if (!findings.has(finding.path)) findings.set(finding.path, []);
+        findings.get(finding.path).push(finding);
+      }
+    }
+    const links = [...opened.values()].flat().filter((d) => d.codeDescription).map((d) => d.codeDescription.href);
+    assert.ok(links.length > 0);
+    const base = links[0].slice(0, links[0].lastIndexOf('#'));
+    let compared = 0;
+    let fixes = 0;
+    for (const file of files) {
+      const at = positionsOf(Buffer.from(text.get(file), 'utf8'));
+      const expected = (findings.get(file) || []).map((finding) => protocolForm(finding, at, base));
+      assert.deepStrictEqual(texts(opened.get(file)), texts(expected), file);
+      compared += expected.length;
+      const withFixes = (findings.get(file) || []).filter((finding) => finding.fixes.length > 0);
+      if (withFixes.length === 0) continue;
+      const uri = s.uriOf(file);
+      const whole = { start, end: { line: s.lineStarts(text.get(file)).length, character: 0 } };
+      const actions = await server.ask('textDocument/codeAction', { textDocument: { uri }, range: whole, context: { diagnostics: [] } });
+      const offered = new Set(actions.map((action) => JSON.stringify(canonical(
+        { title: action.title, code: action.diagnostics[0].code, edit: action.edit.changes[uri][0] }))));
+      for (const finding of withFixes) {
+        for (const fix of finding.fixes) {
+          const title = fix.applicability === 'unsafe' ? `${fix.description} (unsafe)` : fix.description;
+          const edit = { range: { start: at(fix.start), end: at(fix.end) }, newText: fix.content };
+          assert.ok(offered.has(JSON.stringify(canonical({ title, code: finding.rule, edit }))),
+            `${file}: no code action for ${finding.rule} ${title}`);
+          ++fixes;
+        }
+      }
+    }
+    console.log(`workspace lint: ${files.length} files, ${compared} findings, ${fixes} fixes`);
+    assert.ok(compared > 0 && fixes > 0);
+    assert.strictEqual(await server.stop(), 0);
+    box.remove();
+  });
+
+// `create_bias` of Flux's src/utils.jl, called in src/layers/basic.jl.
+test('through a save and its re-index, navigation on a package function keeps its answers', { skip: s.noCorpus }, async () => {
+  const box = s.sandbox('quelm-workspace-reindex-');
+  const root = path.join(box.dir, 'Flux.jl');
+  fs.cpSync(path.join(s.corpus, 'Flux.jl'), root, { recursive: true });
+  const file = path.join(root, 'src/layers/basic.jl');
+  const uri = s.uriOf(file);
+  const text = fs.readFileSync(file, 'utf8');
+  const line = text.split('\n').findIndex((l) => l.includes('b = create_bias(W'));
+  const position = { line, character: text.split('\n')[line].indexOf('create_bias') + 3 };
+  const server = await s.serve(box.env, box.dir, [root], { progress: true });
+  const ends = server.progressEnds;
+  await server.indexed;
+  await server.open(uri, text, 1);
+  await server.publish(uri, (p) => p.version === 1);
+  const at = { textDocument: { uri }, position };
+  const asks = {
+    definition: () => server.ask('textDocument/definition', at),
+    references: () => server.ask('textDocument/references', { ...at, context: { includeDeclaration: true } }),
+    rename: () => server.ask('textDocument/rename', { ...at, newName: 'make_bias' }),
+    prepareCallHierarchy: () => server.ask('textDocument/prepareCallHierarchy', at),
+  };
+  for (const [name, ask] of Object.entries(asks)) assert.notStrictEqual(await ask(), null, `${name} before the save`);
+  // An edit far from the call, then the save that re-indexes Flux.
+  const edited = `${text}\n# saved\n`;
+  fs.writeFileSync(file, edited);
+  const lines = text.split('\n');
+  const end = { line: lines.length - 1, character: lines[lines.length - 1].length };
+  await server.writeFrames([ranged(uri, 2, { start: end, end }, '\n# saved\n'),
+    { method: 'textDocument/didSave', params: { textDocument: { uri } } }]);
+  const answers = [];
+  const started = Date.now();
+  for (let i = 0; i < 50; ++i) {
+    const round = [asks.definition()];
+    if (i % 5 === 0) round.push(asks.references(), asks.rename(), asks.prepareCallHierarchy());
+    answers.push(...(await Promise.all(round)).map((answer, k) => ({ i, k, answer })));
+    await sleep(Math.max(0, started + 40 * (i + 1) - Date.now()));
+  }
+  for (let waited = 0; !ends.includes('Re-indexed Flux') && waited < 100; ++waited) await sleep(100);
+  assert.ok(ends.includes('Re-indexed Flux'), JSON.stringify(ends));
+  const nulls = answers.filter((a) => a.answer === null || (Array.isArray(a.answer) && a.answer.length === 0));
+  assert.deepStrictEqual(nulls, [], `of ${answers.length} answers`);
+  assert.strictEqual(await server.stop(), 0);
+  box.remove();
+});
