@@ -5,7 +5,8 @@
 // protocol form, exactly; and every fix that `quelm lint --output json`
 // offers is a code action. Then, through a save and the re-index it starts,
 // definition, references, rename and call-hierarchy requests on a package
-// function never answer null.
+// function never answer null; and while a name is typed, completion and
+// hover right after each change still know the package's other files.
 'use strict';
 
 const test = require('node:test');
@@ -186,6 +187,48 @@ test('through a save and its re-index, navigation on a package function keeps it
   assert.ok(ends.includes('Re-indexed Flux'), JSON.stringify(ends));
   const nulls = answers.filter((a) => a.answer === null || (Array.isArray(a.answer) && a.answer.length === 0));
   assert.deepStrictEqual(nulls, [], `of ${answers.length} answers`);
+  assert.strictEqual(await server.stop(), 0);
+  box.remove();
+});
+
+// `create_bias` is defined in Flux's src/utils.jl; it is typed letter by
+// letter at the end of src/layers/basic.jl, each change followed at once by
+// a completion there and a hover on a call of it, before any lint stores
+// the new text.
+test('while a name is typed, completion and hover keep the package\'s names', { skip: s.noCorpus }, async () => {
+  const box = s.sandbox('quelm-workspace-typing-');
+  const root = path.join(box.dir, 'Flux.jl');
+  fs.cpSync(path.join(s.corpus, 'Flux.jl'), root, { recursive: true });
+  const file = path.join(root, 'src/layers/basic.jl');
+  const uri = s.uriOf(file);
+  const text = fs.readFileSync(file, 'utf8');
+  const lines = text.split('\n');
+  const callLine = lines.findIndex((l) => l.includes('b = create_bias(W'));
+  const hoverAt = { textDocument: { uri }, position: { line: callLine, character: lines[callLine].indexOf('create_bias') + 2 } };
+  const server = await s.serve(box.env, box.dir, [root], { progress: true });
+  await server.indexed;
+  await server.open(uri, text, 1);
+  await server.publish(uri, (p) => p.version === 1);
+  let line = lines.length - 1;
+  let version = 1;
+  const missing = [];
+  for (let word = 0; word < 3; ++word, ++line) {
+    for (let character = 0; character < 'create_bi'.length; ++character) {
+      const at = { line, character };
+      await server.connection.sendNotification('textDocument/didChange', { textDocument: { uri, version: ++version },
+        contentChanges: [{ range: { start: at, end: at }, text: 'create_bi'[character] }] });
+      const [items, hover] = await Promise.all([
+        server.ask('textDocument/completion', { textDocument: { uri }, position: { line, character: character + 1 } }),
+        server.ask('textDocument/hover', hoverAt)]);
+      const list = Array.isArray(items) ? items : (items && items.items) || [];
+      if (!list.some((item) => item.label === 'create_bias')) missing.push(`completion at version ${version}`);
+      if (hover === null) missing.push(`hover at version ${version}`);
+    }
+    const end = { line, character: 'create_bi'.length };
+    await server.connection.sendNotification('textDocument/didChange', { textDocument: { uri, version: ++version },
+      contentChanges: [{ range: { start: end, end }, text: '\n' }] });
+  }
+  assert.deepStrictEqual(missing, []);
   assert.strictEqual(await server.stop(), 0);
   box.remove();
 });
