@@ -145,16 +145,20 @@ test('the corpus as roots: one text, one set of diagnostics, the command line\'s
     box.remove();
   });
 
-// `create_bias` of Flux's src/utils.jl, called in src/layers/basic.jl.
+// `pkgerror` of Pkg's src/Types.jl, called in src/Operations.jl (Pkg is the
+// larger package: its re-index gives requests the longer window to meet).
+// Beside the 50 rounds over 2 s, definitions are asked back to back until
+// the re-index has ended, so that some are running when its index is
+// installed.
 test('through a save and its re-index, navigation on a package function keeps its answers', { skip: s.noCorpus }, async () => {
   const box = s.sandbox('quelm-workspace-reindex-');
-  const root = path.join(box.dir, 'Flux.jl');
-  fs.cpSync(path.join(s.corpus, 'Flux.jl'), root, { recursive: true });
-  const file = path.join(root, 'src/layers/basic.jl');
+  const root = path.join(box.dir, 'Pkg.jl');
+  fs.cpSync(path.join(s.corpus, 'Pkg.jl'), root, { recursive: true });
+  const file = path.join(root, 'src/Operations.jl');
   const uri = s.uriOf(file);
   const text = fs.readFileSync(file, 'utf8');
-  const line = text.split('\n').findIndex((l) => l.includes('b = create_bias(W'));
-  const position = { line, character: text.split('\n')[line].indexOf('create_bias') + 3 };
+  const line = text.split('\n').findIndex((l) => l.includes('pkgerror("could not find source path'));
+  const position = { line, character: text.split('\n')[line].indexOf('pkgerror') + 3 };
   const server = await s.serve(box.env, box.dir, [root], { progress: true });
   const ends = server.progressEnds;
   await server.indexed;
@@ -164,7 +168,7 @@ test('through a save and its re-index, navigation on a package function keeps it
   const asks = {
     definition: () => server.ask('textDocument/definition', at),
     references: () => server.ask('textDocument/references', { ...at, context: { includeDeclaration: true } }),
-    rename: () => server.ask('textDocument/rename', { ...at, newName: 'make_bias' }),
+    rename: () => server.ask('textDocument/rename', { ...at, newName: 'pkg_error' }),
     prepareCallHierarchy: () => server.ask('textDocument/prepareCallHierarchy', at),
   };
   for (const [name, ask] of Object.entries(asks)) assert.notStrictEqual(await ask(), null, `${name} before the save`);
@@ -177,14 +181,19 @@ test('through a save and its re-index, navigation on a package function keeps it
     { method: 'textDocument/didSave', params: { textDocument: { uri } } }]);
   const answers = [];
   const started = Date.now();
+  const stream = (async () => {
+    while (!ends.includes('Re-indexed Pkg') && Date.now() - started < 10000)
+      answers.push({ i: 'stream', k: 0, answer: await asks.definition() });
+  })();
   for (let i = 0; i < 50; ++i) {
     const round = [asks.definition()];
     if (i % 5 === 0) round.push(asks.references(), asks.rename(), asks.prepareCallHierarchy());
     answers.push(...(await Promise.all(round)).map((answer, k) => ({ i, k, answer })));
     await sleep(Math.max(0, started + 40 * (i + 1) - Date.now()));
   }
-  for (let waited = 0; !ends.includes('Re-indexed Flux') && waited < 100; ++waited) await sleep(100);
-  assert.ok(ends.includes('Re-indexed Flux'), JSON.stringify(ends));
+  await stream;
+  for (let waited = 0; !ends.includes('Re-indexed Pkg') && waited < 100; ++waited) await sleep(100);
+  assert.ok(ends.includes('Re-indexed Pkg'), JSON.stringify(ends));
   const nulls = answers.filter((a) => a.answer === null || (Array.isArray(a.answer) && a.answer.length === 0));
   assert.deepStrictEqual(nulls, [], `of ${answers.length} answers`);
   assert.strictEqual(await server.stop(), 0);
