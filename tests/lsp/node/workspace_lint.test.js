@@ -3,7 +3,9 @@
 // the same after open, after a change that gives its text back (whole and
 // ranged) and after reopening; they are `quelm lint ROOT`'s findings in
 // protocol form, exactly; and every fix that `quelm lint --output json`
-// offers is a code action. Then, through a save and the re-index it starts,
+// offers is a code action. A small package's entry file keeps its
+// diagnostics from an open before the index to a change after it. Then,
+// through a save and the re-index it starts,
 // definition, references, rename and call-hierarchy requests on a package
 // function never answer null; and while a name is typed, completion and
 // hover right after each change still know the package's other files.
@@ -144,6 +146,39 @@ test('the corpus as roots: one text, one set of diagnostics, the command line\'s
     assert.strictEqual(await server.stop(), 0);
     box.remove();
   });
+
+// A package whose entry file imports `norm` and an included file reads it
+// as a keyword's default, `norm::Function = norm`: the entry file's
+// diagnostics are the same after an open before the index, after a change
+// giving its text back once the index is in and after reopening, and none
+// calls the import unused.
+test('a package entry file: the same diagnostics after open, a change and reopening', { skip: s.skip }, async () => {
+  const box = s.sandbox('quelm-workspace-entry-');
+  const root = path.join(box.dir, 'P');
+  fs.mkdirSync(path.join(root, 'src'), { recursive: true });
+  fs.writeFileSync(path.join(root, 'Project.toml'), 'name = "P"\nuuid = "a0000000-0000-0000-0000-00000000000a"\n');
+  const entry = path.join(root, 'src/P.jl');
+  const text = 'module P\nusing LinearAlgebra: norm\ninclude("a.jl")\nend\n';
+  fs.writeFileSync(entry, text);
+  fs.writeFileSync(path.join(root, 'src/a.jl'),
+    'scaled(v; norm::Function = norm) = isempty(v) ? v : v / norm(v)\nfor i in 1:length(v0)\n    v0[i] = 0\nend\n');
+  const uri = s.uriOf(entry);
+  const server = await s.serve(box.env, box.dir, [root], { progress: true });
+  // Opened as an editor restoring its session does, before the index.
+  const seen = [];
+  await server.open(uri, text, 1);
+  seen.push((await server.publish(uri, (p) => p.version === 1)).diagnostics);
+  await server.indexed;
+  await server.replace(uri, text, 2);
+  seen.push((await server.publish(uri, (p) => p.version === 2)).diagnostics);
+  await server.close(uri);
+  await server.open(uri, text, 3);
+  seen.push((await server.publish(uri, (p) => p.version === 3)).diagnostics);
+  assert.deepStrictEqual(seen.map(texts), [texts(seen[0]), texts(seen[0]), texts(seen[0])]);
+  assert.deepStrictEqual(seen[0].filter((d) => d.code === 'unused-import'), []);
+  assert.strictEqual(await server.stop(), 0);
+  box.remove();
+});
 
 // `pkgerror` of Pkg's src/Types.jl, called in src/Operations.jl (Pkg is the
 // larger package: its re-index gives requests the longer window to meet).
