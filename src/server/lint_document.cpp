@@ -53,20 +53,25 @@ std::optional<env::ProjectScope> hosting_scripts(const db::DbSnapshot& snapshot,
   return scope;
 }
 
-// As `quelm lint` judges the file: against the library (the stored index,
-// the file in its package and module) exactly when the rules ask for it, as
-// the command line then builds its index; otherwise standalone against the
-// built-in Base and Core. A file of the script programs is read in them.
+// As `quelm lint` judges the file. A file of a workspace package, once the
+// index is in, is read in its package and module against the stored index
+// with the project rule set, as the command line judges it with the seven
+// project-context rules selected. Any other file gets the `[lint]`
+// selection, against the library exactly when that asks for it (as the
+// command line then builds its index), otherwise against the built-in Base
+// and Core. A file of the script programs is read in them.
 LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, const LintConfig& lint) {
   LintSetting setting{&lint.plain, linter::builtin_library_context(), std::nullopt};
-  if (lint.judged_in_library) setting.library.lookup = std::make_shared<const DatabaseLibraryLookup>(snapshot);
+  auto read_library = [&] { setting.library.lookup = std::make_shared<const DatabaseLibraryLookup>(snapshot); };
+  if (lint.judged_in_library) read_library();
   if ((setting.scripts = hosting_scripts(snapshot, path, lint))) {
     setting.rules = &lint.script;
     return setting;
   }
-  if (!lint.judged_in_library) return setting;
   std::optional<db::FileModuleContext> context = db::file_module_context(snapshot, path);
   if (!context || !context->package) return setting;
+  if (!lint.judged_in_library) read_library();
+  setting.rules = &lint.project;
   setting.library.host = linter::HostKind::Package;
   setting.library.declared_dependencies = package_declared_deps(snapshot, *context->package);
   setting.library.package = linter::PackageHost{std::move(context->package), std::move(context->module_path)};

@@ -1,12 +1,16 @@
 #pragma once
 // The lint of one open document on a read worker, in the setting that
-// `quelm lint` of its folder judges its file in: the configured rules; the
-// library (the stored index, the file in its package and module, the
-// package's declared dependencies) exactly when they ask for it, else the
-// built-in Base and Core; the script programs of its entry points for a
-// script file; and, for the unused imports, every file that its include
-// calls join it to, either way, that the workspace knows (the workspace
-// packages' files and the files below the roots), read from the snapshot.
+// `quelm lint` of its folder judges its file in. A file of a workspace
+// package, once the library index is in, gets the configured rules with the
+// seven project-context rules added (the server holds the index they need),
+// read in its package and module against the stored index with the
+// package's declared dependencies: what the command line reports with those
+// rules selected. Any other file gets the configured rules, against the
+// stored index exactly when they ask for it, else against the built-in Base
+// and Core; a script file, those of its entry points' programs. For the
+// unused imports, every file that its include calls join it to, either way,
+// that the workspace knows (the workspace packages' files and the files
+// below the roots), read from the snapshot.
 // The setting is the workspace as last installed, whatever text the lint
 // reads: the database road takes the memoised tree and model when the
 // snapshot holds exactly the document's text, the text road parses the

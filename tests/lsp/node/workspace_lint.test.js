@@ -1,9 +1,11 @@
 // The diagnostics of a workspace as an editor meets them, over a copy of
 // the corpus with Pkg.jl and Flux.jl as roots: every file's diagnostics are
 // the same after open, after a change that gives its text back (whole and
-// ranged) and after reopening; they are `quelm lint ROOT`'s findings in
-// protocol form, exactly; and every fix that `quelm lint --output json`
-// offers is a code action. A small package's entry file keeps its
+// ranged) and after reopening; they are the findings of `quelm lint ROOT`
+// in protocol form, exactly, with the seven project-context rules selected
+// for the files of a root's package (its src folder) and as configured for
+// the others; and every fix that `quelm lint --output json` offers is a code
+// action. A small package's entry file keeps its
 // diagnostics from an open before the index to a change after it. Then,
 // through a save and the re-index it starts,
 // definition, references, rename and call-hierarchy requests on a package
@@ -20,6 +22,9 @@ const s = require('./corpus_session.js');
 test.after(s.endAll);
 
 const SEVERITIES = { error: 1, warning: 2, info: 3, hint: 4 };
+// The rules the server adds for the files of a workspace package.
+const PROJECT_CONTEXT_RULES = ['undefined-name', 'call-arity', 'unresolved-import', 'function-has-no-methods',
+  'non-public-access', 'invalid-type-declaration', 'unresolved-docstring-reference'];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The UTF-16 position of a byte offset, through per-line byte starts.
@@ -74,7 +79,12 @@ test('the corpus as roots: one text, one set of diagnostics, the command line\'s
     const box = s.sandbox('quelm-workspace-lint-');
     const roots = ['Pkg.jl', 'Flux.jl'].map((name) => path.join(box.dir, name));
     for (const root of roots) fs.cpSync(path.join(s.corpus, path.basename(root)), root, { recursive: true });
-    const lints = roots.map((root) => s.runQuelmAsync(['lint', '--output', 'json', root], box.env, box.dir));
+    // A configuration that selects the seven, outside every root.
+    const selecting = path.join(box.dir, 'selecting/quelm.toml');
+    fs.mkdirSync(path.dirname(selecting), { recursive: true });
+    fs.writeFileSync(selecting, `[lint]\nextend-select = ${JSON.stringify(PROJECT_CONTEXT_RULES)}\n`);
+    const lint = (extra) => roots.map((root) => s.runQuelmAsync(['lint', ...extra, '--output', 'json', root], box.env, box.dir));
+    const lints = { plain: lint([]), project: lint(['--config', selecting]) };
     const server = await s.serve(box.env, box.dir, roots, { progress: true });
     await server.indexed;
     const files = roots.flatMap((root) => s.juliaFiles(root));
@@ -106,14 +116,26 @@ test('the corpus as roots: one text, one set of diagnostics, the command line\'s
       ...open(5)(file, uri)]);
     same('reopening');
 
-    const findings = new Map();
-    for (const lint of await Promise.all(lints)) {
-      assert.ok(lint.status === 0 || lint.status === 1, lint.stderr);
-      for (const finding of JSON.parse(lint.stdout)) {
-        if (!findings.has(finding.path)) findings.set(finding.path, []);
-        findings.get(finding.path).push(finding);
+    const byPath = async (runs) => {
+      const found = new Map();
+      for (const run of await Promise.all(runs)) {
+        assert.ok(run.status === 0 || run.status === 1, run.stderr);
+        for (const finding of JSON.parse(run.stdout)) {
+          if (!found.has(finding.path)) found.set(finding.path, []);
+          found.get(finding.path).push(finding);
+        }
       }
-    }
+      return found;
+    };
+    const plain = await byPath(lints.plain);
+    const project = await byPath(lints.project);
+    const inPackage = (file) => roots.some((root) => file.startsWith(path.join(root, 'src') + path.sep));
+    const findings = new Map(files.map((file) => [file, (inPackage(file) ? project : plain).get(file) || []]));
+    // The command line reports the seven rules for the files outside the
+    // packages too, so the two runs differ where the server must choose.
+    const differs = (file) => JSON.stringify(project.get(file) || []) !== JSON.stringify(plain.get(file) || []);
+    assert.ok(files.some((file) => !inPackage(file) && differs(file)));
+    console.log(`workspace lint: the seven rules change the findings of ${files.filter((file) => inPackage(file) && differs(file)).length} package files`);
     const links = [...opened.values()].flat().filter((d) => d.codeDescription).map((d) => d.codeDescription.href);
     assert.ok(links.length > 0);
     const base = links[0].slice(0, links[0].lastIndexOf('#'));
@@ -121,10 +143,10 @@ test('the corpus as roots: one text, one set of diagnostics, the command line\'s
     let fixes = 0;
     for (const file of files) {
       const at = positionsOf(Buffer.from(text.get(file), 'utf8'));
-      const expected = (findings.get(file) || []).map((finding) => protocolForm(finding, at, base));
+      const expected = findings.get(file).map((finding) => protocolForm(finding, at, base));
       assert.deepStrictEqual(texts(opened.get(file)), texts(expected), file);
       compared += expected.length;
-      const withFixes = (findings.get(file) || []).filter((finding) => finding.fixes.length > 0);
+      const withFixes = findings.get(file).filter((finding) => finding.fixes.length > 0);
       if (withFixes.length === 0) continue;
       const uri = s.uriOf(file);
       const whole = { start, end: { line: s.lineStarts(text.get(file)).length, character: 0 } };
@@ -151,12 +173,15 @@ test('the corpus as roots: one text, one set of diagnostics, the command line\'s
 // as a keyword's default, `norm::Function = norm`: the entry file's
 // diagnostics are the same after an open before the index, after a change
 // giving its text back once the index is in and after reopening, and none
-// calls the import unused.
+// calls the import unused. The package declares the dependency, so the
+// project-context rules that join the lint once the index is in find
+// nothing in the file.
 test('a package entry file: the same diagnostics after open, a change and reopening', { skip: s.skip }, async () => {
   const box = s.sandbox('quelm-workspace-entry-');
   const root = path.join(box.dir, 'P');
   fs.mkdirSync(path.join(root, 'src'), { recursive: true });
-  fs.writeFileSync(path.join(root, 'Project.toml'), 'name = "P"\nuuid = "a0000000-0000-0000-0000-00000000000a"\n');
+  fs.writeFileSync(path.join(root, 'Project.toml'), 'name = "P"\nuuid = "a0000000-0000-0000-0000-00000000000a"\n' +
+    '[deps]\nLinearAlgebra = "37e2e46d-f89d-539d-b4ee-838fcccc9c8e"\n');
   const entry = path.join(root, 'src/P.jl');
   const text = 'module P\nusing LinearAlgebra: norm\ninclude("a.jl")\nend\n';
   fs.writeFileSync(entry, text);

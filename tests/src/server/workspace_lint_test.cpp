@@ -1,8 +1,11 @@
 // A package in the workspace is linted by the server as `quelm lint` of its
-// folder lints it: the same rules, the same library context, the same files
-// around each file for the unused imports. The fixture's package `uses` a
-// package the index lacks (so its module's names are not all known), has a
-// keyword default that reads an import, and a benchmark folder whose driver
+// folder lints it: the same library context, the same files around each
+// file for the unused imports, and the same rules, with the seven
+// project-context rules added for the package's own files (the server holds
+// the index they need; the command line runs them when they are selected).
+// The fixture's package `uses` a package the index lacks (so its module's
+// names are not all known) and declares no dependency, has a keyword
+// default that reads an import, and a benchmark folder whose driver
 // includes its siblings, one of which imports what another uses.
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/settings.hpp"
@@ -21,6 +25,7 @@
 #include "env/package_harvest.hpp"
 #include "linter/library_context.hpp"
 #include "linter/lint_files.hpp"
+#include "linter/rule_set.hpp"
 #include "server/config_state.hpp"
 #include "server/document_config.hpp"
 #include "server/lint_document.hpp"
@@ -62,6 +67,7 @@ class WorkspaceLint : public ::testing::Test {
   void store_workspace() {
     db::apply_library_index(database, index());
     db::set_root_files(database, files);
+    db::update_project_files(database, {{"P", root / "Project.toml"}});
   }
 
   env::LibraryIndex index() const {
@@ -70,6 +76,7 @@ class WorkspaceLint : public ::testing::Test {
                                     std::make_shared<const semantic::PackageSummary>(env::harvest_package(root, "P")));
     built.roots.insert_or_assign("P", root);
     built.workspaces.push_back("P");
+    built.declared_deps.insert_or_assign("P", std::make_shared<const env::NameSet>());
     return built;
   }
 
@@ -80,13 +87,14 @@ class WorkspaceLint : public ::testing::Test {
     return lines;
   }
 
-  // `quelm lint P`, with the library index when `library` is given.
-  std::map<fs::path, std::vector<std::string>> cli_findings(const config::Settings& settings,
-                                                            const env::LibraryIndex* library) {
+  // `quelm lint P`, with the library index when the rules need it, as the
+  // command line builds it then.
+  std::map<fs::path, std::vector<std::string>> cli_findings(const config::Settings& settings) {
     std::optional<linter::ProjectLibrary> project_library;
     linter::ProjectContext project;
-    if (library) {
-      project_library.emplace(*library);
+    env::LibraryIndex library = index();
+    if (linter::needs_library_index(linter::rules_for_run(settings, settings.julia_version))) {
+      project_library.emplace(library);
       project = {linter::ProjectContextKind::Library, nullptr, &*project_library};
     }
     discovery::ExcludeFilter filter;
@@ -97,44 +105,68 @@ class WorkspaceLint : public ::testing::Test {
     return lines;
   }
 
+  // What the server publishes for each file: `quelm lint P` with the seven
+  // project-context rules selected for the package's own files, `quelm lint
+  // P` with the settings alone for the others.
+  std::map<fs::path, std::vector<std::string>> expected_findings(const config::Settings& settings) {
+    config::Settings with_project = settings;
+    for (std::string_view id : linter::PROJECT_CONTEXT_RULES) with_project.lint.extend_select.emplace_back(id);
+    std::map<fs::path, std::vector<std::string>> plain = cli_findings(settings);
+    std::map<fs::path, std::vector<std::string>> project = cli_findings(with_project);
+    std::map<fs::path, std::vector<std::string>> expected;
+    for (const fs::path& file : files) expected[file] = in_package(file) ? project[file] : plain[file];
+    return expected;
+  }
+
+  bool in_package(const fs::path& file) const { return file.parent_path() == root / "src"; }
+
   testing::TempTree tree;
   fs::path root;
   std::vector<fs::path> files;
   db::AnalysisDatabase database;
 };
 
-TEST_F(WorkspaceLint, EveryFileHasTheFindingsOfTheCommandLine) {
-  store_workspace();
-  config::Settings settings;
-  std::shared_ptr<const LintConfig> lint = ConfigState().default_config()->lint;
-  std::map<fs::path, std::vector<std::string>> expected = cli_findings(settings, nullptr);
-  for (const fs::path& file : files) EXPECT_EQ(server_findings(file, *lint), expected[file]) << file;
-  // What the fixture shows: the emptiness test of a package file is
-  // reported, the import read by a keyword default and the import a sibling
-  // uses are not.
-  auto has = [&](const fs::path& file, std::string_view text) {
-    return std::ranges::any_of(expected[file], [&](const std::string& line) { return line.find(text) != line.npos; });
-  };
-  EXPECT_TRUE(has(root / "src/a.jl", "length-zero"));
-  EXPECT_FALSE(has(root / "src/P.jl", "`norm` is imported"));
-  EXPECT_FALSE(has(root / "perf/first.jl", "`pullback` is imported"));
+bool has(const std::vector<std::string>& lines, std::string_view text) {
+  return std::ranges::any_of(lines, [&](const std::string& line) { return line.find(text) != line.npos; });
 }
 
-// With a project-context rule selected both judge names against the library:
-// the command line builds its index, the server reads the stored one.
-TEST_F(WorkspaceLint, WithALibraryRuleBothJudgeInThePackage) {
+TEST_F(WorkspaceLint, EveryFileHasTheFindingsOfTheCommandLine) {
+  store_workspace();
+  std::shared_ptr<const LintConfig> lint = ConfigState().default_config()->lint;
+  std::map<fs::path, std::vector<std::string>> expected = expected_findings(config::Settings{});
+  for (const fs::path& file : files) EXPECT_EQ(server_findings(file, *lint), expected[file]) << file;
+  // What the fixture shows: a project-context rule judges a package file,
+  // and a file outside the package gets none of them; the import read by a
+  // keyword default and the import a sibling uses are not reported unused.
+  EXPECT_TRUE(has(expected[root / "src/P.jl"], "unresolved-import"));
+  for (const fs::path& file : files) {
+    if (in_package(file)) continue;
+    for (std::string_view id : linter::PROJECT_CONTEXT_RULES) EXPECT_FALSE(has(expected[file], id)) << file;
+  }
+  EXPECT_FALSE(has(expected[root / "src/P.jl"], "`norm` is imported"));
+  EXPECT_FALSE(has(expected[root / "perf/first.jl"], "`pullback` is imported"));
+  // Judged in its package, P's unknown `using` leaves the emptiness test
+  // unjudged, as the command line leaves it with the seven rules selected;
+  // the command line without them lints the file standalone and reports it.
+  EXPECT_FALSE(has(expected[root / "src/a.jl"], "length-zero"));
+  EXPECT_TRUE(has(cli_findings(config::Settings{})[root / "src/a.jl"], "length-zero"));
+}
+
+// With a project-context rule selected, files outside the package are
+// judged against the library too: the command line builds its index, the
+// server reads the stored one.
+TEST_F(WorkspaceLint, WithALibraryRuleBothJudgeInTheLibrary) {
   store_workspace();
   config::Settings settings;
   settings.lint.extend_select.emplace_back("undefined-name");
   std::vector<std::string> messages;
   SharedDocumentConfig config = lsp_rule_sets(settings, config::ConfigSource{}, messages);
   ASSERT_TRUE(config->lint->judged_in_library);
-  env::LibraryIndex library = index();
-  std::map<fs::path, std::vector<std::string>> expected = cli_findings(settings, &library);
+  std::map<fs::path, std::vector<std::string>> expected = expected_findings(settings);
   for (const fs::path& file : files) EXPECT_EQ(server_findings(file, *config->lint), expected[file]) << file;
-  // In its package, P's unknown `using` leaves the emptiness test unjudged.
-  EXPECT_TRUE(std::ranges::none_of(expected[root / "src/a.jl"],
-                                   [](const std::string& line) { return line.starts_with("length-zero"); }));
+  // The sibling's import, read in the driver's include component, defines
+  // the name the other sibling calls.
+  EXPECT_FALSE(has(expected[root / "perf/second.jl"], "undefined-name"));
 }
 
 // The text road (an edit the database has not stored yet) lints in the same
