@@ -25,6 +25,8 @@
 //   rss-corpus-open X MB        the server's resident memory with every corpus
 //                               file open and linted through the database
 //                               (aim under 250)
+//   package-edit-p95, package-edit-vs-lint: see lsp_package_edit_figures.hpp
+//                               (they change HOME, as the index figures do)
 //   format-request, format-vs-direct, null-answers: see lsp_request_figures.hpp
 //   format-db-vs-text, edits-per-format, code-actions-p95: see lsp_edit_figures.hpp
 //   incoming-p95, incoming-vs-refs, outgoing-p95, subtypes-p95: see
@@ -48,6 +50,7 @@
 //
 //   bench_lsp                   (the quelm beside this program)
 //   bench_lsp --index           the index figures alone
+//   bench_lsp --package-edit    the package edit figures alone
 //   bench_lsp --hierarchy       refs-p95 beside the hierarchy figures and
 //                               code-actions-p95, alone
 //   rename-p95, rename-vs-refs, will-rename-p95 and will-rename-vs-parse:
@@ -82,6 +85,7 @@
 #include "lsp_memory_figures.hpp"
 #include "lsp_hover_figures.hpp"
 #include "lsp_outline_figures.hpp"
+#include "lsp_package_edit_figures.hpp"
 #include "lsp_project_figures.hpp"
 #include "lsp_rename_figures.hpp"
 #include "lsp_request_figures.hpp"
@@ -381,6 +385,7 @@ bool report_documents(const std::string& program) {
   quelm::bench::print_analysis_figures(script, EDIT_COUNT / 2);
   std::printf("rss-corpus-open %.1f MB\n", rss_corpus_open(program.c_str(), paths));
   quelm::bench::print_memory_figures(program);
+  quelm::bench::print_package_edit_figures(program, QUELM_SHARED_DIR "/corpus/Pkg.jl");
   quelm::bench::print_index_figures(program, QUELM_SHARED_DIR "/corpus/Flux.jl");
   return true;
 }
@@ -395,6 +400,10 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::string_view(argv[1]) == "--index") {
     quelm::bench::print_index_figures(quelm, QUELM_SHARED_DIR "/corpus/Flux.jl");
+    return 0;
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "--package-edit") {
+    quelm::bench::print_package_edit_figures(quelm, QUELM_SHARED_DIR "/corpus/Pkg.jl");
     return 0;
   }
   if (argc > 1 && std::string_view(argv[1]) == "--hierarchy") return report_hierarchy_beside_refs() ? 0 : 1;

@@ -37,7 +37,7 @@ inline double analysis_edit_p50(const std::string& script, size_t edits, std::sh
   TaskPool pool = spawn_task_pool("bench-read", processor_count());
   AnalysisInputs inputs{outbound.sender, done.sender, done.receiver, pool.sender(), updates.receiver,
                         reads.receiver, library.receiver, sync.receiver, text::PositionEncoding::Utf16, true,
-                        nullptr, std::move(step), std::nullopt};
+                        nullptr, std::move(step), std::nullopt, {}};
   Thread analysis("bench-analysis", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
   ConfigState config;
   OpenDocuments documents;

@@ -1,11 +1,11 @@
 #pragma once
-// The world around the open documents, as four singleton inputs: the
+// The world around the open documents, as five singleton inputs: the
 // library index of the Julia environment (its package summaries, their root
 // folders, the names of the workspace packages, the manifest's dependencies
 // and the workspace's test and documentation scripts), the project files of
 // the workspace packages, every source file of those packages and scripts,
-// and the files of the script projects that the configured entry points
-// reach.
+// every Julia file below the workspace roots, and the files of the script
+// projects that the configured entry points reach.
 //
 // The library index and the project files change rarely and are written
 // with high durability, so that an edit of a document never makes the
@@ -73,11 +73,13 @@ using ScriptEntries = std::vector<fs::path>;
 struct LibraryIndexTag;
 struct ProjectFilesTag;
 struct WorkspaceFilesTag;
+struct RootFilesTag;
 struct ScriptFilesTag;
 
 using LibraryIndexInput = query::InputId<LibraryIndexTag>;
 using ProjectFilesInput = query::InputId<ProjectFilesTag>;
 using WorkspaceFilesInput = query::InputId<WorkspaceFilesTag>;
+using RootFilesInput = query::InputId<RootFilesTag>;
 using ScriptFilesInput = query::InputId<ScriptFilesTag>;
 
 inline const query::InputKind<LibraryIndexTag> LIBRARY_INDEX{"LibraryIndex"};
@@ -94,6 +96,11 @@ inline const query::Field<ProjectFilesTag, ProjectFileMap> PROJECT_FILES_FILES{P
 
 inline const query::InputKind<WorkspaceFilesTag> WORKSPACE_FILES{"WorkspaceFiles"};
 inline const query::Field<WorkspaceFilesTag, WorkspaceFileList> WORKSPACE_FILES_FILES{WORKSPACE_FILES, "files"};
+
+// The files `quelm lint ROOT` would lint, for each workspace root: the
+// files that include a document, wherever they lie below a root.
+inline const query::InputKind<RootFilesTag> ROOT_FILES{"RootFiles"};
+inline const query::Field<RootFilesTag, WorkspaceFileList> ROOT_FILES_FILES{ROOT_FILES, "files"};
 
 inline const query::InputKind<ScriptFilesTag> SCRIPT_FILES{"ScriptFiles"};
 inline const query::Field<ScriptFilesTag, ScriptFileMap> SCRIPT_FILES_FILES{SCRIPT_FILES, "files"};

@@ -78,6 +78,12 @@ WorkspaceFileList workspace_files(const DbSnapshot& db) {
   return *db.query_handle().get(WORKSPACE_FILES_FILES, *input);
 }
 
+WorkspaceFileList root_files(const DbSnapshot& db) {
+  std::optional<RootFilesInput> input = db.query_handle().singleton(ROOT_FILES);
+  if (!input) return {};
+  return *db.query_handle().get(ROOT_FILES_FILES, *input);
+}
+
 std::shared_ptr<const semantic::PackageSummary> workspace_package_for_path(const DbSnapshot& db,
                                                                            const std::filesystem::path& path) {
   std::shared_ptr<const WorkspaceNames> names = library_field(db, LIBRARY_WORKSPACES);

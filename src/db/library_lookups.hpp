@@ -33,6 +33,7 @@ std::shared_ptr<const env::WorkspaceScripts> library_scripts(const DbSnapshot& d
 
 std::optional<SourceFile> project_file_id(const DbSnapshot& db, std::string_view package);
 WorkspaceFileList workspace_files(const DbSnapshot& db);
+WorkspaceFileList root_files(const DbSnapshot& db);
 
 // The workspace package whose source folder (its root's "src") holds the
 // path: the deepest such folder, the first listed of equal ones; null when

@@ -87,6 +87,19 @@ void update_project_files(AnalysisDatabase& db, const ProjectFilePaths& paths) {
   write_field(db, PROJECT_FILES_FILES, input, std::move(files), HIGH);
 }
 
+namespace {
+
+// The list in path order.
+void sort_by_path(const AnalysisDatabase& db, WorkspaceFileList& list) {
+  std::vector<std::pair<fs::path, SourceFile>> keyed;
+  keyed.reserve(list.size());
+  for (SourceFile file : list) keyed.emplace_back(db.source_file_path(file), file);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].second;
+}
+
+}  // namespace
+
 void sync_workspace_files(AnalysisDatabase& db) {
   WorkspaceNames names = library_workspaces(db);
   if (names.empty()) return;
@@ -105,12 +118,22 @@ void sync_workspace_files(AnalysisDatabase& db) {
     Result<SourceFile> file = db.source_file_for_path(path);
     if (file && seen.insert(*file).second) list.push_back(*file);
   }
-  std::vector<std::pair<fs::path, SourceFile>> keyed;
-  keyed.reserve(list.size());
-  for (SourceFile file : list) keyed.emplace_back(db.source_file_path(file), file);
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].second;
+  sort_by_path(db, list);
   set_workspace_files(db, std::move(list));
+}
+
+void set_root_files(AnalysisDatabase& db, std::span<const fs::path> paths) {
+  WorkspaceFileList list;
+  std::set<SourceFile> seen;
+  for (const fs::path& path : paths) {
+    Result<SourceFile> file = db.source_file_for_path(path);
+    if (file && seen.insert(*file).second) list.push_back(*file);
+  }
+  sort_by_path(db, list);
+  if (list == root_files(db)) return;
+  bool created = false;
+  RootFilesInput input = singleton_for_write(db, ROOT_FILES, created);
+  write_field(db, ROOT_FILES_FILES, input, std::move(list), query::Durability::Low);
 }
 
 void set_workspace_files(AnalysisDatabase& db, WorkspaceFileList files) {

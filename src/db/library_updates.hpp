@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 
 #include "db/database.hpp"
@@ -35,6 +36,10 @@ void update_project_files(AnalysisDatabase& db, const ProjectFilePaths& paths);
 // workspace packages the list stays as it was.
 void sync_workspace_files(AnalysisDatabase& db);
 void set_workspace_files(AnalysisDatabase& db, WorkspaceFileList files);
+// The files of the paths (each read from disk when it has no source file
+// yet; one that cannot be read is left out), sorted by path, each once;
+// nothing is written when they are the stored ones.
+void set_root_files(AnalysisDatabase& db, std::span<const std::filesystem::path> paths);
 
 // A complete update from an index, in the order above.
 void apply_library_index(AnalysisDatabase& db, env::LibraryIndex index);

@@ -59,13 +59,21 @@ class ModuleUsesBuilder {
     // given twice is looked up as its first entry.
     for (const ModuleUsesEntry& entry : entries) add_entry(text::normalize_path(entry.path), entry.model);
     // The walks for include calls are the costly part, one per file: they
-    // run in parallel, each on its own handle of the tree.
-    std::vector<std::vector<semantic::IncludeLiteral>> calls = parallel_map(entries.size(), [&](size_t i) {
-      if (!entries[i].model || !may_include(entries[i].text)) return std::vector<semantic::IncludeLiteral>();
-      syntax::SyntaxNode root = entries[i].root;
+    // run in parallel, each on its own handle of the tree, when there are
+    // several (a thread per lint of one file would cost more than its walk).
+    std::vector<size_t> walked;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].model && !entries[i].includes && may_include(entries[i].text)) walked.push_back(i);
+    auto walk = [&](size_t k) {
+      syntax::SyntaxNode root = entries[walked[k]].root;
       return semantic::collect_include_literals(root);
-    });
-    for (size_t i = 0; i < entries.size(); ++i) add_includes(static_cast<uint32_t>(i), calls[i]);
+    };
+    std::vector<std::vector<semantic::IncludeLiteral>> calls;
+    if (walked.size() == 1) calls.push_back(walk(0));
+    else calls = parallel_map(walked.size(), walk);
+    for (size_t k = 0; k < walked.size(); ++k) add_includes(static_cast<uint32_t>(walked[k]), calls[k]);
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].model && entries[i].includes) add_includes(static_cast<uint32_t>(i), *entries[i].includes);
     // Files read from disk are appended while the list is walked.
     for (size_t i = 0; i < pending_.size(); ++i) read_pending(pending_[i]);
   }

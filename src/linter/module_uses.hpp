@@ -30,6 +30,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "semantic/include_calls.hpp"
 #include "semantic/model.hpp"
 #include "syntax/syntax_tree.hpp"
 
@@ -37,12 +38,15 @@ namespace quelm::linter {
 
 // One file whose module uses are asked for: its path as linted, its tree and
 // its model. `text`, when given, is the tree's text, so that a file without
-// the word "include" needs no walk for include calls.
+// the word "include" needs no walk for include calls; `includes`, when
+// given, are the tree's include calls (a caller that keeps them), and no
+// walk is made at all.
 struct ModuleUsesEntry {
   std::filesystem::path path;
   syntax::SyntaxNode root;
   const semantic::SemanticModel* model = nullptr;
   std::optional<std::string_view> text = std::nullopt;
+  std::optional<std::span<const semantic::IncludeLiteral>> includes = std::nullopt;
 };
 
 class ModuleUses;

@@ -3,6 +3,7 @@
 
 #include "db/library_lookups.hpp"
 #include "db/library_updates.hpp"
+#include "discovery/input_files.hpp"
 #include "server/analysis_thread.hpp"
 #include "server/include_diagnostics.hpp"
 
@@ -11,6 +12,7 @@ namespace quelm::server {
 void AnalysisThread::apply_library(LibraryUpdate update) {
   if (auto* index = std::get_if<LibraryUpdate::Index>(&update.value)) {
     db::apply_library_index(database_, std::move(index->index));
+    sync_root_files();
     refresh_include_diagnostics();
     (void)ends_.outbound.send(OutboundMessage{InlayHintRefresh{}});
     return;
@@ -28,6 +30,18 @@ void AnalysisThread::apply_library(LibraryUpdate update) {
   db::update_library_index(database_, std::move(packages));
   db::sync_workspace_files(database_);
   refresh_include_diagnostics();
+}
+
+// A root that cannot be walked adds nothing; the walk honours ignore files
+// as the command line's does.
+void AnalysisThread::sync_root_files() {
+  std::vector<std::filesystem::path> paths;
+  for (const std::filesystem::path& root : roots_) {
+    auto found = discovery::collect_input_files(std::span(&root, 1), discovery::ExcludeFilter{});
+    if (!found) continue;
+    for (discovery::InputFile& file : *found) paths.push_back(std::move(file.path));
+  }
+  db::set_root_files(database_, paths);
 }
 
 // Computed on the owning handle, so no snapshot is held while sending.

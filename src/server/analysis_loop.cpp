@@ -30,7 +30,8 @@ Input input(const char* label, const Receiver<T>& receiver, Handle handle) {
                [receiver] { return receiver.has_queued(); }};
 }
 
-bool any_queued(const std::array<Input, 6>& inputs) {
+template <size_t N>
+bool any_queued(const std::array<Input, N>& inputs) {
   for (const Input& in : inputs)
     if (in.queued()) return true;
   return false;
@@ -52,6 +53,8 @@ void run_loop(AnalysisThread& state, AnalysisInputs& inputs) {
       input("analyze", inputs.updates, analyze),
       input("done", inputs.done, [&](DiagnosticsDone done) { state.take_done(done); }),
       input("read-dispatch", inputs.reads, [&](ReadJob job) { state.dispatch_read_job(std::move(job), inputs.updates); }),
+      input("read-dispatch", state.read_reruns(),
+            [&](ReadRerun rerun) { state.dispatch_read_job(std::move(rerun.job), inputs.updates, rerun.runs); }),
   };
   AnalysisHooks* hooks = inputs.hooks.get();
   if (hooks) {
@@ -87,6 +90,7 @@ void analysis_thread_main(AnalysisInputs inputs) {
   if (inputs.select_seed) seed_select_choice(*inputs.select_seed);
   AnalysisThread state(AnalysisEnds{inputs.outbound, inputs.done_sender, inputs.read_pool, inputs.encoding,
                                     inputs.push_diagnostics, inputs.lint_step});
+  state.set_workspace_roots(std::move(inputs.roots));
   run_loop(state, inputs);
 }
 

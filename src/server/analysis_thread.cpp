@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "server/read_jobs.hpp"
-
 namespace quelm::server {
 
 namespace {
@@ -120,13 +118,14 @@ void AnalysisThread::requeue_cancelled(DocumentUpdate update) {
   pending_.emplace(std::move(uri), std::move(update));
 }
 
-void AnalysisThread::dispatch_read_job(ReadJob job, const Receiver<DocumentUpdate>& updates) {
+void AnalysisThread::dispatch_read_job(ReadJob job, const Receiver<DocumentUpdate>& updates, uint32_t runs) {
   if (std::holds_alternative<jobs::References>(job) || std::holds_alternative<jobs::PrepareRename>(job) ||
       std::holds_alternative<jobs::Rename>(job) || std::holds_alternative<jobs::WillRenameFiles>(job)) {
     flush_pending_texts(updates);
   }
   // A job whose task cannot be queued is released, and its responder answers.
-  (void)ends_.read_pool.send(read_task(std::move(job), database_.clone("read job"), ends_.encoding));
+  (void)ends_.read_pool.send(
+      read_task(std::move(job), database_.clone("read job"), ends_.encoding, reruns_.sender, runs));
 }
 
 void AnalysisThread::flush_pending_texts(const Receiver<DocumentUpdate>& updates) {

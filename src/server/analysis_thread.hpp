@@ -11,7 +11,8 @@
 //                    the include diagnostics
 //   "analyze"        document updates, coalesced, then scheduling
 //   "done"           the end of a diagnostics task, then scheduling
-//   "read-dispatch"  a read job with a snapshot of its own, to the read pool
+//   "read-dispatch"  a read job with a snapshot of its own, to the read pool;
+//                    also a job that a write cancelled, for a fresh one
 //
 // Diagnostics run one document at a time on the read pool, the most
 // recently updated first; each document keeps only its newest update (by
@@ -47,6 +48,7 @@
 #include "server/channels.hpp"
 #include "server/diagnostics_task.hpp"
 #include "server/read_job.hpp"
+#include "server/read_jobs.hpp"
 #include "server/renamed_paths.hpp"
 #include "server/script_projects.hpp"
 #include "server/task_pool.hpp"
@@ -71,6 +73,9 @@ struct AnalysisInputs {
   std::shared_ptr<AnalysisHooks> hooks;
   std::shared_ptr<const LintStep> lint_step;
   std::optional<uint32_t> select_seed;
+  // The workspace roots of the handshake, whose Julia files the database
+  // keeps once an index is installed.
+  std::vector<std::filesystem::path> roots;
 };
 
 // What the thread's state sends and how.
@@ -104,10 +109,17 @@ class AnalysisThread {
   void apply_sync(SyncMessage message, const Receiver<DocumentUpdate>& updates);
   // "library".
   void apply_library(LibraryUpdate update);
+  void set_workspace_roots(std::vector<std::filesystem::path> roots) { roots_ = std::move(roots); }
+  // Every Julia file below the roots, as `quelm lint ROOT` finds them, into
+  // the database: the files that may include a document.
+  void sync_root_files();
   // "read-dispatch": references and the rename kinds first take in every
   // queued update and write each pending text (`flush_pending_texts`), so
   // that they see the texts the editor shows.
-  void dispatch_read_job(ReadJob job, const Receiver<DocumentUpdate>& updates);
+  // A job cancelled by a write comes back here (`runs` counts its runs) for
+  // a snapshot of the state after that write.
+  void dispatch_read_job(ReadJob job, const Receiver<DocumentUpdate>& updates, uint32_t runs = 0);
+  const Receiver<ReadRerun>& read_reruns() const { return reruns_.receiver; }
   // Writes the text of every pending update, with its edits; the updates
   // stay pending, without edits, for their diagnostics (recording the edits
   // again would corrupt the reparse). A diagnostics task these writes cancel
@@ -154,6 +166,8 @@ class AnalysisThread {
   std::optional<DocumentUpdate> in_flight_;
   std::optional<std::string> last_updated_;
   std::unordered_set<std::string> include_uris_;
+  Channel<ReadRerun> reruns_ = make_channel<ReadRerun>();
+  std::vector<std::filesystem::path> roots_;
 };
 
 // The project files of workspace packages whose entry file `src/<Name>.jl`

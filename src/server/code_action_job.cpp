@@ -1,17 +1,14 @@
 // Kind 3: the quick fixes of a Julia document over the requested range,
 // from the document's lint findings recomputed for this request (nothing is
 // kept between requests, so the fixes always match the text the request
-// saw): through the snapshot when it holds the job's text, the same findings
-// that are published, else (or after a cancelled query) from the job's own
-// parse.
+// saw), in the setting its published findings have: through the snapshot
+// when it holds the job's text, else from the job's own parse.
 
 #include "server/code_actions.hpp"
-#include "server/document_lint.hpp"
 #include "server/format_edits.hpp"
 #include "server/lint_document.hpp"
 #include "server/read_jobs.hpp"
 #include "server/stored_document.hpp"
-#include "text/uri.hpp"
 
 namespace quelm::server {
 
@@ -21,12 +18,7 @@ void run_job(jobs::CodeActions& job, const ReadContext& context) {
       run_database_form(context, job.path, index.text(), [&](db::SourceFile file) {
         return lint_stored_document(context.snapshot, file, job.path, *job.lint);
       });
-  if (!findings) {
-    context.release_snapshot();
-    std::optional<std::filesystem::path> file;
-    if (!text::is_non_file_path(job.path)) file = job.path;
-    findings = lint_document_text(index.text(), *job.lint, file);
-  }
+  if (!findings) findings = lint_text_in_workspace(context.snapshot, job.path, index.text(), *job.lint);
   syntax::TextRange range = lsp_range_to_offsets(index, job.range, context.encoding);
   std::vector<protocol::CodeAction> actions = fix_code_actions(*findings, range, index, context.encoding, job.uri);
   job.responder.respond(protocol::code_actions_json(actions));

@@ -1,7 +1,8 @@
 // Kinds 14 and 15: completion at a position of a Julia document, from the
-// snapshot's tree, model and module context when it holds the job's exact
-// text, else from the job's own parse; and the resolve of an item, which
-// reads the library alone.
+// snapshot's tree and model when it holds the job's exact text, else from
+// the job's own parse, in either case with the file's module context as the
+// snapshot's workspace has it; and the resolve of an item, which reads the
+// library alone.
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,7 @@ void run_job(jobs::Completion& job, const ReadContext& context) {
   text::LineIndex index = job.document->index();
   auto offset = static_cast<uint32_t>(
       text::position_to_offset(index, job.position.line, job.position.character, context.encoding));
-  DatabaseLibraryLookup library = job_library_lookup(context.snapshot);
+  DatabaseLibraryLookup library = job_library_lookup(context.snapshot, context.rerun_when_cancelled);
   std::optional<std::vector<CompletionItem>> items =
       run_database_form(context, job.path, text, [&](db::SourceFile file) {
         syntax::SyntaxNode root = db::parsed_root(context.snapshot, file);
@@ -35,10 +36,10 @@ void run_job(jobs::Completion& job, const ReadContext& context) {
       });
   if (!items) {
     // The file's place (its package and module, or the scripts that include
-    // it) goes by its path, so a keystroke that the snapshot has not seen
-    // yet still completes the names of the package it belongs to.
+    // it) as the workspace has it, so a keystroke that the snapshot has not
+    // seen yet still completes the names of the package it belongs to.
+    std::optional<db::FileModuleContext> module = standalone_module_context(context, job.path);
     StandaloneDocument document = parse_standalone(text, true);
-    std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
     CompletionInputs inputs{*document.model, document.root(), context.snapshot, library, module ? &*module : nullptr,
                             document.index,  context.encoding, nullptr};
     auto own_offset = static_cast<uint32_t>(

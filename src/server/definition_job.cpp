@@ -14,7 +14,6 @@
 #include "server/read_jobs.hpp"
 #include "server/references.hpp"
 #include "server/stored_document.hpp"
-#include "text/uri.hpp"
 
 namespace quelm::server {
 namespace {
@@ -56,11 +55,6 @@ std::vector<LspLocation> method_definitions(const ReadContext& context, const db
   return kept;
 }
 
-std::optional<db::FileModuleContext> module_of(const ReadContext& context, const std::filesystem::path& path) {
-  if (text::is_non_file_path(path)) return std::nullopt;
-  return db::file_module_context(context.snapshot, path);
-}
-
 }  // namespace
 
 void run_job(jobs::Definition& job, const ReadContext& context) {
@@ -68,7 +62,7 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
   text::LineIndex index = job.document->index();
   uint32_t offset = static_cast<uint32_t>(
       text::position_to_offset(index, job.position.line, job.position.character, context.encoding));
-  DatabaseLibraryLookup library = job_library_lookup(context.snapshot);
+  DatabaseLibraryLookup library = job_library_lookup(context.snapshot, context.rerun_when_cancelled);
   auto stored = run_database_form(context, job.path, text, [&](db::SourceFile file) {
     std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
     std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
@@ -87,7 +81,7 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
   StandaloneDocument document = parse_standalone(text, true);
   uint32_t own_offset = static_cast<uint32_t>(
       text::position_to_offset(document.index, job.position.line, job.position.character, context.encoding));
-  FileResolveContext resolve(*document.model, library, module_of(context, job.path));
+  FileResolveContext resolve(*document.model, library, standalone_module_context(context, job.path));
   job.responder.respond(definition_json(
       goto_definition(DefinitionScope{context.snapshot, resolve, job.uri, document.index, context.encoding}, own_offset)));
 }

@@ -1,6 +1,5 @@
 #include "server/document_config.hpp"
 
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -13,18 +12,11 @@ namespace quelm::server {
 
 namespace {
 
-// The rules that judge a file against its project's packages.
-constexpr std::array<std::string_view, 7> PROJECT_CONTEXT_RULES = {
-    "undefined-name",           "call-arity",          "unresolved-import",
-    "function-has-no-methods",  "non-public-access",   "invalid-type-declaration",
-    "unresolved-docstring-reference",
-};
-
 linter::RuleSet project_rule_set(const config::Settings& settings) {
   config::Settings with_project = settings;
-  for (std::string_view id : PROJECT_CONTEXT_RULES) with_project.lint.extend_select.emplace_back(id);
+  for (std::string_view id : linter::PROJECT_CONTEXT_RULES) with_project.lint.extend_select.emplace_back(id);
   linter::RuleSet rules = linter::rules_for_run(with_project, settings.julia_version);
-  // Reported once, from the plain set; a rule this build lacks stays off.
+  // Reported once, from the plain set.
   rules.unknown_rule_ids.clear();
   return rules;
 }
@@ -40,6 +32,8 @@ SharedDocumentConfig lsp_rule_sets(const config::Settings& settings, const confi
   lint->plain = linter::rules_for_run(settings, settings.julia_version);
   lint->project = project_rule_set(settings);
   lint->script = linter::script_rules_for_run(settings, settings.julia_version);
+  // The set the command line tests before it builds its index.
+  lint->judged_in_library = linter::needs_library_index(lint->entry_points.empty() ? lint->plain : lint->script);
   for (const std::string& id : lint->plain.unknown_rule_ids)
     messages.push_back(fmt::format("unknown rule `{}` in select/extend-select/ignore/severity", id));
   auto document = std::make_shared<DocumentConfig>();

@@ -21,10 +21,16 @@ struct LintConfig {
   std::vector<std::filesystem::path> entry_points;
   // The `[lint]` selection.
   linter::RuleSet plain;
-  // The selection with the rules that need the project's library.
+  // The selection with the seven project-context rules added: for a file of
+  // a workspace package once the library index is in, which holds what they
+  // judge names against.
   linter::RuleSet project;
   // The selection for script files ("undefined-name" added without `select`).
   linter::RuleSet script;
+  // Whether the `[lint]` selection judges names against the project's
+  // library (a project-context rule is on), which `quelm lint` then builds:
+  // a file outside the workspace packages reads the index only then.
+  bool judged_in_library = false;
 };
 
 struct DocumentConfig {

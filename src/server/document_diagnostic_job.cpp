@@ -1,18 +1,16 @@
 // Kind 4, pulled diagnostics: the syntax errors of the job's text, or else
 // its lint findings, then the include problems of the document's file, as a
 // report with its result id. From the snapshot's parse when it holds the
-// job's text; otherwise (or after a cancelled query) from the job's own
-// parse, the include items then taken from the snapshot while it lasts.
+// job's text; otherwise from the job's own parse, linted in the same setting
+// from the snapshot.
 
 #include "db/parse_queries.hpp"
 #include "protocol/diagnostic_report.hpp"
 #include "server/diagnostic_conversion.hpp"
-#include "server/document_lint.hpp"
 #include "server/include_diagnostics.hpp"
 #include "server/lint_document.hpp"
 #include "server/read_jobs.hpp"
 #include "server/stored_document.hpp"
-#include "text/uri.hpp"
 
 namespace quelm::server {
 
@@ -43,13 +41,13 @@ void run_job(jobs::DocumentDiagnostic& job, const ReadContext& context) {
       });
   if (!items) {
     // Linted as its file, like the pushed diagnostics, so the two agree.
-    std::optional<DiagnosticList> includes =
-        guard_cancellation([&] { return include_diagnostics_for_path(context.snapshot, job.path, context.encoding); });
-    context.release_snapshot();
-    std::optional<std::filesystem::path> file;
-    if (!text::is_non_file_path(job.path)) file = job.path;
-    items = document_diagnostics(job.document->text(), *job.lint, context.encoding, file);
-    if (includes) append(*items, std::move(*includes));
+    std::string_view text = job.document->text();
+    syntax::ParseResult parsed = syntax::parse_source(text);
+    items = parse_errors_to_lsp(parsed.errors, text, context.encoding);
+    if (items->empty())
+      items = lint_diagnostics_to_lsp(lint_parsed_in_workspace(context.snapshot, job.path, parsed, text, *job.lint),
+                                      text, context.encoding);
+    append(*items, include_diagnostics_for_path(context.snapshot, job.path, context.encoding));
   }
   job.responder.respond(protocol::diagnostic_report(*items, job.previous_result_id));
 }

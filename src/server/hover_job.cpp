@@ -1,7 +1,7 @@
-// Kind 16: hover of a Julia document, from the snapshot's model and the
-// file's place in its package when the snapshot holds the job's exact text,
-// else from the job's own parse without a package; null when nothing is
-// under the position.
+// Kind 16: hover of a Julia document, from the snapshot's model when it
+// holds the job's exact text, else from the job's own parse, in either case
+// with the file's place in its package as the snapshot's workspace has it;
+// null when nothing is under the position.
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +24,7 @@ uint32_t hover_offset(const text::LineIndex& index, protocol::LspPosition positi
 }
 
 std::optional<HoverAnswer> document_hover(const jobs::Hover& job, const ReadContext& context) {
-  DatabaseLibraryLookup library = job_library_lookup(context.snapshot);
+  DatabaseLibraryLookup library = job_library_lookup(context.snapshot, context.rerun_when_cancelled);
   std::string_view text = job.document->text();
   const text::LineIndex& index = job.document->index();
   std::optional<std::optional<HoverAnswer>> stored = run_database_form(context, job.path, text, [&](db::SourceFile file) {
@@ -35,8 +35,8 @@ std::optional<HoverAnswer> document_hover(const jobs::Hover& job, const ReadCont
   });
   if (stored) return std::move(*stored);
   StandaloneDocument document = parse_standalone(text, true);
-  const std::optional<db::FileModuleContext> no_package;
-  return hover_at({*document.model, text, library, no_package},
+  const std::optional<db::FileModuleContext> module = standalone_module_context(context, job.path);
+  return hover_at({*document.model, text, library, module},
                   hover_offset(document.index, job.position, context.encoding), document.index, context.encoding);
 }
 

@@ -30,7 +30,8 @@ bool DatabaseLibraryLookup::package_exports(std::string_view package, std::strin
   return lookup_for(package).package_exports(package, key);
 }
 
-DatabaseLibraryLookup job_library_lookup(const db::DbSnapshot& snapshot) {
+DatabaseLibraryLookup job_library_lookup(const db::DbSnapshot& snapshot, bool rerun_when_cancelled) {
+  if (rerun_when_cancelled) return DatabaseLibraryLookup(snapshot);
   try {
     return DatabaseLibraryLookup(snapshot);
   } catch (const query::Cancelled&) {

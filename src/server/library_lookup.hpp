@@ -30,9 +30,10 @@ class DatabaseLibraryLookup final : public semantic::LibraryLookup {
   std::shared_ptr<const db::LibraryPackages> stored_;
 };
 
-// The snapshot's lookup for a read job; a snapshot already cancelled gives
-// the built-in Base and Core alone.
-DatabaseLibraryLookup job_library_lookup(const db::DbSnapshot& snapshot);
+// The snapshot's lookup for a read job. A snapshot already cancelled gives
+// the built-in Base and Core alone, or, for a job that runs again after a
+// cancellation, ends the run (query::Cancelled goes on).
+DatabaseLibraryLookup job_library_lookup(const db::DbSnapshot& snapshot, bool rerun_when_cancelled = false);
 
 // The summary of the package of exactly that name: the stored index's, else
 // the built-in one (Base, Core), else null.

@@ -8,24 +8,40 @@
 // A kind that fails (a broken invariant) is answered -32603 "request
 // failed: {}" with the failure's text, and the failure goes on to the
 // worker, which logs it. A kind whose query is cancelled (the analysis
-// thread began a write) outside the guards of its database forms gets its
-// answer for an empty result instead (see cancelled_answers.hpp): the
-// cancellation is no failure.
+// thread began a write) is no failure: it runs again on a fresh snapshot,
+// which the analysis thread takes once its write is done, so an answer
+// never lacks the workspace for a write that was on its way (a re-index, an
+// edit's text). Only without a way back (or after MAX_READ_RERUNS runs) do
+// its database forms fall back to the job's text, and a cancellation
+// outside them gets the kind's answer for an empty result (see
+// cancelled_answers.hpp).
 //
 // Every job runs with a snapshot of the database as the analysis thread
 // dispatched it; stored_document.hpp gives the choice between the snapshot's
 // tree and the job's own text.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "common/channel.hpp"
 #include "db/database.hpp"
 #include "server/read_job.hpp"
 #include "server/task_pool.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::server {
+
+// A job whose query was cancelled, on its way back to the analysis thread
+// for a snapshot taken after the write; `runs` counts its cancelled runs.
+struct ReadRerun {
+  ReadJob job;
+  uint32_t runs = 0;
+};
+
+// Runs a job may lose to cancellations before it answers from what it has.
+inline constexpr uint32_t MAX_READ_RERUNS = 16;
 
 // What every job runs with besides itself.
 struct ReadContext {
@@ -34,6 +50,9 @@ struct ReadContext {
   size_t kind = 0;  // the job's kind number
   // Where the executor holds `snapshot`; none where the caller keeps it.
   std::optional<db::DbSnapshot>* held_snapshot = nullptr;
+  // A cancelled query ends the run, and the job runs again on a fresh
+  // snapshot: no form falls back to the job's text for it.
+  bool rerun_when_cancelled = false;
 
   // Drops the snapshot before the job ends, for a kind that holds all it
   // needs of the database (a shared tree, say): a long computation after it
@@ -41,15 +60,18 @@ struct ReadContext {
   void release_snapshot() const;
 };
 
-// Runs the job and releases it, then the snapshot.
-void execute_read_job(db::DbSnapshot snapshot, ReadJob job, text::PositionEncoding encoding);
+// Runs the job and releases it, then the snapshot. With `reruns`, a job
+// whose query is cancelled goes there instead, after its snapshot.
+void execute_read_job(db::DbSnapshot snapshot, ReadJob job, text::PositionEncoding encoding,
+                      const Sender<ReadRerun>* reruns = nullptr, uint32_t runs = 0);
 
 // Runs `run`; when it fails, answers -32603 "request failed: {}" with the
 // failure's text (unless it had answered) and lets the failure go on.
 void answer_failures(Responder& responder, const std::function<void()>& run);
 
-// The pool task that runs the job.
-Task read_task(ReadJob job, db::DbSnapshot snapshot, text::PositionEncoding encoding);
+// The pool task that runs the job (its `runs`-th run after cancellations).
+Task read_task(ReadJob job, db::DbSnapshot snapshot, text::PositionEncoding encoding,
+               std::optional<Sender<ReadRerun>> reruns = std::nullopt, uint32_t runs = 0);
 
 void run_job(jobs::CodeActions& job, const ReadContext& context);
 void run_job(jobs::DocumentDiagnostic& job, const ReadContext& context);

@@ -43,7 +43,7 @@ void run_job(jobs::SignatureHelp& job, const ReadContext& context) {
   text::LineIndex index = job.document->index();
   auto offset = static_cast<uint32_t>(
       text::position_to_offset(index, job.position.line, job.position.character, context.encoding));
-  DatabaseLibraryLookup library = job_library_lookup(context.snapshot);
+  DatabaseLibraryLookup library = job_library_lookup(context.snapshot, context.rerun_when_cancelled);
   std::optional<std::optional<SignatureHelp>> help =
       run_database_form(context, job.path, text, [&](db::SourceFile file) {
         syntax::SyntaxNode root = db::parsed_root(context.snapshot, file);

@@ -1,6 +1,7 @@
 #include "server/stored_document.hpp"
 
 #include "semantic/semantic_model_builder.hpp"
+#include "text/uri.hpp"
 
 namespace quelm::server {
 
@@ -19,6 +20,15 @@ StandaloneDocument parse_standalone(std::string_view text, bool with_model) {
   std::shared_ptr<const semantic::SemanticModel> model;
   if (with_model) model = std::make_shared<const semantic::SemanticModel>(semantic::build_semantic_model(parse.root));
   return StandaloneDocument{std::move(parse), std::move(index), std::move(model)};
+}
+
+std::optional<db::FileModuleContext> standalone_module_context(const ReadContext& context,
+                                                               const std::filesystem::path& path) {
+  if (text::is_non_file_path(path)) return std::nullopt;
+  if (context.rerun_when_cancelled) return db::file_module_context(context.snapshot, path);
+  std::optional<std::optional<db::FileModuleContext>> found =
+      guard_cancellation([&] { return db::file_module_context(context.snapshot, path); });
+  return found ? std::move(*found) : std::nullopt;
 }
 
 }  // namespace quelm::server

@@ -120,9 +120,11 @@ void declare_parameters(SemanticBuilder& builder, const WalkedNode& list, ScopeI
         for_each_child_node(child, [&](const WalkedNode& part) { declare_pattern(builder, part, scope, kind); });
         break;
       case SyntaxKind::KEYWORD_ARG:
+        // The default is read before its own parameter is bound: in
+        // `norm::Function = norm` it names the outer `norm`.
+        visit_children_after_first(builder, child, scope);
         if (std::optional<uint32_t> parameter = node_index(child.green()))
           declare_pattern(builder, WalkedNode(child, *parameter), scope, kind);
-        visit_children_after_first(builder, child, scope);
         break;
       case SyntaxKind::PARAMETERS: declare_parameters(builder, child, scope, true); break;
       default: declare_pattern(builder, child, scope, kind); break;
@@ -184,10 +186,12 @@ void declare_pattern(SemanticBuilder& builder, const WalkedNode& node, ScopeId s
       for_each_child_node(node, [&](const WalkedNode& child) { declare_pattern(builder, child, scope, kind); });
       break;
     case SyntaxKind::TYPE_ANNOTATION: declare_annotated_pattern(builder, node, scope, kind); break;
+    // A positional default, read before its parameter is bound (`f(x = x)`
+    // reads the outer `x`).
     case SyntaxKind::ASSIGNMENT_EXPR:
+      visit_children_after_first(builder, node, scope);
       if (std::optional<uint32_t> target = node_index(node.green()))
         declare_pattern(builder, WalkedNode(node, *target), scope, kind);
-      visit_children_after_first(builder, node, scope);
       break;
     case SyntaxKind::NAME: bind_new_name(builder, node, scope, kind); break;
     case SyntaxKind::MACRO_CALL:

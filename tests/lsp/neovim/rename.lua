@@ -5,7 +5,8 @@
 -- from src/Operations.jl leaves no identifier `pkgerror` in src, the
 -- parameter `ctx` of `download_source` -> `cxt` edits only that function,
 -- and a rename right after an unsaved edit of src/API.jl lands on that
--- buffer's new text. Invalid names are refused with -32602. Then file
+-- buffer's new text; a rename right after :wall (the save re-indexing Pkg)
+-- still reaches the other files. Invalid names are refused with -32602. Then file
 -- renames through workspace/willRenameFiles, applied with
 -- vim.lsp.util.apply_workspace_edit, :wall and the moves: no
 -- missing-include-file. Run as
@@ -159,6 +160,16 @@ for i = 1, #before_lines do
   end
 end
 if changed < 5 then problem(string.format('only %d lines of download_source changed', changed)) end
+vim.cmd('silent wall')
+-- Right after :wall, while the save re-indexes Pkg, a rename of a package
+-- function still reaches the other files: pkgerrxr back to pkgerror.
+local back_line, back_column = find(operations, 'pkgerrxr%(')
+vim.api.nvim_win_set_cursor(0, { back_line, back_column })
+vim.lsp.buf.rename('pkgerror')
+if not vim.wait(TIMEOUT, function() return find(api, 'pkgerror') ~= nil and find(api, 'pkgerrxr') == nil end, 20) then
+  problem('the rename right after :wall did not reach src/API.jl')
+  return finish()
+end
 vim.cmd('silent wall')
 if not same_lists(lint_list(), lint_before) then problem('the lint list changed after ctx -> cxt') end
 

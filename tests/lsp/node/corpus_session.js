@@ -43,8 +43,9 @@ const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join
 // `folders`: the workspace folders the client announces (none by default).
 // With `progress` the client supports work-done progress, and `indexed`
 // settles at the end of the first progress sequence: the server has then
-// handed its workspace's library index to the analysis thread.
-// `capabilities` adds to the client's capabilities.
+// handed its workspace's library index to the analysis thread;
+// `progressEnds` gathers the message of every end. `capabilities` adds to
+// the client's capabilities.
 async function serve(env, cwd, folders = [], { progress = false, capabilities = {} } = {}) {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
   children.push(child);
@@ -60,9 +61,14 @@ async function serve(env, cwd, folders = [], { progress = false, capabilities = 
   });
   let indexedNow;
   const indexed = new Promise((resolve) => { indexedNow = resolve; });
+  const progressEnds = [];
   if (progress) {
     connection.onRequest('window/workDoneProgress/create', () => null);
-    connection.onNotification('$/progress', (params) => { if (params.value && params.value.kind === 'end') indexedNow(params.value.message); });
+    connection.onNotification('$/progress', (params) => {
+      if (!params.value || params.value.kind !== 'end') return;
+      progressEnds.push(params.value.message);
+      indexedNow(params.value.message);
+    });
   }
   connection.listen();
   const init = await connection.sendRequest(protocol.InitializeRequest.type,
@@ -74,6 +80,7 @@ async function serve(env, cwd, folders = [], { progress = false, capabilities = 
     connection,
     init,
     indexed,
+    progressEnds,
     open: (uri, text, version = 1) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
       { textDocument: { uri, languageId: 'julia', version, text } }),
     replace: (uri, text, version) => connection.sendNotification(protocol.DidChangeTextDocumentNotification.type,

@@ -1,7 +1,8 @@
 // The analysis thread as the main loop runs it, observed through its phase
 // reports: a failing or cancelled lint never stalls the documents after it,
-// a lint cancelled by another write is run again, the wait has no priority
-// and replays with a seed, and a closed input leaves the wait.
+// a lint cancelled by another write is run again, so is a request, the wait
+// has no priority and replays with a seed, and a closed input leaves the
+// wait.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "common/thread.hpp"
 #include "query/revision.hpp"
 #include "server/analysis_thread.hpp"
+#include "server/read_job_hooks.hpp"
 #include "src/server/analysis_fixture.hpp"
 #include "support/temp_tree.hpp"
 
@@ -101,6 +103,29 @@ TEST(AnalysisLoop, ALintCancelledByAnotherWriteRunsAgain) {
   loop.hooks->wait_idle();
   EXPECT_EQ(a_runs, 2);
   EXPECT_EQ(loop.lints(), (std::vector<std::string>{"b.jl@1 0", "a.jl@2 0"}));
+}
+
+// A request whose queries a write cancels comes back to the thread and runs
+// on a fresh snapshot: its answer is the hover, not the empty answer of a
+// cancelled run.
+TEST(AnalysisLoop, ARequestCancelledByAWriteRunsAgain) {
+  Loop loop;
+  std::atomic<int> runs = 0;
+  set_read_job_hooks({[&](size_t) {
+    if (runs++ < 2) throw query::Cancelled{};
+  }});
+  loop.start();
+  ASSERT_TRUE(loop.reads.sender.send(jobs::Hover{
+      {Responder(protocol::RequestId{int64_t{1}}, loop.outbound.sender), "/w/a.jl",
+       std::make_shared<const OpenDocument>("f(x) = x\nf(1)\n")},
+      {1, 0}}));
+  TryRecv<OutboundMessage> got = loop.outbound.receiver.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+  set_read_job_hooks({});
+  ASSERT_EQ(got.status, TryRecvStatus::Value);
+  const auto& response = std::get<protocol::Response>(got.value->value);
+  EXPECT_FALSE(response.error);
+  EXPECT_NE(protocol::response_result(response), nullptr);
+  EXPECT_EQ(runs, 3);
 }
 
 TEST(AnalysisLoop, ClosingTheUpdateInputEndsTheThreadWhileOthersHoldMessages) {

@@ -1,8 +1,9 @@
 // The two forms of the read jobs: the stored tree when the snapshot holds
 // the job's exact text, the job's text otherwise, and the text again when a
 // query of the stored form is cancelled; the answer is the same each way. A
-// cancellation that reaches the executor gives the kind's empty answer, and
-// formatting drops its snapshot before it formats.
+// cancellation that reaches the executor gives the kind's empty answer,
+// unless the job has a way back for a fresh snapshot; formatting drops its
+// snapshot before it formats.
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,51 @@ TEST_F(ReadJobForms, ACancellationReachingTheExecutorGivesTheEmptyAnswer) {
   set_read_job_hooks({[](size_t) { throw std::runtime_error("broken"); }});
   EXPECT_EQ(answer_failing(jobs::WorkspaceSymbols{responder(), "f"}),
             json({{"code", -32603}, {"message", "request failed: broken"}}));
+}
+
+// With a way back, a cancelled job is sent back for a fresh snapshot,
+// unanswered, wherever the cancellation met it; once it has lost
+// MAX_READ_RERUNS runs, it answers from what it has, as without one.
+TEST_F(ReadJobForms, ACancelledJobRunsAgainWhenItHasAWayBack) {
+  std::shared_ptr<const LintConfig> lint = ConfigState().default_config()->lint;
+  Channel<ReadRerun> reruns = make_channel<ReadRerun>();
+  auto run = [&](ReadJob job, uint32_t runs) {
+    execute_read_job(database.clone("test"), std::move(job), PositionEncoding::Utf16, &reruns.sender, runs);
+  };
+  store(TEXT);
+  // Each kind, and whether it has a database form.
+  const std::pair<std::function<ReadJob()>, bool> kinds[] = {
+      {[&] { return jobs::Hover{on(TEXT), {7, 11}}; }, true},
+      {[&] { return jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint}; }, true},
+      {[&] { return jobs::WorkspaceSymbols{responder(), "f"}; }, false},
+  };
+  for (const auto& [make, has_form] : kinds) {
+    json expected = answer(make());
+    for (bool in_form : {false, true}) {
+      auto cancel = [](size_t) { throw query::Cancelled{}; };
+      set_read_job_hooks(in_form ? ReadJobHooks{{}, cancel} : ReadJobHooks{cancel});
+      run(make(), 0);
+      set_read_job_hooks({});
+      TryRecv<ReadRerun> back = reruns.receiver.try_recv();
+      if (in_form && !has_form) {
+        // No database form met the cancellation: the job answered.
+        EXPECT_NE(back.status, TryRecvStatus::Value);
+        EXPECT_EQ(sent(outbound), expected);
+        continue;
+      }
+      ASSERT_EQ(back.status, TryRecvStatus::Value);
+      EXPECT_EQ(back.value->runs, 1u);
+      EXPECT_EQ(sent(outbound), "nothing sent");
+      // The same job, run again, answers as any other.
+      run(std::move(back.value->job), back.value->runs);
+      EXPECT_EQ(sent(outbound), expected);
+    }
+  }
+  set_read_job_hooks({{}, [](size_t) { throw query::Cancelled{}; }});
+  run(jobs::Hover{on(TEXT), {7, 11}}, MAX_READ_RERUNS);
+  set_read_job_hooks({});
+  EXPECT_NE(reruns.receiver.try_recv().status, TryRecvStatus::Value);
+  EXPECT_EQ(sent(outbound), answer(jobs::Hover{on(TEXT), {7, 11}}));
 }
 
 // While the job formats, a write of the analysis thread goes through: the
