@@ -15,7 +15,7 @@
 namespace quelm::server {
 namespace {
 
-const format::FormatOptions OPTIONS{92, 4, format::LineEnding::Auto};
+const format::FormatOptions CORPUS_RANGE_OPTIONS{92, 4, format::LineEnding::Auto};
 
 // Functions tried per file, spread over it: each costs a whole-file format.
 constexpr size_t FUNCTIONS_PER_FILE = 4;
@@ -66,7 +66,7 @@ TEST(RangeFormatCorpus, ReindentsExactlyTheDedentedLinesOfAFunction) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << corpus_location();
   size_t checked = 0;
   for (const CorpusFile& file : files) {
-    format::FormatResult formatted = format::format_source(file.text, OPTIONS);
+    format::FormatResult formatted = format::format_source(file.text, CORPUS_RANGE_OPTIONS);
     ASSERT_TRUE(formatted) << file.path;
     syntax::ParseResult parsed = syntax::parse_source(*formatted);
     text::LineIndex formatted_index(*formatted);
@@ -80,12 +80,12 @@ TEST(RangeFormatCorpus, ReindentsExactlyTheDedentedLinesOfAFunction) {
       // Only where whole-file formatting puts the lines back is there one
       // right answer to compare with.
       if (text == *formatted) continue;
-      format::FormatResult again = format::format_source(text, OPTIONS);
+      format::FormatResult again = format::format_source(text, CORPUS_RANGE_OPTIONS);
       if (!again || *again != *formatted) continue;
       text::LineIndex index(text);
       protocol::LspRange request{{first, 0}, {last, content_length(index, last)}};
       std::optional<std::vector<protocol::TextEdit>> edits =
-          format_range(index, request, OPTIONS, text::PositionEncoding::Utf16);
+          format_range(index, request, CORPUS_RANGE_OPTIONS, text::PositionEncoding::Utf16);
       ASSERT_TRUE(edits) << file.path << " line " << first + 1;
       for (const protocol::TextEdit& edit : *edits) {
         EXPECT_GE(edit.range.start.line, first) << file.path << " line " << first + 1;
