@@ -139,6 +139,17 @@ class Sender : public ChannelEnd<T, &channel_detail::CoreBase::senders> {
     return true;
   }
 
+  // As `send` for each value in turn, under one lock: a receiver that drains
+  // what is queued finds them all or none. False when nothing could be sent.
+  bool send_all(std::vector<T> values) const {
+    if (!this->core_) return false;
+    std::lock_guard lock(this->core_->mutex);
+    if (this->core_->closed || this->core_->receivers == 0) return false;
+    for (T& value : values) this->core_->items.push_back(std::move(value));
+    this->core_->notify_locked(false);
+    return true;
+  }
+
   // Closes the channel for every end: later sends fail, receivers drain the
   // queue and then see it closed.
   void close() const {

@@ -25,6 +25,10 @@ void DocumentState::Outbox::send_update(DocumentUpdate update) { (void)updates_.
 
 void DocumentState::Outbox::send_reindex(ReindexRequest request) { (void)reindex_.send(std::move(request)); }
 
+void DocumentState::Outbox::send_reindexes(std::vector<ReindexRequest> requests) {
+  (void)reindex_.send_all(std::move(requests));
+}
+
 void DocumentState::Outbox::reload(const std::filesystem::path& file, uint64_t up_to_generation) {
   (void)sync_.send(SyncMessage{SyncMessage::Reload{file, up_to_generation}});
 }

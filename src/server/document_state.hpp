@@ -33,6 +33,7 @@ class DocumentState {
     void warn(std::string text) override;
     void send_update(DocumentUpdate update) override;
     void send_reindex(ReindexRequest request) override;
+    void send_reindexes(std::vector<ReindexRequest> requests) override;
     void reload(const std::filesystem::path& file, uint64_t up_to_generation) override;
     void project_text(const std::filesystem::path& file, std::shared_ptr<const std::string> text) override;
     void renamed(std::vector<protocol::FileRename> renames, std::vector<std::filesystem::path> open_projects) override;

@@ -100,13 +100,15 @@ void DocumentSync::watched_files_changed(const std::vector<fs::path>& files) {
   if (std::ranges::any_of(files, is_config_file)) configuration_changed();
   bool environment = std::ranges::any_of(files, env::is_environment_file_name);
   auto reloaded = [](const fs::path& file) { return env::is_environment_file_name(file) || is_julia_file(file); };
-  // All the re-index requests go out before the reloads, so the index loader
-  // finds them queued together and makes one pass of them.
+  // The re-index requests go out together, so that the index loader makes
+  // one pass of a branch switch's changes.
   if (environment) {
     outbox_.send_reindex(ReindexRequest{std::nullopt});
   } else {
+    std::vector<ReindexRequest> requests;
     for (const fs::path& file : files)
-      if (reloaded(file)) outbox_.send_reindex(ReindexRequest{file});
+      if (reloaded(file)) requests.push_back(ReindexRequest{file});
+    if (!requests.empty()) outbox_.send_reindexes(std::move(requests));
   }
   for (const fs::path& file : files) {
     // An open document's text is the editor's, not the disk's.

@@ -45,6 +45,11 @@ class SyncOutbox {
   // To the index loader (none runs without a workspace root); a failed send
   // is the outbox's to ignore.
   virtual void send_reindex(ReindexRequest request) = 0;
+  // As `send_reindex` for each, in one go, so the index loader takes them as
+  // one burst.
+  virtual void send_reindexes(std::vector<ReindexRequest> requests) {
+    for (ReindexRequest& request : requests) send_reindex(std::move(request));
+  }
   // To the analysis thread: the file falls back to its text on disk (closed,
   // or changed outside the editor).
   // `up_to_generation`: the last generation given when it was sent.

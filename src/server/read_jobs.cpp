@@ -36,8 +36,11 @@ void answer_failures(Responder& responder, const std::function<void()>& run) {
 void execute_read_job(db::DbSnapshot snapshot, ReadJob job, text::PositionEncoding encoding,
                       const Sender<ReadRerun>* reruns, uint32_t runs) {
   std::optional<db::DbSnapshot> held(std::move(snapshot));
-  bool rerun = reruns != nullptr && runs < MAX_READ_RERUNS;
   ReadJob owned = std::move(job);
+  // A pulled report answered from what it has would be empty, and a client
+  // shows that as a file without problems: it waits for the writes instead.
+  bool rerun = reruns != nullptr &&
+               (runs < MAX_READ_RERUNS || std::holds_alternative<jobs::DocumentDiagnostic>(owned));
   bool cancelled = false;
   ReadContext context{encoding, *held, read_job_kind(owned), &held, rerun};
   std::visit(

@@ -11,7 +11,8 @@
 // thread began a write) is no failure: it runs again on a fresh snapshot,
 // which the analysis thread takes once its write is done, so an answer
 // never lacks the workspace for a write that was on its way (a re-index, an
-// edit's text). Only without a way back (or after MAX_READ_RERUNS runs) do
+// edit's text). Only without a way back (or after MAX_READ_RERUNS runs, for
+// any kind but pulled diagnostics, which wait for the writes to end) do
 // its database forms fall back to the job's text, and a cancellation
 // outside them gets the kind's answer for an empty result (see
 // cancelled_answers.hpp).

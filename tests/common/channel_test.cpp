@@ -46,6 +46,17 @@ TEST(Channel, ExplicitCloseFailsLaterSendsOfEveryClone) {
   EXPECT_EQ(receiver.recv(), std::nullopt);
 }
 
+TEST(Channel, SendAllQueuesEveryValueInOrderOrNoneWhenClosed) {
+  auto [sender, receiver] = make_channel<int>();
+  EXPECT_TRUE(sender.send(1));
+  EXPECT_TRUE(sender.send_all({2, 3, 4}));
+  for (int expected : {1, 2, 3, 4}) EXPECT_EQ(receiver.try_recv().value, expected);
+  EXPECT_EQ(receiver.try_recv().status, TryRecvStatus::Empty);
+  sender.close();
+  EXPECT_FALSE(sender.send_all({5, 6}));
+  EXPECT_EQ(receiver.recv(), std::nullopt);
+}
+
 TEST(Channel, SendFailsWhenEveryReceiverIsGone) {
   auto [sender, receiver] = make_channel<int>();
   Receiver<int> clone = receiver;

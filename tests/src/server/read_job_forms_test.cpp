@@ -237,6 +237,15 @@ TEST_F(ReadJobForms, ACancelledJobRunsAgainWhenItHasAWayBack) {
   set_read_job_hooks({});
   EXPECT_NE(reruns.receiver.try_recv().status, TryRecvStatus::Value);
   EXPECT_EQ(sent(outbound), answer(jobs::Hover{on(TEXT), {7, 11}}));
+  // A pulled report is never answered empty for a cancellation: it goes back.
+  set_read_job_hooks({{}, [](size_t) { throw query::Cancelled{}; }});
+  run(jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint}, MAX_READ_RERUNS);
+  set_read_job_hooks({});
+  TryRecv<ReadRerun> pulled = reruns.receiver.try_recv();
+  ASSERT_EQ(pulled.status, TryRecvStatus::Value);
+  EXPECT_EQ(sent(outbound), "nothing sent");
+  run(std::move(pulled.value->job), pulled.value->runs);
+  EXPECT_EQ(sent(outbound), answer(jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint}));
 }
 
 // While the job formats, a write of the analysis thread goes through: the
