@@ -19,7 +19,7 @@ enum class VerifyErrorKind : uint8_t {
 };
 
 struct VerifyError {
-  VerifyErrorKind kind;
+  VerifyErrorKind kind = VerifyErrorKind::InputParseErrors;
   // The parse errors of the input or of the output, for the two kinds that
   // carry them; empty otherwise.
   std::vector<syntax::ParseError> errors;
