@@ -74,23 +74,23 @@
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "ide/diagnostics/document_lint.hpp"
 #include "lsp/hostile/hostile_messages.hpp"
+#include "lsp_analysis_figures.hpp"
 #include "lsp_client.hpp"
 #include "lsp_completion_figures.hpp"
-#include "lsp_analysis_figures.hpp"
 #include "lsp_edit_figures.hpp"
 #include "lsp_hierarchy_figures.hpp"
-#include "lsp_navigation_figures.hpp"
+#include "lsp_hover_figures.hpp"
 #include "lsp_index_figures.hpp"
 #include "lsp_memory_figures.hpp"
-#include "lsp_hover_figures.hpp"
+#include "lsp_navigation_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_package_edit_figures.hpp"
 #include "lsp_project_figures.hpp"
 #include "lsp_rename_figures.hpp"
 #include "lsp_request_figures.hpp"
-#include "server/config_state.hpp"
-#include "server/document_lint.hpp"
+#include "server/documents/config_state.hpp"
 #include "syntax/parse.hpp"
 #include "transport/transport.hpp"
 
@@ -177,7 +177,7 @@ double lint_largest(const fs::path& path, const std::string& text) {
   for (int round = 0; round < DOCUMENT_ROUNDS; ++round) {
     auto start = clock_type::now();
     auto diagnostics =
-        quelm::server::document_diagnostics(text, *config.default_config()->lint, quelm::text::PositionEncoding::Utf16, path);
+        quelm::ide::document_diagnostics(text, *config.default_config()->lint, quelm::text::PositionEncoding::Utf16, path);
     best = std::min(best, milliseconds_since(start));
     if (!diagnostics) return -1;
   }

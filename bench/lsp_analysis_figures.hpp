@@ -18,9 +18,9 @@
 
 #include "common/system.hpp"
 #include "common/thread.hpp"
-#include "server/analysis_thread.hpp"
-#include "server/config_state.hpp"
-#include "server/open_documents.hpp"
+#include "server/analysis/analysis_thread.hpp"
+#include "server/documents/config_state.hpp"
+#include "server/documents/open_documents.hpp"
 
 namespace quelm::bench {
 

@@ -34,12 +34,12 @@
 #include "db/library_updates.hpp"
 #include "db/parse_queries.hpp"
 #include "db/semantic_queries.hpp"
+#include "ide/completion/completion.hpp"
+#include "ide/library_lookup.hpp"
+#include "ide/signature_help/signature_help.hpp"
 #include "semantic/semantic_model_builder.hpp"
-#include "server/completion.hpp"
-#include "server/completion_json.hpp"
-#include "server/completion_resolve.hpp"
-#include "server/library_lookup.hpp"
-#include "server/signature_help.hpp"
+#include "server/jobs/completion_json.hpp"
+#include "server/jobs/completion_resolve.hpp"
 #include "syntax/parse.hpp"
 #include "workspace_index.hpp"
 
@@ -91,10 +91,10 @@ inline void completion_figures(const std::filesystem::path& corpus) {
   syntax::SyntaxNode root = db::parsed_root(snapshot, *stored);
   std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(snapshot, *stored);
   std::optional<db::FileModuleContext> module = db::file_module_context(snapshot, file);
-  server::DatabaseLibraryLookup library(snapshot);
+  ide::DatabaseLibraryLookup library(snapshot);
   text::LineIndex index(text);
-  server::DocumentationSource documentation{snapshot, *stored};
-  auto items_json = [&](const std::vector<server::CompletionItem>& items) {
+  ide::DocumentationSource documentation{snapshot, *stored};
+  auto items_json = [&](const std::vector<ide::CompletionItem>& items) {
     return server::completion_items_text(items).size();
   };
 
@@ -105,15 +105,15 @@ inline void completion_figures(const std::filesystem::path& corpus) {
     syntax::ParseResult parsed = syntax::parse_source(text);
     semantic::SemanticModel own = semantic::build_semantic_model(parsed.root);
     text::LineIndex own_index(text);
-    server::CompletionInputs alone{own, parsed.root, snapshot, library, nullptr, own_index,
+    ide::CompletionInputs alone{own, parsed.root, snapshot, library, nullptr, own_index,
                                    text::PositionEncoding::Utf16, nullptr};
-    sink += items_json(server::completions_at(alone, offset));
+    sink += items_json(ide::completions_at(alone, offset));
     typed.push_back(completion_ms_since(start));
 
     start = std::chrono::steady_clock::now();
-    server::CompletionInputs inputs{*model, root, snapshot, library, module ? &*module : nullptr, index,
+    ide::CompletionInputs inputs{*model, root, snapshot, library, module ? &*module : nullptr, index,
                                     text::PositionEncoding::Utf16, &documentation};
-    std::vector<server::CompletionItem> items = server::completions_at(inputs, offset);
+    std::vector<ide::CompletionItem> items = ide::completions_at(inputs, offset);
     counts.push_back(static_cast<double>(items.size()));
     sink += items_json(items);
     beyond.push_back(completion_ms_since(start));
@@ -126,9 +126,9 @@ inline void completion_figures(const std::filesystem::path& corpus) {
     syntax::ParseResult parsed = syntax::parse_source(lone);
     semantic::SemanticModel own = semantic::build_semantic_model(parsed.root);
     text::LineIndex lone_index(lone);
-    server::CompletionInputs inputs{own, parsed.root, snapshot, library, nullptr, lone_index,
+    ide::CompletionInputs inputs{own, parsed.root, snapshot, library, nullptr, lone_index,
                                     text::PositionEncoding::Utf16, nullptr};
-    sink += items_json(server::completions_at(inputs, 1));
+    sink += items_json(ide::completions_at(inputs, 1));
     escape_all = std::min(escape_all, completion_ms_since(start));
   }
 
@@ -136,9 +136,9 @@ inline void completion_figures(const std::filesystem::path& corpus) {
   syntax::ParseResult flux_parse = syntax::parse_source(flux);
   semantic::SemanticModel flux_model = semantic::build_semantic_model(flux_parse.root);
   text::LineIndex flux_index(flux);
-  server::CompletionInputs flux_inputs{flux_model, flux_parse.root, snapshot, library, nullptr, flux_index,
+  ide::CompletionInputs flux_inputs{flux_model, flux_parse.root, snapshot, library, nullptr, flux_index,
                                        text::PositionEncoding::Utf16, nullptr};
-  std::vector<server::CompletionItem> members = server::completions_at(flux_inputs, 5);
+  std::vector<ide::CompletionItem> members = ide::completions_at(flux_inputs, 5);
   nlohmann::json member_json = nlohmann::json::parse(server::completion_items_text(members));
   for (nlohmann::json& item : member_json) {
     auto start = std::chrono::steady_clock::now();
@@ -149,7 +149,7 @@ inline void completion_figures(const std::filesystem::path& corpus) {
 
   for (uint32_t offset : call_openings(root)) {
     auto start = std::chrono::steady_clock::now();
-    std::optional<server::SignatureHelp> help = server::signature_help_at({*model, library, module, root}, offset);
+    std::optional<ide::SignatureHelp> help = ide::signature_help_at({*model, library, module, root}, offset);
     signatures.push_back(completion_ms_since(start));
     sink += help ? help->signatures.size() : 0;
   }

@@ -28,10 +28,10 @@
 #include "db/database.hpp"
 #include "db/parse_queries.hpp"
 #include "formatter/format.hpp"
-#include "server/config_state.hpp"
-#include "server/document_lint.hpp"
-#include "server/format_edits.hpp"
-#include "server/read_jobs.hpp"
+#include "ide/diagnostics/document_lint.hpp"
+#include "ide/format_edits.hpp"
+#include "server/documents/config_state.hpp"
+#include "server/jobs/read_jobs.hpp"
 
 namespace quelm::bench {
 
@@ -150,7 +150,7 @@ inline double edits_per_format(const std::vector<std::filesystem::path>& paths) 
     format::FormatResult again = format::format_source(mangled, options);
     if (!again) continue;
     text::LineIndex index(mangled);
-    counts.push_back(server::format_document_edits(index, std::move(*again), text::PositionEncoding::Utf16).size());
+    counts.push_back(ide::format_document_edits(index, std::move(*again), text::PositionEncoding::Utf16).size());
   }
   if (counts.empty()) return -1;
   std::sort(counts.begin(), counts.end());
@@ -177,7 +177,7 @@ inline CodeActionTimes code_action_times(const std::filesystem::path& path, cons
   size_t sink = 0;
   EditTimes linted, actions;
   for (int round = 0; round < ROUNDS; ++round) {
-    linted.ms.push_back(time_rounds(1, [&] { sink += server::lint_document_text(text, *lint, path).size(); }).ms[0]);
+    linted.ms.push_back(time_rounds(1, [&] { sink += ide::lint_document_text(text, *lint, path).size(); }).ms[0]);
     actions.ms.push_back(time_rounds(1, [&] { run_read_job(database.clone("bench"), channel, make); }).ms[0]);
   }
   times.lint_p95 = linted.at(0.95);

@@ -22,10 +22,10 @@
 
 #include "db/database.hpp"
 #include "db/library_updates.hpp"
+#include "ide/document_symbols.hpp"
 #include "lsp_turn_timing.hpp"
 #include "protocol/request_params.hpp"
-#include "server/document_symbols.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "text/uri.hpp"
 #include "workspace_index.hpp"
 
@@ -92,16 +92,16 @@ class HierarchyBench {
 
 // The start of the name of the file's largest function.
 inline std::optional<uint32_t> largest_function_name(std::string_view text) {
-  std::optional<server::DocumentSymbol> largest;
-  std::vector<const std::vector<server::DocumentSymbol>*> levels;
-  std::vector<server::DocumentSymbol> symbols = server::document_symbols_in_text(text);
+  std::optional<ide::DocumentSymbol> largest;
+  std::vector<const std::vector<ide::DocumentSymbol>*> levels;
+  std::vector<ide::DocumentSymbol> symbols = ide::document_symbols_in_text(text);
   levels.push_back(&symbols);
   while (!levels.empty()) {
-    const std::vector<server::DocumentSymbol>* level = levels.back();
+    const std::vector<ide::DocumentSymbol>* level = levels.back();
     levels.pop_back();
-    for (const server::DocumentSymbol& symbol : *level) {
-      auto size = [](const server::DocumentSymbol& s) { return s.range.end - s.range.start; };
-      if (symbol.kind == server::SymbolKind::Function && (!largest || size(symbol) > size(*largest))) largest = symbol;
+    for (const ide::DocumentSymbol& symbol : *level) {
+      auto size = [](const ide::DocumentSymbol& s) { return s.range.end - s.range.start; };
+      if (symbol.kind == ide::SymbolKind::Function && (!largest || size(symbol) > size(*largest))) largest = symbol;
       levels.push_back(&symbol.children);
     }
   }

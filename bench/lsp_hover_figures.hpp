@@ -26,10 +26,10 @@
 #include "db/library_lookups.hpp"
 #include "db/library_updates.hpp"
 #include "db/semantic_queries.hpp"
+#include "ide/hover/hover.hpp"
+#include "ide/library_lookup.hpp"
 #include "lsp_client.hpp"
 #include "semantic/model.hpp"
-#include "server/hover.hpp"
-#include "server/library_lookup.hpp"
 #include "text/line_index.hpp"
 #include "workspace_index.hpp"
 
@@ -67,14 +67,14 @@ inline double hover_beyond_model(const std::filesystem::path& corpus, const std:
   db::DbSnapshot snapshot = database->clone("bench");
   std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(snapshot, source);
   std::optional<db::FileModuleContext> context = db::file_module_context(snapshot, file);
-  server::DatabaseLibraryLookup library(snapshot);
+  ide::DatabaseLibraryLookup library(snapshot);
   text::LineIndex index(text);
   offsets = hover_name_offsets(*model);
   std::vector<double> times;
   for (uint32_t offset : offsets) {
     auto start = std::chrono::steady_clock::now();
-    std::optional<server::HoverAnswer> hover =
-        server::hover_at({*model, text, library, context}, offset, index, text::PositionEncoding::Utf16);
+    std::optional<ide::HoverAnswer> hover =
+        ide::hover_at({*model, text, library, context}, offset, index, text::PositionEncoding::Utf16);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (hover) ++answered;
   }

@@ -25,7 +25,7 @@
 
 #include "db/database.hpp"
 #include "db/library_updates.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "syntax/parse.hpp"
 #include "workspace_index.hpp"
 

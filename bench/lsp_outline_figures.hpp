@@ -23,12 +23,12 @@
 #include "db/library_updates.hpp"
 #include "db/parse_queries.hpp"
 #include "db/semantic_queries.hpp"
+#include "ide/document_symbols.hpp"
+#include "ide/folding.hpp"
+#include "ide/selection.hpp"
 #include "lsp_turn_timing.hpp"
-#include "server/document_symbols.hpp"
-#include "server/folding.hpp"
-#include "server/selection.hpp"
-#include "server/semantic_tokens.hpp"
-#include "server/stored_document.hpp"
+#include "server/jobs/semantic_tokens_document.hpp"
+#include "server/jobs/stored_document.hpp"
 #include "syntax/parse.hpp"
 #include "workspace_index.hpp"
 
@@ -69,17 +69,17 @@ inline void outline_figures(const std::filesystem::path& corpus, const std::file
   auto parse_round = [&] { sink += syntax::parse_source(text).errors.size(); };
   auto tokens_round = [&] { sink += server::semantic_tokens_for_document(context(12), largest, text).data.size(); };
   auto symbols_round = [&] {
-    sink += stored(7, [&](const syntax::SyntaxNode& root, auto) { return server::document_symbols(root, text).size(); })
+    sink += stored(7, [&](const syntax::SyntaxNode& root, auto) { return ide::document_symbols(root, text).size(); })
                 .value_or(0);
   };
   auto folding_round = [&] {
     sink += stored(9, [&](const syntax::SyntaxNode& root, auto model) {
-              return server::folding_ranges(root, model()->docstrings, text).size();
+              return ide::folding_ranges(root, model()->docstrings, text).size();
             }).value_or(0);
   };
   auto selection_round = [&] {
     sink += stored(11, [&](const syntax::SyntaxNode& root, auto model) {
-              return server::selection_chains(root, model()->docstrings, offsets).size();
+              return ide::selection_chains(root, model()->docstrings, offsets).size();
             }).value_or(0);
   };
   std::vector<double> p95 =

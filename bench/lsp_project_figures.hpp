@@ -35,8 +35,8 @@
 #include "env/registry_loader.hpp"
 #include "julia_version/compat.hpp"
 #include "registry_archive.hpp"
-#include "server/project_updates.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/project_compat_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::bench {
@@ -72,7 +72,7 @@ inline void write_packed_registry(const fs::path& depot, const std::vector<testi
 inline std::string versions_text(const std::vector<julia_version::JuliaVersion>& versions) {
   std::string text;
   for (size_t i = 0; i < versions.size(); ++i)
-    text += fmt::format("[\"{}\"]\ngit-tree-sha1 = \"{:040x}\"\n\n", server::release_text(versions[i]), i + 1);
+    text += fmt::format("[\"{}\"]\ngit-tree-sha1 = \"{:040x}\"\n\n", ide::release_text(versions[i]), i + 1);
   return text;
 }
 
@@ -140,8 +140,8 @@ inline CompatHintTimes compat_hint_times(const std::filesystem::path& flux_proje
     auto start = std::chrono::steady_clock::now();
     std::vector<env::DependencyEntry> entries = env::collect_project_dependency_entries(text);
     auto snapshot = database.clone("bench");
-    std::vector<server::ProjectInlayHint> installed =
-        server::project_inlay_hints(entries, 0, text.size(), snapshot, document->index(), text::PositionEncoding::Utf16);
+    std::vector<ide::ProjectInlayHint> installed =
+        ide::project_inlay_hints(entries, 0, text.size(), snapshot, document->index(), text::PositionEncoding::Utf16);
     auto job = std::make_shared<server::CompatHintsJob>(server::CompatHintsJob{
         server::Responder(protocol::RequestId{int64_t{1}}, channel.sender), std::move(installed), document, whole,
         text::PositionEncoding::Utf16, registry});

@@ -26,7 +26,7 @@
 #include "lsp_turn_timing.hpp"
 #include "protocol/message.hpp"
 #include "server/channels.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "syntax/parse.hpp"
 #include "text/line_index.hpp"
 #include "text/uri.hpp"

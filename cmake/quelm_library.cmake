@@ -1,4 +1,4 @@
-# quelm_library(NAME FOLDER [DEPENDS targets...] [PRIVATE targets...])
+# quelm_library(NAME FOLDER [PUBLIC_TREE] [DEPENDS targets...] [PRIVATE targets...])
 #
 # One static library from every .cpp under FOLDER. Its headers are included
 # as "<leaf>/<file>.hpp", where <leaf> is the folder's last name
@@ -9,10 +9,13 @@
 #     (parser/syntax/grammar/core.hpp) stays private to its library;
 #   - private: a link to the whole folder, for the library's own sources and
 #     for its test program (quelm_private_includes).
+# With PUBLIC_TREE the public root links the whole folder: a library of
+# separate features (src/ide) whose families keep their headers in
+# subfolders, every one of them meant for its callers.
 # A library that is not among DEPENDS has no include root here at all, so an
 # include against the layering fails to compile.
 function(quelm_library name folder)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DEPENDS;PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "PUBLIC_TREE" "" "DEPENDS;PRIVATE")
   set(dir "${PROJECT_SOURCE_DIR}/${folder}")
   get_filename_component(leaf "${folder}" NAME)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -24,11 +27,16 @@ function(quelm_library name folder)
 
   set(public "${CMAKE_BINARY_DIR}/include/public/${name}")
   file(REMOVE_RECURSE "${public}")
-  file(MAKE_DIRECTORY "${public}/${leaf}")
-  foreach(header ${headers})
-    get_filename_component(file_name "${header}" NAME)
-    file(CREATE_LINK "${header}" "${public}/${leaf}/${file_name}" SYMBOLIC)
-  endforeach()
+  if(ARG_PUBLIC_TREE)
+    file(MAKE_DIRECTORY "${public}")
+    file(CREATE_LINK "${dir}" "${public}/${leaf}" SYMBOLIC)
+  else()
+    file(MAKE_DIRECTORY "${public}/${leaf}")
+    foreach(header ${headers})
+      get_filename_component(file_name "${header}" NAME)
+      file(CREATE_LINK "${header}" "${public}/${leaf}/${file_name}" SYMBOLIC)
+    endforeach()
+  endif()
 
   set(private "${CMAKE_BINARY_DIR}/include/private/${name}")
   file(MAKE_DIRECTORY "${private}")

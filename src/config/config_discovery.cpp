@@ -7,6 +7,7 @@
 
 #include "common/file_io.hpp"
 #include "config/environment.hpp"
+#include "config/raw_config.hpp"
 #include "config/user_config_file.hpp"
 #include "text/path.hpp"
 #include "toml/parser.hpp"

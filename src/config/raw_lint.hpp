@@ -17,7 +17,6 @@
 // its byte ranges, or a JSON value) and follow the reading rules of
 // reading_rules.hpp; the `_json` entries give the message alone.
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,49 +25,9 @@
 
 #include "common/result.hpp"
 #include "config/config_value.hpp"
-#include "config/discouraged_functions.hpp"
-#include "config/severity.hpp"
+#include "config/raw_lint_values.hpp"
 
 namespace quelm::config {
-
-// Function name to advice text, in byte order of the names.
-using FunctionTable = DiscouragedFunctionTable;
-// Rule id to severity, in byte order of the ids.
-using SeverityMap = std::map<std::string, Severity>;
-
-// `[lint.rules.discouraged-function]`.
-struct DiscouragedFunctionConfig {
-  FunctionTable functions;
-  FunctionTable extend_functions;
-
-  friend bool operator==(const DiscouragedFunctionConfig&, const DiscouragedFunctionConfig&) = default;
-};
-
-// `[lint.rules]`: per-rule options.
-struct RulesConfig {
-  DiscouragedFunctionConfig discouraged_function;
-
-  friend bool operator==(const RulesConfig&, const RulesConfig&) = default;
-};
-
-struct RawLint {
-  // A given empty list selects no rules; absent is a different value.
-  std::optional<std::vector<std::string>> select;
-  std::vector<std::string> extend_select;
-  std::vector<std::string> ignore;
-  SeverityMap severity;
-  RulesConfig rules;
-
-  friend bool operator==(const RawLint&, const RawLint&) = default;
-};
-
-// The default lint part, what an absent or empty `[lint]` table reads as:
-// no `select`, empty lists and severities, and the default RulesConfig.
-// Each call returns a fresh record.
-RawLint default_settings();
-// `functions` a copy of the built-in table, `extend-functions` empty. Each
-// call returns a fresh record.
-RulesConfig default_rules_config();
 
 // The readers, one per record and value.
 ReadResult<RawLint> deserialize_raw_lint(const ConfigValue& value);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "config/raw_config.hpp"
-#include "config/raw_lint.hpp"
+#include "config/raw_config_values.hpp"
+#include "config/raw_lint_values.hpp"
 #include "formatter/options.hpp"
 #include "julia_version/julia_version.hpp"
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/raw_lint.hpp"
+#include "config/raw_lint_values.hpp"
 #include "julia_version/julia_version.hpp"
 #include "linter/registry.hpp"
 #include "linter/rule.hpp"

@@ -33,7 +33,7 @@ json hierarchy_item_json(const HierarchyItem& item) {
   out.emplace("selectionRange", range_json(item.selection_range));
   if (item.tags) out["tags"] = *item.tags;
   if (item.detail) out["detail"] = *item.detail;
-  if (item.data) out["data"] = *item.data;
+  if (item.data) out["data"] = item.data->value;
   return out;
 }
 

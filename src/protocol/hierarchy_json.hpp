@@ -12,13 +12,6 @@
 
 namespace quelm::protocol {
 
-// An item with the ranges of its calls: the caller of incoming calls, the
-// callee of outgoing ones.
-struct HierarchyCall {
-  HierarchyItem item;
-  std::vector<LspRange> from_ranges;
-};
-
 // {"name", "kind", "tags"?, "detail"?, "uri", "range", "selectionRange", "data"?}.
 nlohmann::json hierarchy_item_json(const HierarchyItem& item);
 nlohmann::json hierarchy_items_json(std::span<const HierarchyItem> items);

@@ -121,7 +121,7 @@ std::unique_ptr<HierarchyItem> hierarchy_item(MemberReader& reader, const json* 
   out->selection_range = reader.range(item, "selectionRange");
   if (item != nullptr) {
     auto data = item->find("data");
-    if (data != item->end() && !data->is_null()) out->data = *data;
+    if (data != item->end() && !data->is_null()) out->data = std::make_shared<const ItemData>(ItemData{*data});
   }
   return out;
 }
@@ -135,6 +135,10 @@ Result<std::unique_ptr<HierarchyItem>> decode_hierarchy_item_params(const json& 
 }
 
 }  // namespace
+
+bool operator==(const std::shared_ptr<const ItemData>& data, const nlohmann::json& value) {
+  return data != nullptr && data->value == value;
+}
 
 bool acceptable_document_uri(std::string_view uri) { return has_scheme(uri) && has_complete_escapes(uri); }
 

@@ -22,81 +22,16 @@
 #include "common/result.hpp"
 #include "protocol/lsp_diagnostic.hpp"
 #include "protocol/request_id.hpp"
+#include "protocol/request_values.hpp"
 
 namespace quelm::protocol {
 
-struct DocumentParams {
-  std::string uri;
+struct ItemData {
+  nlohmann::json value;
 };
 
-struct PositionParams {
-  std::string uri;
-  LspPosition position;
-};
-
-struct RangeParams {
-  std::string uri;
-  LspRange range;
-};
-
-struct RenameParams {
-  std::string uri;
-  LspPosition position;
-  std::string new_name;
-};
-
-struct ReferenceParams {
-  std::string uri;
-  LspPosition position;
-  bool include_declaration = false;
-};
-
-struct SelectionRangeParams {
-  std::string uri;
-  std::vector<LspPosition> positions;
-};
-
-struct SemanticTokensDeltaParams {
-  std::string uri;
-  std::string previous_result_id;
-};
-
-struct CodeActionParams {
-  std::string uri;
-  LspRange range;
-  // "context"."only": none when absent.
-  std::optional<std::vector<std::string>> only;
-};
-
-struct DocumentDiagnosticParams {
-  std::string uri;
-  // "identifier" is decoded and not used.
-  std::optional<std::string> previous_result_id;
-};
-
-struct WorkspaceSymbolParams {
-  std::string query;
-};
-
-struct FileRename {
-  std::string old_uri;
-  std::string new_uri;
-};
-
-// A call or type hierarchy item, whole as the client sent it.
-struct HierarchyItem {
-  std::string name;
-  int64_t kind = 0;
-  std::optional<std::vector<int64_t>> tags;
-  std::optional<std::string> detail;
-  std::string uri;
-  LspRange range;
-  LspRange selection_range;
-  std::optional<nlohmann::json> data;
-};
-
-using CallHierarchyItem = HierarchyItem;
-using TypeHierarchyItem = HierarchyItem;
+// Whether the item's data is exactly `value`.
+bool operator==(const std::shared_ptr<const ItemData>& data, const nlohmann::json& value);
 
 // Whether `uri` has a scheme and only complete percent escapes.
 bool acceptable_document_uri(std::string_view uri);

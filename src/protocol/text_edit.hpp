@@ -1,21 +1,14 @@
 #pragma once
-// An edit of a document's text as the client applies it, and its JSON.
+// The JSON of text edits, ranges and locations.
 
 #include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/edits.hpp"
 
 namespace quelm::protocol {
-
-struct TextEdit {
-  LspRange range;
-  std::string new_text;
-
-  friend bool operator==(const TextEdit&, const TextEdit&) = default;
-};
 
 nlohmann::json range_json(const LspRange& range);
 // {"uri", "range"}.

@@ -21,9 +21,9 @@
 #include "env/library_index.hpp"
 #include "protocol/message.hpp"
 #include "protocol/request_params.hpp"
-#include "server/diagnostics_task.hpp"
-#include "server/document_update.hpp"
-#include "server/lint_diagnostics.hpp"
+#include "server/analysis/diagnostics_task.hpp"
+#include "server/documents/document_update.hpp"
+#include "server/documents/lint_diagnostics.hpp"
 #include "text/uri.hpp"
 
 namespace quelm::server {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "server/document_kind.hpp"
+#include "server/documents/document_kind.hpp"
 
 namespace quelm::server {
 

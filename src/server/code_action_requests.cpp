@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "protocol/request_params.hpp"
+#include "server/analysis/registry_worker.hpp"
 #include "server/code_action_filter.hpp"
-#include "server/project_updates.hpp"
-#include "server/registry_worker.hpp"
+#include "server/jobs/project_compat_jobs.hpp"
 #include "server/request_handlers.hpp"
 #include "server/request_support.hpp"
 

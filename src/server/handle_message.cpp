@@ -6,12 +6,12 @@
 #include <fmt/format.h>
 
 #include "protocol/error_codes.hpp"
+#include "protocol/request_params.hpp"
 #include "protocol/server_messages.hpp"
-#include "server/document_notifications.hpp"
+#include "server/documents/document_notifications.hpp"
 #include "server/failure_guard.hpp"
 #include "server/handshake.hpp"
 #include "server/pending_requests.hpp"
-#include "protocol/request_params.hpp"
 
 namespace quelm::server {
 void guarded_request(LspState& state, protocol::Request& request,

@@ -11,10 +11,10 @@
 #include <unordered_map>
 
 #include "protocol/message.hpp"
+#include "server/analysis/registry_worker.hpp"
 #include "server/channels.hpp"
-#include "server/document_state.hpp"
-#include "server/read_job.hpp"
-#include "server/registry_worker.hpp"
+#include "server/documents/document_state.hpp"
+#include "server/jobs/read_job.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::server {

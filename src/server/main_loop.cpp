@@ -5,12 +5,12 @@
 #include "common/thread.hpp"
 #include "log/log.hpp"
 #include "protocol/server_messages.hpp"
-#include "server/analysis_thread.hpp"
+#include "server/analysis/analysis_thread.hpp"
+#include "server/analysis/index_loader.hpp"
+#include "server/analysis/task_pool.hpp"
 #include "server/failure_guard.hpp"
 #include "server/handle_message.hpp"
-#include "server/index_loader.hpp"
 #include "server/lsp_state.hpp"
-#include "server/task_pool.hpp"
 
 namespace quelm::server {
 namespace {

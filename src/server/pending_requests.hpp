@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "protocol/message.hpp"
+#include "server/jobs/read_job.hpp"
 #include "server/lsp_state.hpp"
-#include "server/read_job.hpp"
 #include "server/responder.hpp"
 
 namespace quelm::server {

@@ -12,9 +12,9 @@
 
 #include "common/result.hpp"
 #include "protocol/message.hpp"
+#include "server/jobs/read_job.hpp"
 #include "server/lsp_state.hpp"
 #include "server/pending_requests.hpp"
-#include "server/read_job.hpp"
 
 namespace quelm::server {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "server/analysis_thread.hpp"
-#include "server/config_state.hpp"
-#include "server/task_pool.hpp"
+#include "server/analysis/analysis_thread.hpp"
+#include "server/analysis/task_pool.hpp"
+#include "server/documents/config_state.hpp"
 
 namespace quelm::server::analysis_fixture {
 

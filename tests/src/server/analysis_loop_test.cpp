@@ -12,12 +12,14 @@
 
 #include "common/thread.hpp"
 #include "query/revision.hpp"
-#include "server/analysis_thread.hpp"
-#include "server/read_job_hooks.hpp"
+#include "server/analysis/analysis_thread.hpp"
+#include "server/jobs/read_job_hooks.hpp"
 #include "src/server/analysis_fixture.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace analysis_loop_test {
 
 using analysis_fixture::document_update;

@@ -12,12 +12,14 @@
 
 #include "common/thread.hpp"
 #include "config/settings.hpp"
-#include "server/analysis_thread.hpp"
-#include "server/document_config.hpp"
+#include "server/analysis/analysis_thread.hpp"
+#include "server/documents/document_config.hpp"
 #include "src/server/analysis_fixture.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace analysis_scripts_test {
 
 namespace fs = std::filesystem;

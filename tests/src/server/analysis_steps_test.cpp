@@ -9,12 +9,14 @@
 #include <functional>
 
 #include "db/library_updates.hpp"
-#include "server/analysis_thread.hpp"
+#include "server/analysis/analysis_thread.hpp"
 #include "src/db/workspace_fixture.hpp"
 #include "src/server/analysis_fixture.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace analysis_steps_test {
 
 using analysis_fixture::document_update;

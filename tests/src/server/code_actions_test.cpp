@@ -1,7 +1,7 @@
 // The quick fixes of a request range: which findings take part, the order
 // of their actions, and each action's members in the client's units.
 
-#include "server/code_actions.hpp"
+#include "ide/code_actions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "db/database.hpp"
+#include "ide/diagnostics/diagnostic_conversion.hpp"
+#include "protocol/code_action.hpp"
 #include "protocol/document_notifications.hpp"
-#include "server/config_state.hpp"
-#include "server/diagnostic_conversion.hpp"
-#include "server/read_jobs.hpp"
+#include "server/documents/config_state.hpp"
+#include "server/jobs/read_jobs.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using linter::Applicability;

@@ -1,13 +1,15 @@
 // The items' JSON text: only the members an item fills, in the order the
 // JSON values write them, and resolve data that reads back.
 
-#include "server/completion_json.hpp"
+#include "server/jobs/completion_json.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 namespace quelm::server {
+
+using namespace ide;
 namespace completion_json_test {
 
 TEST(CompletionItemsText, WritesTheFilledMembersOfEachItem) {

@@ -2,7 +2,7 @@
 // line and docstring of each kind of definition, and the items that come
 // back unchanged.
 
-#include "server/completion_resolve.hpp"
+#include "server/jobs/completion_resolve.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include "env/base_exports.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace completion_resolve_test {
 
 using nlohmann::json;

@@ -2,7 +2,7 @@
 // else the client's settings, else the built-in defaults; cached per
 // directory, with each message once per directory.
 
-#include "server/config_state.hpp"
+#include "server/documents/config_state.hpp"
 
 #include <algorithm>
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "server/library_definitions.hpp"
-#include "server/read_jobs.hpp"
+#include "ide/definition/library_definitions.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "src/server/navigation_package.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

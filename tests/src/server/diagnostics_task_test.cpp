@@ -1,7 +1,7 @@
 // A diagnostics task reports its end exactly once however it ends, and
 // publishes only when it ran to its end.
 
-#include "server/diagnostics_task.hpp"
+#include "server/analysis/diagnostics_task.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include "src/server/analysis_fixture.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace diagnostics_task_test {
 
 enum class Fate { Runs, Cancelled, Fails, NeverRuns };

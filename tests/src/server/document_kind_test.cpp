@@ -1,6 +1,6 @@
 // Document kinds from file names: exact, case-sensitive names.
 
-#include "server/document_kind.hpp"
+#include "server/documents/document_kind.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,19 @@
 // The diagnostics of a document's text: syntax errors alone when there are
 // any, else the lint findings of the plain rule set.
 
-#include "server/document_lint.hpp"
+#include "ide/diagnostics/document_lint.hpp"
 
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "config/settings.hpp"
-#include "server/config_state.hpp"
+#include "server/documents/config_state.hpp"
 #include "support/temp_tree.hpp"
 
 using namespace quelm;
 using namespace quelm::server;
+using namespace quelm::ide;
 using text::PositionEncoding;
 
 namespace {

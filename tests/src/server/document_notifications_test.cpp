@@ -1,7 +1,7 @@
 // The document notifications as the client sends them, through channels to
 // what the client and the analysis thread receive.
 
-#include "server/document_notifications.hpp"
+#include "server/documents/document_notifications.hpp"
 
 #include <gtest/gtest.h>
 

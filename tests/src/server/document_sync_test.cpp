@@ -1,7 +1,7 @@
 // What each document notification sends: publishes, warnings and updates for
 // the analysis thread, and how lint results are judged.
 
-#include "server/document_sync.hpp"
+#include "server/documents/document_sync.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -7,6 +7,8 @@
 #include "server/handle_message.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 TEST(FailureGuard, GivesTheFailuresText) {

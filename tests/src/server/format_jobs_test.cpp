@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "db/database.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

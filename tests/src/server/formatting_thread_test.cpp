@@ -1,4 +1,4 @@
-#include "server/formatting_thread.hpp"
+#include "server/analysis/formatting_thread.hpp"
 
 #include <gtest/gtest.h>
 

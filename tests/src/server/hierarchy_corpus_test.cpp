@@ -14,11 +14,13 @@
 
 #include "db/database.hpp"
 #include "protocol/request_params.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "src/db/workspace_fixture.hpp"
 #include "text/uri.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace hierarchy_corpus_test {
 
 using nlohmann::json;

@@ -9,17 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "common/file_io.hpp"
 #include "db/database.hpp"
 #include "db/library_updates.hpp"
 #include "env/package_harvest.hpp"
 #include "protocol/request_params.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "src/db/workspace_fixture.hpp"
 #include "support/temp_tree.hpp"
-#include "common/file_io.hpp"
 #include "text/uri.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace hierarchy_jobs_test {
 
 using nlohmann::json;

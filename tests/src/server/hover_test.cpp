@@ -2,7 +2,7 @@
 // file's package, the library and Base, dotted names with the methods the
 // package adds, and names inside the Julia code of docstrings.
 
-#include "server/hover.hpp"
+#include "ide/hover/hover.hpp"
 
 #include <map>
 
@@ -12,10 +12,12 @@
 
 #include "semantic/semantic_model_builder.hpp"
 #include "semantic/summarize.hpp"
-#include "syntax/parse.hpp"
 #include "src/server/source_library.hpp"
+#include "syntax/parse.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace hover_test {
 
 using HoverLibrary = test_support::SourceLibrary;

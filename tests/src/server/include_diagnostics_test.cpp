@@ -2,19 +2,21 @@
 // include closing a cycle at every literal with its text, lists cleared once
 // they no longer apply, positions in the negotiated encoding.
 
-#include "server/include_diagnostics.hpp"
+#include "server/analysis/include_diagnostics.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "server/analysis_thread.hpp"
-#include "server/config_state.hpp"
-#include "server/read_jobs.hpp"
+#include "server/analysis/analysis_thread.hpp"
+#include "server/documents/config_state.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "src/db/workspace_fixture.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace include_diagnostics_test {
 
 using text::PositionEncoding;

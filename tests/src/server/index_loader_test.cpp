@@ -1,7 +1,7 @@
 // The index loader on channels of its own: requests queued before it starts,
 // progress into a recording channel, the process environment set per test.
 
-#include "server/index_loader.hpp"
+#include "server/analysis/index_loader.hpp"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -23,6 +23,8 @@
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace index_loader_test {
 
 namespace fs = std::filesystem;

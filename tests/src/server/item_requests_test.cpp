@@ -10,13 +10,15 @@
 #include <set>
 #include <thread>
 
+#include "db/database.hpp"
 #include "protocol/diagnostic_report.hpp"
 #include "protocol/resolve_data.hpp"
 #include "request_harness.hpp"
-#include "db/database.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

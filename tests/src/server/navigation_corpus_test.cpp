@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "src/server/navigation_package.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

@@ -1,7 +1,7 @@
 // Opening, changing and closing documents: texts, versions, generations, the
 // edits handed on, refusals that forget the document, and copy-on-write.
 
-#include "server/open_documents.hpp"
+#include "server/documents/open_documents.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,14 @@
 #include <stdexcept>
 
 #include "db/database.hpp"
+#include "ide/document_symbols.hpp"
 #include "query/revision.hpp"
-#include "server/document_symbols.hpp"
-#include "server/read_job_hooks.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_job_hooks.hpp"
+#include "server/jobs/read_jobs.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "server/read_jobs.hpp"
-#include "server/semantic_tokens.hpp"
+#include "server/jobs/read_jobs.hpp"
+#include "server/jobs/semantic_tokens_document.hpp"
 #include "src/server/navigation_package.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 namespace nav = navigation_package;

@@ -10,6 +10,8 @@
 #include "server/code_action_filter.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

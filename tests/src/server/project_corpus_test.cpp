@@ -14,11 +14,13 @@
 #include "env/project_diagnostics.hpp"
 #include "env/project_toml.hpp"
 #include "julia_version/compat.hpp"
-#include "server/project_updates.hpp"
+#include "server/jobs/project_compat_jobs.hpp"
 #include "support/corpus_files.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 namespace fs = std::filesystem;

@@ -2,14 +2,16 @@
 // cursor, the hover text per kind of dependency, and the answers of kinds 19
 // to 22 over a workspace written at test time.
 
-#include "server/project_navigation.hpp"
+#include "ide/project_file/project_navigation.hpp"
 
 #include <gtest/gtest.h>
 
 #include "project_fixture.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

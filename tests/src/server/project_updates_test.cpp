@@ -3,7 +3,8 @@
 // registry worker's answers over a depot written at test time, failures
 // included.
 
-#include "server/project_updates.hpp"
+#include "protocol/code_action.hpp"
+#include "server/jobs/project_compat_jobs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 #include "env/project_toml.hpp"
 #include "julia_version/compat.hpp"
 #include "project_fixture.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

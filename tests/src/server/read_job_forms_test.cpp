@@ -15,11 +15,13 @@
 
 #include "db/database.hpp"
 #include "query/revision.hpp"
-#include "server/config_state.hpp"
-#include "server/read_job_hooks.hpp"
-#include "server/read_jobs.hpp"
+#include "server/documents/config_state.hpp"
+#include "server/jobs/read_job_hooks.hpp"
+#include "server/jobs/read_jobs.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "db/semantic_queries.hpp"
-#include "server/read_jobs.hpp"
-#include "server/references.hpp"
+#include "ide/references.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "src/server/navigation_package.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

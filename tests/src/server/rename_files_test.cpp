@@ -1,7 +1,7 @@
 // File renames: the path helpers as tables, then the edits over a package
 // made at test time, checked by applying them to the files' texts.
 
-#include "server/rename_files.hpp"
+#include "ide/rename_files.hpp"
 
 #include <fstream>
 #include <map>
@@ -15,12 +15,14 @@
 #include "db/database.hpp"
 #include "semantic/include_calls.hpp"
 #include "src/db/workspace_fixture.hpp"
-#include "src/server/workspace_edit_text.hpp"
 #include "support/temp_tree.hpp"
+#include "support/workspace_edit_text.hpp"
 #include "syntax/parse.hpp"
 #include "text/uri.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 namespace fs = std::filesystem;

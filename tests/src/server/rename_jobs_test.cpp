@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "src/server/navigation_package.hpp"
-#include "src/server/workspace_edit_text.hpp"
+#include "support/workspace_edit_text.hpp"
 #include "text/uri.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

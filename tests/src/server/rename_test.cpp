@@ -1,16 +1,18 @@
 // Renaming within one file: the identifier check, the binding the cursor
 // names, and the edits, checked by applying them. `$0` marks the cursor.
 
-#include "server/rename.hpp"
+#include "ide/rename.hpp"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "src/server/workspace_edit_text.hpp"
+#include "support/workspace_edit_text.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using text::PositionEncoding;

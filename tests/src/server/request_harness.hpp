@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/document_notifications.hpp"
+#include "server/documents/document_notifications.hpp"
 #include "server/handle_message.hpp"
 #include "server/lsp_state.hpp"
 

@@ -9,6 +9,8 @@
 #include "request_harness.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

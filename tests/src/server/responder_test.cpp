@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
-#include "protocol/error_codes.hpp"
 #include "db/database.hpp"
-#include "server/read_jobs.hpp"
-#include "server/task_pool.hpp"
+#include "protocol/error_codes.hpp"
+#include "server/analysis/task_pool.hpp"
+#include "server/jobs/read_jobs.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

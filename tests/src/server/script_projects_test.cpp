@@ -1,7 +1,7 @@
 // The script loader on channels of its own, and the installing of its
 // results into a database.
 
-#include "server/script_projects.hpp"
+#include "server/analysis/script_projects.hpp"
 
 #include <sys/stat.h>
 
@@ -19,6 +19,8 @@
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace script_projects_test {
 
 namespace fs = std::filesystem;

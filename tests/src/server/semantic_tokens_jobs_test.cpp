@@ -8,11 +8,13 @@
 #include "env/library_index.hpp"
 #include "env/package_harvest.hpp"
 #include "query/revision.hpp"
-#include "server/read_job_hooks.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_job_hooks.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

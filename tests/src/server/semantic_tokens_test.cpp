@@ -2,7 +2,7 @@
 // and its type: the tree's tokens, names through the model, the library and
 // the file's package, code inside docstrings, and the encoding with its id.
 
-#include "server/semantic_tokens.hpp"
+#include "ide/semantic_tokens/semantic_tokens.hpp"
 
 #include <map>
 
@@ -11,10 +11,12 @@
 #include "common/invariant.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "semantic/summarize.hpp"
-#include "syntax/parse.hpp"
 #include "src/server/source_library.hpp"
+#include "syntax/parse.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using text::PositionEncoding;

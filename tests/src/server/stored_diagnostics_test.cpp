@@ -1,7 +1,7 @@
 // The union a publish sends: lint, include, then edited project diagnostics
 // in place of the index loader's.
 
-#include "server/stored_diagnostics.hpp"
+#include "server/documents/stored_diagnostics.hpp"
 
 #include <gtest/gtest.h>
 

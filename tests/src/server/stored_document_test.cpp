@@ -1,4 +1,4 @@
-#include "server/stored_document.hpp"
+#include "server/jobs/stored_document.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include "db/parse_queries.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using text::PositionEncoding;

@@ -1,4 +1,4 @@
-#include "server/task_pool.hpp"
+#include "server/analysis/task_pool.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

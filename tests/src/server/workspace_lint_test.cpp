@@ -23,15 +23,17 @@
 #include "discovery/input_files.hpp"
 #include "env/library_index.hpp"
 #include "env/package_harvest.hpp"
+#include "ide/diagnostics/lint_document.hpp"
 #include "linter/library_context.hpp"
 #include "linter/lint_files.hpp"
 #include "linter/rule_set.hpp"
-#include "server/config_state.hpp"
-#include "server/document_config.hpp"
-#include "server/lint_document.hpp"
+#include "server/documents/config_state.hpp"
+#include "server/documents/document_config.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,10 +12,12 @@
 #include "env/library_index.hpp"
 #include "env/package_harvest.hpp"
 #include "env/workspace_scripts.hpp"
-#include "server/read_jobs.hpp"
+#include "server/jobs/read_jobs.hpp"
 #include "src/server/navigation_package.hpp"
 
 namespace quelm::server {
+
+using namespace ide;
 namespace {
 
 using nlohmann::json;

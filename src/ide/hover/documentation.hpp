@@ -1,0 +1,110 @@
+#pragma once
+// Declarations and docstrings as text for the editor: type expressions,
+// parameters and method signatures of module summaries, the header of a
+// type definition, the declaration of a name a summary declares, the hover
+// text of a binding of the current file, and the `@ref` target under a
+// position of a docstring. Hover, completion, signature help and definition
+// share them. Pure functions: each reads its inputs and returns new text.
+//
+//   area with methods (r::Real)::Float64 and (w, h), documented "Compute the area.\n":
+//   ```julia
+//   area(r::Real)::Float64
+//   area(w, h)
+//   ```
+//
+//   ---
+//
+//   Compute the area.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "semantic/model.hpp"
+#include "semantic/module_summary.hpp"
+#include "syntax/doc_tree.hpp"
+
+namespace quelm::ide {
+
+// A function hover lists at most this many methods, then a line counting the rest.
+inline constexpr size_t SHOWN_METHOD_LIMIT = 10;
+
+// `Vector{Int}`, `Union{A, B}`, `L <: T <: U`; an empty list keeps its braces.
+std::string render_type_expr(const semantic::TypeExpr& type);
+
+// Name, "::" type, "..." when splatted, " = " default: `xs::Int... = ()`, `::Type{T}`.
+std::string parameter_label(const semantic::ParamSummary& parameter);
+
+// A label with the place of each parameter in it, in UTF-16 code units from
+// the label's first character (whatever the negotiated encoding: signature
+// help's parameter offsets are always UTF-16).
+struct SignatureLabel {
+  std::string label;
+  std::vector<std::pair<uint32_t, uint32_t>> parameters;
+};
+
+// Appends the parameter's label and records its (start, end).
+void append_parameter_label(SignatureLabel& signature, const semantic::ParamSummary& parameter);
+
+// `f(x::Int, y = 2; verbose = false)::Bool` with (2, 8), (10, 15), (17, 32).
+SignatureLabel signature_label(std::string_view name, const semantic::MethodSignature& method);
+
+// One line per method (the name, then the label without a name), at most
+// SHOWN_METHOD_LIMIT, then "# + N more method(s)"; the bare name without
+// methods, and for the record of a `function f end`.
+std::string render_method_signatures(const semantic::FunctionSummary& function);
+
+// `mutable struct Point <: AbstractPoint`, `abstract type Shape`.
+std::string type_definition_keyword(const semantic::TypeSummary& type);
+
+// A Julia code block, then a rule and the trimmed docstring when it has any
+// text that is not white space.
+std::string julia_code_block(std::string_view code, std::optional<std::string_view> docstring);
+
+// The function of that name that a declaration shows: the first without an
+// owner path (`f`), else the first at all (`Base.f`); null without one.
+const semantic::FunctionSummary* declared_function(const semantic::ModuleSummary& module, std::string_view name);
+
+// The first type of that name; null without one.
+const semantic::TypeSummary* declared_type(const semantic::ModuleSummary& module, std::string_view name);
+
+// A type's hover: its header and docstring (the constructors' when the type
+// has none), then the constructors' signatures in a second code block when
+// there are any (`constructors` may be null).
+std::string render_type_declaration(const semantic::TypeSummary& type, const semantic::FunctionSummary* constructors);
+
+// The declaration of `name` in the module, first match wins: a macro (names
+// with "@" only), a type with its constructors, a function (an own one
+// before an extending one), a constant; none when the module declares no
+// such name.
+std::optional<std::string> render_declaration(const semantic::ModuleSummary& module, std::string_view name);
+
+// The binding's declaration (the trimmed source line for functions, macros
+// and types, else its name) in a code block, its kind in italics, then its
+// first non-empty docstring. An index outside the bindings is a broken
+// invariant.
+std::string binding_hover_markdown(const semantic::SemanticModel& model, semantic::BindingId binding,
+                                   std::string_view text);
+
+// The `@ref` target under an offset of a docstring: `text` is the target
+// (in a finished link, what follows "@ref"; in one being typed, what was
+// typed after "(@ref "), `start`..`end` its place in the docstring text and
+// `cursor` the offset's distance from `start`.
+struct DocRefTarget {
+  std::string text;
+  uint32_t start = 0;
+  uint32_t end = 0;
+  uint32_t cursor = 0;
+
+  friend bool operator==(const DocRefTarget&, const DocRefTarget&) = default;
+};
+
+// `root` is the documentation tree of `doc_text`; `offset` must lie on a
+// character boundary of it.
+std::optional<DocRefTarget> doc_ref_target_at(const syntax::DocSyntaxNode& root, std::string_view doc_text,
+                                              uint32_t offset);
+
+}  // namespace quelm::ide

@@ -1,0 +1,252 @@
+// Hover: the name under the offset, what it stands for, and its declaration
+// as Markdown.
+
+#include "ide/hover/hover.hpp"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "ide/dotted_receiver.hpp"
+#include "ide/hover/docstring_code.hpp"
+#include "ide/hover/documentation.hpp"
+#include "ide/using_modules.hpp"
+#include "semantic/package_occurrences.hpp"
+#include "semantic/resolution.hpp"
+#include "semantic/summary_lookups.hpp"
+
+namespace quelm::ide {
+namespace {
+
+using semantic::ModuleSummary;
+using semantic::Resolution;
+using semantic::ResolutionKind;
+
+template <class Record>
+bool holds(const Record& record, uint32_t offset) {
+  return record.start <= offset && offset <= record.end;
+}
+
+template <class Record>
+const Record* first_holding(const std::vector<Record>& records, uint32_t offset) {
+  auto found = std::ranges::find_if(records, [&](const Record& record) { return holds(record, offset); });
+  return found == records.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const semantic::Name& name : names) out.emplace_back(name.view());
+  return out;
+}
+
+semantic::ResolveContext resolve_context(const HoverSource& source) {
+  return db::file_resolve_context(source.model, source.library, source.context);
+}
+
+// The module at `path` of the package named by its first segment: the
+// file's own package when it has that name, else the library's; or below
+// a sub-module of the file's package that the module at `offset` sees.
+const ModuleSummary* qualified_target(const HoverSource& source, std::span<const std::string> path, uint32_t offset) {
+  if (path.empty()) return nullptr;
+  if (source.context && source.context->package) {
+    if (std::optional<semantic::ModulePath> sub =
+            semantic::resolve_submodule(resolve_context(source), path.front(), offset)) {
+      std::vector<std::string> below = texts_of(*sub);
+      below.insert(below.end(), path.begin() + 1, path.end());
+      return semantic::find_module_summary(source.context->package->root, below);
+    }
+  }
+  const ModuleSummary* root = nullptr;
+  if (source.context && source.context->package && source.context->package->package == path.front())
+    root = &source.context->package->root;
+  else
+    root = source.library.find_package(path.front());
+  if (!root) return nullptr;
+  return semantic::find_module_summary(*root, path.subspan(1));
+}
+
+// `name` of the module at `path`: the module's declaration, with the
+// methods that the file's package adds to `M.f` after the module's own.
+std::optional<std::string> module_member_hover(const HoverSource& source, std::span<const std::string> path,
+                                               std::string_view name, uint32_t offset) {
+  const ModuleSummary* target = qualified_target(source, path, offset);
+  std::vector<const semantic::FunctionSummary*> extending;
+  if (source.context && source.context->package)
+    semantic::collect_methods_named(source.context->package->root, path, name, extending);
+  if (name.starts_with('@') || extending.empty()) {
+    if (!target) return std::nullopt;
+    return render_declaration(*target, name);
+  }
+  semantic::FunctionSummary merged;
+  const semantic::TypeSummary* type = target ? declared_type(*target, name) : nullptr;
+  if (const semantic::FunctionSummary* base = target ? declared_function(*target, name) : nullptr) {
+    merged = *base;
+  } else if (!type && target && semantic::module_declares(*target, name, false)) {
+    // A constant of that name: the extending methods are not shown.
+    return render_declaration(*target, name);
+  } else {
+    merged.name = name;
+  }
+  for (const semantic::FunctionSummary* function : extending) {
+    merged.signatures.insert(merged.signatures.end(), function->signatures.begin(), function->signatures.end());
+    if (!merged.doc && function->doc) merged.doc = function->doc;
+  }
+  // The package's methods of a type are constructors, shown after the type.
+  if (type) return render_type_declaration(*type, &merged);
+  std::optional<std::string_view> docstring;
+  if (merged.doc) docstring = merged.doc->text;
+  return julia_code_block(render_method_signatures(merged), docstring);
+}
+
+// `M.f`, as module_member_hover shows it.
+std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments,
+                                           uint32_t offset) {
+  if (segments.empty()) return std::nullopt;
+  std::vector<std::string> path = texts_of(segments.first(segments.size() - 1));
+  return module_member_hover(source, path, segments.back().view(), offset);
+}
+
+// A name exported by a sub-module that `using Package.Sub` brings in: the
+// exporting module is named by the path's last segment only.
+std::optional<std::string> using_import_declaration(const HoverSource& source, const Resolution& resolution) {
+  for (const ModuleSummary* module : using_modules_named(source.model, source.library, resolution.module))
+    if (std::optional<std::string> text = render_declaration(*module, resolution.name)) return text;
+  return std::nullopt;
+}
+
+// `print` of Base, or a name a `using` brings from a package's root: that
+// module's declaration with the methods the file's package adds to it
+// (`Base.print(io::IO, x::Kind) = ...`), as `Base.print` shows them.
+std::optional<std::string> library_declaration(const HoverSource& source, const Resolution& resolution,
+                                               uint32_t offset) {
+  if (!source.library.find_package(resolution.module)) return std::nullopt;
+  const std::string path[] = {resolution.module};
+  return module_member_hover(source, path, resolution.name, offset);
+}
+
+// The declaration of a workspace package's global: where its module
+// declares it, also for a name that a script including the file brings in.
+std::optional<std::string> workspace_declaration(const semantic::ResolveContext& context,
+                                                 const semantic::PackageSymbol& symbol) {
+  const ModuleSummary* module = semantic::package_symbol_module(context, symbol);
+  if (!module) return std::nullopt;
+  return render_declaration(*module, symbol.name);
+}
+
+// A binding of the file; in a script of the workspace (a test file), an
+// import binding of a workspace package's global shows that global, while a
+// package's own files keep the binding's hover.
+std::string bound_hover(const HoverSource& source, semantic::BindingId binding) {
+  if (source.context && !source.context->package && !source.context->scripts.empty()) {
+    semantic::ResolveContext context = resolve_context(source);
+    if (std::optional<semantic::PackageSymbol> symbol = semantic::import_binding_symbol(context, binding)) {
+      if (std::optional<std::string> text = workspace_declaration(context, *symbol)) return std::move(*text);
+    }
+  }
+  return binding_hover_markdown(source.model, binding, source.text);
+}
+
+std::optional<std::string> module_global_declaration(const HoverSource& source, const Resolution& resolution) {
+  if (!source.context || !source.context->package) return std::nullopt;
+  std::vector<std::string> path = texts_of(resolution.module_path);
+  const ModuleSummary* module = semantic::find_module_summary(source.context->package->root, path);
+  if (!module) return std::nullopt;
+  return render_declaration(*module, resolution.name);
+}
+
+// The hover of the docstring's Julia code under the offset, with the range
+// taken back into the file; none sends the caller on to the document.
+std::optional<HoverText> docstring_code_hover(const HoverSource& document, uint32_t offset) {
+  std::optional<DocstringAtOffset> docstring = docstring_at_offset(document.model, offset);
+  if (!docstring) return std::nullopt;
+  std::optional<DocstringCode> code = docstring_code_at(*docstring);
+  if (!code) return std::nullopt;
+  HoverSource in_code{code->model, code->text, document.library, document.context};
+  std::optional<HoverText> hover = hover_markdown(in_code, code->block.offset);
+  if (!hover) {
+    // A name the code does not bind is resolved in the file, where the
+    // documented expression starts.
+    const semantic::Reference* reference = first_holding(code->model.references, code->block.offset);
+    if (!reference || reference->binding) return std::nullopt;
+    std::optional<std::string> text =
+        hover_for_name(document, reference->name.view(), docstring->entry->target_start, reference->is_macro);
+    if (!text) return std::nullopt;
+    hover = HoverText{std::move(*text), reference->start, reference->end};
+  }
+  std::optional<syntax::TextRange> range =
+      code_range_to_file(*docstring->entry, code->block.start, hover->start, hover->end);
+  if (!range) return std::nullopt;
+  return HoverText{std::move(hover->markdown), range->start, range->end};
+}
+
+protocol::LspPosition lsp_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
+  text::LinePosition at = text::offset_to_position(index, offset, encoding);
+  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
+}
+
+}  // namespace
+
+std::optional<std::string> hover_for_name(const HoverSource& source, std::string_view name, uint32_t offset,
+                                          bool is_macro) {
+  semantic::ResolveContext context = resolve_context(source);
+  Resolution resolution = semantic::resolve_name_in_hosts(context, name, offset, is_macro);
+  switch (resolution.kind) {
+    case ResolutionKind::Binding:
+      return bound_hover(source, resolution.binding);
+    case ResolutionKind::ModuleGlobal:
+      return module_global_declaration(source, resolution);
+    case ResolutionKind::UsingExport:
+      if (std::optional<semantic::PackageSymbol> symbol = semantic::workspace_symbol(context, name, offset, is_macro)) {
+        if (std::optional<std::string> text = workspace_declaration(context, *symbol)) return text;
+      }
+      if (std::optional<std::string> text = library_declaration(source, resolution, offset)) return text;
+      return using_import_declaration(source, resolution);
+    case ResolutionKind::BuiltinExport:
+      return library_declaration(source, resolution, offset);
+    case ResolutionKind::HostModuleGlobal:
+    case ResolutionKind::Undetermined:
+    case ResolutionKind::ModuleImportedName:
+    case ResolutionKind::Unresolved:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offset) {
+  const semantic::Reference* reference = nullptr;
+  if (const semantic::QualifiedRead* read = first_holding(source.model.qualified_reads, offset)) {
+    // On the receiver of `x.f` that is a plain value, or when the dotted name
+    // means nothing as a module path, the receiver is hovered like any use.
+    reference = receiver_reference_at(source.model, *read, offset);
+    if (!reference || !receiver_is_value(source.model, *reference)) {
+      if (std::optional<std::string> text = qualified_hover(source, read->path, read->start))
+        return HoverText{std::move(*text), read->start, read->end};
+      if (!reference) return std::nullopt;
+    }
+  }
+  if (!reference) reference = first_holding(source.model.references, offset);
+  if (reference) {
+    std::optional<std::string> text = reference->binding
+                                          ? bound_hover(source, *reference->binding)
+                                          : hover_for_name(source, reference->name.view(), offset, reference->is_macro);
+    if (!text) return std::nullopt;
+    return HoverText{std::move(*text), reference->start, reference->end};
+  }
+  if (const semantic::Binding* binding = first_holding(source.model.bindings, offset)) {
+    auto id = static_cast<semantic::BindingId>(binding - source.model.bindings.data());
+    return HoverText{bound_hover(source, id), binding->start, binding->end};
+  }
+  return std::nullopt;
+}
+
+std::optional<HoverAnswer> hover_at(const HoverSource& document, uint32_t offset, const text::LineIndex& index,
+                                    text::PositionEncoding encoding) {
+  std::optional<HoverText> hover = docstring_code_hover(document, offset);
+  if (!hover) hover = hover_markdown(document, offset);
+  if (!hover) return std::nullopt;
+  return HoverAnswer{std::move(hover->markdown),
+                     {lsp_position(index, hover->start, encoding), lsp_position(index, hover->end, encoding)}};
+}
+
+}  // namespace quelm::ide

@@ -1,0 +1,89 @@
+// The analysis thread's side of the script projects: the open documents'
+// entry points and texts, the requests they cause, and the "script install"
+// phase.
+
+#include <algorithm>
+#include <utility>
+
+#include "db/script_inputs.hpp"
+#include "server/analysis/analysis_thread.hpp"
+#include "text/path.hpp"
+
+namespace quelm::server {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool same_entry_points(const std::vector<fs::path>& a, const std::vector<fs::path>& b) {
+  return std::ranges::equal(a, b, [](const fs::path& x, const fs::path& y) {
+    return text::compare_paths(x.native(), y.native()) == 0;
+  });
+}
+
+bool same_script_text(const std::shared_ptr<const std::string>& a, const std::shared_ptr<const std::string>& b) {
+  return a == b || (a && b && *a == *b);
+}
+
+std::vector<fs::path> entry_point_union(const std::map<fs::path, ScriptDocument>& documents) {
+  std::vector<fs::path> all;
+  for (const auto& [path, document] : documents) all.insert(all.end(), document.entry_points.begin(), document.entry_points.end());
+  std::ranges::sort(all, text::path_less);
+  auto same = [](const fs::path& x, const fs::path& y) { return text::compare_paths(x.native(), y.native()) == 0; };
+  all.erase(std::unique(all.begin(), all.end(), same), all.end());
+  return all;
+}
+
+}  // namespace
+
+// A document seen again at its version, with its entry points and text,
+// asks for nothing: the re-sends after a refresh would load for ever.
+void AnalysisThread::note_script_document(const DocumentUpdate& update) {
+  static const std::vector<fs::path> NO_ENTRY_POINTS;
+  const std::vector<fs::path>& entry_points = update.lint ? update.lint->entry_points : NO_ENTRY_POINTS;
+  std::shared_ptr<const std::string> text = update.document->shared_text();
+  fs::path path = text::normalize_path(update.path);
+  auto found = scripts_.documents.find(path);
+  if (found != scripts_.documents.end()) {
+    const ScriptDocument& known = found->second;
+    if (known.version > update.version) return;
+    if (known.version == update.version && same_entry_points(known.entry_points, entry_points) &&
+        same_script_text(known.text, text))
+      return;
+  }
+  scripts_.documents.insert_or_assign(std::move(path), ScriptDocument{entry_points, std::move(text), update.version});
+  update_script_entry_points();
+}
+
+// The document fell back to its file on disk.
+void AnalysisThread::forget_script_document(const fs::path& path) {
+  fs::path normal = text::normalize_path(path);
+  bool removed = scripts_.documents.erase(normal) > 0;
+  if (!removed && !scripts_.script_files.contains(normal)) return;
+  scripts_.entry_points = entry_point_union(scripts_.documents);
+  if (!scripts_.loading && scripts_.script_files.empty() && scripts_.entry_points.empty()) return;
+  db::mark_scripts_pending(database_);
+  request_script_load(scripts_);
+}
+
+void AnalysisThread::update_script_entry_points() {
+  std::vector<fs::path> now = entry_point_union(scripts_.documents);
+  if (!same_entry_points(now, scripts_.entry_points)) {
+    scripts_.entry_points = std::move(now);
+    db::mark_scripts_pending(database_);
+  }
+  request_script_load(scripts_);
+}
+
+void AnalysisThread::install_scripts(ScriptResult result) {
+  install_script_projects(scripts_, {database_, ends_.outbound, in_flight_.has_value(), parked_scripts_},
+                          std::move(result));
+}
+
+void AnalysisThread::install_parked_scripts() {
+  if (in_flight_ || !parked_scripts_) return;
+  ScriptResult result = std::move(*parked_scripts_);
+  parked_scripts_.reset();
+  install_scripts(std::move(result));
+}
+
+}  // namespace quelm::server

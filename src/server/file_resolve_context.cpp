@@ -1,9 +1,0 @@
-#include "server/file_resolve_context.hpp"
-
-namespace quelm::server {
-
-FileResolveContext::FileResolveContext(const semantic::SemanticModel& model, const semantic::LibraryLookup& library,
-                                       std::optional<db::FileModuleContext> module)
-    : module_(std::move(module)), context_(db::file_resolve_context(model, library, module_)) {}
-
-}  // namespace quelm::server

@@ -1,0 +1,123 @@
+// Kinds 26, 27 and 28: prepareRename, rename and willRenameFiles. A global
+// of a workspace package is renamed wherever the workspace reference index
+// finds it; any other name within its file, through the file's model. The
+// analysis thread writes every pending document text before it dispatches
+// these kinds, so the texts the edits are computed on are the client's.
+
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "db/semantic_queries.hpp"
+#include "db/workspace_references.hpp"
+#include "ide/references.hpp"
+#include "ide/rename.hpp"
+#include "ide/rename_files.hpp"
+#include "protocol/error_codes.hpp"
+#include "protocol/text_edit.hpp"
+#include "protocol/workspace_edit.hpp"
+#include "server/jobs/read_jobs.hpp"
+#include "server/jobs/stored_document.hpp"
+#include "text/uri.hpp"
+
+namespace quelm::server {
+
+using namespace ide;
+namespace {
+
+uint32_t rename_job_offset(const text::LineIndex& index, protocol::LspPosition position,
+                           text::PositionEncoding encoding) {
+  return static_cast<uint32_t>(text::position_to_offset(index, position.line, position.character, encoding));
+}
+
+// One edit per location, grouped by file; none without locations.
+std::optional<protocol::WorkspaceEdit> workspace_rename(const std::vector<WorkspaceLocation>& locations,
+                                                        const std::string& new_name) {
+  std::map<std::filesystem::path, std::vector<protocol::TextEdit>, PathLess> by_file;
+  for (const WorkspaceLocation& found : locations) {
+    Result<text::Uri> uri = text::parse_uri(found.location.uri);
+    std::optional<std::filesystem::path> path = uri ? text::file_uri_to_path(*uri) : std::nullopt;
+    if (path) by_file[*path].push_back({found.location.range, new_name});
+  }
+  FileEditMap changes;
+  for (auto& [path, edits] : by_file) merge_file_edits(changes, path, std::move(edits));
+  if (changes.empty()) return std::nullopt;
+  return workspace_edit_of(changes);
+}
+
+// The symbol's occurrence in this file that holds the offset: a name that
+// an import, a qualified name or an export list writes, which the file's
+// model holds no reference of.
+std::optional<std::pair<uint32_t, uint32_t>> own_occurrence_at(const db::DbSnapshot& snapshot, db::SourceFile file,
+                                                               const db::WorkspaceSymbolKey& key, uint32_t offset) {
+  std::shared_ptr<const db::WorkspaceOccurrences> occurrences = db::file_workspace_occurrences(snapshot, file);
+  auto found = occurrences->find(key);
+  if (found == occurrences->end()) return std::nullopt;
+  for (const db::Occurrence& occurrence : found->second) {
+    if (occurrence.start <= offset && offset <= occurrence.end) return std::pair(occurrence.start, occurrence.end);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void run_job(jobs::PrepareRename& job, const ReadContext& context) {
+  std::string_view text = job.document->text();
+  text::LineIndex index = job.document->index();
+  uint32_t offset = rename_job_offset(index, job.position, context.encoding);
+  auto stored =
+      run_database_form(context, job.path, text, [&](db::SourceFile file) -> std::optional<protocol::LspRange> {
+        std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
+        if (cursor_on_unrenamable_binding(*model, offset)) return std::nullopt;
+        std::optional<db::WorkspaceSymbolKey> symbol = symbol_at_offset(context.snapshot, job.path, *model, offset);
+        std::optional<std::pair<uint32_t, uint32_t>> range = prepare_rename_range(*model, offset, symbol.has_value());
+        if (!range && symbol) range = own_occurrence_at(context.snapshot, file, *symbol, offset);
+        if (!range) return std::nullopt;
+        return lsp_range_of(index, range->first, range->second, context.encoding);
+      });
+  std::optional<protocol::LspRange> range =
+      stored ? std::move(*stored) : prepare_rename_in_text(text, job.position, context.encoding);
+  job.responder.respond(range ? protocol::range_json(*range) : nlohmann::json());
+}
+
+void run_job(jobs::Rename& job, const ReadContext& context) {
+  if (std::optional<std::string> invalid = validate_identifier(job.new_name)) {
+    job.responder.respond_error(protocol::INVALID_PARAMS, std::move(*invalid));
+    return;
+  }
+  std::string_view text = job.document->text();
+  text::LineIndex index = job.document->index();
+  uint32_t offset = rename_job_offset(index, job.position, context.encoding);
+  auto stored =
+      run_database_form(context, job.path, text, [&](db::SourceFile file) -> std::optional<protocol::WorkspaceEdit> {
+        std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
+        if (cursor_on_unrenamable_binding(*model, offset)) return std::nullopt;
+        if (std::optional<db::WorkspaceSymbolKey> symbol =
+                symbol_at_offset(context.snapshot, job.path, *model, offset)) {
+          std::vector<WorkspaceLocation> locations =
+              workspace_reference_locations(context.snapshot, *symbol, context.encoding);
+          if (std::optional<protocol::WorkspaceEdit> edit = workspace_rename(locations, job.new_name)) return edit;
+        }
+        return rename_edits(*model, job.uri, index, offset, job.new_name, context.encoding);
+      });
+  std::optional<protocol::WorkspaceEdit> edit;
+  if (stored) {
+    edit = std::move(*stored);
+  } else {
+    // The name is valid: the text's own form gives edits or none.
+    edit = rename_in_text(job.uri, text, job.position, job.new_name, context.encoding).value_or(std::nullopt);
+  }
+  job.responder.respond(edit ? protocol::workspace_edit_json(*edit) : nlohmann::json());
+}
+
+void run_job(jobs::WillRenameFiles& job, const ReadContext& context) {
+  std::optional<RenameList> renames = rename_params_to_paths(job.renames);
+  if (!renames) {
+    job.responder.respond(nullptr);
+    return;
+  }
+  protocol::WorkspaceEdit edit = will_rename_files(context.snapshot, *renames, job.open_paths, context.encoding);
+  job.responder.respond(edit.changes.empty() ? nlohmann::json() : protocol::workspace_edit_json(edit));
+}
+
+}  // namespace quelm::server

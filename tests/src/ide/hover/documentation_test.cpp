@@ -1,0 +1,347 @@
+// The renderers of declarations over summaries built by hand, the hover text
+// of bindings, and the `@ref` target under a docstring position.
+
+#include "ide/hover/documentation.hpp"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "common/invariant.hpp"
+#include "syntax/doc_markup.hpp"
+
+namespace quelm::ide {
+namespace documentation_test {
+
+using semantic::BindingKind;
+using semantic::FunctionSummary;
+using semantic::MethodSignature;
+using semantic::ModuleSummary;
+using semantic::ParamSummary;
+using semantic::TypeExpr;
+
+TypeExpr path(std::initializer_list<std::string> segments) { return {semantic::TypePath{segments}}; }
+TypeExpr apply(TypeExpr head, std::vector<TypeExpr> args) { return {semantic::TypeApplied{std::move(head), std::move(args)}}; }
+TypeExpr type_union(std::vector<TypeExpr> members) { return {semantic::TypeUnion{std::move(members)}}; }
+TypeExpr tuple(std::vector<TypeExpr> members) { return {semantic::TypeTuple{std::move(members)}}; }
+TypeExpr raw(std::string text) { return {semantic::TypeRaw{std::move(text)}}; }
+TypeExpr var(std::string name, std::optional<TypeExpr> lower, std::optional<TypeExpr> upper) {
+  semantic::TypeVar v{std::move(name), std::nullopt, std::nullopt};
+  if (lower) v.lower.emplace(std::move(*lower));
+  if (upper) v.upper.emplace(std::move(*upper));
+  return {std::move(v)};
+}
+
+ParamSummary param(std::optional<std::string> name, std::optional<TypeExpr> type = std::nullopt,
+                   std::optional<std::string> value = std::nullopt, bool splat = false) {
+  return ParamSummary{std::move(name), std::move(type), std::move(value), splat};
+}
+
+MethodSignature method(std::vector<ParamSummary> params, std::vector<ParamSummary> keywords = {},
+                       std::optional<TypeExpr> returns = std::nullopt) {
+  MethodSignature signature;
+  signature.params = std::move(params);
+  signature.kwparams = std::move(keywords);
+  signature.return_type = std::move(returns);
+  signature.has_arguments = true;
+  return signature;
+}
+
+semantic::SummaryDocstring doc(std::string text) { return {std::move(text), {}}; }
+
+FunctionSummary function(std::string name, std::vector<MethodSignature> methods,
+                         std::optional<std::string> docstring = std::nullopt,
+                         std::optional<std::vector<std::string>> qualifier = std::nullopt) {
+  FunctionSummary out;
+  out.name = std::move(name);
+  out.signatures = std::move(methods);
+  out.qualifier = std::move(qualifier);
+  if (docstring) out.doc = doc(std::move(*docstring));
+  return out;
+}
+
+TEST(RenderTypeExpr, EachVariantAndNesting) {
+  struct Case {
+    TypeExpr type;
+    const char* text;
+  };
+  const Case cases[] = {
+      {path({"Base", "Vector"}), "Base.Vector"},
+      {apply(path({"Dict"}), {path({"K"}), path({"V"})}), "Dict{K, V}"},
+      {apply(path({"Vector"}), {type_union({path({"Int"}), path({"Nothing"})})}), "Vector{Union{Int, Nothing}}"},
+      {type_union({}), "Union{}"},
+      {tuple({}), "Tuple{}"},
+      {tuple({path({"A"}), apply(path({"B"}), {raw("3")})}), "Tuple{A, B{3}}"},
+      {var("T", std::nullopt, std::nullopt), "T"},
+      {var("T", std::nullopt, path({"Real"})), "T <: Real"},
+      {var("T", path({"L"}), std::nullopt), "T >: L"},
+      {var("T", path({"L"}), path({"U"})), "L <: T <: U"},
+      {raw("<:Real"), "<:Real"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render_type_expr(c.type), c.text);
+}
+
+TEST(ParameterLabel, NameTypeSplatDefaultInThatOrder) {
+  struct Case {
+    ParamSummary parameter;
+    const char* label;
+  };
+  const Case cases[] = {
+      {param("x", path({"Int"})), "x::Int"},
+      {param("args", std::nullopt, std::nullopt, true), "args..."},
+      {param("n", std::nullopt, "1"), "n = 1"},
+      {param(std::nullopt, apply(path({"Type"}), {path({"T"})})), "::Type{T}"},
+      {param("xs", path({"Int"}), std::nullopt, true), "xs::Int..."},
+      {param("xs", std::nullopt, "()", true), "xs... = ()"},
+      // A `Vararg` type is variadic as written.
+      {param("strs", apply(path({"Vararg"}), {path({"String"}), path({"N"})}), std::nullopt, true),
+       "strs::Vararg{String, N}"},
+      {param(std::nullopt), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parameter_label(c.parameter), c.label);
+}
+
+TEST(SignatureLabel, LabelsAndUtf16ParameterOffsets) {
+  using Offsets = std::vector<std::pair<uint32_t, uint32_t>>;
+  struct Case {
+    std::string name;
+    MethodSignature signature;
+    const char* label;
+    Offsets offsets;
+  };
+  const Case cases[] = {
+      {"f",
+       method({param("x", path({"Int"})), param("y", std::nullopt, "2")}, {param("verbose", std::nullopt, "false")},
+              path({"Bool"})),
+       "f(x::Int, y = 2; verbose = false)::Bool",
+       {{2, 8}, {10, 15}, {17, 32}}},
+      {"g", method({}, {param("k")}), "g(; k)", {{4, 5}}},
+      {"f", method({}, {param("k1"), param("k2")}), "f(; k1, k2)", {{4, 6}, {8, 10}}},
+      {"f", method({}), "f()", {}},
+      {"", method({param("a"), param("b")}), "(a, b)", {{1, 2}, {4, 5}}},
+      // U+1D400 is two UTF-16 units (four bytes), "é" one (two bytes).
+      {"\xF0\x9D\x90\x80", method({param("\xC3\xA9"), param("\xF0\x9D\x90\x80")}), "\xF0\x9D\x90\x80(\xC3\xA9, \xF0\x9D\x90\x80)",
+       {{3, 4}, {6, 8}}},
+  };
+  for (const Case& c : cases) {
+    SignatureLabel signature = signature_label(c.name, c.signature);
+    EXPECT_EQ(signature.label, c.label);
+    EXPECT_EQ(signature.parameters, c.offsets) << c.label;
+  }
+}
+
+std::vector<MethodSignature> unary_methods(size_t count) {
+  std::vector<MethodSignature> methods;
+  for (size_t i = 0; i < count; ++i) methods.push_back(method({param("x" + std::to_string(i))}));
+  return methods;
+}
+
+TEST(RenderMethodSignatures, CapsTheListAtTenMethods) {
+  EXPECT_EQ(render_method_signatures(function("f", {})), "f");
+  // `function f end` records a signature without arguments.
+  EXPECT_EQ(render_method_signatures(function("f", {MethodSignature{}, method({param("x")})})), "f\nf(x)");
+  EXPECT_EQ(render_method_signatures(function("area", {method({param("r", path({"Real"}))}, {}, path({"Float64"})),
+                                                        method({param("w"), param("h")})})),
+            "area(r::Real)::Float64\narea(w, h)");
+  struct Case {
+    size_t methods;
+    size_t lines;
+    const char* last;
+  };
+  const Case cases[] = {{10, 10, "f(x9)"}, {11, 11, "# + 1 more method"}, {12, 11, "# + 2 more methods"},
+                        {300, 11, "# + 290 more methods"}};
+  for (const Case& c : cases) {
+    std::string text = render_method_signatures(function("f", unary_methods(c.methods)));
+    EXPECT_EQ(std::ranges::count(text, '\n') + 1, c.lines) << c.methods;
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), c.last) << c.methods;
+    EXPECT_FALSE(text.ends_with('\n'));
+  }
+}
+
+TEST(TypeDefinitionKeyword, KeywordNameAndSupertype) {
+  struct Case {
+    semantic::TypeDefKind kind;
+    std::optional<TypeExpr> supertype;
+    const char* header;
+  };
+  const Case cases[] = {
+      {semantic::StructKind{false}, std::nullopt, "struct Point"},
+      {semantic::StructKind{true}, path({"AbstractPoint"}), "mutable struct Point <: AbstractPoint"},
+      {semantic::AbstractKind{}, std::nullopt, "abstract type Point"},
+      {semantic::PrimitiveKind{"32"}, apply(path({"Base", "Abstract"}), {path({"T"})}),
+       "primitive type Point <: Base.Abstract{T}"},
+  };
+  for (const Case& c : cases) {
+    semantic::TypeSummary type;
+    type.name = "Point";
+    type.kind = c.kind;
+    type.supertype = c.supertype;
+    EXPECT_EQ(type_definition_keyword(type), c.header);
+  }
+}
+
+TEST(JuliaCodeBlock, DocstringTrimmedAndLeftOutWhenBlank) {
+  struct Case {
+    std::optional<std::string_view> docstring;
+    const char* markdown;
+  };
+  const Case cases[] = {
+      {std::nullopt, "```julia\nf(x)\n```"},
+      {"", "```julia\nf(x)\n```"},
+      // Unicode white space only: a no-break space and an em space.
+      {" \n\t\xC2\xA0\xE2\x80\x83\n", "```julia\nf(x)\n```"},
+      {"\n  Compute it.\n\n", "```julia\nf(x)\n```\n\n---\n\nCompute it."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(julia_code_block("f(x)", c.docstring), c.markdown);
+}
+
+ModuleSummary declaring_module() {
+  ModuleSummary module;
+  module.functions.push_back(function("m", {method({param("x")})}, "the function m"));
+  module.functions.push_back(function("show", {method({param("io")})}, "extends Base", std::vector<std::string>{"Base"}));
+  module.functions.push_back(function("show", {method({param("x")})}, "own show"));
+  module.functions.push_back(function("sort", {method({param("v")})}, std::nullopt, std::vector<std::string>{"Base"}));
+  module.functions.push_back(function("area", {method({param("r", path({"Real"}))}, {}, path({"Float64"})),
+                                               method({param("w"), param("h")})},
+                                      "Compute the area.\n"));
+  semantic::TypeSummary shape;
+  shape.name = "Shape";
+  shape.kind = semantic::AbstractKind{};
+  shape.doc = doc("A shape.");
+  module.types.push_back(shape);
+  module.globals.push_back({"LIMIT", "10", std::nullopt, {}});
+  module.globals.push_back({"unset", std::nullopt, doc("  "), {}});
+  module.macros.push_back({"@m", {}, std::nullopt, {}});
+  module.macros.push_back({"@time", {param("ex"), param("args", std::nullopt, std::nullopt, true)}, doc("Times it."), {}});
+  return module;
+}
+
+TEST(RenderDeclaration, FirstMatchByKindOfName) {
+  ModuleSummary module = declaring_module();
+  struct Case {
+    const char* name;
+    std::optional<std::string> markdown;
+  };
+  const Case cases[] = {
+      {"@m", "```julia\n@m\n```"},
+      {"@time", "```julia\n@time(ex, args...)\n```\n\n---\n\nTimes it."},
+      {"m", "```julia\nm(x)\n```\n\n---\n\nthe function m"},
+      // The plain definition wins over the extending one listed before it.
+      {"show", "```julia\nshow(x)\n```\n\n---\n\nown show"},
+      {"sort", "```julia\nsort(v)\n```"},
+      {"area", "```julia\narea(r::Real)::Float64\narea(w, h)\n```\n\n---\n\nCompute the area."},
+      {"Shape", "```julia\nabstract type Shape\n```\n\n---\n\nA shape."},
+      {"LIMIT", "```julia\nLIMIT = 10\n```"},
+      {"unset", "```julia\nunset\n```"},
+      {"@Shape", std::nullopt},
+      {"@sort", std::nullopt},
+      {"missing", std::nullopt},
+      {"time", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render_declaration(module, c.name), c.markdown) << c.name;
+}
+
+// A model by hand: a binding per (name, kind, start) and docstrings by binding.
+struct HandModel {
+  semantic::SemanticModel model;
+
+  uint32_t bind(std::string_view name, BindingKind kind, uint32_t start) {
+    semantic::Binding binding;
+    binding.name = semantic::Name(name);
+    binding.kind = kind;
+    binding.start = start;
+    binding.end = start + static_cast<uint32_t>(name.size());
+    model.bindings.push_back(binding);
+    return static_cast<uint32_t>(model.bindings.size() - 1);
+  }
+  void document(std::optional<uint32_t> binding, std::optional<std::string> text) {
+    semantic::DocstringEntry entry;
+    entry.binding = binding;
+    if (text) entry.text = semantic::DocstringText{std::move(*text), {}};
+    model.docstrings.push_back(std::move(entry));
+  }
+};
+
+TEST(BindingHoverMarkdown, DeclarationLineOrNameThenKindAndDocstring) {
+  const std::string text = "x = 1\r\n  area(r::Real) = pi * r^2  \r\nstruct P end\n\n";
+  HandModel hand;
+  uint32_t area = hand.bind("area", BindingKind::Function, 9);
+  uint32_t local = hand.bind("x", BindingKind::Local, 0);
+  uint32_t type = hand.bind("P", BindingKind::Type, 44);
+  uint32_t blank = hand.bind("blank", BindingKind::Macro, 51);
+  uint32_t field = hand.bind("f", BindingKind::Field, 9);
+  hand.document(area, std::nullopt);       // not plain text: passed over
+  hand.document(area, " \n ");             // blank: passed over
+  hand.document(std::nullopt, "unattached");
+  hand.document(area, "\nArea of a circle.\n");
+  hand.document(area, "a later docstring");
+  struct Case {
+    uint32_t binding;
+    const char* markdown;
+  };
+  const Case cases[] = {
+      {area, "```julia\narea(r::Real) = pi * r^2\n```\n\n*function*\n\n---\n\nArea of a circle."},
+      {local, "```julia\nx\n```\n\n*local*"},
+      {type, "```julia\nstruct P end\n```\n\n*type*"},
+      // An empty line falls back on the name.
+      {blank, "```julia\nblank\n```\n\n*macro*"},
+      // Other kinds show their name whatever the line holds.
+      {field, "```julia\nf\n```\n\n*field*"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(binding_hover_markdown(hand.model, c.binding, text), c.markdown);
+}
+
+TEST(BindingHoverMarkdown, EveryKindHasItsLabel) {
+  const char* labels[] = {"global",         "local",          "const", "parameter", "keyword",
+                          "loop variable",  "let binding",    "catch variable", "type parameter",
+                          "field",          "function",       "macro", "type",      "module", "import"};
+  HandModel hand;
+  for (uint8_t kind = 0; kind < 15; ++kind) hand.bind("v", static_cast<BindingKind>(kind), 0);
+  for (uint32_t kind = 0; kind < 15; ++kind)
+    EXPECT_TRUE(binding_hover_markdown(hand.model, kind, "v").ends_with(std::string("*") + labels[kind] + "*"))
+        << kind;
+}
+
+TEST(BindingHoverMarkdown, IndexOutsideTheModelIsABrokenInvariant) {
+  HandModel hand;
+  hand.bind("x", BindingKind::Local, 0);
+  EXPECT_THROW(binding_hover_markdown(hand.model, 1, "x"), InvariantError);
+}
+
+// The docstring text with "|" marking the offset, and the target found there.
+std::optional<DocRefTarget> ref_target_at_marker(std::string_view marked) {
+  size_t at = marked.find('|');
+  std::string text = std::string(marked.substr(0, at)) + std::string(marked.substr(at + 1));
+  syntax::DocParseResult markup = syntax::parse_documentation(text);
+  return doc_ref_target_at(markup.root, text, static_cast<uint32_t>(at));
+}
+
+TEST(DocRefTargetAt, LinksAndReferencesBeingTyped) {
+  struct Case {
+    const char* marked;
+    std::optional<DocRefTarget> target;
+  };
+  const Case cases[] = {
+      {"See [`sin`](@ref Base.s|in).", DocRefTarget{"Base.sin", 17, 25, 6}},
+      {"See [`sin`](@ref Base.sin|).", DocRefTarget{"Base.sin", 17, 25, 8}},
+      {"See [`sin`](@ref |Base.sin).", DocRefTarget{"Base.sin", 17, 25, 0}},
+      // On "@ref" itself, and a link without an explicit target.
+      {"See [`sin`](@r|ef Base.sin).", std::nullopt},
+      {"See [`sin`](@ref|).", std::nullopt},
+      {"See [x](#an|chor).", std::nullopt},
+      {"See (@ref|", std::nullopt},
+      {"See (@ref |", DocRefTarget{"", 10, 10, 0}},
+      {"See (@ref  Base.so|", DocRefTarget{"Base.so", 11, 18, 7}},
+      {"See (@ref f(x|", DocRefTarget{"f(x", 10, 13, 3}},
+      {"See (@ref f(x)|", DocRefTarget{"f(x)", 10, 14, 4}},
+      {"See (@ref foo)|", std::nullopt},
+      {"See (@refs|", std::nullopt},
+      {"(@ref a\nb|", std::nullopt},
+      {"(@ref a) (@ref b|", DocRefTarget{"b", 15, 16, 1}},
+      {"plain text|", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ref_target_at_marker(c.marked), c.target) << c.marked;
+}
+
+}  // namespace documentation_test
+}  // namespace quelm::ide
