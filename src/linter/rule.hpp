@@ -6,6 +6,7 @@
 // kinds and implements check_node, a per-file rule implements check_file, the
 // one late rule implements check_late. Checks never fail and only append.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -32,6 +33,10 @@ struct RuleExample {
   std::string_view code;     // Julia source ending with a line feed
 };
 
+// The fixes a rule's findings can carry: none, safe ones only, unsafe ones
+// only, or either, depending on the code found.
+enum class FixOffer : uint8_t { None, Safe, Unsafe, SafeOrUnsafe };
+
 class Rule {
  public:
   virtual ~Rule() = default;
@@ -49,6 +54,8 @@ class Rule {
   virtual std::optional<julia_version::VersionRange> example_julia_version() const { return std::nullopt; }
   // The packages the examples assume the project depends on; empty for most rules.
   virtual std::span<const std::string_view> example_project_deps() const { return {}; }
+  // For the documentation's list of rules; the runner never consults it.
+  virtual FixOffer fix_offer() const { return FixOffer::None; }
 
   // The kinds of the elements (nodes or tokens) check_node is given.
   virtual std::span<const syntax::SyntaxKind> node_kinds() const { return {}; }

@@ -50,6 +50,7 @@ class MisnamedSuppression final : public Rule {
            "rewrites the ID and leaves the reason untouched.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  FixOffer fix_offer() const override { return FixOffer::Safe; }
 
   void check_file(const LintContext& context, Diagnostics& out) const override {
     std::optional<std::vector<std::string_view>> ids;

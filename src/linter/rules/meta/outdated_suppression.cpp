@@ -49,6 +49,7 @@ class OutdatedSuppression final : public Rule {
            "the directive.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  FixOffer fix_offer() const override { return FixOffer::Safe; }
 
   void check_late(const LintContext& context, const SuppressionUse& used, Diagnostics& out) const override {
     const std::vector<Suppression>& directives = context.suppressions().directives;

@@ -87,6 +87,7 @@ class LengthFindall final : public Rule {
            "is not Base's, or when a comment sits in the rewritten span outside the argument list.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  FixOffer fix_offer() const override { return FixOffer::Unsafe; }
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {

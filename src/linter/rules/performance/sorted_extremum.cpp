@@ -79,6 +79,7 @@ class SortedExtremum final : public Rule {
            "comment sits in the rewritten span outside the collection.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  FixOffer fix_offer() const override { return FixOffer::Unsafe; }
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {

@@ -118,6 +118,7 @@ class StringBoundary final : public Rule {
            "when a comment sits in the rewritten span outside the haystack and the pattern.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  FixOffer fix_offer() const override { return FixOffer::SafeOrUnsafe; }
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {

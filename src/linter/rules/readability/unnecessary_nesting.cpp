@@ -86,6 +86,7 @@ class UnnecessaryNesting final : public Rule {
            "in the discarded headers. The inner body keeps its indentation, which the formatter settles.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  FixOffer fix_offer() const override { return FixOffer::Safe; }
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {

@@ -37,6 +37,7 @@ class AssignmentInCondition final : public Rule {
            "intended assignment such as `while (ok = check())` changes meaning under it.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  FixOffer fix_offer() const override { return FixOffer::Unsafe; }
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& /*context*/,

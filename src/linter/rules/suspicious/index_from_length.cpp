@@ -173,6 +173,7 @@ class IndexFromLength final : public Rule {
            "intended range is unknowable.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  FixOffer fix_offer() const override { return FixOffer::Unsafe; }
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
   void check_node(const syntax::SyntaxElement& element, const LintContext& context, Diagnostics& out) const override {

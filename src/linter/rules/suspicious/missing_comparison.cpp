@@ -40,6 +40,7 @@ class MissingComparison final : public Rule {
            "change in behavior.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
+  FixOffer fix_offer() const override { return FixOffer::Unsafe; }
   std::span<const SyntaxKind> node_kinds() const override { return KINDS; }
 
   // No name question: `missing` is a constant no file rebinds in practice,

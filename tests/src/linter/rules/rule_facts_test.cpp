@@ -111,8 +111,9 @@ struct FixCase {
 
 // `--fix` applies safe fixes only. Rewriting `=` to `==` in a condition is
 // unsafe: `while (ok = check())` is valid code that means the assignment.
-TEST(RuleFacts, FixesCarryTheirSafety) {
-  const std::vector<FixCase> cases = {
+// Every rule that offers fixes has its cases here, one for each safety.
+std::vector<FixCase> fix_cases() {
+  return {
       {"assignment-in-condition", "while (ok = check())\nend\n", Applicability::Unsafe, "Replace `=` with `==`"},
       {"nothing-comparison", "x == nothing\n", Applicability::Safe, "Replace `==` with `===`"},
       {"nothing-comparison", "using Test\n@test x == nothing\n", Applicability::Safe, "Rewrite as an `isnothing` test"},
@@ -151,7 +152,10 @@ TEST(RuleFacts, FixesCarryTheirSafety) {
        "Replace with `unused-binding`"},
       {"outdated-suppression", "x = 1\n# quelm-ignore unused-binding\n", Applicability::Safe, "Delete the suppression"},
   };
-  for (const FixCase& c : cases) {
+}
+
+TEST(RuleFacts, FixesCarryTheirSafety) {
+  for (const FixCase& c : fix_cases()) {
     SCOPED_TRACE(std::string(c.rule));
     FixtureSetup setup;
     setup.select = {std::string(c.rule)};
@@ -160,6 +164,26 @@ TEST(RuleFacts, FixesCarryTheirSafety) {
     ASSERT_EQ(found[0].fixes.size(), 1u);
     EXPECT_EQ(found[0].fixes[0].applicability, c.applicability);
     EXPECT_EQ(found[0].fixes[0].description, c.description);
+  }
+}
+
+// The documentation's list of rules tells each rule's fixes from what the
+// rule declares: the declaration must be what the fixes of the cases show.
+TEST(RuleFacts, FixOffersMatchTheFixesReported) {
+  const std::vector<FixCase> cases = fix_cases();
+  for (const auto& rule : rule_registry()) {
+    SCOPED_TRACE(std::string(rule->id()));
+    bool safe = false;
+    bool unsafe = false;
+    for (const FixCase& c : cases) {
+      if (c.rule != rule->id()) continue;
+      (c.applicability == Applicability::Safe ? safe : unsafe) = true;
+    }
+    FixOffer shown = safe && unsafe ? FixOffer::SafeOrUnsafe
+                     : safe         ? FixOffer::Safe
+                     : unsafe       ? FixOffer::Unsafe
+                                    : FixOffer::None;
+    EXPECT_EQ(rule->fix_offer(), shown);
   }
 }
 
