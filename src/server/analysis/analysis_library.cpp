@@ -9,7 +9,17 @@
 
 namespace quelm::server {
 
-void AnalysisThread::apply_library(LibraryUpdate update) {
+// The include graph is walked over the editor's texts: an update still
+// queued (an edit the client sent before the save that led to this index)
+// is written first, or the problems would be those of the text before it.
+void AnalysisThread::apply_library(LibraryUpdate update, const Receiver<DocumentUpdate>& updates) {
+  flush_pending_texts(updates);
+  apply_library_update(std::move(update));
+  // The texts written stay pending for their lint.
+  schedule_diagnostics();
+}
+
+void AnalysisThread::apply_library_update(LibraryUpdate update) {
   if (auto* index = std::get_if<LibraryUpdate::Index>(&update.value)) {
     db::apply_library_index(database_, std::move(index->index));
     sync_root_files();

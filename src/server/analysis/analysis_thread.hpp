@@ -107,8 +107,10 @@ class AnalysisThread {
   const ScriptProjects& scripts() const { return scripts_; }
   // "sync"; `updates` is drained before a reload drops what it reloads.
   void apply_sync(SyncMessage message, const Receiver<DocumentUpdate>& updates);
-  // "library".
-  void apply_library(LibraryUpdate update);
+  // "library": takes in every queued update and writes each pending text
+  // first, so that the include problems are those of the texts the editor
+  // shows.
+  void apply_library(LibraryUpdate update, const Receiver<DocumentUpdate>& updates);
   void set_workspace_roots(std::vector<std::filesystem::path> roots) { roots_ = std::move(roots); }
   // Every Julia file below the roots, as `quelm lint ROOT` finds them, into
   // the database: the files that may include a document.
@@ -143,6 +145,7 @@ class AnalysisThread {
   db::AnalysisDatabase& database() { return database_; }
 
  private:
+  void apply_library_update(LibraryUpdate update);
   void start_lint(std::string uri);
   void requeue_cancelled(DocumentUpdate update);
   void note_script_document(const DocumentUpdate& update);

@@ -12,6 +12,7 @@
 #include "server/documents/config_state.hpp"
 #include "server/jobs/read_jobs.hpp"
 #include "src/db/workspace_fixture.hpp"
+#include "src/server/analysis_fixture.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server {
@@ -26,7 +27,10 @@ class IncludeDiagnosticsAfterUpdates : public ::testing::Test {
   void make_state(PositionEncoding encoding) {
     state.emplace(AnalysisEnds{outbound.sender, done.sender, pool.sender, encoding, true, nullptr});
   }
-  void load() { state->apply_library(LibraryUpdate{LibraryUpdate::Index{db::fixture::fixture_index({{"P", tree / "P"}})}}); }
+  void load() {
+    state->apply_library(LibraryUpdate{LibraryUpdate::Index{db::fixture::fixture_index({{"P", tree / "P"}})}},
+                         updates.receiver);
+  }
   std::string uri(const std::string& relative) const { return "file://" + (tree / relative).string(); }
 
   // The messages of one update: "include <relative> <n>" with each
@@ -55,6 +59,7 @@ class IncludeDiagnosticsAfterUpdates : public ::testing::Test {
   Channel<OutboundMessage> outbound = make_channel<OutboundMessage>();
   Channel<DiagnosticsDone> done = make_channel<DiagnosticsDone>();
   Channel<Task> pool = make_channel<Task>();
+  Channel<DocumentUpdate> updates = make_channel<DocumentUpdate>();
   std::optional<AnalysisThread> state;
 };
 
@@ -103,10 +108,32 @@ TEST_F(IncludeDiagnosticsAfterUpdates, APackageUpdateRefreshesThemWithoutAnInlay
   tree.file("P/src/P.jl", "module P\ninclude(\"gone.jl\")\nend\n");
   state->database().reload_file_text(tree / "P/src/P.jl");
   env::LibraryIndex again = db::fixture::fixture_index({{"P", tree / "P"}});
-  state->apply_library(LibraryUpdate{LibraryUpdate::Package{"P", again.packages.at("P")}});
+  state->apply_library(LibraryUpdate{LibraryUpdate::Package{"P", again.packages.at("P")}}, updates.receiver);
   EXPECT_EQ(take(), (std::vector<std::string>{"include P/src/P.jl 1",
                                               "1 1:9-1:16 cannot resolve include: \"gone.jl\" was not found",
                                               "refresh"}));
+}
+
+// A file renamed as an editor does it: the include edited in the open
+// document, saved, the file moved; the re-index of the save can arrive
+// before the edit is taken in. The problems are those of the edited text,
+// and the edit is still linted.
+TEST_F(IncludeDiagnosticsAfterUpdates, AnEditQueuedBeforeTheIndexIsTheTextTheyAreOf) {
+  tree.file("P/src/P.jl", "module P\ninclude(\"util.jl\")\nend\n");
+  tree.file("P/src/util.jl", "include(\"gone.jl\")\n");
+  make_state(PositionEncoding::Utf16);
+  load();
+  const std::string gone = "1 0:9-0:16 cannot resolve include: \"gone.jl\" was not found";
+  EXPECT_EQ(take(), (std::vector<std::string>{"include P/src/util.jl 1", gone, "refresh", "inlay refresh"}));
+  const std::string edited = "module P\ninclude(\"helpers.jl\")\nend\n";
+  tree.file("P/src/P.jl", edited);
+  std::filesystem::rename(tree / "P/src/util.jl", tree / "P/src/helpers.jl");
+  ASSERT_TRUE(updates.sender.send(analysis_fixture::document_update("P.jl", edited, 1, std::nullopt, tree / "P/src")));
+  env::LibraryIndex again = db::fixture::fixture_index({{"P", tree / "P"}});
+  state->apply_library(LibraryUpdate{LibraryUpdate::Package{"P", again.packages.at("P")}}, updates.receiver);
+  EXPECT_EQ(take(), (std::vector<std::string>{"include P/src/helpers.jl 1", gone, "include P/src/util.jl 0",
+                                              "refresh"}));
+  EXPECT_TRUE(pool.receiver.has_queued());
 }
 
 TEST_F(IncludeDiagnosticsAfterUpdates, PulledDiagnosticsTakeTheListOfTheirOwnFile) {
