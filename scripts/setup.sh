@@ -30,29 +30,36 @@ quelm_ensure_packages() {
 }
 
 # Whether anything in the repository (outside .git and the build folders)
-# changed since the build of DIR last succeeded; an added or removed file
-# changes its folder.
+# changed since the build stamped STAMP last succeeded; an added or removed
+# file changes its folder.
 quelm_sources_changed() {
-  local stamp=$1/.quelm-built
+  local stamp=$1
   [ -f "$stamp" ] || return 0
   [ -n "$(find "$QUELM_ROOT" \( -name .git -o -path "$QUELM_ROOT/build*" \) -prune -o -newer "$stamp" -print -quit)" ]
 }
 
 # quelm_build DIR [cmake options...]: configures DIR once, then builds it when
 # a source changed. It stays silent when there is nothing to do: the build's
-# own output shows only when it builds something or fails.
+# own output shows only when it builds something or fails. With the array
+# QUELM_BUILD_TARGETS set it builds only those targets, under a stamp of
+# their own.
 quelm_build() {
   local dir=$1; shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$QUELM_ROOT" -B "$dir" -G Ninja "$@" >&2
   fi
-  quelm_sources_changed "$dir" || return 0
+  local targets=() stamp=$dir/.quelm-built
+  if [ -n "${QUELM_BUILD_TARGETS+set}" ] && [ ${#QUELM_BUILD_TARGETS[@]} -gt 0 ]; then
+    targets=(--target "${QUELM_BUILD_TARGETS[@]}")
+    stamp=$dir/.quelm-built-$(printf '%s\n' "${QUELM_BUILD_TARGETS[@]}" | sort | cksum | cut -d' ' -f1)
+  fi
+  quelm_sources_changed "$stamp" || return 0
   # Stamped with the time the build began: a file saved while it runs counts as changed next time.
-  touch "$dir/.quelm-building"
+  touch "$stamp.building"
   # QUELM_BUILD_JOBS=N caps the parallel jobs on a shared machine.
-  cmake --build "$dir" -- -j"${QUELM_BUILD_JOBS:-$(nproc)}" 2>&1 |
+  cmake --build "$dir" "${targets[@]}" -- -j"${QUELM_BUILD_JOBS:-$(nproc)}" 2>&1 |
     { grep -v -e '^ninja: no work to do\.$' -e '^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$' || true; } >&2
-  mv "$dir/.quelm-building" "$dir/.quelm-built"
+  mv "$stamp.building" "$stamp"
 }
 
 # Installs the pinned protocol client packages of the Node tests into
