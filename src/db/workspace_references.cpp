@@ -8,6 +8,7 @@
 #include "db/project_queries.hpp"
 #include "db/semantic_queries.hpp"
 #include "db/workspace_script_queries.hpp"
+#include "semantic/inner_constructors.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
@@ -82,6 +83,11 @@ class OccurrenceCollector {
         std::vector<Occurrence>& list = list_of(semantic::Name(*name), module_path, macro, package.package);
         list.push_back({binding.start, binding.end, 1, true});
         for (uint32_t reference : references.of(id)) list.push_back(use_of(model_.references[reference]));
+        // A type's constructors in its own body are methods of the type.
+        for (semantic::BindingId inner : semantic::inner_constructors(model_, id)) {
+          list.push_back({model_.bindings[inner].start, model_.bindings[inner].end, 1, false});
+          for (uint32_t reference : references.of(inner)) list.push_back(use_of(model_.references[reference]));
+        }
       }
     }
   }

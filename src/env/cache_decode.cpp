@@ -237,6 +237,11 @@ bool read_using(Reader& in, UsingSummary& entry) {
   return in.varint32(entry.relative_level) && read_texts(in, entry.path);
 }
 
+bool read_import(Reader& in, ImportSummary& entry) {
+  return in.text(entry.name) && in.text(entry.source_name) && in.varint32(entry.relative_level) &&
+         read_texts(in, entry.path) && read_location(in, entry.location);
+}
+
 bool read_module(Reader& in, ModuleSummary& module, uint32_t depth) {
   bool read = in.text(module.name) && in.flag(module.is_bare) && read_location(in, module.location) &&
               read_doc(in, module.doc) && read_list(in, module.names, read_name) &&
@@ -248,7 +253,7 @@ bool read_module(Reader& in, ModuleSummary& module, uint32_t depth) {
     return depth < MAX_CACHE_NESTING && with_stack_room([&] { return read_module(r, submodule, depth + 1); });
   };
   return read_list(in, module.submodules, read_submodule) && read_list(in, module.usings, read_using) &&
-         read_texts(in, module.imported_names);
+         read_texts(in, module.imported_names) && read_list(in, module.imports, read_import);
 }
 
 bool read_issue(Reader& in, HarvestIssue& issue) {

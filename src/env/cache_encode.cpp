@@ -185,6 +185,14 @@ void write_using(Writer& out, const UsingSummary& entry) {
   write_texts(out, entry.path);
 }
 
+void write_import(Writer& out, const ImportSummary& entry) {
+  out.text(entry.name);
+  out.text(entry.source_name);
+  out.varint(entry.relative_level);
+  write_texts(out, entry.path);
+  write_location(out, entry.location);
+}
+
 void write_module(Writer& out, const ModuleSummary& module, uint32_t depth) {
   out.text(module.name);
   out.flag(module.is_bare);
@@ -204,6 +212,7 @@ void write_module(Writer& out, const ModuleSummary& module, uint32_t depth) {
   }
   write_list(out, module.usings, write_using);
   write_texts(out, module.imported_names);
+  write_list(out, module.imports, write_import);
 }
 
 struct IssueWriter {

@@ -59,6 +59,10 @@ class ProgramWalk {
     for (const auto& [below, scope] : file->modules) {
       semantic::HostModule& module = program_.modules[joined(module_path, below)];
       for (const semantic::Name& name : scope.names) module.names.emplace(name.view());
+      for (const semantic::ImportSummary& entry : scope.imports) {
+        module.imports.push_back(entry);
+        module.imports.back().location.path = path.string();
+      }
     }
     in_progress_.insert(path);
     stack_.push_back({path, std::move(module_path), std::move(file), 0});

@@ -9,6 +9,7 @@
 #include "ide/file_resolve_context.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/stored_text.hpp"
+#include "semantic/inner_constructors.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/visible_names.hpp"
 #include "text/uri.hpp"
@@ -34,6 +35,7 @@ db::WorkspaceSymbolKey key_of(semantic::SymbolKey symbol) {
 // workspace package's name.
 std::optional<db::WorkspaceSymbolKey> bound_symbol(const semantic::ResolveContext& context,
                                                    semantic::BindingId binding) {
+  binding = semantic::type_or_binding(context.model, binding);
   if (context.package_root) {
     if (auto symbol = semantic::binding_symbol(context.model, binding, context)) return key_of(*symbol);
   }
@@ -87,6 +89,10 @@ bool position_less(const protocol::LspPosition& a, const protocol::LspPosition& 
 
 uint32_t offset_of(const text::LineIndex& index, protocol::LspPosition position, text::PositionEncoding encoding) {
   return static_cast<uint32_t>(text::position_to_offset(index, position.line, position.character, encoding));
+}
+
+bool refers_to_any(const semantic::Reference& reference, const std::vector<semantic::BindingId>& bindings) {
+  return reference.binding && std::ranges::find(bindings, *reference.binding) != bindings.end();
 }
 
 void check_binding(const SemanticModel& model, semantic::BindingId binding) {
@@ -150,10 +156,13 @@ std::optional<std::vector<protocol::LspLocation>> file_references(const Semantic
   if (!binding) return std::nullopt;
   check_binding(model, *binding);
   std::vector<std::pair<uint32_t, uint32_t>> ranges;
-  const semantic::Binding& bound = model.bindings[*binding];
+  std::vector<semantic::BindingId> bindings = semantic::binding_with_constructors(model, *binding);
+  const semantic::Binding& bound = model.bindings[bindings.front()];
   if (include_declaration) ranges.emplace_back(bound.start, bound.end);
+  for (size_t i = 1; i < bindings.size(); ++i)
+    ranges.emplace_back(model.bindings[bindings[i]].start, model.bindings[bindings[i]].end);
   for (const semantic::Reference& reference : model.references) {
-    if (reference.binding == *binding) ranges.emplace_back(reference.start, reference.end);
+    if (refers_to_any(reference, bindings)) ranges.emplace_back(reference.start, reference.end);
   }
   std::stable_sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<protocol::LspLocation> locations;
@@ -182,10 +191,11 @@ std::optional<std::vector<DocumentHighlight>> document_highlights(const Semantic
     HighlightKind kind;
   };
   std::vector<Mark> marks;
-  const semantic::Binding& bound = model.bindings[*binding];
-  marks.push_back({bound.start, bound.end, HighlightKind::Write});
+  std::vector<semantic::BindingId> bindings = semantic::binding_with_constructors(model, *binding);
+  for (semantic::BindingId id : bindings)
+    marks.push_back({model.bindings[id].start, model.bindings[id].end, HighlightKind::Write});
   for (const semantic::Reference& reference : model.references) {
-    if (reference.binding != *binding) continue;
+    if (!refers_to_any(reference, bindings)) continue;
     bool write = reference.access != semantic::ReferenceAccess::Read;
     marks.push_back({reference.start, reference.end, write ? HighlightKind::Write : HighlightKind::Read});
   }

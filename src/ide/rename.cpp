@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "semantic/inner_constructors.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse.hpp"
@@ -70,11 +71,14 @@ std::optional<protocol::WorkspaceEdit> rename_edits(const semantic::SemanticMode
                                                     const std::string& new_name, text::PositionEncoding encoding) {
   std::optional<semantic::BindingId> chosen = binding_to_rename(model, offset);
   if (!chosen) return std::nullopt;
-  const semantic::Binding& binding = model.bindings.at(*chosen);
+  std::vector<semantic::BindingId> renamed = semantic::binding_with_constructors(model, *chosen);
   std::vector<protocol::TextEdit> edits;
-  edits.push_back({lsp_range_of(index, binding.start, binding.end, encoding), new_name});
+  for (semantic::BindingId id : renamed) {
+    const semantic::Binding& binding = model.bindings.at(id);
+    edits.push_back({lsp_range_of(index, binding.start, binding.end, encoding), new_name});
+  }
   for (const semantic::Reference& reference : model.references) {
-    if (reference.binding == semantic::OptionalBindingId(*chosen)) {
+    if (reference.binding && std::ranges::find(renamed, *reference.binding) != renamed.end()) {
       edits.push_back({lsp_range_of(index, reference.start, reference.end, encoding), new_name});
     }
   }

@@ -13,5 +13,7 @@ inline constexpr int32_t INTERNAL_ERROR = -32603;
 inline constexpr int32_t SERVER_NOT_INITIALIZED = -32002;
 inline constexpr int32_t REQUEST_CANCELLED = -32800;
 inline constexpr int32_t CONTENT_MODIFIED = -32801;
+// A request that is valid but cannot be carried out; the message says why.
+inline constexpr int32_t REQUEST_FAILED = -32803;
 
 }  // namespace quelm::protocol

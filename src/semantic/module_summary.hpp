@@ -205,6 +205,19 @@ struct UsingSummary {
   friend bool operator==(const UsingSummary&, const UsingSummary&) = default;
 };
 
+// A name a module takes from another by name: `using ..P: foo` binds `foo`
+// from `..P`; `import A.B.f as g` binds `g`, the `f` of `A.B`. Whole-module
+// forms (`using A`, `import .B`) bind a module and are not listed.
+struct ImportSummary {
+  std::string name;         // the name bound: the alias, else `source_name`
+  std::string source_name;  // the name in the source module, "@m" for a macro
+  uint32_t relative_level = 0;
+  std::vector<std::string> path;  // the source module
+  SourceLocation location;        // of `source_name` in the statement
+
+  friend bool operator==(const ImportSummary&, const ImportSummary&) = default;
+};
+
 struct ModuleSummary {
   std::string name;  // empty for the root of one file's summary
   bool is_bare = false;
@@ -218,6 +231,7 @@ struct ModuleSummary {
   std::vector<ModuleSummary> submodules;
   std::vector<UsingSummary> usings;
   std::vector<std::string> imported_names;  // what `import` and `using` bind
+  std::vector<ImportSummary> imports;       // where the names taken by name come from
 
   friend bool operator==(const ModuleSummary&, const ModuleSummary&) = default;
 };

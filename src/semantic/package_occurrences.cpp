@@ -8,6 +8,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "semantic/import_origin.hpp"
 #include "semantic/resolve/scope_walk.hpp"
 #include "semantic/summary_lookups.hpp"
 
@@ -62,19 +63,21 @@ std::optional<PackageModule> module_of(const ResolveContext& context, std::strin
 // leaves the workspace or names no module.
 std::optional<PackageModule> package_path_target(const ResolveContext& context, const ModulePath& from, uint32_t dots,
                                                  std::span<const Name> segments) {
-  ModulePath path;
-  std::string_view package;
+  std::vector<std::string_view> views;
+  views.reserve(segments.size());
+  for (const Name& segment : segments) views.push_back(segment.view());
+  std::optional<PackageModuleRef> target;
   if (dots > 0) {
-    if (!in_package(context) || dots - 1 > from.size()) return std::nullopt;
-    path.assign(from.begin(), from.end() - (dots - 1));
-    package = context.package_root->name;
+    if (!in_package(context)) return std::nullopt;
+    const ModuleSummary* here = package_module(context, from);
+    if (!here) return std::nullopt;
+    target = module_at_path(context, PackageModuleRef{context.package_name, from, here}, dots, views);
   } else {
     if (segments.empty()) return std::nullopt;
-    package = segments.front().view();
-    segments = segments.subspan(1);
+    target = module_at_path(context, PackageModuleRef{}, 0, views);
   }
-  path.insert(path.end(), segments.begin(), segments.end());
-  return module_of(context, package, std::move(path));
+  if (!target || !workspace_root(context, target->package)) return std::nullopt;
+  return PackageModule{std::move(target->package), std::move(target->path), target->module};
 }
 
 std::vector<Name> names_of(const std::vector<std::string>& texts) {
@@ -94,59 +97,43 @@ std::optional<Resolution> exported_global(const std::optional<PackageModule>& ta
   return resolution;
 }
 
+// The origin when it is a global of a workspace package.
+std::optional<PackageSymbol> in_workspace_only(const ResolveContext& context, std::optional<PackageSymbol> symbol) {
+  if (!symbol || !workspace_root(context, symbol->package)) return std::nullopt;
+  return symbol;
+}
+
+std::optional<PackageSymbol> workspace_origin(const ResolveContext& context, const PackageModule& in,
+                                              std::string_view key) {
+  return in_workspace_only(context, origin_in_module(context, PackageModuleRef{in.package, in.path, in.module}, key));
+}
+
 // One imported name of an import statement.
 struct ImportItem {
   PackageSymbol symbol;
   uint32_t start = 0;  // the name, a macro's without its "@"
   uint32_t end = 0;
-  uint32_t bound_start = 0;  // where the binding it makes starts
+  const ModelImportItem* item = nullptr;
   ScopeId scope = 0;
   bool renamed = false;
 };
 
-bool is_macro_key(std::string_view key) { return key.starts_with('@'); }
-
-// The item when the module declares what it names.
-std::optional<ImportItem> declared_item(const std::optional<PackageModule>& target, std::string_view key,
-                                        uint32_t key_start, const ImportDecl& decl, bool renamed) {
-  if (!target) return std::nullopt;
-  bool macro = is_macro_key(key);
-  if (!module_declares(*target->module, key, macro)) return std::nullopt;
-  uint32_t name_start = key_start + (macro ? 1 : 0);
-  return ImportItem{PackageSymbol{target->path, std::string(key), macro, target->package},
-                    name_start,
-                    static_cast<uint32_t>(key_start + key.size()),
-                    key_start,
-                    decl.scope,
-                    renamed};
-}
-
-// The items of the file's imports that name a global of a workspace
-// package module: `using ..N: f, g as h`, `import ..N.f`, `using W: f`. A
-// renamed path item's name cannot be placed without the text and is left
-// out.
+// The items of the file's imports whose origin is a global of a workspace
+// package module: `using ..N: f, g as h`, `import ..N.f`, `using W: f`,
+// `using .A: f` in a script that loads A. An item the statement does not
+// place (`import ..N.f as g`) is left out.
 template <class Visit>
 void for_each_import_item(const ResolveContext& context, Visit&& visit) {
   for (const ImportDecl& decl : context.model.imports) {
-    ModulePath from = package_module_at(context, decl.scope);
-    if (decl.names) {
-      std::optional<PackageModule> target = package_path_target(context, from, decl.relative_dots, decl.module_path);
-      if (!target) continue;
-      for (const ImportedName& item : *decl.names) {
-        std::string_view key = item.name.view();
-        if (item.end - item.start < key.size()) continue;
-        if (auto found = declared_item(target, key, item.start, decl, item.alias.has_value())) visit(*found);
-      }
-      continue;
+    for (const ModelImportItem& item : import_items_of(decl)) {
+      if (item.source_start == item.source_end) continue;
+      std::optional<PackageModuleRef> source = module_at_path_from(context, decl.scope, item.dots, item.source_path);
+      if (!source) continue;
+      std::optional<PackageSymbol> origin = in_workspace_only(context, origin_in_module(context, *source, item.source));
+      if (!origin) continue;
+      uint32_t start = item.source_start + (origin->is_macro ? 1 : 0);
+      visit(ImportItem{std::move(*origin), start, item.source_end, &item, decl.scope, item.bound != item.source});
     }
-    if (decl.alias || decl.module_path.empty()) continue;
-    std::span<const Name> path(decl.module_path);
-    std::string_view key = path.back().view();
-    if (decl.end - decl.start < key.size()) continue;
-    std::optional<PackageModule> target =
-        package_path_target(context, from, decl.relative_dots, path.first(path.size() - 1));
-    if (auto found = declared_item(target, key, decl.end - static_cast<uint32_t>(key.size()), decl, false))
-      visit(*found);
   }
 }
 
@@ -196,9 +183,10 @@ void add_qualified_occurrences(const ResolveContext& context, std::vector<Packag
         binds_other_than_module(context.model, read.scope, leading.front().view()))
       continue;
     std::optional<PackageModule> target = qualified_target(context, package_module_at(context, read.scope), leading);
-    if (!target || !module_declares(*target->module, name, false)) continue;
-    out.push_back({read.end - static_cast<uint32_t>(name.size()), read.end,
-                   PackageSymbol{std::move(target->path), std::string(name), false, std::move(target->package)}, false});
+    if (!target) continue;
+    std::optional<PackageSymbol> origin = workspace_origin(context, *target, name);
+    if (!origin) continue;
+    out.push_back({read.end - static_cast<uint32_t>(name.size()), read.end, std::move(*origin), false});
   }
 }
 
@@ -206,14 +194,17 @@ void add_export_occurrences(const ResolveContext& context, std::vector<PackageOc
   if (!in_package(context)) return;
   for (const ExportDecl& entry : context.model.exports) {
     std::string_view key = entry.name.view();
-    bool macro = is_macro_key(key);
+    bool macro = key.starts_with('@');
     uint32_t identifier = static_cast<uint32_t>(macro ? key.size() - 1 : key.size());
     if (entry.end < entry.start || entry.end - entry.start < identifier) continue;
     ModulePath path = package_module_at(context, entry.scope);
     const ModuleSummary* module = package_module(context, path);
-    if (!module || !module_declares(*module, key, macro)) continue;
-    out.push_back({entry.end - identifier, entry.end,
-                   PackageSymbol{std::move(path), std::string(key), macro, context.package_root->name}, false});
+    if (!module) continue;
+    // A name the module declares, or one it re-exports: the declaration's.
+    std::optional<PackageSymbol> origin =
+        workspace_origin(context, PackageModule{context.package_name, std::move(path), module}, key);
+    if (!origin) continue;
+    out.push_back({entry.end - identifier, entry.end, std::move(*origin), false});
   }
 }
 
@@ -233,60 +224,12 @@ std::unordered_map<BindingId, PackageSymbol> import_binding_symbols(const Resolv
     if (item.renamed) return;
     for (BindingId id : context.model.scopes[item.scope].bindings) {
       const Binding& binding = context.model.bindings[id];
-      if (binding.kind == BindingKind::Import && binding.start == item.bound_start) symbols.emplace(id, item.symbol);
+      if (binding.kind == BindingKind::Import && binding.name.view() == item.item->bound &&
+          item.item->start <= binding.start && binding.start <= item.item->end)
+        symbols.emplace(id, item.symbol);
     }
   });
   return symbols;
-}
-
-// The path of the whole-module using whose exports give the key at the
-// scope, searched in resolution's order: the first host's module for a file
-// of script programs (the hosts agree, or there would be no answer), then
-// the file's visible usings, then those of its package module.
-std::optional<std::vector<std::string>> exporting_using_path(const ResolveContext& context, ScopeId scope,
-                                                             std::string_view key) {
-  auto exports_key = [&](const UsingSummary& entry) {
-    std::optional<UsingModule> target = resolve_using_entry(context.library, entry);
-    return target && module_exports_name(*target->module, key);
-  };
-  if (context.hosts && !context.hosts->empty()) {
-    const ScriptHost& host = context.hosts->front();
-    HostPath path = host.module_path;
-    for (const Name& segment : scope_module_path(context.model, scope)) path.emplace_back(segment.view());
-    auto module = host.program->modules.find(path);
-    if (module != host.program->modules.end()) {
-      for (const UsingSummary& entry : module->second.usings)
-        if (exports_key(entry)) return entry.path;
-    }
-  }
-  for (const ImportDecl& decl : context.model.imports) {
-    std::optional<UsingModule> target = resolve_import_path(context.model, context.library, decl, scope);
-    if (target && module_exports_name(*target->module, key)) return path_texts(decl.module_path);
-  }
-  if (!in_package(context)) return std::nullopt;
-  const ModuleSummary* module = package_module(context, package_module_at(context, scope));
-  if (!module) return std::nullopt;
-  for (const UsingSummary& entry : module->usings)
-    if (exports_key(entry)) return entry.path;
-  return std::nullopt;
-}
-
-// The module of the package that declares what `target` exports: the
-// target itself, or a module below it that a relative `using` of it brings
-// in (`using .Sub; export f`).
-std::optional<ModulePath> declaring_module(const ModuleSummary& root, const ModulePath& target, std::string_view key,
-                                           bool is_macro) {
-  const ModuleSummary* module = find_module_summary(root, path_texts(target));
-  if (!module) return std::nullopt;
-  if (module_declares(*module, key, is_macro)) return target;
-  for (const UsingSummary& entry : module->usings) {
-    if (entry.relative_level == 0 || entry.relative_level - 1 > target.size()) continue;
-    ModulePath path(target.begin(), target.end() - (entry.relative_level - 1));
-    for (const std::string& segment : entry.path) path.emplace_back(segment);
-    const ModuleSummary* used = find_module_summary(root, path_texts(path));
-    if (used && module_declares(*used, key, is_macro) && module_exports_name(*used, key)) return path;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -320,24 +263,11 @@ Resolution resolve_in_package(const ResolveContext& context, std::string_view na
 std::optional<PackageSymbol> workspace_symbol(const ResolveContext& context, std::string_view name, uint32_t offset,
                                               bool is_macro) {
   if (!in_workspace(context)) return std::nullopt;
-  Resolution found = resolve_in_package(context, name, offset, is_macro);
-  if (found.kind == ResolutionKind::ModuleGlobal && in_package(context))
-    return PackageSymbol{std::move(found.module_path), std::move(found.name), is_macro, context.package_root->name};
-  if (found.kind != ResolutionKind::UsingExport || context.workspaces.empty()) return std::nullopt;
-  std::optional<std::vector<std::string>> path =
-      exporting_using_path(context, innermost_scope(context.model, offset), found.name);
-  if (!path || path->empty()) return std::nullopt;
-  const ModuleSummary* root = workspace_root(context, path->front());
-  if (!root) return std::nullopt;
-  ModulePath target;
-  for (size_t i = 1; i < path->size(); ++i) target.emplace_back((*path)[i]);
-  std::optional<ModulePath> declared = declaring_module(*root, target, found.name, is_macro);
-  if (!declared) return std::nullopt;
-  return PackageSymbol{std::move(*declared), std::move(found.name), is_macro, std::move(path->front())};
+  return in_workspace_only(context, resolve_origin(context, name, offset, is_macro));
 }
 
 const ModuleSummary* package_symbol_module(const ResolveContext& context, const PackageSymbol& symbol) {
-  const ModuleSummary* root = workspace_root(context, symbol.package);
+  const ModuleSummary* root = package_root_named(context, symbol.package);
   return root ? find_module_summary(*root, path_texts(symbol.module_path)) : nullptr;
 }
 
@@ -346,7 +276,9 @@ std::optional<PackageSymbol> import_binding_symbol(const ResolveContext& context
   const Binding& bound = context.model.bindings[binding];
   std::optional<PackageSymbol> symbol;
   for_each_import_item(context, [&](const ImportItem& item) {
-    if (!symbol && !item.renamed && item.scope == bound.scope && item.bound_start == bound.start) symbol = item.symbol;
+    if (!symbol && !item.renamed && item.scope == bound.scope && item.item->bound == bound.name.view() &&
+        item.item->start <= bound.start && bound.start <= item.item->end)
+      symbol = item.symbol;
   });
   return symbol;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "semantic/dynamic_code.hpp"
+#include "semantic/import_origin.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 
@@ -80,6 +81,18 @@ void add_usings(const SemanticModel& model, ModuleMap& modules, std::vector<Keye
   }
 }
 
+// The names the model's imports take by name, under their module paths.
+void add_imports(const SemanticModel& model, ModuleMap& modules) {
+  for (const ImportDecl& record : model.imports) {
+    for (const ModelImportItem& item : import_items_of(record)) {
+      ImportSummary entry{
+          std::string(item.bound), std::string(item.source), item.dots, {}, {{}, item.source_start, item.source_end}};
+      for (const Name& segment : item.source_path) entry.path.emplace_back(segment.view());
+      modules[scope_module_path(model, record.scope)].imports.push_back(std::move(entry));
+    }
+  }
+}
+
 }  // namespace
 
 ScriptFile assemble_file_model(const syntax::SyntaxNode& root, const SemanticModel& model,
@@ -96,6 +109,7 @@ ScriptFile assemble_file_model(const syntax::SyntaxNode& root, const SemanticMod
   script.events.reserve(events.size());
   for (KeyedEvent& keyed : events) script.events.push_back(std::move(keyed.event));
   add_definitions(model, script.modules);
+  add_imports(model, script.modules);
   script.includes = std::move(facts.includes);
   script.incomplete = !parsed_cleanly || facts.flags.uses_eval || facts.flags.has_dynamic_include;
   return script;

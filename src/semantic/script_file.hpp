@@ -22,6 +22,7 @@
 #include "semantic/include_calls.hpp"
 #include "semantic/model.hpp"
 #include "semantic/module_path.hpp"
+#include "semantic/module_summary.hpp"
 #include "syntax/syntax_tree.hpp"
 
 namespace quelm::semantic {
@@ -56,6 +57,9 @@ struct ModuleScope {
   // repeats; a macro with its "@". Every kind counts: globals, constants,
   // functions, types, modules and imports.
   std::vector<Name> names;
+  // The names the module takes from others by name, in source order; the
+  // locations hold offsets of the file, no path.
+  std::vector<ImportSummary> imports;
 
   bool defines(std::string_view name) const;
 

@@ -140,6 +140,14 @@ json name_json(const NameEntry& entry) {
 
 json using_json(const UsingSummary& used) { return {{"relative_level", used.relative_level}, {"path", used.path}}; }
 
+json import_json(const ImportSummary& entry) {
+  return {{"name", entry.name},
+          {"source_name", entry.source_name},
+          {"relative_level", entry.relative_level},
+          {"path", entry.path},
+          {"location", location_json(entry.location)}};
+}
+
 json module_json(const ModuleSummary& summary) {
   return {{"name", summary.name},
           {"is_bare", summary.is_bare},
@@ -152,7 +160,8 @@ json module_json(const ModuleSummary& summary) {
           {"macros", list_json(summary.macros, macro_json)},
           {"submodules", list_json(summary.submodules, module_json)},
           {"usings", list_json(summary.usings, using_json)},
-          {"imported_names", summary.imported_names}};
+          {"imported_names", summary.imported_names},
+          {"imports", list_json(summary.imports, import_json)}};
 }
 
 json issue_json(const HarvestIssue& issue) {

@@ -158,6 +158,18 @@ struct ImportClauses {
 };
 ImportClauses parse_import_clauses(const SyntaxNode& statement);
 
+// A name a statement takes from a module by name: each item after a colon
+// (`using ..P: foo, bar as b`), and each path of an `import` that names a
+// member (`import A.f`, `import ..g`). Pointers into the clauses; an
+// interpolated entry gives none.
+struct ImportedItem {
+  const PathSegment* bound = nullptr;   // the alias, else the source name
+  const PathSegment* source = nullptr;  // the name in the source module
+  std::vector<const PathSegment*> source_path;
+  uint32_t relative_level = 0;
+};
+std::vector<ImportedItem> imported_items(const ImportClauses& clauses, bool is_import);
+
 // ----- statements (builder/statement_helpers.cpp)
 
 // The statements of a body (a BLOCK, a clause, the root): its child elements

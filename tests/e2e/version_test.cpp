@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "cli_runner.hpp"
@@ -13,5 +15,5 @@ TEST(Cli, PrintsVersion) {
 // Cache files of another program version are never read.
 TEST(Cli, LibraryCacheIsStampedWithTheVersion) {
   EXPECT_EQ(quelm::env::cache_stamp(), "quelm@" QUELM_VERSION);
-  EXPECT_EQ(quelm::env::versioned_cache_dir_name(), "v5-" QUELM_VERSION);
+  EXPECT_EQ(quelm::env::versioned_cache_dir_name(), "v" + std::to_string(quelm::env::CACHE_FORMAT) + "-" QUELM_VERSION);
 }

@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "db/library_lookups.hpp"
+#include "ide/definition/import_lines.hpp"
 #include "ide/definition/library_definitions.hpp"
 #include "ide/dotted_receiver.hpp"
+#include "semantic/import_origin.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/summary_lookups.hpp"
 
@@ -57,13 +59,32 @@ std::vector<LspLocation> builtin_export_targets(const DefinitionScope& scope, co
                                   scope.encoding);
 }
 
-// A binding of the file, or the global an import binding of a package
-// module's name stands for.
+// A binding of the file, or the declaration an import binding stands for.
 std::vector<LspLocation> bound_targets(const DefinitionScope& scope, semantic::BindingId binding) {
   const semantic::ResolveContext& context = scope.file.get();
-  if (std::optional<semantic::PackageSymbol> symbol = semantic::import_binding_symbol(context, binding))
-    return workspace_global_targets(scope, *symbol);
+  if (std::optional<semantic::PackageSymbol> symbol = semantic::import_binding_origin(context, binding)) {
+    std::vector<LspLocation> targets = workspace_global_targets(scope, *symbol);
+    if (!targets.empty()) return targets;
+  }
   return binding_definition_locations(context.model, scope.uri, binding, scope.index, scope.encoding);
+}
+
+// A name the file sees through another module's imports or re-exports.
+std::vector<LspLocation> origin_targets(const DefinitionScope& scope, std::string_view name, uint32_t offset,
+                                        bool is_macro) {
+  std::optional<semantic::PackageSymbol> symbol = semantic::resolve_origin(scope.file.get(), name, offset, is_macro);
+  if (!symbol) return {};
+  return workspace_global_targets(scope, *symbol);
+}
+
+// The declaration's locations, then the import the name comes through
+// when it is not among them.
+std::vector<LspLocation> with_import_lines(const DefinitionScope& scope, std::vector<LspLocation> targets,
+                                           uint32_t offset) {
+  for (LspLocation& line : import_line_locations(scope, offset)) {
+    if (std::find(targets.begin(), targets.end(), line) == targets.end()) targets.push_back(std::move(line));
+  }
+  return targets;
 }
 
 }  // namespace
@@ -103,8 +124,13 @@ std::vector<LspLocation> definition_targets(const DefinitionScope& scope, std::s
   semantic::Resolution resolution = semantic::resolve_in_package(context, name, offset, is_macro);
   switch (resolution.kind) {
     case semantic::ResolutionKind::Binding: return bound_targets(scope, resolution.binding);
-    case semantic::ResolutionKind::ModuleGlobal:
-      return package_global_targets(scope, resolution.module_path, resolution.name);
+    case semantic::ResolutionKind::ModuleGlobal: {
+      std::vector<LspLocation> targets = package_global_targets(scope, resolution.module_path, resolution.name);
+      if (!targets.empty()) return targets;
+      return origin_targets(scope, name, offset, is_macro);
+    }
+    case semantic::ResolutionKind::ModuleImportedName:
+    case semantic::ResolutionKind::HostModuleGlobal: return origin_targets(scope, name, offset, is_macro);
     case semantic::ResolutionKind::UsingExport: {
       std::vector<LspLocation> through_imports = resolve_target_locations(
           library_definition(context.model.imports, scope.snapshot, resolution.module, resolution.name),
@@ -115,7 +141,7 @@ std::vector<LspLocation> definition_targets(const DefinitionScope& scope, std::s
       // package declares it.
       if (std::optional<semantic::PackageSymbol> symbol = semantic::workspace_symbol(context, name, offset, is_macro))
         return workspace_global_targets(scope, *symbol);
-      return {};
+      return origin_targets(scope, name, offset, is_macro);
     }
     case semantic::ResolutionKind::BuiltinExport: return builtin_export_targets(scope, resolution.module, resolution.name);
     default: return {};
@@ -174,8 +200,10 @@ std::vector<LspLocation> goto_definition(const DefinitionScope& scope, uint32_t 
   for (const semantic::Reference& reference : model.references) {
     if (reference.start > offset) break;
     if (!holds(reference.start, reference.end, offset)) continue;
-    if (reference.binding) return bound_targets(scope, *reference.binding);
-    return definition_targets(scope, reference.name.view(), offset, reference.is_macro);
+    std::vector<LspLocation> targets =
+        reference.binding ? bound_targets(scope, *reference.binding)
+                          : definition_targets(scope, reference.name.view(), offset, reference.is_macro);
+    return with_import_lines(scope, std::move(targets), offset);
   }
   for (semantic::BindingId id = 0; id < model.bindings.size(); ++id) {
     if (holds(model.bindings[id].start, model.bindings[id].end, offset)) return bound_targets(scope, id);

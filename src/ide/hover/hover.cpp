@@ -11,6 +11,7 @@
 #include "ide/hover/docstring_code.hpp"
 #include "ide/hover/documentation.hpp"
 #include "ide/using_modules.hpp"
+#include "semantic/import_origin.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
@@ -99,12 +100,35 @@ std::optional<std::string> module_member_hover(const HoverSource& source, std::s
   return julia_code_block(render_method_signatures(merged), docstring);
 }
 
+// The declaration of a package's global where its module declares it: a
+// name the file imports, or that a script including the file brings in.
+std::optional<std::string> workspace_declaration(const semantic::ResolveContext& context,
+                                                 const semantic::PackageSymbol& symbol) {
+  const ModuleSummary* module = semantic::package_symbol_module(context, symbol);
+  if (!module) return std::nullopt;
+  return render_declaration(*module, symbol.name);
+}
+
+// `P.f` where the package's module `P` has `f` from another module and
+// exports it: the declaration there.
+std::optional<std::string> reexported_member_hover(const HoverSource& source, std::span<const std::string> path,
+                                                   std::string_view name) {
+  semantic::ResolveContext context = resolve_context(source);
+  std::vector<std::string_view> views(path.begin(), path.end());
+  std::optional<semantic::PackageModuleRef> module = semantic::module_at_path(context, {}, 0, views);
+  if (!module || !semantic::module_exports_name(*module->module, name)) return std::nullopt;
+  std::optional<semantic::PackageSymbol> symbol = semantic::origin_in_module(context, *module, name);
+  if (!symbol) return std::nullopt;
+  return workspace_declaration(context, *symbol);
+}
+
 // `M.f`, as module_member_hover shows it.
 std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments,
                                            uint32_t offset) {
   if (segments.empty()) return std::nullopt;
   std::vector<std::string> path = texts_of(segments.first(segments.size() - 1));
-  return module_member_hover(source, path, segments.back().view(), offset);
+  if (std::optional<std::string> text = module_member_hover(source, path, segments.back().view(), offset)) return text;
+  return reexported_member_hover(source, path, segments.back().view());
 }
 
 // A name exported by a sub-module that `using Package.Sub` brings in: the
@@ -125,26 +149,25 @@ std::optional<std::string> library_declaration(const HoverSource& source, const 
   return module_member_hover(source, path, resolution.name, offset);
 }
 
-// The declaration of a workspace package's global: where its module
-// declares it, also for a name that a script including the file brings in.
-std::optional<std::string> workspace_declaration(const semantic::ResolveContext& context,
-                                                 const semantic::PackageSymbol& symbol) {
-  const ModuleSummary* module = semantic::package_symbol_module(context, symbol);
-  if (!module) return std::nullopt;
-  return render_declaration(*module, symbol.name);
-}
-
-// A binding of the file; in a script of the workspace (a test file), an
-// import binding of a workspace package's global shows that global, while a
-// package's own files keep the binding's hover.
+// A binding of the file; an import binding shows the declaration it
+// stands for, where the module it names (or that module's own source)
+// declares it.
 std::string bound_hover(const HoverSource& source, semantic::BindingId binding) {
-  if (source.context && !source.context->package && !source.context->scripts.empty()) {
+  if (source.model.bindings[binding].kind == semantic::BindingKind::Import) {
     semantic::ResolveContext context = resolve_context(source);
-    if (std::optional<semantic::PackageSymbol> symbol = semantic::import_binding_symbol(context, binding)) {
+    if (std::optional<semantic::PackageSymbol> symbol = semantic::import_binding_origin(context, binding)) {
       if (std::optional<std::string> text = workspace_declaration(context, *symbol)) return std::move(*text);
     }
   }
   return binding_hover_markdown(source.model, binding, source.text);
+}
+
+// A name the file sees through another module's imports or re-exports.
+std::optional<std::string> origin_declaration(const semantic::ResolveContext& context, std::string_view name,
+                                              uint32_t offset, bool is_macro) {
+  std::optional<semantic::PackageSymbol> symbol = semantic::resolve_origin(context, name, offset, is_macro);
+  if (!symbol) return std::nullopt;
+  return workspace_declaration(context, *symbol);
 }
 
 std::optional<std::string> module_global_declaration(const HoverSource& source, const Resolution& resolution) {
@@ -190,23 +213,25 @@ protocol::LspPosition lsp_position(const text::LineIndex& index, uint32_t offset
 std::optional<std::string> hover_for_name(const HoverSource& source, std::string_view name, uint32_t offset,
                                           bool is_macro) {
   semantic::ResolveContext context = resolve_context(source);
-  Resolution resolution = semantic::resolve_name_in_hosts(context, name, offset, is_macro);
+  Resolution resolution = semantic::resolve_in_package(context, name, offset, is_macro);
   switch (resolution.kind) {
     case ResolutionKind::Binding:
       return bound_hover(source, resolution.binding);
     case ResolutionKind::ModuleGlobal:
-      return module_global_declaration(source, resolution);
+      if (std::optional<std::string> text = module_global_declaration(source, resolution)) return text;
+      return origin_declaration(context, name, offset, is_macro);
     case ResolutionKind::UsingExport:
       if (std::optional<semantic::PackageSymbol> symbol = semantic::workspace_symbol(context, name, offset, is_macro)) {
         if (std::optional<std::string> text = workspace_declaration(context, *symbol)) return text;
       }
       if (std::optional<std::string> text = library_declaration(source, resolution, offset)) return text;
-      return using_import_declaration(source, resolution);
+      if (std::optional<std::string> text = using_import_declaration(source, resolution)) return text;
+      return origin_declaration(context, name, offset, is_macro);
     case ResolutionKind::BuiltinExport:
       return library_declaration(source, resolution, offset);
     case ResolutionKind::HostModuleGlobal:
+    case ResolutionKind::ModuleImportedName: return origin_declaration(context, name, offset, is_macro);
     case ResolutionKind::Undetermined:
-    case ResolutionKind::ModuleImportedName:
     case ResolutionKind::Unresolved:
       break;
   }

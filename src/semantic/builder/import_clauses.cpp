@@ -147,4 +147,37 @@ ImportClauses parse_import_clauses(const SyntaxNode& statement) {
   return clauses;
 }
 
+std::vector<ImportedItem> imported_items(const ImportClauses& clauses, bool is_import) {
+  std::vector<ImportedItem> items;
+  auto item_of = [](const ImportPathEntry& entry) {
+    ImportedItem item;
+    item.source = &entry.segments.back();
+    item.bound = entry.alias ? &*entry.alias : item.source;
+    return item;
+  };
+  if (clauses.items) {
+    if (clauses.paths.size() != 1 || clauses.paths.front().interpolated) return items;
+    const ImportPathEntry& from = clauses.paths.front();
+    for (const ImportPathEntry& entry : *clauses.items) {
+      if (entry.interpolated || entry.segments.size() != 1) continue;
+      ImportedItem item = item_of(entry);
+      for (const PathSegment& segment : from.segments) item.source_path.push_back(&segment);
+      item.relative_level = from.relative_level;
+      items.push_back(std::move(item));
+    }
+    return items;
+  }
+  if (!is_import) return items;
+  for (const ImportPathEntry& entry : clauses.paths) {
+    if (entry.interpolated || entry.segments.empty()) continue;
+    // `import A` and `import .B` bring a module in by its own name.
+    if (entry.segments.size() == 1 && entry.relative_level == 0) continue;
+    ImportedItem item = item_of(entry);
+    for (size_t i = 0; i + 1 < entry.segments.size(); ++i) item.source_path.push_back(&entry.segments[i]);
+    item.relative_level = entry.relative_level;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
 }  // namespace quelm::semantic

@@ -62,11 +62,17 @@ void summarize_constants(const SummaryContext& context, ModuleSummary& summary, 
   }
 }
 
-void summarize_imports(ModuleSummary& summary, const SyntaxNode& statement) {
+void summarize_imports(const SummaryContext& context, ModuleSummary& summary, const SyntaxNode& statement) {
   ImportClauses clauses = parse_import_clauses(statement);
   const std::vector<ImportPathEntry>& entries = clauses.items ? *clauses.items : clauses.paths;
   for (const ImportPathEntry& entry : entries) {
     if (const PathSegment* segment = bound_segment(entry)) summary.imported_names.emplace_back(segment->text.view());
+  }
+  for (const ImportedItem& item : imported_items(clauses, statement.kind() == SyntaxKind::IMPORT_STMT)) {
+    std::vector<std::string> path;
+    for (const PathSegment* segment : item.source_path) path.emplace_back(segment->text.view());
+    summary.imports.push_back({std::string(item.bound->text.view()), std::string(item.source->text.view()),
+                               item.relative_level, std::move(path), location_of(context, item.source->range)});
   }
   if (clauses.items || statement.kind() != SyntaxKind::USING_STMT) return;
   for (const ImportPathEntry& entry : clauses.paths) {

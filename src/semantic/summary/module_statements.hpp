@@ -13,7 +13,7 @@ void summarize_constants(const SummaryContext& context, ModuleSummary& summary, 
                          std::optional<SummaryDocstring> doc);
 
 // The names `import` and `using` bind, and the modules `using` brings in whole.
-void summarize_imports(ModuleSummary& summary, const SyntaxNode& statement);
+void summarize_imports(const SummaryContext& context, ModuleSummary& summary, const SyntaxNode& statement);
 
 // The names of `export` and `public`.
 void summarize_exports(const SummaryContext& context, ModuleSummary& summary, const SyntaxNode& statement);

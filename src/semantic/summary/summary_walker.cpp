@@ -146,7 +146,7 @@ void summarize_statement(SummaryContext& context, ModuleBuilder& module, const S
     case SyntaxKind::MODULE_DEF: summarize_module(context, module, node, std::move(doc), top_level); return;
     case SyntaxKind::CONST_STMT: summarize_constants(context, module.summary, node, std::move(doc)); return;
     case SyntaxKind::IMPORT_STMT:
-    case SyntaxKind::USING_STMT: summarize_imports(module.summary, node); return;
+    case SyntaxKind::USING_STMT: summarize_imports(context, module.summary, node); return;
     case SyntaxKind::EXPORT_STMT:
     case SyntaxKind::PUBLIC_STMT: summarize_exports(context, module.summary, node); return;
     case SyntaxKind::MACRO_CALL: summarize_macro_call(context, module, node, doc, top_level); return;

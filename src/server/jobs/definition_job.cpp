@@ -8,6 +8,7 @@
 #include "db/library_lookups.hpp"
 #include "db/semantic_queries.hpp"
 #include "ide/definition/definition.hpp"
+#include "ide/definition/import_lines.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/references.hpp"
 #include "protocol/text_edit.hpp"
@@ -69,12 +70,18 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
     std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
     std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
     std::optional<db::WorkspaceSymbolKey> key = symbol_at_offset(context.snapshot, job.path, *model, offset);
-    if (key && names_own_function(context.snapshot, module, *key)) {
-      std::vector<LspLocation> methods = method_definitions(context, *key);
-      if (!methods.empty()) return methods;
-    }
+    bool own_function = key && names_own_function(context.snapshot, module, *key);
     FileResolveContext resolve(*model, library, std::move(module));
-    return goto_definition(DefinitionScope{context.snapshot, resolve, job.uri, index, context.encoding, file}, offset);
+    DefinitionScope scope{context.snapshot, resolve, job.uri, index, context.encoding, file};
+    if (own_function) {
+      std::vector<LspLocation> methods = method_definitions(context, *key);
+      if (!methods.empty()) {
+        // The import the name comes through follows its methods.
+        for (LspLocation& line : import_line_locations(scope, offset)) methods.push_back(std::move(line));
+        return methods;
+      }
+    }
+    return goto_definition(scope, offset);
   });
   if (stored) {
     job.responder.respond(definition_json(*stored));

@@ -13,11 +13,15 @@
 #include "ide/references.hpp"
 #include "ide/rename.hpp"
 #include "ide/rename_files.hpp"
+#include "ide/rename_refusal.hpp"
+#include "ide/stored_text.hpp"
 #include "protocol/error_codes.hpp"
 #include "protocol/text_edit.hpp"
 #include "protocol/workspace_edit.hpp"
+#include "semantic/model.hpp"
 #include "server/jobs/read_jobs.hpp"
 #include "server/jobs/stored_document.hpp"
+#include "server/responder.hpp"
 #include "text/uri.hpp"
 
 namespace quelm::server {
@@ -59,28 +63,79 @@ std::optional<std::pair<uint32_t, uint32_t>> own_occurrence_at(const db::DbSnaps
   return std::nullopt;
 }
 
+// What a rename request answers: a value (a range or an edit; none for a
+// name that nothing renames), or the reason it is refused.
+template <class Value>
+struct RenameAnswer {
+  std::optional<Value> value;
+  std::optional<std::string> refusal;
+};
+
+template <class Value>
+RenameAnswer<Value> refused(std::string reason) {
+  return {std::nullopt, std::move(reason)};
+}
+
+// The refusal of the file's own road: the binding under the cursor, and for
+// a global one, the file's evaluated quotes.
+std::optional<std::string> file_rename_refusal(const semantic::SemanticModel& model, uint32_t offset,
+                                               const std::filesystem::path& path, std::string_view text) {
+  if (std::optional<std::string> refusal = binding_rename_refusal(model, offset)) return refusal;
+  std::optional<semantic::BindingId> binding = binding_to_rename(model, offset);
+  if (!binding) return std::nullopt;
+  const semantic::Binding& bound = model.bindings[*binding];
+  if (!semantic::is_global_scope(model.scopes[bound.scope].kind)) return std::nullopt;
+  return evaluated_name_refusal(model, bound.name.view(), path, text);
+}
+
+template <class Value>
+void respond_rename(Responder& responder, const RenameAnswer<Value>& answer, nlohmann::json value) {
+  if (answer.refusal) {
+    responder.respond_error(protocol::REQUEST_FAILED, *answer.refusal);
+    return;
+  }
+  responder.respond(std::move(value));
+}
+
 }  // namespace
 
 void run_job(jobs::PrepareRename& job, const ReadContext& context) {
+  using Answer = RenameAnswer<protocol::LspRange>;
   std::string_view text = job.document->text();
   text::LineIndex index = job.document->index();
   uint32_t offset = rename_job_offset(index, job.position, context.encoding);
-  auto stored =
-      run_database_form(context, job.path, text, [&](db::SourceFile file) -> std::optional<protocol::LspRange> {
-        std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
-        if (cursor_on_unrenamable_binding(*model, offset)) return std::nullopt;
-        std::optional<db::WorkspaceSymbolKey> symbol = symbol_at_offset(context.snapshot, job.path, *model, offset);
-        std::optional<std::pair<uint32_t, uint32_t>> range = prepare_rename_range(*model, offset, symbol.has_value());
-        if (!range && symbol) range = own_occurrence_at(context.snapshot, file, *symbol, offset);
-        if (!range) return std::nullopt;
-        return lsp_range_of(index, range->first, range->second, context.encoding);
-      });
-  std::optional<protocol::LspRange> range =
-      stored ? std::move(*stored) : prepare_rename_in_text(text, job.position, context.encoding);
-  job.responder.respond(range ? protocol::range_json(*range) : nlohmann::json());
+  auto stored = run_database_form(context, job.path, text, [&](db::SourceFile file) -> Answer {
+    std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
+    if (std::optional<std::string> refusal = binding_rename_refusal(*model, offset))
+      return refused<protocol::LspRange>(*refusal);
+    std::optional<db::WorkspaceSymbolKey> symbol = symbol_at_offset(context.snapshot, job.path, *model, offset);
+    if (symbol) {
+      if (std::optional<std::string> refusal = workspace_rename_refusal(context.snapshot, *symbol))
+        return refused<protocol::LspRange>(*refusal);
+    } else if (std::optional<std::string> refusal = file_rename_refusal(*model, offset, job.path, text)) {
+      return refused<protocol::LspRange>(*refusal);
+    }
+    std::optional<std::pair<uint32_t, uint32_t>> range = prepare_rename_range(*model, offset, symbol.has_value());
+    if (!range && symbol) range = own_occurrence_at(context.snapshot, file, *symbol, offset);
+    if (!range) return {};
+    return {lsp_range_of(index, range->first, range->second, context.encoding), std::nullopt};
+  });
+  Answer answer;
+  if (stored) {
+    answer = std::move(*stored);
+  } else {
+    StandaloneDocument document = parse_standalone(text, true);
+    uint32_t own_offset = rename_job_offset(document.index, job.position, context.encoding);
+    if (std::optional<std::string> refusal = file_rename_refusal(*document.model, own_offset, job.path, text))
+      answer = refused<protocol::LspRange>(*refusal);
+    else
+      answer.value = prepare_rename_in_text(text, job.position, context.encoding);
+  }
+  respond_rename(job.responder, answer, answer.value ? protocol::range_json(*answer.value) : nlohmann::json());
 }
 
 void run_job(jobs::Rename& job, const ReadContext& context) {
+  using Answer = RenameAnswer<protocol::WorkspaceEdit>;
   if (std::optional<std::string> invalid = validate_identifier(job.new_name)) {
     job.responder.respond_error(protocol::INVALID_PARAMS, std::move(*invalid));
     return;
@@ -88,26 +143,34 @@ void run_job(jobs::Rename& job, const ReadContext& context) {
   std::string_view text = job.document->text();
   text::LineIndex index = job.document->index();
   uint32_t offset = rename_job_offset(index, job.position, context.encoding);
-  auto stored =
-      run_database_form(context, job.path, text, [&](db::SourceFile file) -> std::optional<protocol::WorkspaceEdit> {
-        std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
-        if (cursor_on_unrenamable_binding(*model, offset)) return std::nullopt;
-        if (std::optional<db::WorkspaceSymbolKey> symbol =
-                symbol_at_offset(context.snapshot, job.path, *model, offset)) {
-          std::vector<WorkspaceLocation> locations =
-              workspace_reference_locations(context.snapshot, *symbol, context.encoding);
-          if (std::optional<protocol::WorkspaceEdit> edit = workspace_rename(locations, job.new_name)) return edit;
-        }
-        return rename_edits(*model, job.uri, index, offset, job.new_name, context.encoding);
-      });
-  std::optional<protocol::WorkspaceEdit> edit;
+  auto stored = run_database_form(context, job.path, text, [&](db::SourceFile file) -> Answer {
+    std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
+    if (std::optional<std::string> refusal = binding_rename_refusal(*model, offset))
+      return refused<protocol::WorkspaceEdit>(*refusal);
+    if (std::optional<db::WorkspaceSymbolKey> symbol = symbol_at_offset(context.snapshot, job.path, *model, offset)) {
+      if (std::optional<std::string> refusal = workspace_rename_refusal(context.snapshot, *symbol))
+        return refused<protocol::WorkspaceEdit>(*refusal);
+      std::vector<WorkspaceLocation> locations =
+          workspace_reference_locations(context.snapshot, *symbol, context.encoding);
+      if (std::optional<protocol::WorkspaceEdit> edit = workspace_rename(locations, job.new_name))
+        return {std::move(edit), std::nullopt};
+    } else if (std::optional<std::string> refusal = file_rename_refusal(*model, offset, job.path, text)) {
+      return refused<protocol::WorkspaceEdit>(*refusal);
+    }
+    return {rename_edits(*model, job.uri, index, offset, job.new_name, context.encoding), std::nullopt};
+  });
+  Answer answer;
   if (stored) {
-    edit = std::move(*stored);
+    answer = std::move(*stored);
   } else {
-    // The name is valid: the text's own form gives edits or none.
-    edit = rename_in_text(job.uri, text, job.position, job.new_name, context.encoding).value_or(std::nullopt);
+    StandaloneDocument document = parse_standalone(text, true);
+    uint32_t own_offset = rename_job_offset(document.index, job.position, context.encoding);
+    if (std::optional<std::string> refusal = file_rename_refusal(*document.model, own_offset, job.path, text))
+      answer = refused<protocol::WorkspaceEdit>(*refusal);
+    else
+      answer.value = rename_edits(*document.model, job.uri, document.index, own_offset, job.new_name, context.encoding);
   }
-  job.responder.respond(edit ? protocol::workspace_edit_json(*edit) : nlohmann::json());
+  respond_rename(job.responder, answer, answer.value ? protocol::workspace_edit_json(*answer.value) : nlohmann::json());
 }
 
 void run_job(jobs::WillRenameFiles& job, const ReadContext& context) {

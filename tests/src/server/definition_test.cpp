@@ -77,8 +77,9 @@ TEST_F(Definition, ThePackagesNamesAcrossSiblingModules) {
       // From the export entry and the declaration itself.
       {"types.jl", nav::TYPES, {1, 9}, both_methods},
       {"types.jl", nav::TYPES, {2, 3}, both_methods},
-      // A constant through an import item's binding, and the item itself.
-      {"ops.jl", nav::OPS, {4, 14}, {"one types.jl 4:6-4:11"}},
+      // A constant through an import item's binding, then the import; and
+      // the item itself.
+      {"ops.jl", nav::OPS, {4, 14}, {"types.jl 4:6-4:11", "ops.jl 2:16-2:21"}},
       {"ops.jl", nav::OPS, {2, 17}, {"one types.jl 4:6-4:11"}},
       // A local, and a name nothing defines.
       {"ops.jl", nav::OPS, {5, 19}, {"one ops.jl 4:4-4:5"}},

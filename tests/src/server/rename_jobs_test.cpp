@@ -111,14 +111,17 @@ TEST_F(RenameJobs, ADocumentTheDatabaseDoesNotHoldIsRenamedAlone) {
   EXPECT_EQ(rename("ops.jl", edited, at(edited, "pkgerror"), "pkgerrxr"), json(nullptr));
 }
 
-TEST_F(RenameJobs, InvalidNamesAreRefusedAndUnrenamableNamesAnswerNull) {
+TEST_F(RenameJobs, InvalidNamesAndKeywordsAreRefusedAndLibraryNamesAnswerNull) {
   EXPECT_EQ(rename("ops.jl", nav::OPS, at(nav::OPS, "y ="), "end"),
             json({{"code", -32602}, {"message", "`end` is not a valid identifier"}}));
   EXPECT_EQ(rename("types.jl", nav::TYPES, at(nav::TYPES, "= error", 0, 2), "z"), json(nullptr));
+  // The call's `kw = 2` is no reference of the keyword: both requests say so.
   std::string keyword = "h(; kw = 1) = kw + 1\nh(kw = 2)\n";
   database.set_file_text(tree / "P/src/k.jl", std::make_shared<const std::string>(keyword));
-  EXPECT_EQ(answer(jobs::Rename{on("k.jl", keyword), uri("k.jl"), at(keyword, "kw", 1), "z"}), json(nullptr));
-  EXPECT_EQ(answer(jobs::PrepareRename{on("k.jl", keyword), at(keyword, "kw")}), json(nullptr));
+  json refused = {{"code", -32803},
+                  {"message", "cannot rename keyword parameter `kw`: the calls that pass it by name are not found"}};
+  EXPECT_EQ(answer(jobs::Rename{on("k.jl", keyword), uri("k.jl"), at(keyword, "kw", 1), "z"}), refused);
+  EXPECT_EQ(answer(jobs::PrepareRename{on("k.jl", keyword), at(keyword, "kw")}), refused);
 }
 
 TEST_F(RenameJobs, PrepareRenameAnswersTheNameUnderTheCursor) {

@@ -179,9 +179,10 @@ TEST_F(WorkspaceScripts, APackagesNamesAnswerInTheOtherPackageAndInTheTestFolder
       // A qualified name that is not exported.
       {"definition", "A/test/api.jl", "_columns", 0, "A.jl 3:0-3:8 "},
       {"references", "A/src/A.jl", "_columns", 0, "A.jl 3:0-3:8 api.jl 1:8-1:16 "},
-      // An import of the name shows and finds the package's definition.
+      // An import of the name shows and finds the package's definition,
+      // then the import it comes through.
       {"hover", "A/docs/make.jl", "parsestmt", 1, "parsestmt(text)"},
-      {"definition", "A/docs/make.jl", "parsestmt", 1, "impl.jl 1:0-1:9 "},
+      {"definition", "A/docs/make.jl", "parsestmt", 1, "impl.jl 1:0-1:9 make.jl 0:9-0:18 "},
       // A script that no runner reaches and that loads A itself.
       {"hover", "A/examples/demo.jl", "parsestmt", 0, "parsestmt(text)"},
       {"definition", "A/examples/demo.jl", "parsestmt", 0, "impl.jl 1:0-1:9 "},

@@ -1,0 +1,349 @@
+// Following names through imports, usings and re-exports to the module
+// that declares them.
+
+#include "semantic/import_origin.hpp"
+
+#include <algorithm>
+
+#include "semantic/resolve/scope_walk.hpp"
+#include "semantic/summary_lookups.hpp"
+
+namespace quelm::semantic {
+namespace {
+
+// Re-exports chain through a few modules at most; a longer trail is a cycle.
+constexpr int MAX_ORIGIN_STEPS = 16;
+
+bool in_package(const ResolveContext& context) { return context.module_path && context.package_root; }
+
+std::vector<std::string> texts_of(const ModulePath& path) { return path_texts(path); }
+
+std::vector<std::string_view> views_of(std::span<const Name> names) {
+  std::vector<std::string_view> views;
+  views.reserve(names.size());
+  for (const Name& name : names) views.push_back(name.view());
+  return views;
+}
+
+std::vector<std::string_view> views_of(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
+
+bool brings_in_by_name(const ModuleSummary& module, std::string_view name) {
+  if (module_imports_name(module, name)) return true;
+  return std::ranges::any_of(module.usings, [&](const UsingSummary& entry) {
+    return entry.relative_level == 0 && entry.path.size() == 1 && entry.path.front() == name;
+  });
+}
+
+// One segment of a path read in `at`: a sub-module, the module's own name,
+// or a package the module brings in under its name.
+bool step_into(const ResolveContext& context, PackageModuleRef& at, std::string_view segment) {
+  const ModuleSummary& module = *at.module;
+  auto sub = std::ranges::find_if(module.submodules, [&](const ModuleSummary& s) { return s.name == segment; });
+  if (sub != module.submodules.end()) {
+    at.path.emplace_back(segment);
+    at.module = &*sub;
+    return true;
+  }
+  bool own_name = module.name == segment || (at.path.empty() && at.package == segment);
+  if (own_name) return true;
+  if (!brings_in_by_name(module, segment)) return false;
+  const ModuleSummary* root = package_root_named(context, segment);
+  if (!root) return false;
+  at = PackageModuleRef{std::string(segment), {}, root};
+  return true;
+}
+
+std::optional<PackageModuleRef> walk_segments(const ResolveContext& context, PackageModuleRef at,
+                                              std::span<const std::string_view> segments) {
+  for (std::string_view segment : segments) {
+    if (!step_into(context, at, segment)) return std::nullopt;
+  }
+  return at;
+}
+
+std::optional<PackageModuleRef> package_root_ref(const ResolveContext& context, std::string_view package) {
+  const ModuleSummary* root = package_root_named(context, package);
+  if (!root) return std::nullopt;
+  return PackageModuleRef{std::string(package), {}, root};
+}
+
+std::optional<PackageModuleRef> absolute_module(const ResolveContext& context,
+                                                std::span<const std::string_view> segments) {
+  if (segments.empty()) return std::nullopt;
+  std::optional<PackageModuleRef> root = package_root_ref(context, segments.front());
+  if (!root) return std::nullopt;
+  return walk_segments(context, std::move(*root), segments.subspan(1));
+}
+
+std::optional<PackageSymbol> origin_of(const ResolveContext& context, const PackageModuleRef& in, std::string_view key,
+                                       int steps);
+
+std::optional<PackageSymbol> origin_through_usings(const ResolveContext& context, const PackageModuleRef& in,
+                                                   const std::vector<UsingSummary>& usings, std::string_view key,
+                                                   int steps) {
+  for (const UsingSummary& entry : usings) {
+    std::optional<PackageModuleRef> used = module_at_path(context, in, entry.relative_level, views_of(entry.path));
+    if (!used || !module_exports_name(*used->module, key)) continue;
+    if (std::optional<PackageSymbol> origin = origin_of(context, *used, key, steps + 1)) return origin;
+  }
+  return std::nullopt;
+}
+
+std::optional<PackageSymbol> origin_of(const ResolveContext& context, const PackageModuleRef& in, std::string_view key,
+                                       int steps) {
+  if (steps > MAX_ORIGIN_STEPS) return std::nullopt;
+  const ModuleSummary& module = *in.module;
+  bool is_macro = key.starts_with('@');
+  if (module_declares(module, key, is_macro)) return PackageSymbol{in.path, std::string(key), is_macro, in.package};
+  for (const ImportSummary& entry : module.imports) {
+    if (entry.name != key) continue;
+    std::optional<PackageModuleRef> source = module_at_path(context, in, entry.relative_level, views_of(entry.path));
+    // An import names where the name comes from; no other source counts.
+    if (!source) return std::nullopt;
+    return origin_of(context, *source, entry.source_name, steps + 1);
+  }
+  return origin_through_usings(context, in, module.usings, key, steps);
+}
+
+// The package module at the scope of a file of a package.
+std::optional<PackageModuleRef> package_place(const ResolveContext& context, ScopeId scope) {
+  ModulePath path = package_module_path(context.model, *context.module_path, scope, context.package_root->name);
+  const ModuleSummary* module = find_module_summary(*context.package_root, texts_of(path));
+  if (!module) return std::nullopt;
+  return PackageModuleRef{context.package_name, std::move(path), module};
+}
+
+HostPath host_path_at(const ResolveContext& context, const ScriptHost& host, ScopeId scope) {
+  HostPath path = host.module_path;
+  for (const Name& segment : scope_module_path(context.model, scope)) path.emplace_back(segment.view());
+  return path;
+}
+
+// Whether the scripts' module takes the package in under its name:
+// `using A`, `import A`, `using A: x` (which binds no A) does not.
+bool host_loads_package(const HostModule& module, std::string_view package) {
+  if (module.names.contains(package)) return true;
+  return std::ranges::any_of(module.usings, [&](const UsingSummary& entry) {
+    return entry.relative_level == 0 && entry.path.size() == 1 && entry.path.front() == package;
+  });
+}
+
+// A relative path in a scripts' module leads to a package only: the
+// scripts' own modules have no summary to follow names into.
+std::optional<PackageModuleRef> host_relative_module(const ResolveContext& context, const ScriptHost& host,
+                                                     HostPath path, uint32_t dots,
+                                                     std::span<const std::string_view> segments) {
+  if (dots - 1 > path.size() || segments.empty()) return std::nullopt;
+  path.resize(path.size() - (dots - 1));
+  auto module = host.program->modules.find(path);
+  if (module == host.program->modules.end() || !host_loads_package(module->second, segments.front()))
+    return std::nullopt;
+  HostPath below = path;
+  below.emplace_back(segments.front());
+  if (host.program->modules.contains(below)) return std::nullopt;
+  return absolute_module(context, segments);
+}
+
+std::optional<PackageModuleRef> host_module_at_path(const ResolveContext& context, const ScriptHost& host,
+                                                    const HostPath& path, uint32_t dots,
+                                                    std::span<const std::string_view> segments) {
+  if (dots == 0) return absolute_module(context, segments);
+  return host_relative_module(context, host, path, dots, segments);
+}
+
+template <class Answer>
+bool same_answer(const std::optional<Answer>& a, const std::optional<Answer>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return a->package == b->package && a->path == b->path;
+}
+
+// A name of the scripts' module: the origin of the import that binds it.
+// A name the scripts define themselves has none, whatever their usings
+// export.
+std::optional<PackageSymbol> host_name_origin(const ResolveContext& context, const ScriptHost& host,
+                                              const HostPath& path, std::string_view key) {
+  auto module = host.program->modules.find(path);
+  if (module == host.program->modules.end()) return std::nullopt;
+  for (const ImportSummary& entry : module->second.imports) {
+    if (entry.name != key) continue;
+    std::optional<PackageModuleRef> source =
+        host_module_at_path(context, host, path, entry.relative_level, views_of(entry.path));
+    if (!source) return std::nullopt;
+    return origin_of(context, *source, entry.source_name, 0);
+  }
+  return std::nullopt;
+}
+
+// An export of a module the scripts' module uses whole.
+std::optional<PackageSymbol> host_using_origin(const ResolveContext& context, const ScriptHost& host,
+                                               const HostPath& path, std::string_view key) {
+  auto module = host.program->modules.find(path);
+  if (module == host.program->modules.end()) return std::nullopt;
+  for (const UsingSummary& entry : module->second.usings) {
+    std::optional<PackageModuleRef> used =
+        host_module_at_path(context, host, path, entry.relative_level, views_of(entry.path));
+    if (!used || !module_exports_name(*used->module, key)) continue;
+    if (std::optional<PackageSymbol> origin = origin_of(context, *used, key, 1)) return origin;
+  }
+  return std::nullopt;
+}
+
+// The answer of the first host, when every host gives the same.
+template <class Answer, class PerHost>
+std::optional<Answer> agreed_by_hosts(const ResolveContext& context, PerHost&& per_host) {
+  if (!context.hosts || context.hosts->empty()) return std::nullopt;
+  std::optional<Answer> first = per_host(context.hosts->front());
+  for (size_t i = 1; i < context.hosts->size(); ++i) {
+    std::optional<Answer> other = per_host((*context.hosts)[i]);
+    if constexpr (std::is_same_v<Answer, PackageSymbol>) {
+      if (other != first) return std::nullopt;
+    } else {
+      if (!same_answer(other, first)) return std::nullopt;
+    }
+  }
+  return first;
+}
+
+bool holds(uint32_t start, uint32_t end, uint32_t offset) { return start <= offset && offset <= end; }
+
+// The whole-module using whose exports give the key at the scope, in
+// resolution's order: the file's visible usings, then those of its package
+// module, else the scripts' module's.
+std::optional<PackageSymbol> using_export_origin(const ResolveContext& context, ScopeId scope, std::string_view key) {
+  for (const ImportDecl& decl : context.model.imports) {
+    if (decl.is_import || decl.names || decl.alias || decl.module_path.empty()) continue;
+    if (!import_visible_from(context.model, decl.scope, scope)) continue;
+    std::optional<PackageModuleRef> used =
+        module_at_path_from(context, decl.scope, decl.relative_dots, decl.module_path);
+    if (!used || !module_exports_name(*used->module, key)) continue;
+    if (std::optional<PackageSymbol> origin = origin_of(context, *used, key, 1)) return origin;
+  }
+  if (in_package(context)) {
+    std::optional<PackageModuleRef> here = package_place(context, scope);
+    if (!here) return std::nullopt;
+    return origin_through_usings(context, *here, here->module->usings, key, 0);
+  }
+  return agreed_by_hosts<PackageSymbol>(context, [&](const ScriptHost& host) {
+    return host_using_origin(context, host, host_path_at(context, host, scope), key);
+  });
+}
+
+}  // namespace
+
+std::vector<ModelImportItem> import_items_of(const ImportDecl& decl) {
+  std::vector<ModelImportItem> items;
+  auto size_of = [](std::string_view key) { return static_cast<uint32_t>(key.size()); };
+  if (decl.names) {
+    for (const ImportedName& name : *decl.names) {
+      ModelImportItem item;
+      item.source = name.name.view();
+      item.bound = name.alias ? name.alias->view() : item.source;
+      item.source_path = decl.module_path;
+      item.dots = decl.relative_dots;
+      item.start = name.start;
+      item.end = name.end;
+      if (name.end - name.start >= size_of(item.source)) {
+        item.source_start = name.alias ? name.start : name.end - size_of(item.source);
+        item.source_end = item.source_start + size_of(item.source);
+      }
+      items.push_back(item);
+    }
+    return items;
+  }
+  if (!decl.is_import || decl.module_path.empty()) return items;
+  if (decl.module_path.size() == 1 && decl.relative_dots == 0) return items;
+  ModelImportItem item;
+  item.source = decl.module_path.back().view();
+  item.bound = decl.alias ? decl.alias->view() : item.source;
+  item.source_path = std::span<const Name>(decl.module_path).first(decl.module_path.size() - 1);
+  item.dots = decl.relative_dots;
+  item.start = decl.start;
+  item.end = decl.end;
+  if (!decl.alias && decl.end - decl.start >= size_of(item.source)) {
+    item.source_start = decl.end - size_of(item.source);
+    item.source_end = decl.end;
+  }
+  items.push_back(item);
+  return items;
+}
+
+const ModuleSummary* package_root_named(const ResolveContext& context, std::string_view package) {
+  if (in_package(context) && context.package_name == package) return context.package_root;
+  return context.library.find_package(package);
+}
+
+std::optional<PackageModuleRef> module_at_path(const ResolveContext& context, const PackageModuleRef& from,
+                                               uint32_t dots, std::span<const std::string_view> segments) {
+  if (dots == 0) return absolute_module(context, segments);
+  if (dots - 1 > from.path.size()) return std::nullopt;
+  ModulePath path(from.path.begin(), from.path.end() - (dots - 1));
+  const ModuleSummary* root = package_root_named(context, from.package);
+  if (!root) return std::nullopt;
+  const ModuleSummary* base = find_module_summary(*root, texts_of(path));
+  if (!base) return std::nullopt;
+  return walk_segments(context, PackageModuleRef{from.package, std::move(path), base}, segments);
+}
+
+std::optional<PackageSymbol> origin_in_module(const ResolveContext& context, const PackageModuleRef& in,
+                                              std::string_view key) {
+  return origin_of(context, in, key, 0);
+}
+
+std::optional<PackageModuleRef> module_at_path_from(const ResolveContext& context, ScopeId scope, uint32_t dots,
+                                                    std::span<const Name> segments) {
+  std::vector<std::string_view> views = views_of(segments);
+  if (dots == 0) return absolute_module(context, views);
+  if (in_package(context)) {
+    std::optional<PackageModuleRef> here = package_place(context, scope);
+    if (!here) return std::nullopt;
+    return module_at_path(context, *here, dots, views);
+  }
+  return agreed_by_hosts<PackageModuleRef>(context, [&](const ScriptHost& host) {
+    return host_relative_module(context, host, host_path_at(context, host, scope), dots, views);
+  });
+}
+
+std::optional<PackageSymbol> import_binding_origin(const ResolveContext& context, BindingId binding) {
+  const Binding& bound = context.model.bindings[binding];
+  if (bound.kind != BindingKind::Import) return std::nullopt;
+  for (const ImportDecl& decl : context.model.imports) {
+    if (decl.scope != bound.scope) continue;
+    for (const ModelImportItem& item : import_items_of(decl)) {
+      if (item.bound != bound.name.view() || !holds(item.start, item.end, bound.start)) continue;
+      std::optional<PackageModuleRef> source = module_at_path_from(context, decl.scope, item.dots, item.source_path);
+      if (!source) return std::nullopt;
+      return origin_in_module(context, *source, item.source);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<PackageSymbol> resolve_origin(const ResolveContext& context, std::string_view name, uint32_t offset,
+                                            bool is_macro) {
+  Resolution found = resolve_in_package(context, name, offset, is_macro);
+  ScopeId scope = innermost_scope(context.model, offset);
+  switch (found.kind) {
+    case ResolutionKind::Binding: return import_binding_origin(context, found.binding);
+    case ResolutionKind::ModuleGlobal: {
+      if (!in_package(context)) return std::nullopt;
+      const ModuleSummary* module = find_module_summary(*context.package_root, texts_of(found.module_path));
+      if (!module) return std::nullopt;
+      return origin_in_module(context, PackageModuleRef{context.package_name, found.module_path, module}, found.name);
+    }
+    case ResolutionKind::ModuleImportedName: {
+      if (!in_package(context)) return std::nullopt;
+      std::optional<PackageModuleRef> here = package_place(context, scope);
+      if (!here) return std::nullopt;
+      return origin_in_module(context, *here, found.name);
+    }
+    case ResolutionKind::UsingExport: return using_export_origin(context, scope, found.name);
+    case ResolutionKind::HostModuleGlobal:
+      return agreed_by_hosts<PackageSymbol>(context, [&](const ScriptHost& host) {
+        return host_name_origin(context, host, host_path_at(context, host, scope), found.name);
+      });
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace quelm::semantic
