@@ -33,7 +33,7 @@ using HostPath = std::vector<std::string>;
 struct HostModule {
   std::vector<UsingSummary> usings;          // in the order the program runs them
   std::set<std::string, std::less<>> names;  // its module-level names
-  std::vector<ImportSummary> imports;        // the names it takes by name, in program order
+  std::vector<ImportSummary> imports = {};   // the names it takes by name, in program order
 
   friend bool operator==(const HostModule&, const HostModule&) = default;
 };
