@@ -38,7 +38,7 @@ std::optional<std::string> binding_rename_refusal(const semantic::SemanticModel&
     return fmt::format("cannot rename keyword parameter `{}`: the calls that pass it by name are not found",
                        binding.name.view());
   if (binding.kind == semantic::BindingKind::Field)
-    return fmt::format("cannot rename field `{}`: its uses as `x.{}` are not found", binding.name.view(),
+    return fmt::format("cannot rename field `{}`: uses such as `value.{}` are not found", binding.name.view(),
                        binding.name.view());
   return std::nullopt;
 }
