@@ -57,20 +57,19 @@
 //   see lsp_rename_figures.hpp
 //
 
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <random>
-#include <set>
-#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_inputs.hpp"
@@ -82,6 +81,7 @@
 #include "lsp_edit_figures.hpp"
 #include "lsp_hierarchy_figures.hpp"
 #include "lsp_hover_figures.hpp"
+#include "lsp_import_figures.hpp"
 #include "lsp_index_figures.hpp"
 #include "lsp_memory_figures.hpp"
 #include "lsp_navigation_figures.hpp"
@@ -359,6 +359,7 @@ bool report_documents(const std::string& program) {
   quelm::bench::outline_figures(QUELM_SHARED_DIR "/corpus", largest, text);
   quelm::bench::navigation_figures(QUELM_SHARED_DIR "/corpus", largest, text);
   quelm::bench::rename_figures(QUELM_SHARED_DIR "/corpus", largest, text);
+  quelm::bench::import_figures();
   std::fflush(stdout);
   quelm::bench::completion_figures(QUELM_SHARED_DIR "/corpus");
   std::fflush(stdout);
@@ -407,6 +408,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::string_view(argv[1]) == "--hierarchy") return report_hierarchy_beside_refs() ? 0 : 1;
+  if (argc > 1 && std::string_view(argv[1]) == "--imports") {
+    quelm::bench::import_figures();
+    return 0;
+  }
   if (argc > 1 && std::string_view(argv[1]) == "--memory") {
     quelm::bench::print_memory_figures(quelm);
     return 0;
