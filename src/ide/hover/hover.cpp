@@ -262,6 +262,16 @@ std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offs
     auto id = static_cast<semantic::BindingId>(binding - source.model.bindings.data());
     return HoverText{bound_hover(source, id), binding->start, binding->end};
   }
+  // A name in an export list (or another list that binds nothing in the
+  // file): the declaration the exported name comes from.
+  if (!source.context) return std::nullopt;
+  semantic::ResolveContext context = resolve_context(source);
+  for (const semantic::PackageOccurrence& occurrence : semantic::package_name_occurrences(context)) {
+    if (!holds(occurrence, offset)) continue;
+    std::optional<std::string> text = workspace_declaration(context, occurrence.symbol);
+    if (!text) return std::nullopt;
+    return HoverText{std::move(*text), occurrence.start, occurrence.end};
+  }
   return std::nullopt;
 }
 

@@ -146,6 +146,8 @@ test('hover and definition answer where an imported name is declared', { skip: s
       ['P/src/sub_inc.jl', 'foo(x)', 1, 'Doc of foo.', ['P/src/P.jl:4:0', 'P/src/Sub.jl:2:11']],
       ['P/src/Sub.jl', 'foo(x)', 0, 'Doc of foo.', ['P/src/P.jl:4:0', 'P/src/Sub.jl:2:11']],
       ['A/src/A.jl', 'f(1)', 0, 'doc of f', ['A/src/B.jl:4:0']],
+      // the re-export in `export f, k`
+      ['A/src/A.jl', 'f, k', 0, 'doc of f', ['A/src/B.jl:4:0']],
       ['A/test/t.jl', 'f(1)', 0, 'doc of f', ['A/src/B.jl:4:0']],
       ['A/test/t.jl', 'k(2)', 0, 'doc of k', ['A/src/A.jl:6:0']],
       ['A/test/t.jl', 'f(3)', 0, 'doc of f', ['A/src/B.jl:4:0']],
