@@ -284,6 +284,12 @@ std::string type_definition_keyword(const semantic::TypeSummary& type) {
   std::string header(std::visit(Keyword{}, type.kind));
   header += ' ';
   header += type.name;
+  // A head written over several lines reads as one: `struct Censored{D <: Distribution, T <: Real}`.
+  if (!type.type_params.empty()) {
+    header += '{';
+    append_type_list(header, type.type_params);
+    header += '}';
+  }
   if (type.supertype) {
     header += " <: ";
     append_type(header, *type.supertype);

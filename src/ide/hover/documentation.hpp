@@ -57,7 +57,9 @@ SignatureLabel signature_label(std::string_view name, const semantic::MethodSign
 // methods, and for the record of a `function f end`.
 std::string render_method_signatures(const semantic::FunctionSummary& function);
 
-// `mutable struct Point <: AbstractPoint`, `abstract type Shape`.
+// `mutable struct Point <: AbstractPoint`, `abstract type Shape`,
+// `struct Censored{D <: Distribution, T <: Real} <: Distribution{Univariate, S}`:
+// the one header of a type every feature shows.
 std::string type_definition_keyword(const semantic::TypeSummary& type);
 
 // A Julia code block, then a rule and the trimmed docstring when it has any

@@ -8,6 +8,8 @@
 #include "db/library_lookups.hpp"
 #include "db/semantic_queries.hpp"
 #include "ide/definition/definition.hpp"
+#include "ide/definition/workspace_method_targets.hpp"
+#include "ide/hover/documentation.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/references.hpp"
 #include "protocol/text_edit.hpp"
@@ -43,16 +45,30 @@ bool names_own_function(const db::DbSnapshot& snapshot, const std::optional<db::
   std::vector<std::string> path;
   for (const semantic::Name& name : key.module_path) path.emplace_back(name.view());
   const semantic::ModuleSummary* summary = semantic::find_module_summary(package->root, path);
-  if (!summary) return false;
+  // A type is defined where it is written, not by its constructors.
+  if (!summary || ide::declared_type(*summary, key.name.view())) return false;
   return std::any_of(summary->functions.begin(), summary->functions.end(), [&](const semantic::FunctionSummary& f) {
     return f.name == key.name.view() && !f.qualifier;
   });
 }
 
-std::vector<LspLocation> method_definitions(const ReadContext& context, const db::WorkspaceSymbolKey& key) {
+// The method definitions the reference index holds, then those that only
+// the summaries know (methods added under the function's full name in
+// modules the index does not link to it), each place once.
+std::vector<LspLocation> method_definitions(const ReadContext& context, const DatabaseLibraryLookup& library,
+                                            const std::optional<db::FileModuleContext>& module,
+                                            const db::WorkspaceSymbolKey& key) {
   std::vector<LspLocation> kept;
   for (WorkspaceLocation& location : workspace_reference_locations(context.snapshot, key, context.encoding)) {
     if (location.declaration || location.write) kept.push_back(std::move(location.location));
+  }
+  std::vector<PackageTree> trees = workspace_package_trees(library, module);
+  std::vector<std::string> path;
+  for (const semantic::Name& name : key.module_path) path.emplace_back(name.view());
+  std::vector<LspLocation> summarised = resolve_target_locations(
+      workspace_method_targets(context.snapshot, trees, key.package, path, key.name.view()), context.encoding);
+  for (LspLocation& location : summarised) {
+    if (std::find(kept.begin(), kept.end(), location) == kept.end()) kept.push_back(std::move(location));
   }
   return kept;
 }
@@ -70,7 +86,7 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
     std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
     std::optional<db::WorkspaceSymbolKey> key = symbol_at_offset(context.snapshot, job.path, *model, offset);
     if (key && names_own_function(context.snapshot, module, *key)) {
-      std::vector<LspLocation> methods = method_definitions(context, *key);
+      std::vector<LspLocation> methods = method_definitions(context, library, module, *key);
       if (!methods.empty()) return methods;
     }
     FileResolveContext resolve(*model, library, std::move(module));
