@@ -87,15 +87,21 @@ std::optional<std::string> workspace_declaration_markdown(std::span<const Packag
   if (!module) return std::nullopt;
   std::optional<FunctionMethods> methods = workspace_function_methods(packages, package, module_path, name);
   if (name.starts_with('@') || !methods || methods->methods.empty()) return render_declaration(*module, name);
-  semantic::FunctionSummary function = merged_function(*methods);
-  if (const semantic::TypeSummary* type = declared_type(*module, name)) return render_type_declaration(*type, &function);
+  if (const semantic::TypeSummary* type = declared_type(*module, name)) {
+    semantic::FunctionSummary constructors = merged_function(*methods);
+    return render_type_declaration(*type, &constructors);
+  }
   // A constant of that name is what the name is; methods added under it
   // would be a mistake the linter reports.
   if (!declared_function(*module, name) && semantic::module_declares(*module, name, false))
     return render_declaration(*module, name);
   std::optional<std::string_view> docstring;
-  if (function.doc) docstring = function.doc->text;
-  return julia_code_block(render_method_signatures(function), docstring);
+  if (methods->doc) docstring = methods->doc->text;
+  // Only the shown methods are rendered, however many the workspace has.
+  std::string lines = render_method_lines(name, methods->methods.size(), [&](size_t i) -> const auto& {
+    return *methods->methods[i].method;
+  });
+  return julia_code_block(lines, docstring);
 }
 
 }  // namespace quelm::ide

@@ -3,10 +3,15 @@
 // the package's files from the reference index; anything else, and a text
 // the snapshot does not hold, goes through goto_definition.
 
+#include <filesystem>
+#include <set>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "db/library_lookups.hpp"
 #include "db/semantic_queries.hpp"
+#include "db/workspace_references.hpp"
 #include "ide/definition/definition.hpp"
 #include "ide/definition/workspace_method_targets.hpp"
 #include "ide/hover/documentation.hpp"
@@ -54,7 +59,9 @@ bool names_own_function(const db::DbSnapshot& snapshot, const std::optional<db::
 
 // The method definitions the reference index holds, then those that only
 // the summaries know (methods added under the function's full name in
-// modules the index does not link to it), each place once.
+// modules the index does not link to it); a summary's method the index
+// holds too is not read again from disk (a path written another way only
+// costs that read: the same location is kept once).
 std::vector<LspLocation> method_definitions(const ReadContext& context, const DatabaseLibraryLookup& library,
                                             const std::optional<db::FileModuleContext>& module,
                                             const db::WorkspaceSymbolKey& key) {
@@ -62,12 +69,23 @@ std::vector<LspLocation> method_definitions(const ReadContext& context, const Da
   for (WorkspaceLocation& location : workspace_reference_locations(context.snapshot, key, context.encoding)) {
     if (location.declaration || location.write) kept.push_back(std::move(location.location));
   }
+  std::set<std::pair<std::string, uint32_t>> indexed;
+  std::shared_ptr<const db::WorkspaceReferenceIndex> index = db::workspace_reference_index(context.snapshot);
+  if (auto found = index->find(key); found != index->end()) {
+    for (const db::WorkspaceReference& reference : found->second) {
+      if (reference.definition || reference.flag != 0)
+        indexed.emplace(context.snapshot.source_file_path(reference.file).native(), reference.start);
+    }
+  }
   std::vector<PackageTree> trees = workspace_package_trees(library, module);
   std::vector<std::string> path;
   for (const semantic::Name& name : key.module_path) path.emplace_back(name.view());
-  std::vector<LspLocation> summarised = resolve_target_locations(
-      workspace_method_targets(context.snapshot, trees, key.package, path, key.name.view()), context.encoding);
-  for (LspLocation& location : summarised) {
+  std::vector<DefinitionTarget> targets =
+      workspace_method_targets(context.snapshot, trees, key.package, path, key.name.view());
+  std::erase_if(targets, [&](const DefinitionTarget& target) {
+    return indexed.contains({target.path.native(), target.start});
+  });
+  for (LspLocation& location : resolve_target_locations(std::move(targets), context.encoding)) {
     if (std::find(kept.begin(), kept.end(), location) == kept.end()) kept.push_back(std::move(location));
   }
   return kept;
