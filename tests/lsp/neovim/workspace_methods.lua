@@ -2,7 +2,8 @@
 -- function with methods in two files and one that a sub-module adds as
 -- `P.f(...)`, a `@kwdef` struct whose header spans lines, and a struct
 -- declared through a constant alias of a parametric type. Hover and signature
--- help list every method, definition every place, the struct hovers the same
+-- help list every method, definition every place (the same at a call and at
+-- a method's own definition), the struct hovers the same
 -- in its own file and at a use, and the alias's struct is among the subtypes
 -- of the parametric type (raw requests: 0.7.2 has no type hierarchy client).
 -- Run as
@@ -60,6 +61,9 @@ vim.wait(TIMEOUT, function()
   return hover ~= nil and hover.contents.value == METHODS
 end, 100)
 if hover == nil or hover.contents.value ~= METHODS then problem('hover of f: ' .. vim.inspect(hover)) end
+-- The same at the definition of one of its methods.
+hover = request('src/a.jl', 'textDocument/hover', at('src/a.jl', 0, 0))
+if hover == nil or hover.contents.value ~= METHODS then problem('hover of f in a.jl: ' .. vim.inspect(hover)) end
 
 local help = request('src/P.jl', 'textDocument/signatureHelp', at('src/P.jl', 6, 14))
 local labels = {}
