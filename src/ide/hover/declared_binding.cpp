@@ -28,7 +28,7 @@ bool at_module_level(const semantic::SemanticModel& model, semantic::ScopeId sco
 }
 
 std::optional<std::string> package_declaration(const HoverSource& source, semantic::BindingId binding) {
-  if (!source.context || !source.context->package) return std::nullopt;
+  if (source.docstring_code || !source.context || !source.context->package) return std::nullopt;
   semantic::ResolveContext context = db::file_resolve_context(source.model, source.library, source.context);
   std::optional<semantic::SymbolKey> key = semantic::binding_symbol(source.model, binding, context);
   if (!key || key->kind != 0) return std::nullopt;

@@ -51,6 +51,9 @@ struct HoverSource {
   const semantic::LibraryLookup& library;
   const std::optional<db::FileModuleContext>& context;
   const syntax::SyntaxNode* root = nullptr;
+  // The text is a docstring's code: what it defines is its own, not the
+  // package's of the same name.
+  bool docstring_code = false;
 };
 
 // The document's hover at the offset: in a docstring's Julia code first,

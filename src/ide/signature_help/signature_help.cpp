@@ -114,7 +114,7 @@ std::optional<CalleeSignatures> dotted_callee(const CalleeScope& scope, const Sy
 std::optional<CalleeSignatures> file_callee(const CalleeScope& scope, const semantic::ResolveContext& context,
                                             semantic::BindingId id, std::string_view name) {
   const semantic::Binding& binding = scope.model.bindings.at(id);
-  if (context.package_root && context.module_path) {
+  if (!scope.docstring_code && context.package_root && context.module_path) {
     if (std::optional<semantic::SymbolKey> key = semantic::binding_symbol(scope.model, id, context)) {
       std::vector<std::string> path = texts_of(key->module_path);
       if (std::optional<CalleeSignatures> callee = workspace_callee(scope, key->package, path, key->name))
@@ -201,7 +201,7 @@ std::optional<std::optional<SignatureHelp>> docstring_code_help(const CalleeScop
   std::optional<SyntaxNode> arg_list = call ? syntax::child_arg_list(*call) : std::nullopt;
   if (!arg_list) return std::optional<SignatureHelp>();
   ArgumentPosition position = argument_position_at(*arg_list, at);
-  CalleeScope in_code{code->model, document.library, document.context, code->parse.root};
+  CalleeScope in_code{code->model, document.library, document.context, code->parse.root, true};
   std::optional<CalleeSignatures> callee = signature_help_for_call(in_code, *call, false, 0);
   if (!callee) callee = signature_help_for_call(document, *call, true, docstring->entry->target_start);
   if (!callee) return std::optional<SignatureHelp>();
