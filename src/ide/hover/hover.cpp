@@ -49,7 +49,8 @@ semantic::ResolveContext resolve_context(const HoverSource& source) {
 // The module at `path` of the package named by its first segment: the
 // file's own package when it has that name, else the library's; or below
 // a sub-module of the file's package that the module at `offset` sees.
-// `package` and `below` say where it is when that package is the file's own.
+// `package` and `below` say where it is when the module is a workspace
+// package's.
 struct QualifiedTarget {
   const ModuleSummary* module = nullptr;
   std::string_view package;  // empty unless a workspace package's module
