@@ -28,6 +28,36 @@ void append_methods(FunctionMethods& out, std::string_view package, const semant
   if (!out.doc && function.doc) out.doc = &*function.doc;
 }
 
+// Whether a record qualified `qualifier`, in the module at `path` of the
+// package `tree` (`module` itself), adds to the module at `target` of
+// `package`: the qualifier names that module in full (`Dist.Sub.g`), or,
+// inside that package, as a sub-module seen from where the record stands
+// (`Sub.g` in Dist).
+bool adds_to(std::span<const std::string> qualifier, const PackageTree& tree, const semantic::ModuleSummary& module,
+             std::span<const std::string> path, std::string_view package, std::span<const std::string> target) {
+  if (qualifier.empty()) return false;
+  if (qualifier.front() == package) return std::ranges::equal(qualifier.subspan(1), target);
+  if (tree.name != package || !semantic::find_module_summary(module, qualifier)) return false;
+  return path.size() + qualifier.size() == target.size() && std::ranges::equal(path, target.first(path.size())) &&
+         std::ranges::equal(qualifier, target.subspan(path.size()));
+}
+
+// Appends what the records of `module` and of its sub-modules add to `name`
+// of that module; each module's own records before its sub-modules'.
+void append_extending(FunctionMethods& out, const PackageTree& tree, const semantic::ModuleSummary& module,
+                      std::vector<std::string>& path, std::string_view package,
+                      std::span<const std::string> target, std::string_view name) {
+  for (const semantic::FunctionSummary& function : module.functions) {
+    if (function.name != name || !function.qualifier) continue;
+    if (adds_to(*function.qualifier, tree, module, path, package, target)) append_methods(out, tree.name, function);
+  }
+  for (const semantic::ModuleSummary& submodule : module.submodules) {
+    path.push_back(submodule.name);
+    append_extending(out, tree, submodule, path, package, target, name);
+    path.pop_back();
+  }
+}
+
 }  // namespace
 
 std::vector<PackageTree> workspace_package_trees(const semantic::LibraryLookup& library,
@@ -57,16 +87,8 @@ std::optional<FunctionMethods> workspace_function_methods(std::span<const Packag
   FunctionMethods out{std::string(name), {}, nullptr};
   if (name.starts_with('@')) return out;
   if (const semantic::FunctionSummary* own = own_function(*module, name)) append_methods(out, package, *own);
-  // `Dist.Sub.f(...)` anywhere in the workspace: the qualifier is the
-  // module's full name, the package's first.
-  std::vector<std::string> qualifier{std::string(package)};
-  qualifier.insert(qualifier.end(), module_path.begin(), module_path.end());
-  std::vector<const semantic::FunctionSummary*> extending;
-  for (const PackageTree& tree : packages) {
-    extending.clear();
-    semantic::collect_methods_named(*tree.root, qualifier, name, extending);
-    for (const semantic::FunctionSummary* function : extending) append_methods(out, tree.name, *function);
-  }
+  std::vector<std::string> path;
+  for (const PackageTree& tree : packages) append_extending(out, tree, *tree.root, path, package, module_path, name);
   return out;
 }
 

@@ -2,8 +2,9 @@
 // Every method the workspace defines for one function of a workspace
 // package's module: the module's own record (every file the module
 // includes), then the methods that modules of the workspace packages add to
-// it under the module's full name, in package order, the function's own
-// package first:
+// it under the module's full name (inside its own package also under the
+// name of a sub-module seen from where they stand: `Sub.g(x) = x` in the
+// parent of `Sub`), in package order, the function's own package first:
 //
 //   src/Dist.jl     logcdf(d::Normal, x) = ...        own record of Dist
 //   src/Sub.jl      Dist.logcdf(d::Normal, x::Int)    a sub-module of Dist

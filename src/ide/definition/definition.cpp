@@ -120,6 +120,13 @@ std::vector<LspLocation> definition_targets(const DefinitionScope& scope, std::s
     case semantic::ResolutionKind::ModuleGlobal:
       return package_global_targets(scope, resolution.module_path, resolution.name);
     case semantic::ResolutionKind::UsingExport: {
+      // An export of a workspace package's root: every method the workspace defines.
+      std::vector<PackageTree> trees = workspace_package_trees(context.library, scope.file.module());
+      if (const semantic::ModuleSummary* root = workspace_module(trees, resolution.module, {})) {
+        std::vector<DefinitionTarget> targets =
+            package_symbol_targets(scope, resolution.module, *root, {}, resolution.name);
+        if (!targets.empty()) return resolve_target_locations(std::move(targets), scope.encoding);
+      }
       std::vector<LspLocation> through_imports = resolve_target_locations(
           library_definition(context.model.imports, scope.snapshot, resolution.module, resolution.name),
           scope.encoding);

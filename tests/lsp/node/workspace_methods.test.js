@@ -1,6 +1,7 @@
 // A package made at test time with the package as the workspace root, in
 // UTF-16: a function with methods in several files and in a sub-module
-// (`Dist.logcdf(...)` there), one with twelve methods, a type whose header
+// (`Dist.logcdf(...)` there), used from a test script too, one with twelve
+// methods, a type whose header
 // spans lines, types that macros wrap (`@kwdef @concrete struct`,
 // `Base.@kwdef mutable struct`, `@auto_hash_equals cache = true struct`) and
 // a struct declared through a constant alias of a parametric type. Hover,
@@ -45,6 +46,7 @@ const FILES = {
     areaMethods(9, 12, 'Dist.') + 'end\n',
   'src/use.jl': 'run(d::NewtonDescent, o::Options, h::Hashed) = (d, o, h)\n' +
     'make() = Censored(Normal(0.0, 1.0), 0.0)\n',
+  'test/runtests.jl': 'using Dist\nlogcdf(Normal(0.0, 1.0), 1)\n',
 };
 
 // The UTF-16 position `into` characters into the `nth` (from 0) `needle`.
@@ -82,12 +84,15 @@ test('every method of a function, one rendering of a type, and the types macros 
     const LOGCDF = '```julia\nlogcdf(d::Normal, x::Real)\nlogcdf(d::Censored, x::Real)\n' +
       'logcdf(d::Normal, x::AbstractFloat)\n```';
     assert.strictEqual(logcdf.contents.value, LOGCDF);
-    for (const [file, needle, into] of [['src/normal.jl', 'logcdf(d::', 1], ['src/Sub.jl', 'Dist.logcdf', 6]]) {
+    const elsewhere = [['src/normal.jl', 'logcdf(d::', 1], ['src/Sub.jl', 'Dist.logcdf', 6], ['test/runtests.jl', 'logcdf(', 1]];
+    for (const [file, needle, into] of elsewhere) {
       const hover = await server.ask('textDocument/hover', at(file, needle, 0, into));
       assert.strictEqual(hover && hover.contents.value, LOGCDF, `${file} ${needle}`);
     }
-    assert.deepStrictEqual(places(await server.ask('textDocument/definition', at('src/Dist.jl', 'logcdf(d, 1.0)'))),
-      ['censored.jl:9:0', 'normal.jl:5:0', 'Sub.jl:2:5']);
+    for (const [file, needle] of [['src/Dist.jl', 'logcdf(d, 1.0)'], ['test/runtests.jl', 'logcdf(']]) {
+      assert.deepStrictEqual(places(await server.ask('textDocument/definition', at(file, needle))),
+        ['censored.jl:9:0', 'normal.jl:5:0', 'Sub.jl:2:5'], file);
+    }
     const labels = (help) => (help ? help.signatures.map((signature) => signature.label) : []);
     // Inside a call in a file that defines one of the methods.
     assert.deepStrictEqual(labels(await server.ask('textDocument/signatureHelp', at('src/censored.jl', 'logcdf(d.unc', 0, 7))),

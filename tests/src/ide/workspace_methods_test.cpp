@@ -43,7 +43,9 @@ const char* const DIST =
     "logcdf(d::C, x) = x\n"               // 81
     "Base.logcdf(y) = y\n"                // 101
     "struct S{T} <: A\n  x::T\nend\n"     // 120: S(x, y) at 148
-    "S(x, y) = S(x)\n";
+    "S(x, y) = S(x)\n"                    // 148
+    "Sub.g(y::Real) = y\n"                // 163: g at 167
+    "Other.g(y) = y\n";
 const char* const EXT =
     "Dist.logcdf(d::O, x) = x\n"          // 0: logcdf at 5
     "Dist.Sub.g(x::O) = x\n"              // 25: g at 34
@@ -63,7 +65,8 @@ TEST(WorkspaceFunctionMethods, OwnRecordThenQualifiedAdditionsPackageByPackage) 
       // `Base.logcdf` is another function; the sub-module's and the
       // extension's `Dist.logcdf` add to this one.
       {"Dist", {}, "logcdf", "Dist:61 Dist:81 Dist:16 DistExt:5"},
-      {"Dist", {"Sub"}, "g", "Dist:41 DistExt:34"},
+      // `Sub.g` in Dist is Sub's g; `Other.g` names no sub-module.
+      {"Dist", {"Sub"}, "g", "Dist:41 Dist:167 DistExt:34"},
       {"Dist", {}, "S", "Dist:148 DistExt:51"},
       {"Dist", {}, "nothing_here", ""},
       {"Dist", {"Gone"}, "g", "none"},
