@@ -53,6 +53,9 @@
 //   bench_lsp --package-edit    the package edit figures alone
 //   bench_lsp --hierarchy       refs-p95 beside the hierarchy figures and
 //                               code-actions-p95, alone
+//   methods-hover-p95, methods-type-hover-p95, methods-def-p95 and
+//   methods-signature-p95: see lsp_method_figures.hpp (`bench_lsp --methods
+//   [QUELM]` prints these alone, for that binary)
 //   rename-p95, rename-vs-refs, will-rename-p95 and will-rename-vs-parse:
 //   see lsp_rename_figures.hpp
 //
@@ -84,6 +87,7 @@
 #include "lsp_import_figures.hpp"
 #include "lsp_index_figures.hpp"
 #include "lsp_memory_figures.hpp"
+#include "lsp_method_figures.hpp"
 #include "lsp_navigation_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_package_edit_figures.hpp"
@@ -387,6 +391,7 @@ bool report_documents(const std::string& program) {
   std::printf("rss-corpus-open %.1f MB\n", rss_corpus_open(program.c_str(), paths));
   quelm::bench::print_memory_figures(program);
   quelm::bench::print_package_edit_figures(program, QUELM_SHARED_DIR "/corpus/Pkg.jl");
+  quelm::bench::print_method_figures(program);
   quelm::bench::print_index_figures(program, QUELM_SHARED_DIR "/corpus/Flux.jl");
   return true;
 }
@@ -414,6 +419,10 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::string_view(argv[1]) == "--memory") {
     quelm::bench::print_memory_figures(quelm);
+    return 0;
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "--methods") {
+    quelm::bench::print_method_figures(argc > 2 ? std::string(argv[2]) : quelm.string());
     return 0;
   }
   if (argc > 1 && std::string_view(argv[1]) == "--completion") {

@@ -8,6 +8,7 @@
 #include "db/library_lookups.hpp"
 #include "ide/definition/import_lines.hpp"
 #include "ide/definition/library_definitions.hpp"
+#include "ide/definition/workspace_method_targets.hpp"
 #include "ide/dotted_receiver.hpp"
 #include "semantic/import_origin.hpp"
 #include "semantic/package_occurrences.hpp"
@@ -33,15 +34,27 @@ const semantic::PackageSummary* package_of(const DefinitionScope& scope) {
   return module && module->package ? module->package.get() : nullptr;
 }
 
+// A global of a module of a workspace package: a function's every method
+// in the workspace, anything else where its module declares it.
+std::vector<DefinitionTarget> package_symbol_targets(const DefinitionScope& scope, std::string_view package,
+                                                     const semantic::ModuleSummary& module,
+                                                     std::span<const std::string> module_path,
+                                                     std::string_view name) {
+  std::vector<PackageTree> trees = workspace_package_trees(scope.file.get().library, scope.file.module());
+  std::vector<DefinitionTarget> methods = workspace_method_targets(scope.snapshot, trees, package, module_path, name);
+  if (!methods.empty()) return methods;
+  return library_symbol_locations(scope.snapshot, package, module, name);
+}
+
 // A global of a module of the file's own package.
 std::vector<LspLocation> package_global_targets(const DefinitionScope& scope, const semantic::ModulePath& module_path,
                                                 std::string_view name) {
   const semantic::PackageSummary* package = package_of(scope);
   if (!package) return {};
-  const semantic::ModuleSummary* module =
-      semantic::find_module_summary(package->root, texts_of(module_path));
+  std::vector<std::string> path = texts_of(module_path);
+  const semantic::ModuleSummary* module = semantic::find_module_summary(package->root, path);
   if (!module) return {};
-  return resolve_target_locations(library_symbol_locations(scope.snapshot, package->package, *module, name),
+  return resolve_target_locations(package_symbol_targets(scope, package->package, *module, path, name),
                                   scope.encoding);
 }
 
@@ -49,7 +62,8 @@ std::vector<LspLocation> package_global_targets(const DefinitionScope& scope, co
 std::vector<LspLocation> workspace_global_targets(const DefinitionScope& scope, const semantic::PackageSymbol& symbol) {
   const semantic::ModuleSummary* module = semantic::package_symbol_module(scope.file.get(), symbol);
   if (!module) return {};
-  return resolve_target_locations(library_symbol_locations(scope.snapshot, symbol.package, *module, symbol.name),
+  std::vector<std::string> path = texts_of(symbol.module_path);
+  return resolve_target_locations(package_symbol_targets(scope, symbol.package, *module, path, symbol.name),
                                   scope.encoding);
 }
 
@@ -132,6 +146,13 @@ std::vector<LspLocation> definition_targets(const DefinitionScope& scope, std::s
     case semantic::ResolutionKind::ModuleImportedName:
     case semantic::ResolutionKind::HostModuleGlobal: return origin_targets(scope, name, offset, is_macro);
     case semantic::ResolutionKind::UsingExport: {
+      // An export of a workspace package's root: every method the workspace defines.
+      std::vector<PackageTree> trees = workspace_package_trees(context.library, scope.file.module());
+      if (const semantic::ModuleSummary* root = workspace_module(trees, resolution.module, {})) {
+        std::vector<DefinitionTarget> targets =
+            package_symbol_targets(scope, resolution.module, *root, {}, resolution.name);
+        if (!targets.empty()) return resolve_target_locations(std::move(targets), scope.encoding);
+      }
       std::vector<LspLocation> through_imports = resolve_target_locations(
           library_definition(context.model.imports, scope.snapshot, resolution.module, resolution.name),
           scope.encoding);
@@ -151,7 +172,8 @@ std::vector<LspLocation> definition_targets(const DefinitionScope& scope, std::s
 std::vector<LspLocation> qualified_definition_targets(std::span<const semantic::Name> segments,
                                                       const db::DbSnapshot& snapshot,
                                                       const semantic::PackageSummary* package,
-                                                      text::PositionEncoding encoding) {
+                                                      text::PositionEncoding encoding,
+                                                      std::span<const PackageTree> workspace) {
   if (segments.empty()) return {};
   std::string_view name = segments.back().view();
   std::vector<std::string> module_path = texts_of(segments.first(segments.size() - 1));
@@ -169,7 +191,10 @@ std::vector<LspLocation> qualified_definition_targets(std::span<const semantic::
       const semantic::ModuleSummary* reached = semantic::find_module_summary(
           chosen->root, std::span<const std::string>(module_path).subspan(1));
       if (reached) {
-        std::vector<DefinitionTarget> own = library_symbol_locations(snapshot, chosen->package, *reached, name);
+        std::span<const std::string> below = std::span<const std::string>(module_path).subspan(1);
+        std::vector<DefinitionTarget> own =
+            workspace_method_targets(snapshot, workspace, chosen->package, below, name);
+        if (own.empty()) own = library_symbol_locations(snapshot, chosen->package, *reached, name);
         targets.insert(targets.end(), own.begin(), own.end());
       }
     }
@@ -192,8 +217,9 @@ std::vector<LspLocation> goto_definition(const DefinitionScope& scope, uint32_t 
     // nowhere as a module path, goes to its binding like any use.
     const semantic::Reference* receiver = receiver_reference_at(model, read, offset);
     if (receiver && receiver_is_value(model, *receiver)) break;
+    std::vector<PackageTree> trees = workspace_package_trees(context.library, scope.file.module());
     std::vector<LspLocation> targets =
-        qualified_definition_targets(read.path, scope.snapshot, package_of(scope), scope.encoding);
+        qualified_definition_targets(read.path, scope.snapshot, package_of(scope), scope.encoding, trees);
     if (!targets.empty() || !receiver) return targets;
     break;
   }

@@ -14,6 +14,7 @@
 
 #include "db/database.hpp"
 #include "ide/file_resolve_context.hpp"
+#include "ide/workspace_methods.hpp"
 #include "protocol/lsp_diagnostic.hpp"
 #include "semantic/model.hpp"
 #include "semantic/summary_includes.hpp"
@@ -49,11 +50,13 @@ std::vector<protocol::LspLocation> definition_targets(const DefinitionScope& sco
 
 // The definitions of `s1. ... .sn`: the package's own methods added to it,
 // and its definition in the package that s1 names (the context's own, or a
-// library package).
+// library package); for a function of one of the `workspace` packages,
+// every method the workspace defines for it.
 std::vector<protocol::LspLocation> qualified_definition_targets(std::span<const semantic::Name> segments,
                                                                 const db::DbSnapshot& snapshot,
                                                                 const semantic::PackageSummary* package,
-                                                                text::PositionEncoding encoding);
+                                                                text::PositionEncoding encoding,
+                                                                std::span<const PackageTree> workspace = {});
 
 // Inside a docstring's text the answer comes from the docstring alone: the
 // definitions of a name in a fenced Julia block (the block's own, taken back

@@ -46,6 +46,8 @@ std::vector<SourceLocation> module_symbol_sources(const ModuleSummary& summary, 
     if (!macro) return {};
     return {macro->location};
   }
+  // A type is defined where it is written, before any constructor.
+  if (const semantic::TypeSummary* type = first_named(summary.types, name)) return {type->location};
   const semantic::FunctionSummary* any_owner = nullptr;
   for (const semantic::FunctionSummary& function : summary.functions) {
     if (function.name != name) continue;
@@ -53,7 +55,6 @@ std::vector<SourceLocation> module_symbol_sources(const ModuleSummary& summary, 
     if (!any_owner) any_owner = &function;
   }
   if (any_owner) return method_sources(*any_owner);
-  if (const semantic::TypeSummary* type = first_named(summary.types, name)) return {type->location};
   if (const semantic::GlobalSummary* global = first_named(summary.globals, name)) return {global->location};
   return {};
 }

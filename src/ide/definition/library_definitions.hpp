@@ -20,9 +20,9 @@
 namespace quelm::ide {
 
 // The source records of the name in the module: a macro ("@m") by its
-// first macro; else every method of the first function of that name
-// without an owner module, or failing that of the first with one; else the
-// first type, else the first global.
+// first macro; else the first type of that name (not its constructors);
+// else every method of the first function of that name without an owner
+// module, or failing that of the first with one; else the first global.
 std::vector<semantic::SourceLocation> module_symbol_sources(const semantic::ModuleSummary& summary,
                                                             std::string_view name);
 

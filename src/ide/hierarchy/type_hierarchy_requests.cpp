@@ -9,6 +9,7 @@
 #include "ide/document_symbols.hpp"
 #include "ide/hierarchy/hierarchy_binding.hpp"
 #include "ide/hierarchy/hierarchy_resolve.hpp"
+#include "ide/hierarchy/type_aliases.hpp"
 #include "ide/hierarchy/type_hierarchy.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/references.hpp"
@@ -32,12 +33,47 @@ std::optional<protocol::HierarchyItem> first_target_type(LibraryFileCache& files
   return type_hierarchy_item_in_file(files, target.path, target.start, target.end, name, encoding);
 }
 
-// The item of the supertype the resolution names.
-std::optional<protocol::HierarchyItem> supertype_item(const db::DbSnapshot& snapshot, const LocatedItem& located,
+std::optional<protocol::HierarchyItem> supertype_item(const db::DbSnapshot& snapshot, const HierarchyFile& file,
                                                       const HierarchyResolver& resolver,
                                                       const semantic::Resolution& resolution,
-                                                      text::PositionEncoding encoding) {
-  const HierarchyFile& file = located.file;
+                                                      text::PositionEncoding encoding, int alias_steps);
+
+// The supertype that an alias `const A = T{...}` written in `file` at
+// `offset` names: the item of `T` as resolved where it is written.
+std::optional<protocol::HierarchyItem> aliased_supertype(const db::DbSnapshot& snapshot, const HierarchyFile& file,
+                                                         const HierarchyResolver& resolver, uint32_t offset,
+                                                         text::PositionEncoding encoding, int alias_steps) {
+  if (alias_steps <= 0) return std::nullopt;
+  std::optional<SymbolName> aliased = aliased_type_at(file.root, offset);
+  if (!aliased) return std::nullopt;
+  semantic::Resolution resolution = resolver.resolve(aliased->text, aliased->range.start);
+  return supertype_item(snapshot, file, resolver, resolution, encoding, alias_steps - 1);
+}
+
+// The supertype a workspace symbol names that defines no type: the first of
+// its definitions that is an alias, followed.
+std::optional<protocol::HierarchyItem> aliased_symbol_supertype(const db::DbSnapshot& snapshot,
+                                                                const db::WorkspaceSymbolKey& key,
+                                                                text::PositionEncoding encoding, int alias_steps) {
+  std::shared_ptr<const db::WorkspaceReferenceIndex> index = db::workspace_reference_index(snapshot);
+  const std::vector<db::WorkspaceReference>* occurrences = symbol_occurrences(*index, key);
+  if (!occurrences) return std::nullopt;
+  for (const FileRanges& group : occurrences_by_file(snapshot, *occurrences, true)) {
+    std::optional<HierarchyFile> file = hierarchy_file(snapshot, group.file);
+    if (!file) continue;
+    HierarchyResolver resolver(snapshot, file->file, file->path);
+    for (const syntax::TextRange& range : group.ranges) {
+      if (auto item = aliased_supertype(snapshot, *file, resolver, range.start, encoding, alias_steps)) return item;
+    }
+  }
+  return std::nullopt;
+}
+
+// The item of the supertype the resolution names, through aliases of types.
+std::optional<protocol::HierarchyItem> supertype_item(const db::DbSnapshot& snapshot, const HierarchyFile& file,
+                                                      const HierarchyResolver& resolver,
+                                                      const semantic::Resolution& resolution,
+                                                      text::PositionEncoding encoding, int alias_steps) {
   LibraryFileCache files;
   switch (resolution.kind) {
     case semantic::ResolutionKind::Binding: {
@@ -45,7 +81,8 @@ std::optional<protocol::HierarchyItem> supertype_item(const db::DbSnapshot& snap
       if (resolution.binding >= model.bindings.size())
         throw InvariantError("a resolution names a binding the model lacks");
       const semantic::Binding& binding = model.bindings[resolution.binding];
-      if (binding.kind != semantic::BindingKind::Type) return std::nullopt;
+      if (binding.kind != semantic::BindingKind::Type)
+        return aliased_supertype(snapshot, file, resolver, binding.start, encoding, alias_steps);
       std::optional<TypeItem> item = type_hierarchy_item_for_definition(file.root, binding.start, *file.text);
       if (!item) return std::nullopt;
       return to_lsp_type_hierarchy_item(file.uri, *item, file.index, encoding);
@@ -53,7 +90,8 @@ std::optional<protocol::HierarchyItem> supertype_item(const db::DbSnapshot& snap
     case semantic::ResolutionKind::ModuleGlobal: {
       std::optional<db::WorkspaceSymbolKey> key = resolver.own_package_symbol(resolution);
       if (!key) return std::nullopt;
-      return type_hierarchy_item_for_symbol(snapshot, *key, encoding);
+      if (auto item = type_hierarchy_item_for_symbol(snapshot, *key, encoding)) return item;
+      return aliased_symbol_supertype(snapshot, *key, encoding, alias_steps);
     }
     case semantic::ResolutionKind::UsingExport:
       return first_target_type(
@@ -68,6 +106,56 @@ std::optional<protocol::HierarchyItem> supertype_item(const db::DbSnapshot& snap
     }
     default:
       return std::nullopt;
+  }
+}
+
+// Appends the subtypes declared at the symbol's uses, and, through each
+// alias `const A = T{...}` of it, those declared at the alias's uses.
+void append_workspace_subtypes(const db::DbSnapshot& snapshot, const db::WorkspaceReferenceIndex& index,
+                               const db::WorkspaceSymbolKey& key, text::PositionEncoding encoding,
+                               std::vector<db::WorkspaceSymbolKey>& seen, Items& subtypes) {
+  seen.push_back(key);
+  const std::vector<db::WorkspaceReference>* occurrences = symbol_occurrences(index, key);
+  if (!occurrences) return;
+  for (const FileRanges& group : occurrences_by_file(snapshot, *occurrences, false)) {
+    std::optional<HierarchyFile> user = hierarchy_file(snapshot, group.file);
+    if (!user) continue;
+    for (const syntax::TextRange& range : group.ranges) {
+      if (std::optional<TypeItem> subtype = subtype_declared_at(user->root, range.start, range.end, *user->text)) {
+        subtypes.push_back(to_lsp_type_hierarchy_item(user->uri, *subtype, user->index, encoding));
+        continue;
+      }
+      if (seen.size() > static_cast<size_t>(MOST_ALIAS_STEPS)) continue;
+      std::optional<SymbolName> alias = alias_declared_at(user->root, range.start, range.end);
+      if (!alias) continue;
+      std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(snapshot, user->file);
+      std::optional<db::WorkspaceSymbolKey> alias_key =
+          symbol_at_offset(snapshot, user->path, *model, alias->range.start);
+      if (!alias_key || alias_key->kind != 0 || std::ranges::find(seen, *alias_key) != seen.end()) continue;
+      append_workspace_subtypes(snapshot, index, *alias_key, encoding, seen, subtypes);
+    }
+  }
+}
+
+// The same within one file, for a type no workspace symbol names.
+void append_file_subtypes(const HierarchyFile& file, const semantic::SemanticModel& model, semantic::BindingId binding,
+                          text::PositionEncoding encoding, std::vector<semantic::BindingId>& seen, Items& subtypes) {
+  seen.push_back(binding);
+  for (const semantic::Reference& reference : model.references) {
+    if (reference.binding != binding) continue;
+    if (std::optional<TypeItem> subtype = subtype_declared_at(file.root, reference.start, reference.end, *file.text)) {
+      subtypes.push_back(to_lsp_type_hierarchy_item(file.uri, *subtype, file.index, encoding));
+      continue;
+    }
+    if (seen.size() > static_cast<size_t>(MOST_ALIAS_STEPS)) continue;
+    std::optional<SymbolName> alias = alias_declared_at(file.root, reference.start, reference.end);
+    if (!alias) continue;
+    auto bound = std::ranges::find_if(model.bindings, [&](const semantic::Binding& b) {
+      return b.start == alias->range.start;
+    });
+    if (bound == model.bindings.end()) continue;
+    auto id = static_cast<semantic::BindingId>(bound - model.bindings.begin());
+    if (std::ranges::find(seen, id) == seen.end()) append_file_subtypes(file, model, id, encoding, seen, subtypes);
   }
 }
 
@@ -128,7 +216,8 @@ std::optional<Items> type_supertypes(const db::DbSnapshot& snapshot, const proto
   if (!name) return Items{};
   HierarchyResolver resolver(snapshot, file.file, file.path);
   semantic::Resolution resolution = resolver.resolve(name->text, name->range.start);
-  std::optional<protocol::HierarchyItem> supertype = supertype_item(snapshot, *located, resolver, resolution, encoding);
+  std::optional<protocol::HierarchyItem> supertype =
+      supertype_item(snapshot, file, resolver, resolution, encoding, MOST_ALIAS_STEPS);
   if (!supertype) return Items{};
   return Items{std::move(*supertype)};
 }
@@ -143,26 +232,16 @@ std::optional<Items> type_subtypes(const db::DbSnapshot& snapshot, const protoco
   Items subtypes;
   if (symbol && symbol->kind == 0) {
     std::shared_ptr<const db::WorkspaceReferenceIndex> index = db::workspace_reference_index(snapshot);
-    const std::vector<db::WorkspaceReference>* occurrences = symbol_occurrences(*index, *symbol);
-    if (!occurrences) return subtypes;
-    for (const FileRanges& group : occurrences_by_file(snapshot, *occurrences, false)) {
-      std::optional<HierarchyFile> user = hierarchy_file(snapshot, group.file);
-      if (!user) continue;
-      for (const syntax::TextRange& range : group.ranges) {
-        if (std::optional<TypeItem> subtype = subtype_declared_at(user->root, range.start, range.end, *user->text))
-          subtypes.push_back(to_lsp_type_hierarchy_item(user->uri, *subtype, user->index, encoding));
-      }
-    }
+    if (!symbol_occurrences(*index, *symbol)) return subtypes;
+    std::vector<db::WorkspaceSymbolKey> seen;
+    append_workspace_subtypes(snapshot, *index, *symbol, encoding, seen, subtypes);
     return subtypes;
   }
   std::optional<semantic::BindingId> binding =
       hierarchy_binding_of_kind(*model, located->offset, semantic::BindingKind::Type);
   if (!binding) return std::nullopt;
-  for (const semantic::Reference& reference : model->references) {
-    if (reference.binding != *binding) continue;
-    if (std::optional<TypeItem> subtype = subtype_declared_at(file.root, reference.start, reference.end, *file.text))
-      subtypes.push_back(to_lsp_type_hierarchy_item(file.uri, *subtype, file.index, encoding));
-  }
+  std::vector<semantic::BindingId> seen;
+  append_file_subtypes(file, *model, *binding, encoding, seen, subtypes);
   return subtypes;
 }
 

@@ -256,21 +256,8 @@ SignatureLabel signature_label(std::string_view name, const semantic::MethodSign
 }
 
 std::string render_method_signatures(const semantic::FunctionSummary& function) {
-  const std::vector<semantic::MethodSignature>& methods = function.signatures;
-  if (methods.empty()) return function.name;
-  std::string lines;
-  size_t shown = std::min(methods.size(), SHOWN_METHOD_LIMIT);
-  for (size_t i = 0; i < shown; ++i) {
-    if (i > 0) lines += '\n';
-    lines += function.name;
-    // `function f end` declares the function without a method: its name alone.
-    if (methods[i].has_arguments) lines += signature_label("", methods[i]).label;
-  }
-  if (methods.size() > SHOWN_METHOD_LIMIT) {
-    size_t more = methods.size() - SHOWN_METHOD_LIMIT;
-    lines += fmt::format("\n# + {} more method{}", more, more == 1 ? "" : "s");
-  }
-  return lines;
+  return render_method_lines(function.name, function.signatures.size(),
+                             [&](size_t i) -> const semantic::MethodSignature& { return function.signatures[i]; });
 }
 
 std::string type_definition_keyword(const semantic::TypeSummary& type) {
@@ -284,6 +271,12 @@ std::string type_definition_keyword(const semantic::TypeSummary& type) {
   std::string header(std::visit(Keyword{}, type.kind));
   header += ' ';
   header += type.name;
+  // A head written over several lines reads as one: `struct Censored{D <: Distribution, T <: Real}`.
+  if (!type.type_params.empty()) {
+    header += '{';
+    append_type_list(header, type.type_params);
+    header += '}';
+  }
   if (type.supertype) {
     header += " <: ";
     append_type(header, *type.supertype);

@@ -16,6 +16,7 @@
 //
 //   Compute the area.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,7 +58,30 @@ SignatureLabel signature_label(std::string_view name, const semantic::MethodSign
 // methods, and for the record of a `function f end`.
 std::string render_method_signatures(const semantic::FunctionSummary& function);
 
-// `mutable struct Point <: AbstractPoint`, `abstract type Shape`.
+// The same lines for `count` methods named `name` that are not one record's:
+// `method_at(i)` gives the i-th; only the shown ones are asked for.
+template <class MethodAt>
+std::string render_method_lines(std::string_view name, size_t count, MethodAt&& method_at) {
+  if (count == 0) return std::string(name);
+  std::string lines;
+  size_t shown = std::min(count, SHOWN_METHOD_LIMIT);
+  for (size_t i = 0; i < shown; ++i) {
+    if (i > 0) lines += '\n';
+    lines += name;
+    const semantic::MethodSignature& method = method_at(i);
+    // `function f end` declares the function without a method: its name alone.
+    if (method.has_arguments) lines += signature_label("", method).label;
+  }
+  if (count > SHOWN_METHOD_LIMIT) {
+    size_t more = count - SHOWN_METHOD_LIMIT;
+    lines += "\n# + " + std::to_string(more) + " more method" + (more == 1 ? "" : "s");
+  }
+  return lines;
+}
+
+// `mutable struct Point <: AbstractPoint`, `abstract type Shape`,
+// `struct Censored{D <: Distribution, T <: Real} <: Distribution{Univariate, S}`:
+// the one header of a type every feature shows.
 std::string type_definition_keyword(const semantic::TypeSummary& type);
 
 // A Julia code block, then a rule and the trimmed docstring when it has any

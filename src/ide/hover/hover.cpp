@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "ide/dotted_receiver.hpp"
+#include "ide/hover/declared_binding.hpp"
 #include "ide/hover/docstring_code.hpp"
 #include "ide/hover/documentation.hpp"
 #include "ide/using_modules.hpp"
+#include "ide/workspace_methods.hpp"
 #include "semantic/import_origin.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
@@ -48,30 +50,47 @@ semantic::ResolveContext resolve_context(const HoverSource& source) {
 // The module at `path` of the package named by its first segment: the
 // file's own package when it has that name, else the library's; or below
 // a sub-module of the file's package that the module at `offset` sees.
-const ModuleSummary* qualified_target(const HoverSource& source, std::span<const std::string> path, uint32_t offset) {
-  if (path.empty()) return nullptr;
-  if (source.context && source.context->package) {
+// `package` and `below` say where it is when the module is a workspace
+// package's.
+struct QualifiedTarget {
+  const ModuleSummary* module = nullptr;
+  std::string_view package;  // empty unless a workspace package's module
+  std::vector<std::string> below;
+};
+
+QualifiedTarget qualified_target(const HoverSource& source, std::span<const std::string> path, uint32_t offset) {
+  if (path.empty()) return {};
+  const semantic::PackageSummary* own = source.context ? source.context->package.get() : nullptr;
+  if (own) {
     if (std::optional<semantic::ModulePath> sub =
             semantic::resolve_submodule(resolve_context(source), path.front(), offset)) {
       std::vector<std::string> below = texts_of(*sub);
       below.insert(below.end(), path.begin() + 1, path.end());
-      return semantic::find_module_summary(source.context->package->root, below);
+      return {semantic::find_module_summary(own->root, below), own->package, std::move(below)};
     }
   }
-  const ModuleSummary* root = nullptr;
-  if (source.context && source.context->package && source.context->package->package == path.front())
-    root = &source.context->package->root;
-  else
-    root = source.library.find_package(path.front());
-  if (!root) return nullptr;
-  return semantic::find_module_summary(*root, path.subspan(1));
+  std::vector<std::string> below(path.begin() + 1, path.end());
+  if (own && own->package == path.front())
+    return {semantic::find_module_summary(own->root, below), own->package, std::move(below)};
+  const ModuleSummary* root = source.library.find_package(path.front());
+  if (!root) return {};
+  const ModuleSummary* module = semantic::find_module_summary(*root, below);
+  bool in_workspace = source.context && std::ranges::find(source.context->workspaces, path.front()) !=
+                                            source.context->workspaces.end();
+  return {module, in_workspace ? std::string_view(path.front()) : std::string_view(), std::move(below)};
 }
 
 // `name` of the module at `path`: the module's declaration, with the
 // methods that the file's package adds to `M.f` after the module's own.
 std::optional<std::string> module_member_hover(const HoverSource& source, std::span<const std::string> path,
                                                std::string_view name, uint32_t offset) {
-  const ModuleSummary* target = qualified_target(source, path, offset);
+  QualifiedTarget qualified = qualified_target(source, path, offset);
+  const ModuleSummary* target = qualified.module;
+  // A workspace package's own function: every method the workspace defines.
+  if (target && !qualified.package.empty()) {
+    std::vector<PackageTree> trees = workspace_package_trees(source.library, source.context);
+    return workspace_declaration_markdown(trees, qualified.package, qualified.below, name);
+  }
   std::vector<const semantic::FunctionSummary*> extending;
   if (source.context && source.context->package)
     semantic::collect_methods_named(source.context->package->root, path, name, extending);
@@ -100,12 +119,16 @@ std::optional<std::string> module_member_hover(const HoverSource& source, std::s
   return julia_code_block(render_method_signatures(merged), docstring);
 }
 
-// The declaration of a package's global where its module declares it: a
-// name the file imports, or that a script including the file brings in.
-std::optional<std::string> workspace_declaration(const semantic::ResolveContext& context,
+// The declaration of a workspace package's global: where its module
+// declares it, also for a name that a script including the file brings in.
+std::optional<std::string> workspace_declaration(const HoverSource& source, const semantic::ResolveContext& context,
                                                  const semantic::PackageSymbol& symbol) {
   const ModuleSummary* module = semantic::package_symbol_module(context, symbol);
   if (!module) return std::nullopt;
+  std::vector<PackageTree> trees = workspace_package_trees(source.library, source.context);
+  std::vector<std::string> path = texts_of(symbol.module_path);
+  if (std::optional<std::string> text = workspace_declaration_markdown(trees, symbol.package, path, symbol.name))
+    return text;
   return render_declaration(*module, symbol.name);
 }
 
@@ -119,7 +142,7 @@ std::optional<std::string> reexported_member_hover(const HoverSource& source, st
   if (!module || !semantic::module_exports_name(*module->module, name)) return std::nullopt;
   std::optional<semantic::PackageSymbol> symbol = semantic::origin_in_module(context, *module, name);
   if (!symbol) return std::nullopt;
-  return workspace_declaration(context, *symbol);
+  return workspace_declaration(source, context, *symbol);
 }
 
 // `M.f`, as module_member_hover shows it.
@@ -156,26 +179,26 @@ std::string bound_hover(const HoverSource& source, semantic::BindingId binding) 
   if (source.model.bindings[binding].kind == semantic::BindingKind::Import) {
     semantic::ResolveContext context = resolve_context(source);
     if (std::optional<semantic::PackageSymbol> symbol = semantic::import_binding_origin(context, binding)) {
-      if (std::optional<std::string> text = workspace_declaration(context, *symbol)) return std::move(*text);
+      if (std::optional<std::string> text = workspace_declaration(source, context, *symbol)) return std::move(*text);
     }
   }
+  if (std::optional<std::string> text = declared_binding_markdown(source, binding)) return std::move(*text);
   return binding_hover_markdown(source.model, binding, source.text);
 }
 
 // A name the file sees through another module's imports or re-exports.
-std::optional<std::string> origin_declaration(const semantic::ResolveContext& context, std::string_view name,
-                                              uint32_t offset, bool is_macro) {
+std::optional<std::string> origin_declaration(const HoverSource& source, const semantic::ResolveContext& context,
+                                              std::string_view name, uint32_t offset, bool is_macro) {
   std::optional<semantic::PackageSymbol> symbol = semantic::resolve_origin(context, name, offset, is_macro);
   if (!symbol) return std::nullopt;
-  return workspace_declaration(context, *symbol);
+  return workspace_declaration(source, context, *symbol);
 }
 
 std::optional<std::string> module_global_declaration(const HoverSource& source, const Resolution& resolution) {
   if (!source.context || !source.context->package) return std::nullopt;
   std::vector<std::string> path = texts_of(resolution.module_path);
-  const ModuleSummary* module = semantic::find_module_summary(source.context->package->root, path);
-  if (!module) return std::nullopt;
-  return render_declaration(*module, resolution.name);
+  std::vector<PackageTree> trees = workspace_package_trees(source.library, source.context);
+  return workspace_declaration_markdown(trees, source.context->package->package, path, resolution.name);
 }
 
 // The hover of the docstring's Julia code under the offset, with the range
@@ -185,7 +208,7 @@ std::optional<HoverText> docstring_code_hover(const HoverSource& document, uint3
   if (!docstring) return std::nullopt;
   std::optional<DocstringCode> code = docstring_code_at(*docstring);
   if (!code) return std::nullopt;
-  HoverSource in_code{code->model, code->text, document.library, document.context};
+  HoverSource in_code{code->model, code->text, document.library, document.context, &code->parse.root, true};
   std::optional<HoverText> hover = hover_markdown(in_code, code->block.offset);
   if (!hover) {
     // A name the code does not bind is resolved in the file, where the
@@ -219,18 +242,18 @@ std::optional<std::string> hover_for_name(const HoverSource& source, std::string
       return bound_hover(source, resolution.binding);
     case ResolutionKind::ModuleGlobal:
       if (std::optional<std::string> text = module_global_declaration(source, resolution)) return text;
-      return origin_declaration(context, name, offset, is_macro);
+      return origin_declaration(source, context, name, offset, is_macro);
     case ResolutionKind::UsingExport:
       if (std::optional<semantic::PackageSymbol> symbol = semantic::workspace_symbol(context, name, offset, is_macro)) {
-        if (std::optional<std::string> text = workspace_declaration(context, *symbol)) return text;
+        if (std::optional<std::string> text = workspace_declaration(source, context, *symbol)) return text;
       }
       if (std::optional<std::string> text = library_declaration(source, resolution, offset)) return text;
       if (std::optional<std::string> text = using_import_declaration(source, resolution)) return text;
-      return origin_declaration(context, name, offset, is_macro);
+      return origin_declaration(source, context, name, offset, is_macro);
     case ResolutionKind::BuiltinExport:
       return library_declaration(source, resolution, offset);
     case ResolutionKind::HostModuleGlobal:
-    case ResolutionKind::ModuleImportedName: return origin_declaration(context, name, offset, is_macro);
+    case ResolutionKind::ModuleImportedName: return origin_declaration(source, context, name, offset, is_macro);
     case ResolutionKind::Undetermined:
     case ResolutionKind::Unresolved:
       break;
@@ -268,7 +291,7 @@ std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offs
   semantic::ResolveContext context = resolve_context(source);
   for (const semantic::PackageOccurrence& occurrence : semantic::package_name_occurrences(context)) {
     if (!holds(occurrence, offset)) continue;
-    std::optional<std::string> text = workspace_declaration(context, occurrence.symbol);
+    std::optional<std::string> text = workspace_declaration(source, context, occurrence.symbol);
     if (!text) return std::nullopt;
     return HoverText{std::move(*text), occurrence.start, occurrence.end};
   }

@@ -17,6 +17,7 @@
 #include "protocol/lsp_diagnostic.hpp"
 #include "semantic/library_lookup.hpp"
 #include "semantic/model.hpp"
+#include "syntax/syntax_tree.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::ide {
@@ -41,12 +42,18 @@ struct HoverAnswer {
 
 // The inputs every hover step shares: the model, the text it was built
 // from, the library and the file's place in a workspace package (absent for
-// a file no workspace package owns).
+// a file no workspace package owns); the tree the model was built from, when
+// the caller has it, renders the file's own types and functions where no
+// package summary holds them.
 struct HoverSource {
   const semantic::SemanticModel& model;
   std::string_view text;
   const semantic::LibraryLookup& library;
   const std::optional<db::FileModuleContext>& context;
+  const syntax::SyntaxNode* root = nullptr;
+  // The text is a docstring's code: what it defines is its own, not the
+  // package's of the same name.
+  bool docstring_code = false;
 };
 
 // The document's hover at the offset: in a docstring's Julia code first,

@@ -7,16 +7,25 @@
 #include "ide/hover/documentation.hpp"
 #include "ide/signature_help/written_methods.hpp"
 #include "ide/using_modules.hpp"
+#include "ide/workspace_methods.hpp"
 #include "semantic/docstring_lookup.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
+#include "semantic/visible_names.hpp"
 #include "syntax/accessors.hpp"
 
 namespace quelm::ide {
 namespace {
 
 using syntax::SyntaxKind;
+
+std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const semantic::Name& name : names) out.emplace_back(name.view());
+  return out;
+}
 using syntax::SyntaxNode;
 
 // Whether a written constructor takes the fields as its positional
@@ -32,9 +41,9 @@ bool takes_the_fields(const std::vector<semantic::MethodSignature>& methods, siz
 
 // The constructors of a summarised type: its default one (the fields)
 // unless a written constructor takes the fields, then the methods of the
-// function of its name.
-std::optional<CalleeSignatures> summary_callee(const semantic::ModuleSummary& module, std::string_view name) {
-  std::optional<CalleeSignatures> function = callee_from_summary(module, name);
+// function of its name (`function`, when the type has one).
+std::optional<CalleeSignatures> summary_callee(const semantic::ModuleSummary& module, std::string_view name,
+                                               std::optional<CalleeSignatures> function) {
   const semantic::TypeSummary* type = declared_type(module, name);
   if (!type) return function;
   CalleeSignatures callee{std::string(name), {}, std::nullopt};
@@ -47,6 +56,34 @@ std::optional<CalleeSignatures> summary_callee(const semantic::ModuleSummary& mo
   }
   if (callee.methods.empty()) return std::nullopt;
   return callee;
+}
+
+std::optional<CalleeSignatures> summary_callee(const semantic::ModuleSummary& module, std::string_view name) {
+  return summary_callee(module, name, callee_from_summary(module, name));
+}
+
+// A function or type of a workspace package's module: every method the
+// workspace defines for it, the first MOST_SIGNATURES of them shown.
+std::optional<CalleeSignatures> workspace_callee(const CalleeScope& scope, std::string_view package,
+                                                 std::span<const std::string> module_path, std::string_view name) {
+  std::vector<PackageTree> trees = workspace_package_trees(scope.library, scope.context);
+  const semantic::ModuleSummary* module = workspace_module(trees, package, module_path);
+  std::optional<FunctionMethods> methods = workspace_function_methods(trees, package, module_path, name);
+  if (!module || !methods) return std::nullopt;
+  std::optional<CalleeSignatures> function;
+  if (!methods->methods.empty()) {
+    function.emplace(CalleeSignatures{std::string(name), {}, std::nullopt});
+    size_t shown = std::min(methods->methods.size(), MOST_SIGNATURES);
+    for (size_t i = 0; i < shown; ++i) function->methods.push_back(*methods->methods[i].method);
+    if (methods->doc) function->docstring = methods->doc->text;
+  }
+  return summary_callee(*module, name, std::move(function));
+}
+
+bool is_workspace_package(const CalleeScope& scope, std::string_view name) {
+  if (!scope.context) return false;
+  if (scope.context->package && scope.context->package->package == name) return true;
+  return std::ranges::find(scope.context->workspaces, name) != scope.context->workspaces.end();
 }
 
 // `Base.Math.sin`: the function sin of the sub-module Math of the package
@@ -66,14 +103,24 @@ std::optional<CalleeSignatures> dotted_callee(const CalleeScope& scope, const Sy
     for (size_t i = 1; i + 1 < read.path.size(); ++i) path.emplace_back(read.path[i].view());
     if (module) module = semantic::find_module_summary(*module, path);
     if (!module) return std::nullopt;
+    if (is_workspace_package(scope, first)) return workspace_callee(scope, first, path, read.path.back().view());
     return summary_callee(*module, read.path.back().view());
   }
   return std::nullopt;
 }
 
-// A function or a struct of the file: the methods written in the file.
-std::optional<CalleeSignatures> file_callee(const CalleeScope& scope, semantic::BindingId id, std::string_view name) {
+// A function or a struct of the file: as a global of its package's module,
+// every method of the workspace; else the methods written in the file.
+std::optional<CalleeSignatures> file_callee(const CalleeScope& scope, const semantic::ResolveContext& context,
+                                            semantic::BindingId id, std::string_view name) {
   const semantic::Binding& binding = scope.model.bindings.at(id);
+  if (!scope.docstring_code && context.package_root && context.module_path) {
+    if (std::optional<semantic::SymbolKey> key = semantic::binding_symbol(scope.model, id, context)) {
+      std::vector<std::string> path = texts_of(key->module_path);
+      if (std::optional<CalleeSignatures> callee = workspace_callee(scope, key->package, path, key->name))
+        return callee;
+    }
+  }
   std::vector<semantic::MethodSignature> methods;
   if (binding.kind == semantic::BindingKind::Function)
     methods = written_function_methods(scope.root, scope.model, id, MOST_SIGNATURES);
@@ -88,15 +135,17 @@ std::optional<CalleeSignatures> file_callee(const CalleeScope& scope, semantic::
 // A function or type of the package's module at the resolution's path.
 std::optional<CalleeSignatures> package_callee(const CalleeScope& scope, const semantic::Resolution& resolution) {
   if (!scope.context || !scope.context->package) return std::nullopt;
-  std::vector<std::string> path;
-  for (const semantic::Name& segment : resolution.module_path) path.emplace_back(segment.view());
-  const semantic::ModuleSummary* module = semantic::find_module_summary(scope.context->package->root, path);
-  return module ? summary_callee(*module, resolution.name) : std::nullopt;
+  std::vector<std::string> path = texts_of(resolution.module_path);
+  return workspace_callee(scope, scope.context->package->package, path, resolution.name);
 }
 
 // An export of a library package, or of its sub-module that `using
 // Package.Sub` brings in.
 std::optional<CalleeSignatures> library_callee(const CalleeScope& scope, const semantic::Resolution& resolution) {
+  if (is_workspace_package(scope, resolution.module)) {
+    if (std::optional<CalleeSignatures> callee = workspace_callee(scope, resolution.module, {}, resolution.name))
+      return callee;
+  }
   if (const semantic::ModuleSummary* module = scope.library.find_package(resolution.module))
     if (std::optional<CalleeSignatures> callee = summary_callee(*module, resolution.name)) return callee;
   if (resolution.kind != semantic::ResolutionKind::UsingExport) return std::nullopt;
@@ -114,7 +163,7 @@ std::optional<CalleeSignatures> named_callee(const CalleeScope& scope, const Syn
   uint32_t at = in_docstring ? offset : callee.range().start;
   semantic::Resolution resolution = semantic::resolve_in_package(file.get(), name, at, false);
   switch (resolution.kind) {
-    case semantic::ResolutionKind::Binding: return file_callee(scope, resolution.binding, name);
+    case semantic::ResolutionKind::Binding: return file_callee(scope, file.get(), resolution.binding, name);
     case semantic::ResolutionKind::ModuleGlobal: return package_callee(scope, resolution);
     case semantic::ResolutionKind::UsingExport:
     case semantic::ResolutionKind::BuiltinExport: return library_callee(scope, resolution);
@@ -152,7 +201,7 @@ std::optional<std::optional<SignatureHelp>> docstring_code_help(const CalleeScop
   std::optional<SyntaxNode> arg_list = call ? syntax::child_arg_list(*call) : std::nullopt;
   if (!arg_list) return std::optional<SignatureHelp>();
   ArgumentPosition position = argument_position_at(*arg_list, at);
-  CalleeScope in_code{code->model, document.library, document.context, code->parse.root};
+  CalleeScope in_code{code->model, document.library, document.context, code->parse.root, true};
   std::optional<CalleeSignatures> callee = signature_help_for_call(in_code, *call, false, 0);
   if (!callee) callee = signature_help_for_call(document, *call, true, docstring->entry->target_start);
   if (!callee) return std::optional<SignatureHelp>();

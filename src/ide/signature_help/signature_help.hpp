@@ -75,6 +75,9 @@ struct CalleeScope {
   const semantic::LibraryLookup& library;
   const std::optional<db::FileModuleContext>& context;
   const syntax::SyntaxNode& root;
+  // The text is a docstring's code: a function it defines is its own, not
+  // the package's of the same name.
+  bool docstring_code = false;
 };
 
 std::optional<SignatureHelp> signature_help_at(const CalleeScope& scope, uint32_t offset);

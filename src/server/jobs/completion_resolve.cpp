@@ -48,12 +48,15 @@ ResolvedFields resolve_in_module(const semantic::ModuleSummary& module, std::str
     if (!macro) return {};
     return {std::nullopt, summary_docstring_text(macro->doc)};
   }
-  if (const semantic::FunctionSummary* function = first_record_named(module.functions, name)) {
-    return {function_detail(*function), summary_docstring_text(function->doc)};
-  }
+  // A type before the function of its name (its constructors), as hover
+  // shows it: its header, its docstring, else its constructors'.
+  const semantic::FunctionSummary* function = first_record_named(module.functions, name);
   if (const semantic::TypeSummary* type = first_record_named(module.types, name)) {
-    return {type_definition_keyword(*type), summary_docstring_text(type->doc)};
+    std::optional<std::string> documentation = summary_docstring_text(type->doc);
+    if (!documentation && function) documentation = summary_docstring_text(function->doc);
+    return {type_definition_keyword(*type), std::move(documentation)};
   }
+  if (function) return {function_detail(*function), summary_docstring_text(function->doc)};
   if (const semantic::GlobalSummary* global = first_record_named(module.globals, name)) {
     std::optional<std::string> detail;
     if (global->value) detail = global->name + " = " + *global->value;

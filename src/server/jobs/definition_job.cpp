@@ -3,12 +3,19 @@
 // the package's files from the reference index; anything else, and a text
 // the snapshot does not hold, goes through goto_definition.
 
+#include <filesystem>
+#include <set>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "db/library_lookups.hpp"
 #include "db/semantic_queries.hpp"
+#include "db/workspace_references.hpp"
 #include "ide/definition/definition.hpp"
 #include "ide/definition/import_lines.hpp"
+#include "ide/definition/workspace_method_targets.hpp"
+#include "ide/hover/documentation.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/references.hpp"
 #include "protocol/text_edit.hpp"
@@ -44,16 +51,43 @@ bool names_own_function(const db::DbSnapshot& snapshot, const std::optional<db::
   std::vector<std::string> path;
   for (const semantic::Name& name : key.module_path) path.emplace_back(name.view());
   const semantic::ModuleSummary* summary = semantic::find_module_summary(package->root, path);
-  if (!summary) return false;
+  // A type is defined where it is written, not by its constructors.
+  if (!summary || ide::declared_type(*summary, key.name.view())) return false;
   return std::any_of(summary->functions.begin(), summary->functions.end(), [&](const semantic::FunctionSummary& f) {
     return f.name == key.name.view() && !f.qualifier;
   });
 }
 
-std::vector<LspLocation> method_definitions(const ReadContext& context, const db::WorkspaceSymbolKey& key) {
+// The method definitions the reference index holds, then those that only
+// the summaries know (methods added under the function's full name in
+// modules the index does not link to it); a summary's method the index
+// holds too is not read again from disk (a path written another way only
+// costs that read: the same location is kept once).
+std::vector<LspLocation> method_definitions(const ReadContext& context, const DatabaseLibraryLookup& library,
+                                            const std::optional<db::FileModuleContext>& module,
+                                            const db::WorkspaceSymbolKey& key) {
   std::vector<LspLocation> kept;
   for (WorkspaceLocation& location : workspace_reference_locations(context.snapshot, key, context.encoding)) {
     if (location.declaration || location.write) kept.push_back(std::move(location.location));
+  }
+  std::set<std::pair<std::string, uint32_t>> indexed;
+  std::shared_ptr<const db::WorkspaceReferenceIndex> index = db::workspace_reference_index(context.snapshot);
+  if (auto found = index->find(key); found != index->end()) {
+    for (const db::WorkspaceReference& reference : found->second) {
+      if (reference.definition || reference.flag != 0)
+        indexed.emplace(context.snapshot.source_file_path(reference.file).native(), reference.start);
+    }
+  }
+  std::vector<PackageTree> trees = workspace_package_trees(library, module);
+  std::vector<std::string> path;
+  for (const semantic::Name& name : key.module_path) path.emplace_back(name.view());
+  std::vector<DefinitionTarget> targets =
+      workspace_method_targets(context.snapshot, trees, key.package, path, key.name.view());
+  std::erase_if(targets, [&](const DefinitionTarget& target) {
+    return indexed.contains({target.path.native(), target.start});
+  });
+  for (LspLocation& location : resolve_target_locations(std::move(targets), context.encoding)) {
+    if (std::find(kept.begin(), kept.end(), location) == kept.end()) kept.push_back(std::move(location));
   }
   return kept;
 }
@@ -70,16 +104,15 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
     std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
     std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
     std::optional<db::WorkspaceSymbolKey> key = symbol_at_offset(context.snapshot, job.path, *model, offset);
-    bool own_function = key && names_own_function(context.snapshot, module, *key);
+    std::vector<LspLocation> methods;
+    if (key && names_own_function(context.snapshot, module, *key))
+      methods = method_definitions(context, library, module, *key);
     FileResolveContext resolve(*model, library, std::move(module));
     DefinitionScope scope{context.snapshot, resolve, job.uri, index, context.encoding, file};
-    if (own_function) {
-      std::vector<LspLocation> methods = method_definitions(context, *key);
-      if (!methods.empty()) {
-        // The import the name comes through follows its methods.
-        for (LspLocation& line : import_line_locations(scope, offset)) methods.push_back(std::move(line));
-        return methods;
-      }
+    if (!methods.empty()) {
+      // The import the name comes through follows its methods.
+      for (LspLocation& line : import_line_locations(scope, offset)) methods.push_back(std::move(line));
+      return methods;
     }
     return goto_definition(scope, offset);
   });

@@ -141,20 +141,22 @@ local function check(label, buffer, needle, nth, shift, value, range, once_known
 end
 
 local entry = open(project .. '/src/Proj.jl')
+-- A function of the file shows as every other place shows it: its methods.
 check('definition', entry, 'area(r::Real)', 0, 4,
-  '```julia\narea(r::Real) = pi * r^2\n```\n\n*function*\n\n---\n\narea(r)\n\n' .. AREA_DOC, { 7, 0, 4 })
+  '```julia\narea(r::Real)\n```\n\n---\n\narea(r)\n\n' .. AREA_DOC, { 7, 0, 4 })
 
 local util = open(project .. '/src/util.jl')
 check('local', util, 'return total', 0, 8, '```julia\ntotal\n```\n\n*local*', { 6, 9, 14 })
 check('loop variable', util, 'for r', 0, 4, '```julia\nr\n```\n\n*loop variable*', { 2, 6, 7 })
 
 -- A name of a jldoctest block that the block does not bind: resolved in the
--- file where the documented definition starts, so it shows that definition;
--- once the server holds the file in its package, the package's methods.
+-- file where the documented definition starts, so it shows that function:
+-- the file's methods, and once the server holds the file in its package,
+-- the package's.
 local functor = open(folder .. '/Flux.jl/src/functor.jl')
 local line, column = find(functor, 'testmode!(d)   # dropout', 0, 0)
 check('jldoctest', functor, 'testmode!(d)   # dropout', 0, 3,
-  { '```julia\ntestmode!(m) = testmode!(m, true)\n```\n\n*function*\n\n---\n\n',
+  { '```julia\ntestmode!(m)\ntestmode!(m, mode)\n```\n\n---\n\n',
     '```julia\ntestmode!(m)\ntestmode!(m, mode)\ntestmode!(m::Dropout, mode = true)\n' ..
     'testmode!(m::AlphaDropout, mode = true)\ntestmode!(m::BatchNorm, mode = true)\n' ..
     'testmode!(m::InstanceNorm, mode = true)\ntestmode!(m::GroupNorm, mode = true)\n```\n\n---\n\n' },

@@ -96,7 +96,8 @@ test('hover shows definitions with their docstrings, locals, and the code of doc
   // A definition with its docstring, and a reference to it, a cursor just after the name.
   const entry = path.join(project, 'src/Proj.jl');
   const entryText = await server.open(entry);
-  const definition = markdown(`\`\`\`julia\narea(r::Real) = pi * r^2\n\`\`\`\n\n*function*\n\n---\n\narea(r)\n\n${AREA_DOC}`);
+  // A function of the file shows as every other place shows it: its methods.
+  const definition = markdown(`\`\`\`julia\narea(r::Real)\n\`\`\`\n\n---\n\narea(r)\n\n${AREA_DOC}`);
   assert.deepStrictEqual(await server.hover(entry, positionOf(entryText, 'area(r::Real)', 0, 4)),
     { contents: definition, range: rangeOf(entryText, 'area(r::Real)', 0, 4) });
   // Inside the docstring's indented signature: markup, not code, so nothing.
@@ -116,10 +117,10 @@ test('hover shows definitions with their docstrings, locals, and the code of doc
   const functor = path.join(flux, 'src/functor.jl');
   const functorText = await server.open(functor);
   const doctest = await server.hover(functor, positionOf(functorText, 'testmode!(d)   # dropout', 0, 3));
-  // From the file alone its definition; once the server holds the file in
-  // its package, the package's methods.
+  // From the file alone the file's methods; once the server holds the file
+  // in its package, the package's.
   assert.ok([
-    '```julia\ntestmode!(m) = testmode!(m, true)\n```\n\n*function*\n\n---\n\ntestmode!(model, [mode]) -> model\n',
+    '```julia\ntestmode!(m)\ntestmode!(m, mode)\n```\n\n---\n\ntestmode!(model, [mode]) -> model\n',
     '```julia\ntestmode!(m)\ntestmode!(m, mode)\ntestmode!(m::Dropout, mode = true)\n',
   ].some((start) => doctest.contents.value.startsWith(start)), doctest.contents.value);
   assert.deepStrictEqual(doctest.range, rangeOf(functorText, 'testmode!(d)   # dropout', 0, 9));
@@ -142,7 +143,7 @@ test('a plain-text client gets hovers as plain text', { skip }, async () => {
   const hover = (needle, nth, shift) => server.ask('textDocument/hover',
     { textDocument: { uri: uriOf(entry) }, position: positionOf(text, needle, nth, shift) });
   assert.deepStrictEqual(await hover('area(r::Real)', 0, 4), {
-    contents: { kind: 'plaintext', value: 'area(r::Real) = pi * r^2\n\nfunction\n\narea(r)\n\nThe area of a circle of radius r.' },
+    contents: { kind: 'plaintext', value: 'area(r::Real)\n\narea(r)\n\nThe area of a circle of radius r.' },
     range: rangeOf(text, 'area(r::Real)', 0, 4),
   });
   assert.deepStrictEqual((await hover('pi * r', 0, 6)).contents, { kind: 'plaintext', value: 'r\n\nparameter' });

@@ -223,8 +223,8 @@ test('every served method answers on every kind of document, and bad parameters 
   const [N, E] = [null, []];
   // The names visible there (f among them), then the keywords, `where` last.
   const NAMES = (got) => Array.isArray(got) && got.some((item) => item.label === 'f') && got[got.length - 1].label === 'where';
-  // The hover of the function's name: its definition line and kind.
-  const H = { contents: { kind: 'markdown', value: '```julia\nf(x) = x\n```\n\n*function*' }, range: line(0, 1) };
+  // The hover of the function's name: its methods.
+  const H = { contents: { kind: 'markdown', value: '```julia\nf(x)\n```' }, range: line(0, 1) };
   // The function's name alone: line 0, character 0, length 1, a function.
   const T = { resultId: '1d64735e7eac5c39', data: [0, 0, 1, 4, 0] };
   // Answers on: Julia, Project.toml, Manifest.toml, other TOML, not open.

@@ -125,7 +125,7 @@ test('an included file knows its entry point\'s names, and unreadable scripts ar
     await server.until(part, (d) => undefinedNames(d).some((m) => m.startsWith('`OTHER`')), 'the edited script lint');
     const hover = await server.connection.sendRequest('textDocument/hover',
       { textDocument: { uri: uriOf(broken) }, position: { line: 2, character: 0 } });
-    assert.ok(hover && hover.contents.value.includes('f() = 1'), JSON.stringify(hover));
+    assert.ok(hover && hover.contents.value.startsWith('```julia\nf()\n```'), JSON.stringify(hover));
     await server.stop();
 
     const warnings = server.stderr().split('\n').filter((line) => line.includes('cannot read script entry point'));

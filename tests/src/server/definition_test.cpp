@@ -160,7 +160,7 @@ TEST_F(Definition, InsideDocstrings) {
   EXPECT_EQ(at("See"), (std::vector<std::string>{"null"}));
 }
 
-TEST(ModuleSymbolSources, MacrosFunctionsTypesThenGlobals) {
+TEST(ModuleSymbolSources, MacrosTypesFunctionsThenGlobals) {
   semantic::ModuleSummary module;
   auto at = [](uint32_t start) { return semantic::SourceLocation{"src/M.jl", start, start + 1}; };
   module.macros.push_back({"@m", {}, std::nullopt, at(1)});
@@ -184,7 +184,7 @@ TEST(ModuleSymbolSources, MacrosFunctionsTypesThenGlobals) {
   };
   EXPECT_EQ(starts("@m"), (std::vector<uint32_t>{1}));
   EXPECT_EQ(starts("m"), (std::vector<uint32_t>{}));
-  EXPECT_EQ(starts("f"), (std::vector<uint32_t>{3, 4}));  // the function before the type
+  EXPECT_EQ(starts("f"), (std::vector<uint32_t>{5}));  // the type, not its constructors
   EXPECT_EQ(starts("show"), (std::vector<uint32_t>{2}));  // with an owner when no other
   EXPECT_EQ(starts("K"), (std::vector<uint32_t>{6}));
   EXPECT_EQ(starts("none"), (std::vector<uint32_t>{}));

@@ -158,24 +158,30 @@ TEST(RenderMethodSignatures, CapsTheListAtTenMethods) {
   }
 }
 
-TEST(TypeDefinitionKeyword, KeywordNameAndSupertype) {
+TEST(TypeDefinitionKeyword, KeywordNameParametersAndSupertype) {
   struct Case {
     semantic::TypeDefKind kind;
     std::optional<TypeExpr> supertype;
     const char* header;
+    std::vector<TypeExpr> params = {};
   };
+  TypeExpr bounded{semantic::TypeVar{"T", std::nullopt, semantic::Box<TypeExpr>(path({"Real"}))}};
   const Case cases[] = {
       {semantic::StructKind{false}, std::nullopt, "struct Point"},
       {semantic::StructKind{true}, path({"AbstractPoint"}), "mutable struct Point <: AbstractPoint"},
       {semantic::AbstractKind{}, std::nullopt, "abstract type Point"},
       {semantic::PrimitiveKind{"32"}, apply(path({"Base", "Abstract"}), {path({"T"})}),
        "primitive type Point <: Base.Abstract{T}"},
+      // A head written over several lines is rendered whole, on one line.
+      {semantic::StructKind{false}, apply(path({"Shape"}), {path({"T"})}),
+       "struct Point{D, T <: Real} <: Shape{T}", {path({"D"}), bounded}},
   };
   for (const Case& c : cases) {
     semantic::TypeSummary type;
     type.name = "Point";
     type.kind = c.kind;
     type.supertype = c.supertype;
+    type.type_params = c.params;
     EXPECT_EQ(type_definition_keyword(type), c.header);
   }
 }

@@ -1,0 +1,33 @@
+#include "ide/definition/workspace_method_targets.hpp"
+
+#include <map>
+#include <optional>
+
+#include "db/library_lookups.hpp"
+#include "ide/hover/documentation.hpp"
+
+namespace quelm::ide {
+
+std::vector<DefinitionTarget> workspace_method_targets(const db::DbSnapshot& snapshot,
+                                                       std::span<const PackageTree> packages,
+                                                       std::string_view package,
+                                                       std::span<const std::string> module_path,
+                                                       std::string_view name) {
+  const semantic::ModuleSummary* module = workspace_module(packages, package, module_path);
+  if (!module || declared_type(*module, name)) return {};
+  std::optional<FunctionMethods> methods = workspace_function_methods(packages, package, module_path, name);
+  if (!methods) return {};
+  std::map<std::string_view, std::optional<std::filesystem::path>> roots;
+  std::vector<DefinitionTarget> targets;
+  targets.reserve(methods->methods.size());
+  for (const FoundMethod& found : methods->methods) {
+    auto [root, fresh] = roots.try_emplace(found.package);
+    if (fresh) root->second = db::library_package_root(snapshot, found.package);
+    if (!root->second) continue;
+    const semantic::SourceLocation& location = found.method->location;
+    targets.push_back({*root->second / location.path, location.start, location.end});
+  }
+  return targets;
+}
+
+}  // namespace quelm::ide

@@ -1,0 +1,78 @@
+#pragma once
+// Every method the workspace defines for one function of a workspace
+// package's module: the module's own record (every file the module
+// includes), then the methods that modules of the workspace packages add to
+// it under the module's full name (inside its own package also under the
+// name of a sub-module seen from where they stand: `Sub.g(x) = x` in the
+// parent of `Sub`), in package order, the function's own package first:
+//
+//   src/Dist.jl     logcdf(d::Normal, x) = ...        own record of Dist
+//   src/Sub.jl      Dist.logcdf(d::Normal, x::Int)    a sub-module of Dist
+//   ext/DistExt.jl  Dist.logcdf(d::Other, x)          an extension, when the
+//                                                    index holds its summary
+//
+// Each method keeps the package whose summary recorded it, since its
+// location is relative to that package's root. Pure reads of summaries.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/library_lookups.hpp"
+#include "semantic/library_lookup.hpp"
+#include "semantic/module_summary.hpp"
+
+namespace quelm::ide {
+
+// One workspace package's module tree under its name.
+struct PackageTree {
+  std::string_view name;
+  const semantic::ModuleSummary* root = nullptr;
+};
+
+// The workspace packages the library offers, the file's own package first
+// (from the context, which may be newer than the library's); empty without
+// a context.
+std::vector<PackageTree> workspace_package_trees(const semantic::LibraryLookup& library,
+                                                 const std::optional<db::FileModuleContext>& context);
+
+// The module at `module_path` of the package named `package`, or null.
+const semantic::ModuleSummary* workspace_module(std::span<const PackageTree> packages, std::string_view package,
+                                                std::span<const std::string> module_path);
+
+struct FoundMethod {
+  std::string_view package;
+  const semantic::MethodSignature* method = nullptr;
+};
+
+// A function's methods across the workspace; `doc` is the own record's
+// docstring, else the first documented extending record's.
+struct FunctionMethods {
+  std::string name;
+  std::vector<FoundMethod> methods;
+  const semantic::SummaryDocstring* doc = nullptr;
+};
+
+// The methods of `name` of the module at `module_path` of the package named
+// `package` among `packages`; none when that module is not there. A name
+// with "@" is a macro and has no methods.
+std::optional<FunctionMethods> workspace_function_methods(std::span<const PackageTree> packages,
+                                                          std::string_view package,
+                                                          std::span<const std::string> module_path,
+                                                          std::string_view name);
+
+// The methods as one function record, for the renderers.
+semantic::FunctionSummary merged_function(const FunctionMethods& methods);
+
+// The declaration of `name` of that module as hover shows it, with every
+// method of the workspace: a type with its constructors, a function with
+// its methods, else what render_declaration gives; none when the module is
+// not there or does not declare the name.
+std::optional<std::string> workspace_declaration_markdown(std::span<const PackageTree> packages,
+                                                          std::string_view package,
+                                                          std::span<const std::string> module_path,
+                                                          std::string_view name);
+
+}  // namespace quelm::ide
