@@ -583,9 +583,9 @@ std::string Projector::string_literal(const SyntaxNode& n) {
     return sexpr_list("string", annotate_unterminated(n, plain_string_items(*this, n)));
   }
   std::string body =
-      triple ? sexpr_list("string-s-r", annotate_unterminated(n, triple_string_lines(*this, n, true)))
-             : sexpr_list("string-r",
-                          annotate_unterminated(n, {quote_raw(unescape_raw_content(string_content_text(n)))}));
+      triple
+          ? sexpr_list("string-s-r", annotate_unterminated(n, triple_string_lines(*this, n, true)))
+          : sexpr_list("string-r", annotate_unterminated(n, {quote_raw(unescape_raw_content(string_content_text(n)))}));
   Texts items{concat({"@", *prefix, "_str"}), std::move(body)};
   if (std::optional<std::string_view> suffix = first_token_text(n, K::STRING_SUFFIX))
     items.push_back(quote_raw(*suffix));

@@ -68,8 +68,7 @@ std::optional<ParseResult> relex_string_content(std::string_view old_text, const
   // The old content had no invalid escape or bare `$` (no error touches the
   // literal); the new one must have none either, or a full parse would report it.
   SyntaxToken edited = token_starting_at(result.root, range.start);
-  if (has_decoded_escapes(edited) && string_content_has_fault(edited.text()))
-    return std::nullopt;
+  if (has_decoded_escapes(edited) && string_content_has_fault(edited.text())) return std::nullopt;
   result.errors = shift_errors(old_parse.errors, span.end, delta);
   return result;
 }
