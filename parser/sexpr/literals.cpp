@@ -172,6 +172,12 @@ std::string quote_decoded(std::string_view text) {
       ++i;
       continue;
     }
+    // Printable ASCII, nearly all of the text, stands as itself.
+    if (c >= 0x20 && c < 0x7F) {
+      out += c;
+      ++i;
+      continue;
+    }
     utf8::Decoded decoded = utf8::decode(text, i);
     if (decoded.length == 0) {
       out += c;
@@ -344,10 +350,11 @@ std::vector<Segment> dedented_segments(std::vector<Line> lines, bool raw) {
   return out;
 }
 
-// Raw content (prefixed strings, commands): each text segment as written.
-Texts dedent_lines(std::vector<Line> lines, bool raw) {
+// Each text segment as written: raw content (prefixed strings, commands),
+// and decoded content whose bytes are not UTF-8.
+Texts segments_as_written(std::vector<Segment> segments, bool raw) {
   Texts out;
-  for (Segment& segment : dedented_segments(std::move(lines), raw)) {
+  for (Segment& segment : segments) {
     if (segment.interpolation)
       out.push_back(std::move(segment.text));
     else if (!segment.text.empty())
@@ -357,33 +364,45 @@ Texts dedent_lines(std::vector<Line> lines, bool raw) {
   return out;
 }
 
+Texts dedent_lines(std::vector<Line> lines, bool raw) {
+  return segments_as_written(dedented_segments(std::move(lines), raw), raw);
+}
+
 // Decoded content: the text of each line (and of the lines that a line
 // continuation joins to it) unescaped, one atom per piece; an invalid escape
 // marks its text, and bytes that are not UTF-8 leave the content as written.
 std::optional<Texts> decoded_triple_items(const std::vector<Segment>& segments) {
   Texts out;
-  std::string pending;
+  std::string pending;  // lines that continuations join
   bool invalid_utf8 = false;
-  auto flush = [&] {
-    if (pending.empty()) return;
-    if (judge_string_content(pending).fault == ContentFault::InvalidEscape) {
+  auto decode = [&](std::string_view text) {
+    if (text.empty()) return;
+    // Without a backslash the text (of a valid source) is its own value.
+    if (text.find('\\') == std::string_view::npos) {
+      out.push_back(quote_decoded(text));
+    } else if (judge_string_content(text).fault == ContentFault::InvalidEscape) {
       out.push_back("(ErrorInvalidEscapeSequence)");
-    } else if (auto parts = unescape_string_parts(pending)) {
+    } else if (auto parts = unescape_string_parts(text)) {
       for (const std::string& part : *parts)
         if (!part.empty()) out.push_back(quote_decoded(part));
     } else {
       invalid_utf8 = true;
     }
+  };
+  auto flush = [&] {
+    decode(pending);
     pending.clear();
   };
   for (const Segment& segment : segments) {
     if (segment.interpolation) {
       flush();
       out.push_back(segment.text);
-      continue;
+    } else if (pending.empty() && !ends_with_continued_break(segment.text)) {
+      decode(segment.text);
+    } else {
+      pending += segment.text;
+      if (!ends_with_continued_break(pending)) flush();
     }
-    pending += segment.text;
-    if (!ends_with_continued_break(pending)) flush();
   }
   flush();
   if (invalid_utf8) return std::nullopt;
@@ -430,6 +449,10 @@ std::vector<Line> cmd_lines(std::string_view text) {
 // "cost " and "5"), the `$` left out.
 std::vector<std::string_view> split_at_bare_dollars(std::string_view content) {
   std::vector<std::string_view> pieces;
+  if (content.find('$') == std::string_view::npos) {
+    pieces.push_back(content);
+    return pieces;
+  }
   size_t start = 0;
   for (size_t at = find_bare_dollar(content); at != std::string_view::npos; at = find_bare_dollar(content, at + 1)) {
     pieces.push_back(content.substr(start, at - start));
@@ -510,10 +533,10 @@ Texts triple_string_lines(Projector& p, const SyntaxNode& n, bool raw) {
       lines.back().push_back({true, p.interpolation_content(child.as_node(), true)});
     }
   }
-  if (raw) return dedent_lines(std::move(lines), raw);
-  std::vector<Segment> segments = dedented_segments(lines, raw);
-  if (std::optional<Texts> decoded = decoded_triple_items(segments)) return std::move(*decoded);
-  return dedent_lines(std::move(lines), raw);
+  std::vector<Segment> segments = dedented_segments(std::move(lines), raw);
+  if (!raw)
+    if (std::optional<Texts> decoded = decoded_triple_items(segments)) return std::move(*decoded);
+  return segments_as_written(std::move(segments), raw);
 }
 
 }  // namespace
