@@ -118,6 +118,21 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
     list.end = close;
     return std::move(list);
   };
+  // After an element without a comma before it, the error ends at the
+  // closer, or where the list would end unterminated: at an `end` that it
+  // does not take, or at the end of the tokens. So `g(a b` typed in a
+  // function body leaves the body's `end` to the function.
+  auto missing_comma_error = [&](Pos from) {
+    Pos stop = from;
+    while (stop < p.count() && p.kind_at(stop) != closer && !(p.kind_at(stop) == T::END_KW && !elements.end_marker))
+      ++stop;
+    if (p.is(stop, closer)) return rest_is_error(from);
+    Pos last = stop;
+    while (last > from && is_trivia(p.kind_at(last - 1))) --last;
+    append_fragment(list.events, error_range_fragment(from, last));
+    push_token_range(list.events, last, stop);
+    return unterminated(stop);
+  };
   for (;;) {
     const LexToken* token = p.token_at(i);
     if (!token) return unterminated(p.count());
@@ -182,7 +197,7 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
                                  : closer == T::RBRACKET ? "expected `,` or `]`"
                                                          : "expected `,` or `}`";
       p.error(ParseErrorKind::TrailingTokens, message, p.start_byte(i), p.end_byte(i));
-      return rest_is_error(i);
+      return missing_comma_error(i);
     }
     Pos element_end = element->end;
     if (p.is(p.next_non_trivia(element_end), T::FOR_KW)) {
