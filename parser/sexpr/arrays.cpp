@@ -130,13 +130,21 @@ struct MatrixParts {
   Texts items;
 };
 
+// A concatenation that the text ends inside, without its closer, ends with
+// the mark: `[1 2` gives (hcat 1 2 (error-t)).
+void append_unclosed_mark(Projector& p, const SyntaxNode& n, Texts& items) {
+  if (p.errors.zero_width(ParseErrorKind::UnterminatedArgumentList, n.range().start)) items.push_back("(error-t)");
+}
+
 MatrixParts matrix_head_and_items(Projector& p, const SyntaxNode& n) {
   std::vector<SyntaxNode> items = concat_items(n);
   if (items.empty()) return {numbered("ncat-", empty_concat_dimension(n)), {}};
   bool row_major = is_row_major(n);
   uint32_t dimension = concat_dimension(n, row_major);
   std::string head = dimension == 0 ? "hcat" : dimension == 1 ? "vcat" : numbered("ncat-", dimension);
-  return {std::move(head), matrix_items(p, items, row_major)};
+  Texts texts = matrix_items(p, items, row_major);
+  append_unclosed_mark(p, n, texts);
+  return {std::move(head), std::move(texts)};
 }
 
 // Elements of one comma-separated part of a `for` binding, which ends at
@@ -218,9 +226,15 @@ std::string Projector::bracescat(const SyntaxNode& n) {
   bool row_major = is_row_major(n);
   uint32_t dimension = concat_dimension(n, row_major);
   Texts texts = matrix_items(*this, items, row_major);
-  if (dimension == 0) return sexpr_list("bracescat", {sexpr_list("row", std::move(texts))});
-  if (dimension == 1) return sexpr_list("bracescat", std::move(texts));
-  return sexpr_list("bracescat", {sexpr_list(numbered("nrow-", dimension), std::move(texts))});
+  Texts mark;
+  append_unclosed_mark(*this, n, mark);
+  if (dimension == 1) {
+    texts.insert(texts.end(), mark.begin(), mark.end());
+    return sexpr_list("bracescat", std::move(texts));
+  }
+  Texts out{sexpr_list(dimension == 0 ? "row" : numbered("nrow-", dimension), std::move(texts))};
+  out.insert(out.end(), mark.begin(), mark.end());
+  return sexpr_list("bracescat", std::move(out));
 }
 
 std::string Projector::generator(const SyntaxNode& n) {

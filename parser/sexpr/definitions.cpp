@@ -65,7 +65,13 @@ std::optional<std::string> export_entry(Projector& p, const SyntaxElement& e) {
 
 std::string Projector::signature(const SyntaxNode& n) {
   SyntaxNode signature_node = first_child_of(n, K::SIGNATURE);
-  if (!signature_node) return elements(significant_elements(n));
+  if (!signature_node) {
+    // `struct end`: the missing name, reported after a word of the head.
+    for (const SyntaxElement& child : n.children_with_tokens())
+      if (child.is_token() && errors.zero_width(ParseErrorKind::ExpectedDefinitionName, child.range().end))
+        return "(error)";
+    return elements(significant_elements(n));
+  }
   if (SyntaxNode first = signature_node.first_child()) return node(first);
   return elements(significant_elements(signature_node));
 }

@@ -172,6 +172,12 @@ std::string quote_decoded(std::string_view text) {
       ++i;
       continue;
     }
+    // Printable ASCII, nearly all of the text, stands as itself.
+    if (c >= 0x20 && c < 0x7F) {
+      out += c;
+      ++i;
+      continue;
+    }
     utf8::Decoded decoded = utf8::decode(text, i);
     if (decoded.length == 0) {
       out += c;
@@ -275,10 +281,31 @@ std::string_view line_indent(const Line& line) {
   return text.substr(0, n);
 }
 
-std::string common_indent(const std::vector<Line>& lines) {
+// Whether the line ends in a line continuation: an odd run of backslashes
+// before its line break, in content whose escapes are decoded.
+bool ends_in_continuation(const Line& line) {
+  if (line.empty() || line.back().interpolation) return false;
+  std::string_view text = line.back().text;
+  size_t run = 0;
+  while (run < text.size() && text[text.size() - 1 - run] == '\\') ++run;
+  return run % 2 == 1;
+}
+
+// Whether the text ends in a line feed that a backslash continues.
+bool ends_with_continued_break(std::string_view text) {
+  if (!text.ends_with('\n')) return false;
+  size_t run = 0;
+  while (run + 1 < text.size() && text[text.size() - 2 - run] == '\\') ++run;
+  return run % 2 == 1;
+}
+
+// The line after a continuation gives no indentation: the continuation
+// removes its leading blanks anyway.
+std::string common_indent(const std::vector<Line>& lines, bool raw) {
   std::optional<std::string_view> common;
   for (size_t i = 1; i < lines.size(); ++i) {
     if (i + 1 != lines.size() && !line_counts(lines[i])) continue;
+    if (!raw && ends_in_continuation(lines[i - 1])) continue;
     std::string_view indent = line_indent(lines[i]);
     if (!common) {
       common = indent;
@@ -297,9 +324,11 @@ bool all_empty_texts(const Line& line) {
   return true;
 }
 
-Texts dedent_lines(std::vector<Line> lines, bool raw) {
-  size_t indent = common_indent(lines).size();
-  Texts out;
+// The segments of the lines without their common indentation, each line but
+// the last ending in a line feed, the blank opening line dropped.
+std::vector<Segment> dedented_segments(std::vector<Line> lines, bool raw) {
+  size_t indent = common_indent(lines, raw).size();
+  std::vector<Segment> out;
   for (size_t i = 0; i < lines.size(); ++i) {
     Line& line = lines[i];
     bool last = i + 1 == lines.size();
@@ -316,13 +345,67 @@ Texts dedent_lines(std::vector<Line> lines, bool raw) {
       else
         line.push_back({false, "\n"});
     }
-    for (Segment& segment : line) {
-      if (segment.interpolation)
-        out.push_back(std::move(segment.text));
-      else if (!segment.text.empty())
-        out.push_back(quote_triple(segment.text, raw));
+    for (Segment& segment : line) out.push_back(std::move(segment));
+  }
+  return out;
+}
+
+// Each text segment as written: raw content (prefixed strings, commands),
+// and decoded content whose bytes are not UTF-8.
+Texts segments_as_written(std::vector<Segment> segments, bool raw) {
+  Texts out;
+  for (Segment& segment : segments) {
+    if (segment.interpolation)
+      out.push_back(std::move(segment.text));
+    else if (!segment.text.empty())
+      out.push_back(quote_triple(segment.text, raw));
+  }
+  if (out.empty()) out.push_back("\"\"");
+  return out;
+}
+
+Texts dedent_lines(std::vector<Line> lines, bool raw) {
+  return segments_as_written(dedented_segments(std::move(lines), raw), raw);
+}
+
+// Decoded content: the text of each line (and of the lines that a line
+// continuation joins to it) unescaped, one atom per piece; an invalid escape
+// marks its text, and bytes that are not UTF-8 leave the content as written.
+std::optional<Texts> decoded_triple_items(const std::vector<Segment>& segments) {
+  Texts out;
+  std::string pending;  // lines that continuations join
+  bool invalid_utf8 = false;
+  auto decode = [&](std::string_view text) {
+    if (text.empty()) return;
+    // Without a backslash the text (of a valid source) is its own value.
+    if (text.find('\\') == std::string_view::npos) {
+      out.push_back(quote_decoded(text));
+    } else if (judge_string_content(text).fault == ContentFault::InvalidEscape) {
+      out.push_back("(ErrorInvalidEscapeSequence)");
+    } else if (auto parts = unescape_string_parts(text)) {
+      for (const std::string& part : *parts)
+        if (!part.empty()) out.push_back(quote_decoded(part));
+    } else {
+      invalid_utf8 = true;
+    }
+  };
+  auto flush = [&] {
+    decode(pending);
+    pending.clear();
+  };
+  for (const Segment& segment : segments) {
+    if (segment.interpolation) {
+      flush();
+      out.push_back(segment.text);
+    } else if (pending.empty() && !ends_with_continued_break(segment.text)) {
+      decode(segment.text);
+    } else {
+      pending += segment.text;
+      if (!ends_with_continued_break(pending)) flush();
     }
   }
+  flush();
+  if (invalid_utf8) return std::nullopt;
   if (out.empty()) out.push_back("\"\"");
   return out;
 }
@@ -362,6 +445,23 @@ std::vector<Line> cmd_lines(std::string_view text) {
   return lines;
 }
 
+// The content around each `$` that starts no interpolation ("cost $5" gives
+// "cost " and "5"), the `$` left out.
+std::vector<std::string_view> split_at_bare_dollars(std::string_view content) {
+  std::vector<std::string_view> pieces;
+  if (content.find('$') == std::string_view::npos) {
+    pieces.push_back(content);
+    return pieces;
+  }
+  size_t start = 0;
+  for (size_t at = find_bare_dollar(content); at != std::string_view::npos; at = find_bare_dollar(content, at + 1)) {
+    pieces.push_back(content.substr(start, at - start));
+    start = at + 1;
+  }
+  pieces.push_back(content.substr(start));
+  return pieces;
+}
+
 // The items of a single-quoted string without prefix.
 Texts plain_string_items(Projector& p, const SyntaxNode& n) {
   // Interpolations are projected once, also when the fallback walks again.
@@ -375,25 +475,34 @@ Texts plain_string_items(Projector& p, const SyntaxNode& n) {
       continue;
     }
     if (!child.is_token() || child.kind() != K::STRING_CONTENT) continue;
-    std::string_view content = child.as_token().text();
-    if (judge_string_content(content).fault == ContentFault::InvalidEscape) {
-      items.push_back("(ErrorInvalidEscapeSequence)");
-      continue;
+    std::vector<std::string_view> pieces = split_at_bare_dollars(child.as_token().text());
+    for (size_t i = 0; i < pieces.size() && !invalid_utf8; ++i) {
+      if (i > 0) items.push_back("(error)");
+      std::string_view content = pieces[i];
+      if (judge_string_content(content).fault == ContentFault::InvalidEscape) {
+        items.push_back("(ErrorInvalidEscapeSequence)");
+        continue;
+      }
+      auto parts = unescape_string_parts(content);
+      if (!parts) {
+        invalid_utf8 = true;
+        break;
+      }
+      for (const std::string& part : *parts)
+        if (!part.empty()) items.push_back(quote_decoded(part));
     }
-    auto parts = unescape_string_parts(content);
-    if (!parts) {
-      invalid_utf8 = true;
-      break;
-    }
-    for (const std::string& part : *parts)
-      if (!part.empty()) items.push_back(quote_decoded(part));
+    if (invalid_utf8) break;
   }
   if (invalid_utf8) {
     items.clear();
     size_t next = 0;
     for (const SyntaxElement& child : n.children_with_tokens()) {
       if (child.is_token() && child.kind() == K::STRING_CONTENT) {
-        items.push_back(concat({"\"", child.as_token().text(), "\""}));
+        std::vector<std::string_view> pieces = split_at_bare_dollars(child.as_token().text());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+          if (i > 0) items.push_back("(error)");
+          if (!pieces[i].empty()) items.push_back(concat({"\"", pieces[i], "\""}));
+        }
       } else if (child.is_node() && child.kind() == K::INTERPOLATION) {
         if (next == interpolations.size()) interpolations.push_back(p.interpolation_content(child.as_node(), true));
         items.push_back(interpolations[next++]);
@@ -404,18 +513,30 @@ Texts plain_string_items(Projector& p, const SyntaxNode& n) {
   return items;
 }
 
-// The items of triple-quoted string content, indentation removed.
+// The items of triple-quoted string content, indentation removed. A `$`
+// that starts no interpolation stands as "(error)" in its place.
 Texts triple_string_lines(Projector& p, const SyntaxNode& n, bool raw) {
   std::vector<Line> lines(1);
   for (const SyntaxElement& child : n.children_with_tokens()) {
     if (child.is_token() && child.kind() == K::STRING_CONTENT) {
       std::string_view text = child.as_token().text();
-      append_split(lines, normalize_newlines(raw ? unescape_raw_content(text) : std::string(text)));
+      if (raw) {
+        append_split(lines, normalize_newlines(unescape_raw_content(text)));
+        continue;
+      }
+      std::vector<std::string_view> pieces = split_at_bare_dollars(text);
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) lines.back().push_back({true, "(error)"});
+        append_split(lines, normalize_newlines(pieces[i]));
+      }
     } else if (child.is_node() && child.kind() == K::INTERPOLATION) {
       lines.back().push_back({true, p.interpolation_content(child.as_node(), true)});
     }
   }
-  return dedent_lines(std::move(lines), raw);
+  std::vector<Segment> segments = dedented_segments(std::move(lines), raw);
+  if (!raw)
+    if (std::optional<Texts> decoded = decoded_triple_items(segments)) return std::move(*decoded);
+  return segments_as_written(std::move(segments), raw);
 }
 
 }  // namespace
@@ -484,8 +605,10 @@ std::string Projector::string_literal(const SyntaxNode& n) {
     if (triple) return sexpr_list("string-s", annotate_unterminated(n, triple_string_lines(*this, n, false)));
     return sexpr_list("string", annotate_unterminated(n, plain_string_items(*this, n)));
   }
-  std::string body = triple ? sexpr_list("string-s-r", annotate_unterminated(n, triple_string_lines(*this, n, true)))
-                            : sexpr_list("string-r", annotate_unterminated(n, {quote_raw(string_content_text(n))}));
+  std::string body =
+      triple
+          ? sexpr_list("string-s-r", annotate_unterminated(n, triple_string_lines(*this, n, true)))
+          : sexpr_list("string-r", annotate_unterminated(n, {quote_raw(unescape_raw_content(string_content_text(n)))}));
   Texts items{concat({"@", *prefix, "_str"}), std::move(body)};
   if (std::optional<std::string_view> suffix = first_token_text(n, K::STRING_SUFFIX))
     items.push_back(quote_raw(*suffix));

@@ -60,6 +60,22 @@ ContentVerdict judge_string_content(std::string_view content) {
   return {ContentFault::InvalidEscape, *escape};
 }
 
+size_t find_bare_dollar(std::string_view content, size_t from) {
+  for (size_t i = from; i < content.size(); ++i) {
+    if (content[i] == '\\') {
+      ++i;  // the escaped character, whatever it is
+      continue;
+    }
+    if (content[i] == '$') return i;
+  }
+  return std::string_view::npos;
+}
+
+bool string_content_has_fault(std::string_view content) {
+  return judge_string_content(content).fault != ContentFault::None ||
+         find_bare_dollar(content) != std::string_view::npos;
+}
+
 bool has_decoded_escapes(const SyntaxToken& content) {
   const SyntaxNode& literal = content.parent();
   if (literal.kind() != SyntaxKind::STRING_LITERAL) return false;

@@ -10,6 +10,7 @@
 //   'ab'  '\xff\xff'               CharacterTooLong
 //   '\q'  "\q"  "\x"  "\400"       InvalidEscape
 //   "\xff"                         nothing: a string may hold any bytes
+//   "cost $5"  "$ x"  "a$"         a `$` that starts no interpolation
 //   r"\q"  `\q`  var"\q"           nothing: these contents are not unescaped
 
 #include <cstdint>
@@ -50,6 +51,15 @@ std::optional<std::string_view> closed_character_content(std::string_view token_
 // The verdict on one STRING_CONTENT token of a string whose escapes are
 // decoded: its first invalid escape.
 ContentVerdict judge_string_content(std::string_view content);
+
+// The offset of the first `$` at or after `from` that starts no
+// interpolation ("cost $5", "$ x", "a$"), npos when there is none. The lexer
+// leaves such a `$` in the content; an escaped one (\$) does not count.
+size_t find_bare_dollar(std::string_view content, size_t from = 0);
+
+// Whether a full parse reports anything about this content of a string
+// whose escapes are decoded: an invalid escape or a bare `$`.
+bool string_content_has_fault(std::string_view content);
 
 // Whether the escapes of a STRING_CONTENT token are decoded: it lies in a
 // string without prefix ("a\n", """a\n"""), not in a prefixed string

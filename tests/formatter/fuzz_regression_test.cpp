@@ -42,19 +42,12 @@ const Case CASES[] = {
      "x\r\ny = \"a\r\nb\"\r\n", false},
     {"line break in a triple-quoted string at crlf", "\"\"\"\na\nb\"\"\"\n", {1, 8, LineEnding::Crlf},
      "\"\"\"\r\na\r\nb\"\"\"\r\n", true},
-    // Parameters with a comment printed two that stood side by side without
-    // a comma as one name: `a b` became `ab`.
-    {"parameters side by side", "f(;#\na b)\n", {27, 7, LineEnding::Auto}, "f(;#\na b)\n", true},
-    {"parameters one comma apart", "f(;#\na, b # x\n c)\n", {92, 4, LineEnding::Auto},
-     "f(; #\n    a, b # x\n    c\n)\n", true},
     // Macro arguments written side by side ran together once the float was
     // spelled out: `a0.5y(x)` became `a00.5y(x)`, one more 0 per pass.
     {"macro arguments side by side", "@test a0.5y(x)\n", {4294967295, 1, LineEnding::Lf}, "@test a0.5y(x)\n", true},
     {"macro arguments side by side, then spaced", "@m x.5 b\n", {92, 4, LineEnding::Auto}, "@m x.5 b\n", true},
     {"parentheses that keep a sign from its number, at a narrow width", "()=- 4", {6, 4, LineEnding::Crlf},
      "() = -(\r\n    4\r\n)\r\n", true},
-    {"call arguments side by side", "for d in(h(M.0)())end", {4294967295, 6, LineEnding::Crlf},
-     "for d in (h(M.0)()) end\r\n", true},
     // A final line break after a bare `:` reads as whitespace after a quoting `:`.
     {"a text ending in a bare colon", "!:", {0, 0, LineEnding::Auto}, "!:", true},
     // A `$` that stood apart took the operand of a tight `:` as what it
@@ -77,6 +70,14 @@ const Case CASES[] = {
 // an open literal after a statement); the checks that need a clean parse are
 // made while it stays clean.
 const Case BARE_TOKEN_CASES[] = {
+    // Parameters with a comment printed two that stood side by side without
+    // a comma as one name: `a b` became `ab`. Elements without a comma between
+    // them are a syntax error, kept as written.
+    {"parameters side by side", "f(;#\na b)\n", {27, 7, LineEnding::Auto}, "f(;#\na b)\n", true},
+    {"parameters one comma apart", "f(;#\na, b # x\n c)\n", {92, 4, LineEnding::Auto},
+     "f(;#\na, b # x\n c)\n", true},
+    {"call arguments side by side", "for d in(h(M.0)())end", {4294967295, 6, LineEnding::Crlf},
+     "for d in (h(M.0)()) end\r\n", true},
     // The statements after the first ";" of a top-level line are statements
     // only while no line break comes before that ";": a file laid out as
     // written (`t CC` has no ";") broke `Cr!.&tgs` after its operator, and

@@ -30,7 +30,8 @@ constexpr ErrorGroup error_group(uint8_t kind) {
     case UnterminatedBlockComment: return ErrorGroup::Lexical;
     case CharacterLiteralTooLong:
     case EmptyCharacterLiteral:
-    case InvalidEscapeSequence: return ErrorGroup::Content;
+    case InvalidEscapeSequence:
+    case InvalidInterpolation: return ErrorGroup::Content;
     default: return ErrorGroup::Grammar;
   }
 }

@@ -9,6 +9,7 @@
 //   0x  0x1.8  ²  #= ... the lexer's error tokens and an unclosed block comment
 //   ''  'ab'  "\q"       "empty character literal", "character literal holds more
 //                        than one character", "invalid escape sequence `\q`"
+//   "cost $5"            "identifier or parenthesized expression expected after `$` in string"
 //
 // One iterative walk (trees may be thousands of levels deep) visits every
 // node and token in preorder and files each error under its check; the
@@ -319,10 +320,18 @@ void check_character(const SyntaxToken& token, std::vector<ParseError>& out) {
   if (verdict.fault != ContentFault::None) out.push_back(content_error(verdict, {range.start + 1, range.end - 1}));
 }
 
+// Every `$` that starts no interpolation is reported over its byte.
 void check_string_content(const SyntaxToken& token, std::vector<ParseError>& out) {
   if (!has_decoded_escapes(token)) return;
-  ContentVerdict verdict = judge_string_content(token.text());
+  std::string_view text = token.text();
+  ContentVerdict verdict = judge_string_content(text);
   if (verdict.fault != ContentFault::None) out.push_back(content_error(verdict, token.range()));
+  uint32_t start = token.range().start;
+  for (size_t at = find_bare_dollar(text); at != std::string_view::npos; at = find_bare_dollar(text, at + 1)) {
+    uint32_t offset = start + static_cast<uint32_t>(at);
+    out.push_back(make_error(ParseErrorKind::InvalidInterpolation, message_of(ParseErrorKind::InvalidInterpolation),
+                             offset, offset + 1));
+  }
 }
 
 void check_token(const SyntaxToken& token, uint32_t text_end, Findings& found) {

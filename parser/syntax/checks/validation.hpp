@@ -50,12 +50,13 @@ inline constexpr bool is_checked_token_kind(SyntaxKind kind) {
 }
 
 // Whether a token of a checked kind is a check site: a block comment only
-// when it ends the text, string content only when it holds a backslash (most
-// hold none, and a site costs a look down from the root).
+// when it ends the text, string content only when it holds a backslash or a
+// `$` (most hold neither, and a site costs a look down from the root).
 inline bool is_checked_token(SyntaxKind kind, std::string_view text, bool ends_text) {
   if (!is_checked_token_kind(kind)) return false;
   if (kind == SyntaxKind::BLOCK_COMMENT) return ends_text;
-  if (kind == SyntaxKind::STRING_CONTENT) return text.find('\\') != std::string_view::npos;
+  if (kind == SyntaxKind::STRING_CONTENT)
+    return text.find('\\') != std::string_view::npos || text.find('$') != std::string_view::npos;
   return true;
 }
 

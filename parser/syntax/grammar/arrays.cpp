@@ -346,6 +346,8 @@ Fragment parse_concatenation(Parser& p, Pos open, Fragment&& first, BracketKinds
     if (!token || token->kind == closer) {
       trailing = separator;
       closed = token != nullptr;
+      // `x = [1 2` at the end of the text: reported like an unclosed list.
+      if (!closed) p.error_before_token(ParseErrorKind::UnterminatedArgumentList, open);
       break;
     }
     if (token->kind == T::END_KW && !context.end_marker) {

@@ -20,7 +20,15 @@ struct ListState {
   bool expecting = true;
   bool has_element = false;
   bool in_parameters = false;
+  bool newline_separates = false;  // a line break after an element ends it: `(a; b\n c)`
+  Pos element_end = 0;             // after the last element
 };
+
+bool newline_between(Parser& p, Pos from, Pos to) {
+  for (Pos i = from; i < to; ++i)
+    if (p.kind_at(i) == T::NEWLINE) return true;
+  return false;
+}
 
 void close_parameters(EventList& events, ListState& state) {
   if (!state.in_parameters) return;
@@ -95,6 +103,36 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
     list.end = end;
     return std::move(list);
   };
+  // The rest of the list from `from` up to the closer (found by a flat scan)
+  // is one error node, and the list ends after the closer.
+  auto rest_is_error = [&](Pos from) {
+    Pos close = from;
+    while (close < p.count() && p.kind_at(close) != closer) ++close;
+    append_fragment(list.events, error_range_fragment(from, close));
+    close_parameters(list.events, state);
+    if (close < p.count()) {
+      push_token(list.events, close);
+      ++close;
+    }
+    finish_node(list.events);
+    list.end = close;
+    return std::move(list);
+  };
+  // After an element without a comma before it, the error ends at the
+  // closer, or where the list would end unterminated: at an `end` that it
+  // does not take, or at the end of the tokens. So `g(a b` typed in a
+  // function body leaves the body's `end` to the function.
+  auto missing_comma_error = [&](Pos from) {
+    Pos stop = from;
+    while (stop < p.count() && p.kind_at(stop) != closer && !(p.kind_at(stop) == T::END_KW && !elements.end_marker))
+      ++stop;
+    if (p.is(stop, closer)) return rest_is_error(from);
+    Pos last = stop;
+    while (last > from && is_trivia(p.kind_at(last - 1))) --last;
+    append_fragment(list.events, error_range_fragment(from, last));
+    push_token_range(list.events, last, stop);
+    return unterminated(stop);
+  };
   for (;;) {
     const LexToken* token = p.token_at(i);
     if (!token) return unterminated(p.count());
@@ -125,17 +163,8 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
       }
       // An extra comma: the rest of the list up to the closer is one error.
       close_parameters(list.events, state);
-      Pos close = i;
-      while (close < p.count() && p.kind_at(close) != closer) ++close;
-      append_fragment(list.events, error_range_fragment(i, close));
       p.error(ParseErrorKind::TrailingTokens, "extra comma in list", p.start_byte(i), p.end_byte(i));
-      if (close < p.count()) {
-        push_token(list.events, close);
-        ++close;
-      }
-      finish_node(list.events);
-      list.end = close;
-      return list;
+      return rest_is_error(i);
     }
     if (kind == T::SEMICOLON) {
       close_parameters(list.events, state);
@@ -148,6 +177,7 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
     Pos eq = kind == T::IDENT ? p.next_non_whitespace(i + 1) : i;
     bool keyword = kind == T::IDENT && p.is(eq, T::EQ);
     OptFragment element;
+    size_t errors_before = p.error_count();
     if (first_element && first_element->start == i)
       element = std::exchange(first_element, std::nullopt);
     else
@@ -156,6 +186,18 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
       report_stray_token(p, i);
       push_token(list.events, i++);
       continue;
+    }
+    if (!state.expecting && !(state.newline_separates && newline_between(p, state.element_end, i))) {
+      // `f(a b)`: an element without a comma before it; from it to the
+      // closer is one error, as after an extra comma, but inside the
+      // parameters it follows, with the trivia before it. A line break
+      // separates the statements of a block after `;`: `(a; b\n c)`.
+      p.truncate_errors(errors_before);
+      std::string_view message = closer == T::RPAREN     ? "expected `,` or `)`"
+                                 : closer == T::RBRACKET ? "expected `,` or `]`"
+                                                         : "expected `,` or `}`";
+      p.error(ParseErrorKind::TrailingTokens, message, p.start_byte(i), p.end_byte(i));
+      return missing_comma_error(i);
     }
     Pos element_end = element->end;
     if (p.is(p.next_non_trivia(element_end), T::FOR_KW)) {
@@ -171,6 +213,8 @@ Fragment parse_arg_list(Parser& p, Pos open, TokenKind closer, SyntaxKind list_k
     }
     state.has_element = true;
     state.expecting = false;
+    state.element_end = i;
+    state.newline_separates = list_kind == K::PAREN_BLOCK;
   }
 }
 

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "syntax/grammar/structural.hpp"
 
 namespace quelm::syntax::grammar {
@@ -115,10 +117,21 @@ Fragment close_without_body(Parser& p, Fragment&& node, Pos position, Pos opener
   return std::move(node);
 }
 
-// SIGNATURE[name] after `struct`, `module` or `baremodule` (at `position`).
-Pos parse_signature(Parser& p, EventList& events, Pos position) {
+// `struct end`: an empty range after the word that the name should follow.
+void report_missing_name(Parser& p, Pos word) {
+  uint32_t at = p.end_byte(word);
+  p.error(ParseErrorKind::ExpectedDefinitionName,
+          fmt::format(fmt::runtime(message_of(ParseErrorKind::ExpectedDefinitionName)), p.text_of(word)), at, at);
+}
+
+// SIGNATURE[name] after `struct`, `module` or `baremodule` (at `position`,
+// after the `keyword`).
+Pos parse_signature(Parser& p, EventList& events, Pos keyword, Pos position) {
   position = push_inline_trivia(p, events, position);
-  if (at_statement_end(p, position)) return position;
+  if (at_statement_end(p, position)) {
+    report_missing_name(p, keyword);
+    return position;
+  }
   ParseContext context;
   context.signature_mode = true;
   OptFragment name = parse_statement(p.in, position, 0, context);
@@ -140,9 +153,13 @@ Pos push_type_words(Parser& p, EventList& events, Pos first) {
   return push_trivia(p, events, type + 1);
 }
 
-// An optional SIGNATURE[expr] at `position` unless `end` stands there.
-Pos parse_type_name(Parser& p, EventList& events, Pos position, const ParseContext& context) {
-  if (!p.token_at(position) || p.is(position, T::END_KW)) return position;
+// An optional SIGNATURE[expr] at `position` unless `end` stands there, after
+// the word `type` at `type`.
+Pos parse_type_name(Parser& p, EventList& events, Pos type, Pos position, const ParseContext& context) {
+  if (!p.token_at(position) || p.is(position, T::END_KW)) {
+    report_missing_name(p, type);
+    return position;
+  }
   OptFragment name = parse_statement(p.in, position, 0, context);
   if (!name) return position;
   position = name->end;
@@ -177,19 +194,21 @@ Fragment parse_struct_def(Parser& p, Pos first) {
     push_token(node.events, position);
     position = push_tokens_while(p, node.events, position + 1, is_whitespace_kind);
   }
+  Pos keyword = first;
   if (p.is(position, T::STRUCT_KW)) {
+    keyword = position;
     push_token(node.events, position++);
   } else {
     p.error_at_token(ParseErrorKind::ExpectedStruct, first);
   }
-  position = parse_signature(p, node.events, position);
+  position = parse_signature(p, node.events, keyword, position);
   return close_with_body(p, std::move(node), position, first);
 }
 
 Fragment parse_abstract_def(Parser& p, Pos abstract) {
   Fragment node = open_definition(K::ABSTRACT_DEF, abstract);
   Pos position = push_type_words(p, node.events, abstract);
-  position = parse_type_name(p, node.events, position, ParseContext{});
+  position = parse_type_name(p, node.events, p.next_non_trivia(abstract + 1), position, ParseContext{});
   return close_without_body(p, std::move(node), position, abstract);
 }
 
@@ -198,7 +217,7 @@ Fragment parse_primitive_def(Parser& p, Pos primitive) {
   Pos position = push_type_words(p, node.events, primitive);
   ParseContext name_context;
   name_context.space_sensitive = true;
-  position = parse_type_name(p, node.events, position, name_context);
+  position = parse_type_name(p, node.events, p.next_non_trivia(primitive + 1), position, name_context);
   position = push_trivia(p, node.events, position);
   if (!p.is(position, T::END_KW))
     if (OptFragment size = parse_statement(p.in, position, 0, ParseContext{})) {
@@ -211,7 +230,7 @@ Fragment parse_primitive_def(Parser& p, Pos primitive) {
 Fragment parse_module_def(Parser& p, Pos keyword) {
   Fragment node = open_definition(K::MODULE_DEF, keyword);
   push_token(node.events, keyword);
-  Pos position = parse_signature(p, node.events, keyword + 1);
+  Pos position = parse_signature(p, node.events, keyword, keyword + 1);
   return close_with_body(p, std::move(node), position, keyword, {.public_allowed = true, .docstrings = true});
 }
 

@@ -326,6 +326,9 @@ class ExpressionLoop {
     } else {
       ParseContext right = context_;
       right.no_juxtaposition = false;
+      // The body of `->` takes no bare comma: `x -> a, b` is a tuple of the
+      // function and `b`, while `x = a, b` assigns the tuple.
+      if (op == T::ARROW) right.statement_position = false;
       operand = parse_statement(p_.in, q, power.right, right);
     }
     if (!operand) {

@@ -182,7 +182,15 @@ bool bare_tuple_step(Parser& p, Fragment& lhs, const ParseContext& context) {
     if (!p.is(comma, T::COMMA)) break;
     push_token_range(lhs.events, e, comma + 1);
     e = comma + 1;
-    Pos next = p.next_non_trivia(comma + 1);
+    Pos next = p.next_non_trivia(e);
+    // `a,,` and `@m a,,`: each extra comma is an error of its own, as in a list.
+    while (p.is(next, T::COMMA)) {
+      p.error(ParseErrorKind::TrailingTokens, "extra comma in list", p.start_byte(next), p.end_byte(next));
+      push_token_range(lhs.events, e, next);
+      append_fragment(lhs.events, error_range_fragment(next, next + 1));
+      e = next + 1;
+      next = p.next_non_trivia(e);
+    }
     const LexToken* token = p.token_at(next);
     if (!token) break;
     // An element may not start with an operator that is never a value.
@@ -190,7 +198,7 @@ bool bare_tuple_step(Parser& p, Fragment& lhs, const ParseContext& context) {
     OptFragment element;
     if (!NEVER_VALUES.contains(token->kind)) element = parse_statement(p.in, next, TUPLE.right, element_context);
     if (!element) break;
-    push_token_range(lhs.events, comma + 1, element->start);
+    push_token_range(lhs.events, e, element->start);
     e = element->end;
     append_fragment(lhs.events, std::move(*element));
   }

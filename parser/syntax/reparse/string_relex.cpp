@@ -65,11 +65,10 @@ std::optional<ParseResult> relex_string_content(std::string_view old_text, const
   std::string_view content = new_literal.substr(range.start - span.start, static_cast<size_t>(range.length() + delta));
   ParseResult result;
   result.root = token.replace_with(tree::make_green_token(raw_kind(K::STRING_CONTENT), content));
-  // The old content had no invalid escape (no error touches the literal); the
-  // new one must have none either, or a full parse would report it.
+  // The old content had no invalid escape or bare `$` (no error touches the
+  // literal); the new one must have none either, or a full parse would report it.
   SyntaxToken edited = token_starting_at(result.root, range.start);
-  if (has_decoded_escapes(edited) && judge_string_content(edited.text()).fault != ContentFault::None)
-    return std::nullopt;
+  if (has_decoded_escapes(edited) && string_content_has_fault(edited.text())) return std::nullopt;
   result.errors = shift_errors(old_parse.errors, span.end, delta);
   return result;
 }

@@ -64,6 +64,7 @@ TEST(Reparse, PathTakenByEachEdit) {
       {"interpolation into string content", "y\ns = \"hello\"\nt = 1\n", {9, 9, "$("}, ParsePath::Full},
       {"quote into string content", "y\ns = \"hello\"\nt = 1\n", {9, 9, "\""}, ParsePath::Full},
       {"invalid escape into string content", "y\ns = \"hello\"\nt = 1\n", {9, 9, "\\q"}, ParsePath::Subtree},
+      {"bare dollar into string content", "y\ns = \"hello\"\nt = 1\n", {9, 9, "$ "}, ParsePath::Subtree},
       {"unterminated string content", "s = \"hello", {7, 7, "x"}, ParsePath::Full},
       {"empty text", "", {0, 0, "x"}, ParsePath::Full},
       {"line inserted before a statement", "a\nb\nc\n", {2, 2, "x\n"}, ParsePath::Subtree},
