@@ -182,6 +182,32 @@ void collect_methods_named(const ModuleSummary& summary, std::span<const std::st
   for (const ModuleSummary& submodule : summary.submodules) collect_methods_named(submodule, qualifier, name, out);
 }
 
+const ModuleSummary* relative_using_target(const HostContext& site, const UsingSummary& entry) {
+  if (entry.relative_level == 0 || entry.path.empty()) return nullptr;
+  size_t up = entry.relative_level - 1;
+  if (up > site.module_path.size()) return nullptr;
+  const ModuleSummary* from = find_module_summary(site.root, site.module_path.first(site.module_path.size() - up));
+  if (!from) return nullptr;
+  std::span<const std::string> path(entry.path);
+  if (const ModuleSummary* inner = module_at(*from, path)) return inner;
+  if (from->name.empty() || path.front() != from->name) return nullptr;
+  return module_at(*from, path.subspan(1));
+}
+
+namespace {
+
+// Whether a `using` of the module brings no name but the module's own
+// (which it lists among its exports, and the using module among its
+// imports): it exports nothing else. Names are not resolved through a
+// relative `using`, so one that brings more leaves them unjudged.
+bool brings_only_its_name(const ModuleSummary* module) {
+  return module && std::all_of(module->names.begin(), module->names.end(), [&](const NameEntry& entry) {
+           return entry.public_only || entry.name == module->name;
+         });
+}
+
+}  // namespace
+
 bool has_unknown_imports(const SemanticModel& model, const LibraryLookup& library,
                          const std::optional<HostContext>& host) {
   if (file_has_unknown_using(model, library)) return true;
@@ -190,7 +216,10 @@ bool has_unknown_imports(const SemanticModel& model, const LibraryLookup& librar
     const ModuleSummary* module = find_module_summary(host->root, path);
     if (!module) continue;
     for (const UsingSummary& used : module->usings) {
-      if (is_unknown_using(used.relative_level, std::span<const std::string>(used.path), library)) return true;
+      bool unknown = used.relative_level > 0
+                         ? !brings_only_its_name(relative_using_target(HostContext{host->root, path}, used))
+                         : is_unknown_using(used.relative_level, std::span<const std::string>(used.path), library);
+      if (unknown) return true;
     }
   }
   return false;
