@@ -209,6 +209,12 @@ Result<void> overwrite(int fd, std::string_view text, const std::string_view* ex
 Result<FileReplacement> write_in_place(FileHandle fd, const std::filesystem::path& target, std::string_view text,
                                        const std::string_view* expected) {
   if (expected) {
+    // A file saved meanwhile by a rename is another file: the open one is
+    // then no longer what the path names.
+    struct stat opened {}, named {};
+    if (::fstat(fd.get(), &opened) != 0 || ::stat(target.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev)
+      return FileReplacement::Changed;
     Result<bool> unchanged = holds_text(target, *expected);
     if (!unchanged) return failure(std::move(unchanged.error()));
     if (!*unchanged) return FileReplacement::Changed;
