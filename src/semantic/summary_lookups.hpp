@@ -90,10 +90,10 @@ const ModuleSummary* relative_using_target(const HostContext& site, const UsingS
 
 // Whether some whole-module `using` of the file, or of the modules of its
 // host that the file's code lives in, cannot be followed: an empty path, an
-// unknown package, a missing sub-module, or a relative path, unless (in a
-// module of the host) it leads to a module of the host's package that
-// exports nothing, such as `using ..P` in P.Sub when P exports nothing.
-// When it is true, the names the file can see are not all known.
+// unknown package, a missing sub-module, or a relative path, unless (with a
+// host) it leads to a module of the host's package that exports nothing,
+// such as `using ..P` in P.Sub when P exports nothing. When it is true, the
+// names the file can see are not all known.
 bool has_unknown_imports(const SemanticModel& model, const LibraryLookup& library,
                          const std::optional<HostContext>& host);
 

@@ -213,6 +213,23 @@ TEST(SummaryLookups, RelativeUsingsOfTheHostModules) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(has_unknown_imports(file, library, HostContext{host, c.site}), c.unknown) << c.site.back();
+  // The same written in a file the host includes, at its root or in Sub.
+  struct FileCase {
+    std::string_view text;
+    std::vector<std::string> site;
+    bool unknown;
+  };
+  const FileCase file_cases[] = {
+      {"module Sub\n  using ..P\nend", {}, false},
+      {"module UsesLoud\n  using ..Loud\nend", {}, true},
+      {"using ..Quiet", {"Sub"}, false},
+      {"using ...Above", {"Sub"}, true},
+  };
+  for (const FileCase& c : file_cases) {
+    SemanticModel model = build_semantic_model(syntax::parse_source(c.text).root);
+    EXPECT_EQ(has_unknown_imports(model, library, HostContext{host, c.site}), c.unknown) << c.text;
+    EXPECT_TRUE(has_unknown_imports(model, library, std::nullopt)) << c.text;
+  }
   const std::string sub[] = {"Sub"};
   ASSERT_EQ(relative_using_target(HostContext{host, sub}, UsingSummary{2, {"P"}}), &host);
   EXPECT_EQ(relative_using_target(HostContext{host, sub}, UsingSummary{2, {"Loud"}}), &host.submodules[1]);
