@@ -184,15 +184,65 @@ Result<bool> holds_text(const std::filesystem::path& path, std::string_view expe
   }
 }
 
+// Puts `text` into the open file `fd` from its start and cuts it there. The
+// room is taken first where the file system can, so a full disk fails before
+// a byte changes; a write that fails later puts `expected` back when given.
+Result<void> overwrite(int fd, std::string_view text, const std::string_view* expected) {
+  if (text.size() > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    return failure(os_error(errno));
+  auto put = [fd](std::string_view bytes) -> Result<void> {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return failure(os_error(errno));
+    if (auto written = write_all(fd, bytes); !written) return written;
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return failure(os_error(errno));
+    return {};
+  };
+  Result<void> written = put(text);
+  if (written || !expected) return written;
+  if (!put(*expected)) return failure("{}; its old text could not be put back", written.error());
+  return written;
+}
+
+// Writes `text` into the file itself, which keeps its inode: for a file with
+// several hard links, which a rename would split. The same check as before a
+// rename comes first, and no handled signal ends the process mid-write.
+Result<FileReplacement> write_in_place(FileHandle fd, const std::filesystem::path& target, std::string_view text,
+                                       const std::string_view* expected) {
+  if (expected) {
+    // A file saved meanwhile by a rename is another file: the open one is
+    // then no longer what the path names.
+    struct stat opened {}, named {};
+    if (::fstat(fd.get(), &opened) != 0 || ::stat(target.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev)
+      return FileReplacement::Changed;
+    Result<bool> unchanged = holds_text(target, *expected);
+    if (!unchanged) return failure(std::move(unchanged.error()));
+    if (!*unchanged) return FileReplacement::Changed;
+  }
+  UninterruptedWrite uninterrupted;
+  if (auto written = overwrite(fd.get(), text, expected); !written) return failure(std::move(written.error()));
+  if (::close(fd.release()) != 0) return failure(os_error(errno));
+  return FileReplacement::Written;
+}
+
 // Writes `text` beside `path` and renames it over; with `expected`, only
-// while the file still holds that text.
+// while the file still holds that text. A file its user may not write is
+// refused, though the rename needs only the folder's permission; one with
+// several hard links is written in place.
 Result<FileReplacement> write_through_temporary(const std::filesystem::path& path, std::string_view text,
                                                 const std::string_view* expected) {
   namespace fs = std::filesystem;
   Result<fs::path> target = write_target(path);
   if (!target) return failure(std::move(target.error()));
+  // Opening for writing asks the system itself (mode, ACLs, a read-only
+  // mount, an immutable file); it neither truncates nor touches the file.
+  FileHandle writable(::open(target->c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (writable.get() < 0 && errno != ENOENT) return failure(os_error(errno));
   struct stat old {};
-  bool exists = ::stat(target->c_str(), &old) == 0;
+  bool exists = writable.get() >= 0;
+  if (exists && ::fstat(writable.get(), &old) != 0) return failure(os_error(errno));
+  if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1)
+    return write_in_place(std::move(writable), *target, text, expected);
   mode_t mode = exists ? (old.st_mode & 07777) : default_file_mode();
 
   fs::path folder = target->parent_path();

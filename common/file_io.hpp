@@ -64,6 +64,14 @@ Result<std::string> read_stdin_text();
 // permissions are kept, and its owner and group where the process may set
 // them (as root); a symlink is resolved first, so the link survives. A signal
 // that ends the process meanwhile removes the temporary file.
+//
+// A target the process may not open for writing is refused with the
+// system's reason ("Permission denied"), though the rename would need only
+// the folder's permission. A target with more than one hard link is written
+// in place, so every name keeps showing the one file: no signal handled by
+// TemporaryFile ends the process mid-write, room is taken before the first
+// byte changes, and a write that fails later puts the old text back where it
+// is known (replace_file_text).
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view text);
 
 // How `replace_file_text` ended.

@@ -18,11 +18,12 @@ namespace {
 constexpr unsigned SLOT_COUNT = 256;
 
 // The handler reads these, so they are lock-free atomics, all accessed
-// sequentially consistently: a creation either finishes, registration
-// included, before the handler's sweep, or sees `ending` and creates
-// nothing; a name the sweep may read is not freed before the process ends.
+// sequentially consistently: a creation or an in-place write either
+// finishes, registration included, before the handler's sweep, or sees
+// `ending` and does nothing; a name the sweep may read is not freed before
+// the process ends.
 std::atomic<const char*> slots[SLOT_COUNT];
-std::atomic<unsigned> creating{0};
+std::atomic<unsigned> in_progress{0};
 std::atomic<bool> ending{false};
 static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free &&
               std::atomic<bool>::is_always_lock_free);
@@ -31,11 +32,12 @@ static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<unsig
   for (;;) ::pause();
 }
 
-// Only async-signal-safe calls. A creation in progress runs on a thread
-// that blocks these signals, so the wait never waits for its own thread.
+// Only async-signal-safe calls. A creation or write in progress runs on a
+// thread that blocks these signals, so the wait never waits for its own
+// thread.
 void remove_and_end(int signal_number) {
   ending.store(true);
-  while (creating.load() != 0) {
+  while (in_progress.load() != 0) {
   }
   for (std::atomic<const char*>& slot : slots)
     if (const char* path = slot.load()) ::unlink(path);
@@ -49,18 +51,21 @@ void remove_and_end(int signal_number) {
   ::raise(signal_number);
 }
 
+// Each ends a process by default: a terminal's Ctrl-C, Ctrl-\ and hang-up,
+// and the usual kill.
+constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 sigset_t handled_signals() {
   sigset_t signals;
   ::sigemptyset(&signals);
-  ::sigaddset(&signals, SIGINT);
-  ::sigaddset(&signals, SIGTERM);
+  for (int signal_number : HANDLED_SIGNALS) ::sigaddset(&signals, signal_number);
   return signals;
 }
 
 void install_handler() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int signal_number : {SIGINT, SIGTERM}) {
+    for (int signal_number : HANDLED_SIGNALS) {
       struct sigaction previous {};
       if (::sigaction(signal_number, nullptr, &previous) != 0) continue;
       if ((previous.sa_flags & SA_SIGINFO) || previous.sa_handler != SIG_DFL) continue;
@@ -87,14 +92,14 @@ TemporaryFile::TemporaryFile(std::string& pattern) {
   sigset_t signals = handled_signals();
   sigset_t previous_mask;
   ::pthread_sigmask(SIG_BLOCK, &signals, &previous_mask);
-  creating.fetch_add(1);
+  in_progress.fetch_add(1);
   bool stopped = ending.load();
   if (!stopped) {
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ >= 0) slot_ = take_slot(pattern.c_str());
   }
   int error = errno;
-  creating.fetch_sub(1);
+  in_progress.fetch_sub(1);
   ::pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
   if (stopped) wait_for_the_end();
   errno = error;
@@ -104,6 +109,22 @@ TemporaryFile::~TemporaryFile() {
   if (fd_ < 0) return;
   slots[slot_].store(nullptr);
   if (ending.load()) wait_for_the_end();
+}
+
+UninterruptedWrite::UninterruptedWrite() {
+  install_handler();
+  sigset_t signals = handled_signals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, &previous_mask_);
+  in_progress.fetch_add(1);
+  if (ending.load()) {
+    in_progress.fetch_sub(1);
+    wait_for_the_end();
+  }
+}
+
+UninterruptedWrite::~UninterruptedWrite() {
+  in_progress.fetch_sub(1);
+  ::pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
 }
 
 }  // namespace quelm

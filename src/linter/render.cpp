@@ -27,19 +27,30 @@ struct OptionalPathLess {
   }
 };
 
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 // A file's text with its line index, loaded once per rendering. Both live on
-// the heap: the index views the text, and its own line starts.
+// the heap: the index views the text, and its own line starts. A byte-order
+// mark that starts the file is no character of its first line, so the shown
+// text and the index begin after it, `mark` bytes into the file.
 struct LoadedSource {
-  std::unique_ptr<const std::string> text;
+  std::unique_ptr<const std::string> owned;
+  std::string_view text;
+  size_t mark = 0;
   std::unique_ptr<const text::LineIndex> index;
+
+  // A diagnostic's file offset in the shown text.
+  size_t shown_offset(size_t offset) const { return offset > mark ? offset - mark : 0; }
 };
 
 std::optional<LoadedSource> load(const SourceLoader& load_source, const OptionalPath& path) {
   std::optional<std::string> text = load_source(path);
   if (!text) return std::nullopt;
   auto owned = std::make_unique<const std::string>(std::move(*text));
-  auto index = std::make_unique<const text::LineIndex>(*owned);
-  return LoadedSource{std::move(owned), std::move(index)};
+  size_t mark = owned->starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
+  std::string_view shown = std::string_view(*owned).substr(mark);
+  auto index = std::make_unique<const text::LineIndex>(shown);
+  return LoadedSource{std::move(owned), shown, mark, std::move(index)};
 }
 
 std::string render_concise(std::span<const Diagnostic> diagnostics, const SourceLoader& load_source) {
@@ -49,7 +60,8 @@ std::string render_concise(std::span<const Diagnostic> diagnostics, const Source
     auto it = sources.find(diagnostic.path);
     if (it == sources.end()) it = sources.emplace(diagnostic.path, load(load_source, diagnostic.path)).first;
     text::LineColumn position{0, 0};
-    if (it->second) position = text::offset_to_line_col(*it->second->index, diagnostic.range.start);
+    if (const std::optional<LoadedSource>& source = it->second)
+      position = text::offset_to_line_col(*source->index, source->shown_offset(diagnostic.range.start));
     out += fmt::format("{}:{}:{}: {}[{}] {}\n", shown_path(diagnostic.path), position.line, position.column,
                        severity_word(diagnostic.severity), diagnostic.rule, diagnostic.message.body);
   }
@@ -70,10 +82,10 @@ SnippetLevel snippet_level(Severity severity) {
 std::string render_report(const Diagnostic& diagnostic, const LoadedSource& source, std::string_view origin,
                           bool colour) {
   const text::LineIndex& index = *source.index;
-  std::string_view text = *source.text;
+  std::string_view text = source.text;
   size_t size = text.size();
-  size_t start = std::min<size_t>(diagnostic.range.start, size);
-  size_t end = std::clamp<size_t>(diagnostic.range.end, start, size);
+  size_t start = std::min<size_t>(source.shown_offset(diagnostic.range.start), size);
+  size_t end = std::clamp<size_t>(source.shown_offset(diagnostic.range.end), start, size);
   size_t first_line = index.line_of(start);
   size_t last_line = index.line_of(end);
   if (first_line > 0) --first_line;

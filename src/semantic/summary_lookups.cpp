@@ -40,9 +40,41 @@ bool is_unknown_using(uint32_t relative_level, std::span<const Segment> path, co
   return !package || !module_at(*package, path.subspan(1));
 }
 
-bool file_has_unknown_using(const SemanticModel& model, const LibraryLookup& library) {
+// The module of the host that code of the file at `scope` lives in, as a
+// path below the host's root.
+std::vector<std::string> host_path_at(const SemanticModel& model, const HostContext& host, ScopeId scope) {
+  std::vector<std::string> path(host.module_path.begin(), host.module_path.end());
+  ModulePath own = scope_module_path(model, scope);
+  // The entry file's `module P` is the root itself.
+  auto first = own.begin();
+  if (path.empty() && first != own.end() && first->view() == host.root.name) ++first;
+  for (; first != own.end(); ++first) path.emplace_back(first->view());
+  return path;
+}
+
+// Whether a `using` of the module brings no name but the module's own
+// (which it lists among its exports, and the using module among its
+// imports): it exports nothing else. Names are not resolved through a
+// relative `using`, so one that brings more leaves them unjudged.
+bool brings_only_its_name(const ModuleSummary* module) {
+  return module && std::all_of(module->names.begin(), module->names.end(), [&](const NameEntry& entry) {
+           return entry.public_only || entry.name == module->name;
+         });
+}
+
+// With a host, a relative `using` of the file is followed as one of the
+// module it is written in.
+bool file_has_unknown_using(const SemanticModel& model, const LibraryLookup& library,
+                            const std::optional<HostContext>& host) {
   for (const ImportDecl& decl : model.imports) {
     if (decl.is_import || decl.names) continue;
+    if (decl.relative_dots > 0 && host) {
+      UsingSummary entry{decl.relative_dots, {}};
+      for (const Name& segment : decl.module_path) entry.path.emplace_back(segment.view());
+      std::vector<std::string> site = host_path_at(model, *host, decl.scope);
+      if (!brings_only_its_name(relative_using_target(HostContext{host->root, site}, entry))) return true;
+      continue;
+    }
     if (is_unknown_using(decl.relative_dots, std::span<const Name>(decl.module_path), library)) return true;
   }
   return false;
@@ -55,12 +87,7 @@ std::vector<std::vector<std::string>> host_module_paths(const SemanticModel& mod
   paths.emplace_back(host.module_path.begin(), host.module_path.end());
   for (ScopeId scope = 0; scope < model.scopes.size(); ++scope) {
     if (model.scopes[scope].kind != ScopeKind::Module) continue;
-    std::vector<std::string> path(host.module_path.begin(), host.module_path.end());
-    ModulePath own = scope_module_path(model, scope);
-    // The entry file's `module P` is the root itself.
-    auto first = own.begin();
-    if (path.empty() && first != own.end() && first->view() == host.root.name) ++first;
-    for (; first != own.end(); ++first) path.emplace_back(first->view());
+    std::vector<std::string> path = host_path_at(model, host, scope);
     if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
   }
   return paths;
@@ -182,15 +209,30 @@ void collect_methods_named(const ModuleSummary& summary, std::span<const std::st
   for (const ModuleSummary& submodule : summary.submodules) collect_methods_named(submodule, qualifier, name, out);
 }
 
+const ModuleSummary* relative_using_target(const HostContext& site, const UsingSummary& entry) {
+  if (entry.relative_level == 0 || entry.path.empty()) return nullptr;
+  size_t up = entry.relative_level - 1;
+  if (up > site.module_path.size()) return nullptr;
+  const ModuleSummary* from = find_module_summary(site.root, site.module_path.first(site.module_path.size() - up));
+  if (!from) return nullptr;
+  std::span<const std::string> path(entry.path);
+  if (const ModuleSummary* inner = module_at(*from, path)) return inner;
+  if (from->name.empty() || path.front() != from->name) return nullptr;
+  return module_at(*from, path.subspan(1));
+}
+
 bool has_unknown_imports(const SemanticModel& model, const LibraryLookup& library,
                          const std::optional<HostContext>& host) {
-  if (file_has_unknown_using(model, library)) return true;
+  if (file_has_unknown_using(model, library, host)) return true;
   if (!host) return false;
   for (const std::vector<std::string>& path : host_module_paths(model, *host)) {
     const ModuleSummary* module = find_module_summary(host->root, path);
     if (!module) continue;
     for (const UsingSummary& used : module->usings) {
-      if (is_unknown_using(used.relative_level, std::span<const std::string>(used.path), library)) return true;
+      bool unknown = used.relative_level > 0
+                         ? !brings_only_its_name(relative_using_target(HostContext{host->root, path}, used))
+                         : is_unknown_using(used.relative_level, std::span<const std::string>(used.path), library);
+      if (unknown) return true;
     }
   }
   return false;

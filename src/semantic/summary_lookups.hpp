@@ -80,9 +80,19 @@ struct HostContext {
   std::span<const std::string> module_path;
 };
 
+// The module of the package that a relative whole-module `using` of the
+// module at `site` names, counting up from it: in P.Sub, `using ..P` is P
+// itself (a module's name is bound in it), `using ..Other` a sibling and
+// `using .Inner` a sub-module. None for an entry that is not relative, that
+// leads out of the package, or that names no module of it (such as one the
+// parent imported).
+const ModuleSummary* relative_using_target(const HostContext& site, const UsingSummary& entry);
+
 // Whether some whole-module `using` of the file, or of the modules of its
-// host that the file's code lives in, cannot be followed: a relative or empty
-// path, an unknown package, or a missing sub-module. When it is true, the
+// host that the file's code lives in, cannot be followed: an empty path, an
+// unknown package, a missing sub-module, or a relative path, unless (with a
+// host) it leads to a module of the host's package that exports nothing,
+// such as `using ..P` in P.Sub when P exports nothing. When it is true, the
 // names the file can see are not all known.
 bool has_unknown_imports(const SemanticModel& model, const LibraryLookup& library,
                          const std::optional<HostContext>& host);

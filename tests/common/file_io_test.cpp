@@ -159,6 +159,29 @@ TEST(ReplaceFileText, ReplacesOnlyAFileThatStillHoldsTheTextRead) {
   }
 }
 
+// A file with two links is written into: both names keep showing one file.
+// It is still compared first, and a longer old text is cut to the new one.
+TEST(ReplaceFileText, WritesAHardLinkedFileInPlace) {
+  TempDir dir;
+  fs::path file = dir.path / "a.jl";
+  fs::path other = dir.path / "b.jl";
+  write_raw(file, "x = 1 # a long line\n");
+  fs::create_hard_link(file, other);
+  struct stat before {};
+  ::stat(file.c_str(), &before);
+  EXPECT_EQ(replace_file_text(file, "x = 2\n", "new\n").value(), FileReplacement::Changed);
+  EXPECT_EQ(*read_text_file(other), "x = 1 # a long line\n");
+  EXPECT_EQ(replace_file_text(file, "x = 1 # a long line\n", "new\n").value(), FileReplacement::Written);
+  EXPECT_EQ(*read_text_file(other), "new\n");
+  ASSERT_TRUE(write_file_atomic(other, "newer text\n"));
+  EXPECT_EQ(*read_text_file(file), "newer text\n");
+  struct stat after {};
+  ::stat(file.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+}
+
 TEST(ReplaceFileText, ComparesTheTargetOfASymlink) {
   TempDir dir;
   fs::path target = dir.path / "real.jl";

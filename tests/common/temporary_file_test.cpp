@@ -1,6 +1,8 @@
 #include "common/temporary_file.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,15 @@ namespace {
 
 using quelm::testing::TempTree;
 
+// Each ends a process by default; SIGQUIT would dump a core, which the
+// children do not.
+constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void without_core() {
+  struct rlimit none {0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
 struct Outcome {
   int status = 0;                 // the child's wait status
   std::vector<std::string> left;  // the names left in the folder
@@ -30,6 +41,7 @@ struct Outcome {
 Outcome signalled_child(const fs::path& folder, int signal_number, bool ignored, bool done) {
   pid_t pid = ::fork();
   if (pid == 0) {
+    without_core();
     if (ignored) ::signal(signal_number, SIG_IGN);
     std::string pattern = (folder / ".a.jl.quelm-XXXXXX").string();
     {
@@ -48,7 +60,7 @@ Outcome signalled_child(const fs::path& folder, int signal_number, bool ignored,
 }
 
 TEST(TemporaryFile, TheSignalRemovesTheFileAndEndsTheProcessByItsDefaultAction) {
-  for (int signal_number : {SIGINT, SIGTERM}) {
+  for (int signal_number : HANDLED_SIGNALS) {
     TempTree dir;
     Outcome outcome = signalled_child(dir.root(), signal_number, false, false);
     ASSERT_TRUE(WIFSIGNALED(outcome.status)) << signal_number;
@@ -63,6 +75,30 @@ TEST(TemporaryFile, AFileNoLongerInUseIsKept) {
   Outcome outcome = signalled_child(dir.root(), SIGTERM, false, true);
   ASSERT_TRUE(WIFSIGNALED(outcome.status));
   EXPECT_EQ(outcome.left.size(), 1u);
+}
+
+// A signal raised during an uninterrupted write waits for its end, then
+// ends the process as before: the write's last step is done.
+TEST(UninterruptedWrite, ASignalWaitsForTheEndOfTheWrite) {
+  for (int signal_number : HANDLED_SIGNALS) {
+    TempTree dir;
+    fs::path done = dir.root() / "done";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      without_core();
+      {
+        quelm::UninterruptedWrite write;
+        ::raise(signal_number);
+        ::close(::open(done.c_str(), O_WRONLY | O_CREAT, 0644));
+      }
+      std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << signal_number;
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_TRUE(fs::exists(done)) << signal_number;
+  }
 }
 
 // A run started with SIGINT ignored must not become one that SIGINT ends.

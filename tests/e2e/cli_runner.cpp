@@ -127,9 +127,12 @@ int start_quelm_silent(const std::vector<std::string>& args, const std::string& 
     ::dup2(null_fd, 1);
     ::dup2(null_fd, 2);
     // As from a terminal: a suite started in the background of a script
-    // inherits SIGINT ignored, and the run would then ignore it too.
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    // (or under nohup) inherits SIGINT (or SIGHUP) ignored, and the run
+    // would then ignore it too.
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal_number, SIG_DFL);
+    // SIGQUIT dumps no core.
+    struct rlimit no_core {0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
     std::string binary = QUELM_BINARY;
     ::execv(binary.c_str(), exec_arguments(binary, args).data());

@@ -23,7 +23,8 @@ CliRun run_quelm_bounded(unsigned seconds, const std::vector<std::string>& args,
 
 // Starts build/quelm in `cwd` with its standard streams on /dev/null and
 // gives its process id, for a test that acts on the run while it goes on.
-// SIGINT and SIGTERM take their default action in it, whatever the suite's.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT take their default action in it,
+// whatever the suite's, and it dumps no core.
 int start_quelm_silent(const std::vector<std::string>& args, const std::string& cwd);
 
 // The same for another executable, such as a link to build/quelm under another name.

@@ -1,8 +1,9 @@
 // What `format` and `lint --fix` do to the files they write, as an editor
-// saving meanwhile, root in CI and Ctrl-C meet it: an edit saved during the
-// run is kept and the file reported, the owner and group stay, a signal
-// during a write leaves no temporary file and the original whole, and a
-// byte-order mark stays.
+// saving meanwhile, root in CI, an ordinary user and Ctrl-C meet it: an edit
+// saved during the run is kept and the file reported, the owner and group
+// stay, a file its user may not write is not written, a file with several
+// hard links keeps its inode, a signal during a write leaves no temporary
+// file and no partial file, and a byte-order mark stays.
 
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +24,7 @@
 #include "cli_runner.hpp"
 #include "common/file_io.hpp"
 #include "support/temp_tree.hpp"
+#include "support/unprivileged.hpp"
 
 namespace fs = std::filesystem;
 
@@ -73,26 +75,30 @@ CliRun run_on(const Road& road, const quelm::testing::TempTree& tree, const std:
 // some land between the read and the write; none may be lost.
 TEST(FileWrites, AnEditSavedDuringTheRunIsKeptAndTheFileReported) {
   for (const Road& road : writing_roads(20'000)) {
-    quelm::testing::TempTree tree;
-    fs::path file = tree.file("big.jl", road.text);
-    std::atomic<bool> done{false};
-    std::string appended;
-    std::thread editor([&] {
-      for (int i = 0; !done.load(); ++i) {
-        std::string edit = "# edit " + std::to_string(i) + "\n";
-        std::ofstream(file, std::ios::app | std::ios::binary) << edit;
-        appended += edit;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-    CliRun run = run_on(road, tree, "big.jl");
-    done.store(true);
-    editor.join();
-    EXPECT_EQ(run.status, 1) << road.name;
-    EXPECT_EQ(run.err, std::string("error: big.jl changed while it was being ") + road.doing + "; not written\n")
-        << road.name;
-    EXPECT_EQ(text_of(file), road.text + appended) << road.name;
-    EXPECT_TRUE(temporary_files(tree.root()).empty()) << road.name;
+    for (bool linked : {false, true}) {
+      SCOPED_TRACE(linked ? "a file with two links" : "a file with one link");
+      quelm::testing::TempTree tree;
+      fs::path file = tree.file("big.jl", road.text);
+      if (linked) fs::create_hard_link(file, tree / "other.jl");
+      std::atomic<bool> done{false};
+      std::string appended;
+      std::thread editor([&] {
+        for (int i = 0; !done.load(); ++i) {
+          std::string edit = "# edit " + std::to_string(i) + "\n";
+          std::ofstream(file, std::ios::app | std::ios::binary) << edit;
+          appended += edit;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+      CliRun run = run_on(road, tree, "big.jl");
+      done.store(true);
+      editor.join();
+      EXPECT_EQ(run.status, 1) << road.name;
+      EXPECT_EQ(run.err, std::string("error: big.jl changed while it was being ") + road.doing + "; not written\n")
+          << road.name;
+      EXPECT_EQ(text_of(file), road.text + appended) << road.name;
+      EXPECT_TRUE(temporary_files(tree.root()).empty()) << road.name;
+    }
   }
 }
 
@@ -115,25 +121,103 @@ TEST(FileWrites, AFileOfAnotherUserKeepsItsOwnerAndGroupWhenRootWritesIt) {
   }
 }
 
+struct stat stat_of(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// The rename that replaces a file needs only the folder's permission: the
+// file's own is asked first, of the system, as the user who runs quelm.
+TEST(FileWrites, AFileItsUserMayNotWriteIsNotWritten) {
+  for (const Road& road : writing_roads(3)) {
+    for (bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(road.name) + (linked ? ", two links" : ", one link"));
+      quelm::testing::TempTree tree;
+      fs::path file = tree.file("ro.jl", road.text);
+      if (linked) fs::create_hard_link(file, tree / "other.jl");
+      ASSERT_EQ(::chmod(tree.root().c_str(), 0777), 0);
+      ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+      if (::geteuid() == 0) {
+        constexpr unsigned NOBODY = quelm::testing::UNPRIVILEGED_ID;
+        ASSERT_EQ(::chown(file.c_str(), NOBODY, NOBODY), 0);
+      }
+      ino_t inode = stat_of(file).st_ino;
+      quelm::Result<std::string> outcome = quelm::testing::run_unprivileged([&] {
+        CliRun run = run_on(road, tree, "ro.jl");
+        return std::to_string(run.status) + " " + run.err;
+      });
+      if (!outcome) GTEST_SKIP() << outcome.error();
+      EXPECT_EQ(*outcome, "1 error: failed to write ro.jl: Permission denied\n");
+      EXPECT_EQ(text_of(file), road.text);
+      EXPECT_EQ(stat_of(file).st_ino, inode);
+      EXPECT_EQ(stat_of(file).st_mode & 07777, 0444u);
+      EXPECT_TRUE(temporary_files(tree.root()).empty());
+    }
+  }
+}
+
+// Hard links name one file: written in place, every name shows the new
+// text, where a rename would leave the other names with the old file. The
+// text comes out as for a file with one link, also when it gets shorter
+// (the formatter drops the trailing blanks).
+TEST(FileWrites, AFileWithSeveralHardLinksKeepsItsInode) {
+  for (const Road& road : writing_roads(3)) {
+    SCOPED_TRACE(road.name);
+    quelm::testing::TempTree tree;
+    std::string text = road.text + "# the end" + std::string(300, ' ') + "\n";
+    fs::path single = tree.file("single.jl", text);
+    fs::path file = tree.file("a.jl", text);
+    fs::path other = tree / "sub" / "b.jl";
+    fs::create_directories(other.parent_path());
+    fs::create_hard_link(file, other);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    struct stat before = stat_of(file);
+    ASSERT_EQ(run_on(road, tree, "single.jl").status, 0);
+    ASSERT_NE(text_of(single), text);
+    CliRun run = run_on(road, tree, "a.jl");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(text_of(file), text_of(single));
+    EXPECT_EQ(text_of(other), text_of(single));
+    struct stat now = stat_of(file);
+    EXPECT_EQ(now.st_ino, before.st_ino);
+    EXPECT_EQ(now.st_nlink, 2u);
+    EXPECT_EQ(now.st_mode & 07777, 0640u);
+    EXPECT_TRUE(temporary_files(tree.root()).empty());
+  }
+}
+
+// What starts a write: a temporary file created in the folder, or, for a
+// file written in place, a change of the file itself.
+enum class WriteStart : uint8_t { Temporary, InPlace };
+
 // Starts quelm with `args` in `folder` and sends it `signal_number` as soon
-// as its temporary file appears there (if the run ends first, nothing is
-// sent); gives its wait status. The watch is in place before the run starts,
-// and the wait for its events blocks, so the signal follows the creation at
-// once even on a loaded machine.
-int signal_at_the_write(const std::vector<std::string>& args, const fs::path& folder, int signal_number) {
+// as its write of `file` starts (if the run ends first, nothing is sent);
+// gives its wait status. The watch is in place before the run starts, and
+// the wait for its events blocks, so the signal follows the start at once
+// even on a loaded machine.
+int signal_at_the_write(const std::vector<std::string>& args, const fs::path& folder, const fs::path& file,
+                        WriteStart start, int signal_number) {
   int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  ::inotify_add_watch(watch, folder.c_str(), IN_CREATE);
+  if (start == WriteStart::Temporary)
+    ::inotify_add_watch(watch, folder.c_str(), IN_CREATE);
+  else
+    ::inotify_add_watch(watch, file.c_str(), IN_MODIFY);
   pid_t pid = start_quelm_silent(args, folder.string());
   int status = 0;
   bool sent = false;
   while (!sent && ::waitpid(pid, &status, WNOHANG) == 0) {
-    struct pollfd ready {watch, POLLIN, 0};
+    struct pollfd ready {
+      watch, POLLIN, 0
+    };
     if (::poll(&ready, 1, 10) <= 0) continue;
     alignas(inotify_event) char buffer[4096];
     ssize_t n = ::read(watch, buffer, sizeof buffer);
     for (ssize_t at = 0; at < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len && std::string_view(event->name).find(".quelm-") != std::string_view::npos) sent = true;
+      if (start == WriteStart::InPlace ||
+          (event->len && std::string_view(event->name).find(".quelm-") != std::string_view::npos))
+        sent = true;
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
     if (sent) {
@@ -170,39 +254,76 @@ std::vector<SlowWrite> slow_writes() {
   for (int i = 0; i < 2000; ++i) comments.append("#").append(9999, 'x').append("\n");
   return {
       {"format", format, nested, std::move(formatted)},
-      {"lint --fix", {"--no-config", "lint", "--fix", "--output", "concise"}, "a = x == nothing\n" + comments,
+      {"lint --fix",
+       {"--no-config", "lint", "--fix", "--output", "concise"},
+       "a = x == nothing\n" + comments,
        "a = x === nothing\n" + comments},
   };
+}
+
+// Each signal that ends a process by default, from a terminal or a kill.
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Calls `check(road, args, tree, file, signal)` for each slow write and
+// ending signal, with big.jl holding the road's text in a fresh folder.
+template <class Check>
+void for_each_signalled_write(Check check) {
+  for (const SlowWrite& road : slow_writes()) {
+    ASSERT_GT(road.written.size(), 20'000'000u) << road.name;
+    std::vector<std::string> args = road.args;
+    args.push_back("big.jl");
+    for (int signal_number : ENDING_SIGNALS) {
+      SCOPED_TRACE(std::string(road.name) + ", signal " + std::to_string(signal_number));
+      quelm::testing::TempTree tree;
+      fs::path file = tree.file("big.jl", road.text);
+      check(road, args, tree, file, signal_number);
+    }
+  }
 }
 
 // A signal that comes too late finds the file written whole; the run is then
 // tried again.
 TEST(FileWrites, ASignalDuringTheWriteLeavesNoTemporaryFileAndTheOriginalWhole) {
-  for (const SlowWrite& road : slow_writes()) {
-    ASSERT_GT(road.written.size(), 20'000'000u) << road.name;
-    std::vector<std::string> in_place = road.args;
-    in_place.push_back("big.jl");
-    for (int signal_number : {SIGINT, SIGTERM}) {
-      SCOPED_TRACE(std::string(road.name) + ", signal " + std::to_string(signal_number));
-      quelm::testing::TempTree tree;
-      fs::path file = tree.file("big.jl", road.text);
-      bool interrupted = false;
-      for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
-        int status = signal_at_the_write(in_place, tree.root(), signal_number);
-        EXPECT_TRUE(temporary_files(tree.root()).empty());
-        std::string after = text_of(file);
-        if (after == road.text) {
-          interrupted = true;
-          EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-        } else {
-          ASSERT_EQ(after.size(), road.written.size()) << "a partial file";
-          ASSERT_EQ(after, road.written);
-          tree.file("big.jl", road.text);
-        }
+  for_each_signalled_write([](const SlowWrite& road, const std::vector<std::string>& args,
+                              const quelm::testing::TempTree& tree, const fs::path& file, int signal_number) {
+    bool interrupted = false;
+    for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+      int status = signal_at_the_write(args, tree.root(), file, WriteStart::Temporary, signal_number);
+      EXPECT_TRUE(temporary_files(tree.root()).empty());
+      std::string after = text_of(file);
+      if (after == road.text) {
+        interrupted = true;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+      } else {
+        ASSERT_EQ(after.size(), road.written.size()) << "a partial file";
+        ASSERT_EQ(after, road.written);
+        tree.file("big.jl", road.text);
       }
-      EXPECT_TRUE(interrupted) << "no run was interrupted while it wrote";
     }
-  }
+    EXPECT_TRUE(interrupted) << "no run was interrupted while it wrote";
+  });
+}
+
+// A file with two links is written in place: a signal that comes once the
+// file has begun to change waits for the write to end, then ends the run.
+// A run that ended before the signal came is tried again.
+TEST(FileWrites, ASignalDuringAWriteInPlaceLeavesTheNewTextWhole) {
+  for_each_signalled_write([](const SlowWrite& road, const std::vector<std::string>& args,
+                              const quelm::testing::TempTree& tree, const fs::path& file, int signal_number) {
+    fs::create_hard_link(file, tree / "other.jl");
+    bool signalled = false;
+    for (int attempt = 0; attempt < 5 && !signalled; ++attempt) {
+      int status = signal_at_the_write(args, tree.root(), file, WriteStart::InPlace, signal_number);
+      signalled = WIFSIGNALED(status);
+      EXPECT_TRUE(!signalled || WTERMSIG(status) == signal_number) << status;
+      std::string after = text_of(file);
+      ASSERT_EQ(after.size(), road.written.size()) << "a partial file";
+      ASSERT_EQ(after, road.written);
+      EXPECT_TRUE(temporary_files(tree.root()).empty());
+      tree.file("big.jl", road.text);
+    }
+    EXPECT_TRUE(signalled) << "every run ended before the signal came";
+  });
 }
 
 TEST(FileWrites, AByteOrderMarkIsKept) {

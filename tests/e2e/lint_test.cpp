@@ -119,6 +119,32 @@ TEST_F(Lint, InputFailuresNameTheirFile) {
   EXPECT_TRUE(missing.err.starts_with("error: failed to walk gone.jl: ")) << missing.err;
 }
 
+// A byte-order mark that starts a file is no character of its first line:
+// columns and the snippet begin after it, while the JSON form keeps byte
+// offsets into the file as it is, mark included, where its fixes apply.
+TEST_F(Lint, AByteOrderMarkIsNoCharacterOfTheFirstLine) {
+  tree_.file("b.jl", "\xEF\xBB\xBFx == nothing\ny == nothing\n");
+  tree_.file("e.jl", "\xEF\xBB\xBFx = (\n");
+  CliRun concise = run({"--no-config", "lint", "--output", "concise", "b.jl", "e.jl"});
+  EXPECT_EQ(concise.err,
+            "b.jl:1:1: warning[nothing-comparison] comparison against `nothing` by value; use `===` or `isnothing`\n"
+            "b.jl:2:1: warning[nothing-comparison] comparison against `nothing` by value; use `===` or `isnothing`\n"
+            "e.jl:1:5: error[parse-error] unclosed `(`\n");
+
+  CliRun pretty = run({"--no-config", "lint", "b.jl"});
+  EXPECT_TRUE(pretty.err.starts_with("warning: nothing-comparison\n"
+                                     " --> b.jl:1:1\n"
+                                     "  |\n"
+                                     "1 | x == nothing\n"
+                                     "  | ^^^^^^^^^^^^ comparison"))
+      << pretty.err;
+
+  CliRun json = run({"--no-config", "lint", "--output", "json", "b.jl"});
+  EXPECT_NE(json.out.find("\"range\": {\n      \"start\": 3,\n      \"end\": 15\n    }"), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"start\": 5,\n        \"end\": 7,"), std::string::npos) << json.out;
+}
+
 TEST_F(Lint, WarningsOfSettingsAndVersion) {
   tree_.file("quelm.toml", "[lint]\nselect = [\"no-such-rule\"]\nignore = [\"other-missing\"]\n");
   tree_.file("a.jl", "x = 1\n");

@@ -71,6 +71,20 @@ std::vector<CompletionItem> visible_name_items(const semantic::ResolveContext& c
   return items;
 }
 
+void add_macro_edits(std::vector<CompletionItem>& items, const text::LineIndex& index, uint32_t offset,
+                     text::PositionEncoding encoding) {
+  std::optional<uint32_t> start = typed_macro_start(index.text(), offset);
+  if (!start) return;
+  auto position = [&](uint32_t at) {
+    text::LinePosition found = text::offset_to_position(index, at, encoding);
+    return protocol::LspPosition{static_cast<uint32_t>(found.line), static_cast<uint32_t>(found.character)};
+  };
+  protocol::LspRange typed{position(*start), position(offset)};
+  for (CompletionItem& item : items) {
+    if (item.label.starts_with('@') && !item.text_edit) item.text_edit = protocol::TextEdit{typed, item.label};
+  }
+}
+
 std::vector<CompletionItem> plain_string_escape_completions(const CompletionInputs& inputs, uint32_t start,
                                                             uint32_t offset) {
   std::string_view text = inputs.index.text();
@@ -109,13 +123,18 @@ std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint3
   }
   if (where != StringContext::Code && within_docstring_literal(inputs.model, offset)) return {};
   semantic::ResolveContext context = completion_resolve_context(inputs.model, inputs);
+  std::vector<CompletionItem> items;
   if (const auto* qualified = std::get_if<QualifiedPrefix>(&prefix)) {
     std::optional<std::vector<std::string>> member = package_member_path(context, qualified->path, offset);
-    return unique_names(module_member_completions(inputs.snapshot, inputs.module, member ? *member : qualified->path,
-                                                  qualified->is_macro));
+    items = module_member_completions(inputs.snapshot, inputs.module, member ? *member : qualified->path,
+                                      qualified->is_macro);
+  } else if (std::holds_alternative<MacrosPrefix>(prefix)) {
+    items = visible_name_items(context, offset, true);
+  } else {
+    return unique_names(names_with_keywords(context, offset));
   }
-  if (std::holds_alternative<MacrosPrefix>(prefix)) return unique_names(visible_name_items(context, offset, true));
-  return unique_names(names_with_keywords(context, offset));
+  add_macro_edits(items, inputs.index, offset, inputs.encoding);
+  return unique_names(std::move(items));
 }
 
 }  // namespace quelm::ide

@@ -90,6 +90,13 @@ std::vector<CompletionItem> docstring_completions(const CompletionInputs& inputs
 // the text of one of the model's docstrings, none when it does not.
 std::optional<std::vector<CompletionItem>> docstring_completions_at(const CompletionInputs& inputs, uint32_t offset);
 
+// Gives each macro item (its label begins with "@") that has no edit yet
+// one that replaces what was typed of it, the "@" included, from
+// `typed_macro_start`: a client whose word excludes "@" would otherwise add
+// the label after the "@" ("@@inbounds") or filter it out against the word.
+void add_macro_edits(std::vector<CompletionItem>& items, const text::LineIndex& index, uint32_t offset,
+                     text::PositionEncoding encoding);
+
 // The escape items, or none, for an escape inside a plain string literal:
 // "\n" in "a\n" is a string escape, not the start of a name.
 std::vector<CompletionItem> plain_string_escape_completions(const CompletionInputs& inputs, uint32_t start,

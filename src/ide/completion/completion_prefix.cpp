@@ -89,6 +89,13 @@ CompletionPrefix completion_prefix_at(std::string_view text, uint32_t offset) {
   return NamesPrefix{};
 }
 
+std::optional<uint32_t> typed_macro_start(std::string_view text, uint32_t offset) {
+  offset = std::min<uint32_t>(offset, static_cast<uint32_t>(text.size()));
+  uint32_t name_start = identifier_start(text, offset);
+  if (name_start == 0 || text[name_start - 1] != '@') return std::nullopt;
+  return name_start - 1;
+}
+
 StringContext string_context_at(const syntax::SyntaxNode& root, uint32_t offset) {
   using syntax::SyntaxKind;
   auto found = tree::token_at_offset(root, offset);

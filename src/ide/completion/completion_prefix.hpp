@@ -11,6 +11,7 @@
 //   "(x).fo", "pri", ""   Names
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -44,6 +45,11 @@ using CompletionPrefix = std::variant<NamesPrefix, MacrosPrefix, QualifiedPrefix
 // The offset is clamped to the text; the text before it must end on a
 // character boundary (a broken invariant otherwise).
 CompletionPrefix completion_prefix_at(std::string_view text, uint32_t offset);
+
+// The "@" of the macro name being typed just before `offset` ("@inbo",
+// "Base.@kwd"): what a macro item replaces; none when the word before the
+// offset follows no "@".
+std::optional<uint32_t> typed_macro_start(std::string_view text, uint32_t offset);
 
 enum class StringContext : uint8_t {
   Code,         // outside string literals, or inside an interpolation

@@ -76,6 +76,7 @@ std::vector<CompletionItem> ref_target_completions(const CompletionInputs& file,
                                                    const DocRefTarget& target) {
   std::vector<CompletionItem> items =
       docstring_completions(file, target.text, target.cursor, at.entry->target_start, true);
+  map_code_edits(items, text::LineIndex(target.text), target.start, *at.entry, file);
   std::optional<syntax::TextRange> range = at.entry->text->map.doc_range_to_file(target.start, target.end);
   if (!range) return items;
   protocol::LspRange edit{docstring_file_position(file.index, range->start, file.encoding),
@@ -92,13 +93,17 @@ std::vector<CompletionItem> docstring_completions(const CompletionInputs& inputs
                                                   uint32_t cursor, uint32_t name_offset, bool with_anchors) {
   CompletionPrefix prefix = completion_prefix_at(fragment, cursor);
   if (std::holds_alternative<EscapePrefix>(prefix)) return {};
+  std::vector<CompletionItem> items;
   if (const auto* qualified = std::get_if<QualifiedPrefix>(&prefix)) {
-    return module_member_completions(inputs.snapshot, inputs.module, qualified->path, qualified->is_macro);
+    items = module_member_completions(inputs.snapshot, inputs.module, qualified->path, qualified->is_macro);
+  } else {
+    semantic::ResolveContext context = completion_resolve_context(inputs.model, inputs);
+    bool is_macro = std::holds_alternative<MacrosPrefix>(prefix);
+    items = visible_name_items(context, name_offset, is_macro);
+    if (!is_macro && with_anchors) append_anchors(items, inputs);
   }
-  semantic::ResolveContext context = completion_resolve_context(inputs.model, inputs);
-  bool is_macro = std::holds_alternative<MacrosPrefix>(prefix);
-  std::vector<CompletionItem> items = visible_name_items(context, name_offset, is_macro);
-  if (!is_macro && with_anchors) append_anchors(items, inputs);
+  // In the fragment's own positions; the caller maps them to the file.
+  add_macro_edits(items, text::LineIndex(fragment), cursor, inputs.encoding);
   return items;
 }
 

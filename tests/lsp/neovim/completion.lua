@@ -5,7 +5,8 @@
 -- it), strings that offer nothing, and the signature written in the file.
 -- Then over corpus files, as Neovim's own completion shows the items after
 -- a prefix: the file's names first, in the server's order, each name and
--- kind once; and Base's members after "Base.".
+-- kind once; macro items that replace what was typed, "@" included; and
+-- Base's members after "Base.".
 -- Run as
 --   QUELM_BINARY=build/quelm nvim --headless -u NONE -i NONE -n -c "luafile completion.lua"
 -- Neovim's own status is the verdict: 0 when all held, 1 otherwise, with the
@@ -192,6 +193,24 @@ if corpus and vim.fn.isdirectory(corpus) == 1 then
     end
   end
   if checked < 10 then problem('only ' .. checked .. ' corpus completions') end
+end
+
+-- 5. Macros: the item's edit covers what was typed, "@" included (Neovim's
+-- word stops at the "@"), so applying it leaves the macro once.
+for _, case in ipairs({ { lines = { 'function g(xs)', '    @inbo' }, label = '@inbounds', wanted = '    @inbounds' },
+  { lines = { 's = "😄"; @inbo' }, label = '@inbounds', wanted = 's = "😄"; @inbounds' },
+  { lines = { 'Base.@kwd' }, label = '@kwdef', wanted = 'Base.@kwdef' } }) do
+  local chosen
+  for _, item in ipairs(ask_at_end(case.lines) or {}) do
+    if item.label == case.label then chosen = item end
+  end
+  local line = #case.lines
+  if chosen == nil or chosen.textEdit == nil then
+    problem(string.format('%s: %s without an edit', case.lines[line], case.label))
+  else
+    vim.lsp.util.apply_text_edits({ chosen.textEdit }, buffer, 'utf-16')
+    expect(case.lines[line] .. ' completed', vim.api.nvim_buf_get_lines(buffer, line - 1, line, false)[1], case.wanted)
+  end
 end
 
 local base = labels(ask_at_end({ 'Base.' }))

@@ -111,6 +111,33 @@ test('escape input: exact runs in byte order, edits over the escape in UTF-16 co
   });
 });
 
+// A client whose word excludes "@" would add the label after the "@" or
+// filter it out: a macro item's edit replaces what was typed of it, "@"
+// included, and applying it leaves the macro once.
+test('macro items replace what was typed, "@" included', { skip }, async () => {
+  await withServer(async (server, at) => {
+    const cases = [
+      { text: 'function g(xs)\n    @inbo', label: '@inbounds', range: [1, 4, 9] },
+      { text: 'x = @', label: '@inbounds', range: [0, 4, 5] },
+      { text: '😄 = @inbo', label: '@inbounds', range: [0, 5, 10] },
+      { text: 'Base.@kwd', label: '@kwdef', range: [0, 5, 9] },
+    ];
+    for (const { text, label, range: [line, start, end] } of cases) {
+      const items = await at(text);
+      const item = items.find((candidate) => candidate.label === label);
+      assert.ok(item, `${text}: no ${label} among ${items.length} items`);
+      assert.deepStrictEqual(item.textEdit,
+        { range: { start: { line, character: start }, end: { line, character: end } }, newText: label }, text);
+      assert.ok(items.every((candidate) => candidate.textEdit !== undefined), `${text}: an item without an edit`);
+      const applied = session.applyEdits(text, [item.textEdit]);
+      assert.strictEqual(applied.split('\n')[line], text.split('\n')[line].slice(0, start) + label, text);
+    }
+    // Names and keywords stay without an edit.
+    const names = await at('function g(xs)\n    inbo');
+    assert.ok(names.length > 31 && names.every((item) => item.textEdit === undefined));
+  });
+});
+
 test('signature help shows the signature written in the file', { skip }, async () => {
   await withServer(async (server, at) => {
     assert.deepStrictEqual(server.init.capabilities.signatureHelpProvider, { triggerCharacters: ['(', ','], retriggerCharacters: [','] });

@@ -129,6 +129,35 @@ TEST_F(Completion, MacrosAfterAnAtSignWithoutKeywords) {
   EXPECT_TRUE(std::ranges::all_of(items, [](const CompletionItem& item) { return item.label.starts_with("@"); }));
 }
 
+// What was typed of a macro, "@" included, is what its item replaces, in
+// code, after a module path, in a docstring's code block and in an "@ref"
+// target; names keep no edit.
+TEST_F(Completion, AMacroItemReplacesWhatWasTypedOfIt) {
+  index_base();
+  struct Case {
+    const char* marked;
+    const char* label;
+    protocol::LspRange range;
+  };
+  const Case cases[] = {
+      {"x = @ti|", "@time", {{0, 4}, {0, 7}}},
+      {"macro m(ex) ex end\n  @|", "@m", {{1, 2}, {1, 3}}},
+      {"s = \"\xF0\x9F\x98\x84\"; Base.@ti|", "@timed", {{0, 15}, {0, 18}}},
+      {"\"\"\"\n```julia\nx = @ti|\n```\n\"\"\"\nfunction documented(arg) end\n", "@time", {{2, 4}, {2, 7}}},
+      {"\"\"\"\nSee [`foo`](@ref @ti|).\n\"\"\"\nfunction documented(arg) end\n", "@time", {{1, 17}, {1, 20}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CompletionItem> items = complete(c.marked);
+    const CompletionItem* item = find_item(items, c.label);
+    ASSERT_TRUE(item) << c.marked;
+    ASSERT_TRUE(item->text_edit) << c.marked;
+    EXPECT_EQ(item->text_edit->range, c.range) << c.marked;
+    EXPECT_EQ(item->text_edit->new_text, c.label) << c.marked;
+  }
+  std::vector<CompletionItem> names = complete("x = ti|");
+  EXPECT_TRUE(std::ranges::none_of(names, [](const CompletionItem& item) { return item.text_edit.has_value(); }));
+}
+
 TEST_F(Completion, MembersOfAModuleOfTheIndex) {
   index_base();
   std::vector<CompletionItem> items = complete("Base.Iterators.fl|");

@@ -186,5 +186,57 @@ TEST(SummaryLookups, UnknownImportsOfTheHostModules) {
   EXPECT_FALSE(has_unknown_imports(top_file, library, HostContext{host, at_root}));
 }
 
+// A relative `using` in a module of the host is followed within the
+// package; it counts as known only when it brings no name but its target's
+// own, as names are not resolved through it.
+TEST(SummaryLookups, RelativeUsingsOfTheHostModules) {
+  Library library;
+  ModuleSummary host = package("P",
+                               "module Quiet\nend\n"
+                               "module Loud\n  export shout\n  shout() = 1\nend\n"
+                               "module Sub\n  using ..P\n  using ..Quiet\n  using .Mine\n  module Mine end\nend\n"
+                               "module UsesLoud\n  using ..Loud\nend\n"
+                               "module Deep\n  module Inner\n    using ...P\n  end\nend\n"
+                               "module Outside\n  using ...Above\nend\n"
+                               "module ViaImport\n  using ..LinearAlgebra\nend\n");
+  SemanticModel file = build_semantic_model(syntax::parse_source("f() = 1").root);
+  struct Case {
+    std::vector<std::string> site;
+    bool unknown;
+  };
+  const Case cases[] = {
+      {{"Sub"}, false},
+      {{"UsesLoud"}, true},
+      {{"Deep", "Inner"}, false},
+      {{"Outside"}, true},
+      {{"ViaImport"}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(has_unknown_imports(file, library, HostContext{host, c.site}), c.unknown) << c.site.back();
+  // The same written in a file the host includes, at its root or in Sub.
+  struct FileCase {
+    std::string_view text;
+    std::vector<std::string> site;
+    bool unknown;
+  };
+  const FileCase file_cases[] = {
+      {"module Sub\n  using ..P\nend", {}, false},
+      {"module UsesLoud\n  using ..Loud\nend", {}, true},
+      {"using ..Quiet", {"Sub"}, false},
+      {"using ...Above", {"Sub"}, true},
+  };
+  for (const FileCase& c : file_cases) {
+    SemanticModel model = build_semantic_model(syntax::parse_source(c.text).root);
+    EXPECT_EQ(has_unknown_imports(model, library, HostContext{host, c.site}), c.unknown) << c.text;
+    EXPECT_TRUE(has_unknown_imports(model, library, std::nullopt)) << c.text;
+  }
+  const std::string sub[] = {"Sub"};
+  ASSERT_EQ(relative_using_target(HostContext{host, sub}, UsingSummary{2, {"P"}}), &host);
+  EXPECT_EQ(relative_using_target(HostContext{host, sub}, UsingSummary{2, {"Loud"}}), &host.submodules[1]);
+  EXPECT_EQ(relative_using_target(HostContext{host, sub}, UsingSummary{1, {"Mine"}}),
+            &host.submodules[2].submodules[0]);
+  EXPECT_EQ(relative_using_target(HostContext{host, sub}, UsingSummary{0, {"P"}}), nullptr);
+}
+
 }  // namespace
 }  // namespace quelm::semantic
