@@ -46,15 +46,32 @@ void run_loop(AnalysisThread& state, AnalysisInputs& inputs) {
       state.queue_document_update(std::move(*more.value));
     state.schedule_diagnostics();
   };
+  // A read job sees every change queued before it: the main loop sent the
+  // project texts and renames before the request, and the index loader sent
+  // its index before it told the client the indexing had ended. The wait
+  // takes ready inputs in no fixed order, so they are taken here first.
+  auto take_queued_changes = [&] {
+    for (TryRecv<SyncMessage> got = inputs.sync.try_recv(); got.value; got = inputs.sync.try_recv())
+      state.apply_sync(std::move(*got.value), inputs.updates);
+    for (TryRecv<LibraryUpdate> got = inputs.library.try_recv(); got.value; got = inputs.library.try_recv())
+      state.apply_library(std::move(*got.value), inputs.updates);
+  };
   std::array loop_inputs = {
       input("script install", state.script_results(), [&](ScriptResult result) { state.install_scripts(std::move(result)); }),
       input("sync", inputs.sync, [&](SyncMessage message) { state.apply_sync(std::move(message), inputs.updates); }),
       input("library", inputs.library, [&](LibraryUpdate update) { state.apply_library(std::move(update), inputs.updates); }),
       input("analyze", inputs.updates, analyze),
       input("done", inputs.done, [&](DiagnosticsDone done) { state.take_done(done); }),
-      input("read-dispatch", inputs.reads, [&](ReadJob job) { state.dispatch_read_job(std::move(job), inputs.updates); }),
+      input("read-dispatch", inputs.reads,
+            [&](ReadJob job) {
+              take_queued_changes();
+              state.dispatch_read_job(std::move(job), inputs.updates);
+            }),
       input("read-dispatch", state.read_reruns(),
-            [&](ReadRerun rerun) { state.dispatch_read_job(std::move(rerun.job), inputs.updates, rerun.runs); }),
+            [&](ReadRerun rerun) {
+              take_queued_changes();
+              state.dispatch_read_job(std::move(rerun.job), inputs.updates, rerun.runs);
+            }),
   };
   AnalysisHooks* hooks = inputs.hooks.get();
   if (hooks) {

@@ -14,6 +14,7 @@
 #include "query/revision.hpp"
 #include "server/analysis/analysis_thread.hpp"
 #include "server/jobs/read_job_hooks.hpp"
+#include "src/db/workspace_fixture.hpp"
 #include "src/server/analysis_fixture.hpp"
 #include "support/temp_tree.hpp"
 
@@ -128,6 +129,32 @@ TEST(AnalysisLoop, ARequestCancelledByAWriteRunsAgain) {
   EXPECT_FALSE(response.error);
   EXPECT_NE(protocol::response_result(response), nullptr);
   EXPECT_EQ(runs, 3);
+}
+
+// The index loader sends its index, then tells the client the indexing
+// ended; a request the client sends then must see the index, whichever
+// ready input the wait would take first.
+TEST(AnalysisLoop, ARequestSeesTheIndexQueuedBeforeIt) {
+  testing::TempTree tree;
+  tree.file("P/src/P.jl", "module P\nexport f\n\"Doc of f.\"\nf(x) = x\nend\n");
+  for (uint32_t seed = 0; seed < 12; ++seed) {
+    Loop loop({}, seed);
+    ASSERT_TRUE(loop.library.sender.send(
+        LibraryUpdate{LibraryUpdate::Index{db::fixture::fixture_index({{"P", tree / "P"}})}}));
+    ASSERT_TRUE(loop.reads.sender.send(jobs::Hover{
+        {Responder(protocol::RequestId{int64_t{1}}, loop.outbound.sender), tree / "t.jl",
+         std::make_shared<const OpenDocument>("using P\nf(1)\n")},
+        {1, 0}}));
+    loop.start();
+    std::string answer;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30); answer.empty();) {
+      TryRecv<OutboundMessage> got = loop.outbound.receiver.recv_until(until);
+      ASSERT_EQ(got.status, TryRecvStatus::Value) << "seed " << seed;
+      if (auto* response = std::get_if<protocol::Response>(&got.value->value))
+        answer = protocol::response_result(*response).dump();
+    }
+    EXPECT_NE(answer.find("Doc of f."), std::string::npos) << "seed " << seed << ": " << answer;
+  }
 }
 
 TEST(AnalysisLoop, ClosingTheUpdateInputEndsTheThreadWhileOthersHoldMessages) {
