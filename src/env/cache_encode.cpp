@@ -188,6 +188,7 @@ void write_using(Writer& out, const UsingSummary& entry) {
 void write_module(Writer& out, const ModuleSummary& module, uint32_t depth) {
   out.text(module.name);
   out.flag(module.is_bare);
+  out.flag(module.computed_names);
   write_location(out, module.location);
   write_doc(out, module.doc);
   write_list(out, module.names, write_name);

@@ -141,7 +141,7 @@ json name_json(const NameEntry& entry) {
 json using_json(const UsingSummary& used) { return {{"relative_level", used.relative_level}, {"path", used.path}}; }
 
 json module_json(const ModuleSummary& summary) {
-  return {{"name", summary.name},
+  json module = {{"name", summary.name},
           {"is_bare", summary.is_bare},
           {"location", location_json(summary.location)},
           {"doc", doc_json(summary.doc)},
@@ -153,6 +153,9 @@ json module_json(const ModuleSummary& summary) {
           {"submodules", list_json(summary.submodules, module_json)},
           {"usings", list_json(summary.usings, using_json)},
           {"imported_names", summary.imported_names}};
+  // Written only when set, so the common summary reads as before.
+  if (summary.computed_names) module["computed_names"] = true;
+  return module;
 }
 
 json issue_json(const HarvestIssue& issue) {

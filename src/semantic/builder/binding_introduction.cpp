@@ -86,6 +86,8 @@ void bind_assignment_target(SemanticBuilder& builder, const WalkedNode& target, 
     case SyntaxKind::PAREN_EXPR:
     case SyntaxKind::TUPLE_EXPR:
     case SyntaxKind::BARE_TUPLE_EXPR:
+    // `(; a, b) = nt` destructures properties: the names after `;` are written.
+    case SyntaxKind::PARAMETERS:
     case SyntaxKind::ARG:
     case SyntaxKind::SPLAT_EXPR:
       for (uint32_t i = 0; i < green.child_count(); ++i)
@@ -181,6 +183,8 @@ void declare_pattern(SemanticBuilder& builder, const WalkedNode& node, ScopeId s
   switch (node.kind()) {
     case SyntaxKind::PAREN_EXPR:
     case SyntaxKind::TUPLE_EXPR:
+    // `for (; a) in xs` and `f((; a, b))` destructure properties.
+    case SyntaxKind::PARAMETERS:
     case SyntaxKind::ARG:
     case SyntaxKind::SPLAT_EXPR:
       for_each_child_node(node, [&](const WalkedNode& child) { declare_pattern(builder, child, scope, kind); });

@@ -5,6 +5,8 @@
 
 #include "semantic/builder/visit.hpp"
 
+#include <utility>
+
 #include "semantic/builder/binding_introduction.hpp"
 #include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit_definitions.hpp"
@@ -39,8 +41,9 @@ void use_operators(SemanticBuilder& builder, const tree::GreenNode& green, Scope
   }
 }
 
-// `a.b.c` is one qualified read and a read of `a`; of `f(x).y`, `x.:+` or
-// `x.$y` only the object before the dot is visited.
+// `a.b.c` is one qualified read and a read of `a`; of `f(x).y` and `x.:+`
+// only the object before the dot is visited. A member spliced in, as in
+// `@eval g() = Base.$s`, reads the spliced name.
 void visit_member_access(SemanticBuilder& builder, const WalkedNode& access, ScopeId scope) {
   if (std::optional<GreenDottedPath> path = green_dotted_path(access.green(), access.offset(), &builder.names)) {
     TextRange range = access.range();
@@ -49,10 +52,11 @@ void visit_member_access(SemanticBuilder& builder, const WalkedNode& access, Sco
     return;
   }
   const tree::GreenNode& green = access.green();
+  bool object = true;
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     if (green.child_is_token(i)) continue;
-    visit_node(builder, WalkedNode(access, i), scope);
-    return;
+    WalkedNode child(access, i);
+    if (std::exchange(object, false) || child.kind() == SyntaxKind::INTERPOLATION) visit_node(builder, child, scope);
   }
 }
 
@@ -186,6 +190,7 @@ void visit_block_statements(SemanticBuilder& builder, const WalkedNode& block, S
     case SyntaxKind::QUOTE_EXPR:
     case SyntaxKind::QUOTE_SYM: visit_quoted(builder, node, scope); return false;
     case SyntaxKind::DO_EXPR: visit_do_block(builder, node, scope); return false;
+    case SyntaxKind::WHERE_EXPR: visit_where(builder, node, scope); return false;
     case SyntaxKind::COMPREHENSION:
     case SyntaxKind::BRACES_COMPREHENSION:
     case SyntaxKind::TYPED_COMPREHENSION:
@@ -257,6 +262,8 @@ void record_read(SemanticBuilder& builder, std::string_view text, TextRange rang
   if (text == "_") return;
   std::optional<BindingId> binding = lookup_visible(builder, text, scope, false);
   if (binding) builder.model.bindings[*binding].used = true;
+  // A macro's implicit arguments: no text defines them, so no reference is kept.
+  if (!binding && builder.macro_bodies > 0 && (text == "__source__" || text == "__module__")) return;
   builder.model.references.push_back(
       {binding, builder.names.name(text), range.start, range.end, scope, false, ReferenceAccess::Read});
 }

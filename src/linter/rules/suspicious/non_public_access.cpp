@@ -167,7 +167,7 @@ class NonPublicAccess final : public Rule {
     if (library.host == HostKind::Package && library.package && path->front() == library.package->package->package)
       return;
     const ModuleSummary* module = harvested_module(*library.lookup, *path);
-    if (module == nullptr || declares_no_api(*module) || re_exports(*module)) return;
+    if (module == nullptr || declares_no_api(*module) || names_not_all_known(*module)) return;
     std::string_view name = read.path.back().view();
     if (lists(*module, name) || (!module->is_bare && is_base_or_core_name(*library.lookup, name))) return;
     std::string written(read.path.front().view());

@@ -19,6 +19,8 @@ struct ProjectCase {
   std::vector<std::string> libraries;
   std::optional<std::string> package;
   std::vector<std::string> findings;
+  // Files of tests/data/lint/included the package's entry file includes.
+  std::vector<std::string> package_files = {};
 };
 
 const std::vector<std::string> EIGHT = {"undefined-name",           "call-arity",        "unresolved-import",
@@ -89,6 +91,12 @@ std::vector<ProjectCase> project_cases() {
       // A module that re-exports has exports no summary shows.
       {"ReExporterHidesNames", "using Reexporter\nf(x) = raduis\n", {"undefined-name"}, {"Reexporter"}, std::nullopt,
        {}},
+      // A module whose top level runs `eval` has names and exports no summary shows: those of
+      // a whole-module `using` of it, and those of its own files.
+      {"EvaluatingModuleHidesNames", "using Evaluated\nf(x) = Variable(raduis)\n", {"undefined-name"},
+       {"Evaluated"}, std::nullopt, {}},
+      {"EvaluatingHostModuleHidesNames", "f(x) = alpha + raduis\n", {"undefined-name"}, {}, "Pkg", {},
+       {"computed.jl"}},
       {"PlainUsingShowsNames", "using Dep\nf(x) = visible(raduis)\n", {"undefined-name"}, {"Dep"}, std::nullopt,
        {"2:16-22 undefined-name: `raduis` is not defined"}},
       // Without declared dependencies nothing says what the project lacks.
@@ -103,6 +111,7 @@ TEST(ProjectRules, StaySilentWhereTheLibraryProvesNothing) {
     setup.select = c.select;
     setup.libraries = c.libraries;
     setup.package = c.package;
+    setup.package_files = c.package_files;
     std::vector<Diagnostic> found = lint_fixture("case.jl", c.source, setup);
     EXPECT_EQ(describe_findings(c.source, found), c.findings);
   }
