@@ -238,18 +238,17 @@ bool read_using(Reader& in, UsingSummary& entry) {
 }
 
 bool read_module(Reader& in, ModuleSummary& module, uint32_t depth) {
-  bool read = in.text(module.name) && in.flag(module.is_bare) && in.flag(module.computed_names) &&
-              read_location(in, module.location) && read_doc(in, module.doc) &&
-              read_list(in, module.names, read_name) && read_list(in, module.functions, read_function) &&
-              read_list(in, module.types, read_type) && read_list(in, module.globals, read_global) &&
-              read_list(in, module.macros, read_macro);
+  bool read = in.text(module.name) && in.flag(module.is_bare) && read_location(in, module.location) &&
+              read_doc(in, module.doc) && read_list(in, module.names, read_name) &&
+              read_list(in, module.functions, read_function) && read_list(in, module.types, read_type) &&
+              read_list(in, module.globals, read_global) && read_list(in, module.macros, read_macro);
   if (!read) return false;
   // Deep nesting within the limit may still outgrow a small thread stack.
   auto read_submodule = [depth](Reader& r, ModuleSummary& submodule) {
     return depth < MAX_CACHE_NESTING && with_stack_room([&] { return read_module(r, submodule, depth + 1); });
   };
   return read_list(in, module.submodules, read_submodule) && read_list(in, module.usings, read_using) &&
-         read_texts(in, module.imported_names);
+         read_texts(in, module.imported_names) && in.flag(module.computed_names);
 }
 
 bool read_issue(Reader& in, HarvestIssue& issue) {

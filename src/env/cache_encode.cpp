@@ -188,7 +188,6 @@ void write_using(Writer& out, const UsingSummary& entry) {
 void write_module(Writer& out, const ModuleSummary& module, uint32_t depth) {
   out.text(module.name);
   out.flag(module.is_bare);
-  out.flag(module.computed_names);
   write_location(out, module.location);
   write_doc(out, module.doc);
   write_list(out, module.names, write_name);
@@ -205,6 +204,7 @@ void write_module(Writer& out, const ModuleSummary& module, uint32_t depth) {
   }
   write_list(out, module.usings, write_using);
   write_texts(out, module.imported_names);
+  out.flag(module.computed_names);
 }
 
 struct IssueWriter {

@@ -32,7 +32,18 @@ void declare_curly_callee(SemanticBuilder& builder, const SyntaxNode& curly, Sco
   }
 }
 
+// `==(a, b) = ...` adds a method to the operator its callee token names.
+void use_callee_operator(SemanticBuilder& builder, const SyntaxNode& call, ScopeId outer) {
+  for (const syntax::SyntaxElement& element : call.children_with_tokens()) {
+    if (element.is_node()) return;
+    const SyntaxToken& token = element.as_token();
+    if (syntax::OperatorToken::accepts(token.kind()))
+      return use_operator(builder, token.text(), token.range().start, outer);
+  }
+}
+
 void declare_call_signature(SemanticBuilder& builder, const SyntaxNode& call, ScopeId outer, ScopeId inner) {
+  use_callee_operator(builder, call, outer);
   bool first = true;
   for (const SyntaxNode& child : call.children()) {
     if (!first) {

@@ -34,10 +34,11 @@ bool is_operator_token(const SyntaxElement& element) {
 // tokens count; operators of child nodes are met when those are visited.
 // Most operators use nothing, so the tokens are read from the green node
 // without making a handle for each.
-void use_operators(SemanticBuilder& builder, const tree::GreenNode& green, ScopeId scope) {
+void use_operators(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  const tree::GreenNode& green = node.green();
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     if (green.child_is_token(i) && OperatorToken::accepts(syntax::syntax_kind_from_raw(green.child_kind(i))))
-      use_import(builder, green.child_token(i)->text(), scope);
+      use_operator(builder, green.child_token(i)->text(), node.offset() + green.child_offset(i), scope);
   }
 }
 
@@ -174,12 +175,12 @@ void visit_block_statements(SemanticBuilder& builder, const WalkedNode& block, S
         visit_member_access(builder, node, scope);
         return false;
       }
-      use_operators(builder, node.green(), scope);
+      use_operators(builder, node, scope);
       return true;
     case SyntaxKind::COMPARISON_EXPR:
     case SyntaxKind::UNARY_EXPR:
     case SyntaxKind::PAREN_EXPR:
-    case SyntaxKind::OPERATOR_ATOM: use_operators(builder, node.green(), scope); return true;
+    case SyntaxKind::OPERATOR_ATOM: use_operators(builder, node, scope); return true;
     // The keyword of `f(x; atol = 1e-8)` is neither a read nor a binding.
     case SyntaxKind::KEYWORD_ARG: visit_children_after_first(builder, node, scope); return false;
     case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return false;
@@ -216,6 +217,17 @@ void visit_block_statements(SemanticBuilder& builder, const WalkedNode& block, S
 }
 
 }  // namespace
+
+void use_operator(SemanticBuilder& builder, std::string_view text, uint32_t start, ScopeId scope) {
+  if (std::optional<BindingId> found = lookup_import(builder, text, scope)) {
+    builder.model.bindings[*found].used = true;
+    return;
+  }
+  ScopeId global = enclosing_global_scope(builder, scope);
+  for (const OperatorUse& use : builder.model.operator_uses)
+    if (use.scope == global && use.name == text) return;
+  builder.model.operator_uses.push_back({builder.names.name(text), start, global});
+}
 
 void visit_node(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   if (visit_own_part(builder, node, scope))

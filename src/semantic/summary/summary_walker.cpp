@@ -2,11 +2,9 @@
 
 #include "semantic/summary/summary_walker.hpp"
 
-#include <vector>
-
-#include "semantic/dynamic_code.hpp"
 #include "semantic/summarize.hpp"
 #include "semantic/summary/definitions.hpp"
+#include "semantic/summary/evaluated_names.hpp"
 #include "semantic/summary/module_statements.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
@@ -123,43 +121,6 @@ bool may_hold_methods(SyntaxKind kind) {
   }
 }
 
-// Where a module-level statement's code runs only when called: a method
-// body, a quote.
-bool runs_later(SyntaxKind kind) {
-  switch (kind) {
-    case SyntaxKind::FUNCTION_DEF:
-    case SyntaxKind::MACRO_DEF:
-    case SyntaxKind::ARROW_EXPR:
-    case SyntaxKind::DO_EXPR:
-    case SyntaxKind::QUOTE_EXPR:
-    case SyntaxKind::QUOTE_SYM: return true;
-    default: return false;
-  }
-}
-
-// Whether the statement runs `eval` when the module loads: `@eval`,
-// `eval(ex)` or `Core.eval(M, ex)`, outside method bodies and quotes.
-bool evaluates_code(const SyntaxNode& statement) {
-  std::vector<SyntaxNode> pending = {statement};
-  while (!pending.empty()) {
-    SyntaxNode node = std::move(pending.back());
-    pending.pop_back();
-    if (runs_later(node.kind()) || (node.kind() == SyntaxKind::ASSIGNMENT_EXPR && is_short_function_def(node)))
-      continue;
-    if (may_show_dynamic_code(node.green())) {
-      DynamicCodeFlags flags;
-      scan_dynamic_code(flags, node);
-      if (flags.uses_eval) return true;
-      if (flags.has_dynamic_include && node.kind() == SyntaxKind::CALL_EXPR) {
-        SyntaxNode callee = node.first_child();
-        if (callee && callee.last_token().text() == "eval") return true;
-      }
-    }
-    for (const SyntaxNode& child : node.children()) pending.push_back(child);
-  }
-  return false;
-}
-
 }  // namespace
 
 void summarize_statement(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,
@@ -171,7 +132,7 @@ void summarize_statement(SummaryContext& context, ModuleBuilder& module, const S
   }
   SyntaxKind kind = node.kind();
   if (context.dispatch_only && !may_hold_methods(kind)) return;
-  if (!context.dispatch_only && !module.summary.computed_names && evaluates_code(node))
+  if (!context.dispatch_only && !module.summary.computed_names && evaluates_names(node))
     module.summary.computed_names = true;
   switch (kind) {
     case SyntaxKind::CALL_EXPR:

@@ -106,9 +106,14 @@ void collect_type_names(const SyntaxNode& node, TypeScan& scan) {
     case SyntaxKind::LITERAL:
     case SyntaxKind::STRING_LITERAL:
     case SyntaxKind::CMD_LITERAL:
-    case SyntaxKind::UNARY_EXPR:
     case SyntaxKind::QUOTE_EXPR:
     case SyntaxKind::QUOTE_SYM: return;
+    // `Type{<:Owned{T}}`: the bound's names count; other prefix operators
+    // make no type.
+    case SyntaxKind::UNARY_EXPR:
+      if (syntax::child_token(node, SyntaxKind::SUBTYPE) || syntax::child_token(node, SyntaxKind::SUPERTYPE))
+        if (SyntaxNode operand = node.first_child()) collect_type_names(operand, scan);
+      return;
     case SyntaxKind::NAME:
     case SyntaxKind::NONSTANDARD_IDENTIFIER: {
       std::string name = identifier_of(node);
