@@ -2,6 +2,8 @@
 // built-in Base and Core, which list names only, a file whose names cannot
 // all be judged, and a file without a project.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,38 @@ TEST(ProjectRules, StaySilentWhereTheLibraryProvesNothing) {
     std::vector<Diagnostic> found = lint_fixture("case.jl", c.source, setup);
     EXPECT_EQ(describe_findings(c.source, found), c.findings);
   }
+}
+
+void write_file(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A docstring's target may name a heading anchor of the package's manual
+// (`docs/src/**/*.md`); a target named nowhere is still reported.
+TEST(ProjectRules, ManualHeadingAnchorsResolve) {
+  std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "quelm_manual_anchors";
+  std::filesystem::remove_all(root);
+  write_file(root / "Project.toml", "name = \"Pkg\"\n");
+  write_file(root / "docs" / "src" / "lib" / "api.md", "# [Functions](@id funcs)\n\n## Usage\n");
+  write_file(root / "docs" / "src" / "notes.txt", "# [Other](@id elsewhere)\n");
+  const std::string source =
+      "\"\"\"\nSee [`f`](@ref funcs), [`u`](@ref Usage), [`e`](@ref elsewhere), [`n`](@ref nowhere).\n\"\"\"\n"
+      "area(r) = r\n";
+  FixtureSetup setup;
+  setup.select = {"unresolved-docstring-reference"};
+  setup.libraries = {"Base", "Core"};
+  setup.package = "Pkg";
+  std::vector<Diagnostic> found = lint_fixture(root / "src" / "Pkg.jl", source, setup);
+  EXPECT_EQ(describe_findings(source, found),
+            (std::vector<std::string>{
+                "2:54-63 unresolved-docstring-reference: documentation reference `elsewhere` does not resolve",
+                "2:77-84 unresolved-docstring-reference: documentation reference `nowhere` does not resolve"}));
+  // Without the manual the anchor is unknown.
+  std::filesystem::remove_all(root / "docs");
+  found = lint_fixture(root / "src" / "Pkg.jl", source, setup);
+  EXPECT_EQ(found.size(), 4U);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
