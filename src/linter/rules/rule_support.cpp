@@ -1,8 +1,11 @@
 #include "linter/rules/rule_support.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "common/invariant.hpp"
+#include "env/environment_files.hpp"
 #include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/module_uses.hpp"
@@ -22,6 +25,28 @@ SyntaxNode node_covering(const SyntaxNode& root, uint32_t start, uint32_t end) {
 bool included_by_another_file(const LintContext& context) {
   return !context.script_projects() && context.library().host != HostKind::Package && context.module_uses() &&
          context.module_uses()->included_by_another();
+}
+
+std::optional<std::string> extension_parent(const LintContext& context) {
+  if (!context.path()) return std::nullopt;
+  std::error_code error;
+  std::filesystem::path dir = std::filesystem::absolute(*context.path(), error).parent_path();
+  if (error) return std::nullopt;
+  for (; dir != dir.parent_path(); dir = dir.parent_path()) {
+    std::filesystem::path above = dir.parent_path();
+    if (dir.filename() == "ext") {
+      if (std::optional<std::filesystem::path> project = env::find_project_file(above)) {
+        Expected<std::string, env::EnvironmentError> text = env::read_environment_text(*project);
+        if (!text) return std::nullopt;
+        Expected<env::ProjectToml, env::EnvironmentError> record = env::parse_project_toml(*project, *text);
+        if (!record || !record->name || record->name->text.empty()) return std::nullopt;
+        return record->name->text;
+      }
+    }
+    // A nearer project owns the file.
+    if (env::find_project_file(dir)) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 bool is_dynamic_code_kind(tree::RawKind kind) {

@@ -151,5 +151,44 @@ TEST(ProjectRules, ManualHeadingAnchorsResolve) {
   std::filesystem::remove_all(root);
 }
 
+// A package's extension (`ext/` beside the parent's project file) is of the
+// parent's family: the parent's functions and types are its own and the
+// parent's internals are open to it. The same text elsewhere in the project
+// is judged as any other file, and a piracy of Base is reported in both.
+TEST(ProjectRules, ExtensionsShareTheirParentsOwnership) {
+  std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "quelm_extension_family";
+  std::filesystem::remove_all(root);
+  write_file(root / "Project.toml", "name = \"Dep\"\n\n[extensions]\nDepTestExt = \"Test\"\n");
+  const std::string source =
+      "module DepTestExt\nimport Dep\nusing Dep: Widget\nDep.visible(x::Int) = x\n"
+      "Base.show(io::IO, w::Widget) = nothing\nBase.length(x::Int) = 1\nf() = Dep.hidden(1)\nend\n";
+  FixtureSetup setup;
+  setup.select = {"type-piracy", "non-public-access"};
+  setup.libraries = {"Base", "Core", "Dep"};
+  const std::string base_piracy =
+      "6:6-12 type-piracy: `Base.length` commits type piracy: it extends a function this module does not own, and "
+      "no argument type is owned here either";
+  struct PathCase {
+    std::filesystem::path file;
+    std::vector<std::string> findings;
+  };
+  const std::vector<PathCase> cases = {
+      {root / "ext" / "DepTestExt.jl", {base_piracy}},
+      {root / "ext" / "DepTestExt" / "DepTestExt.jl", {base_piracy}},
+      {root / "scripts" / "DepTestExt.jl",
+       {"4:5-12 type-piracy: `Dep.visible` commits type piracy: it extends a function this module does not own, "
+        "and no argument type is owned here either",
+        "5:6-10 type-piracy: `Base.show` commits type piracy: it extends a function this module does not own, and "
+        "no argument type is owned here either",
+        base_piracy, "7:7-17 non-public-access: `Dep` does not export `hidden` or declare it `public`"}},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    std::vector<Diagnostic> found = lint_fixture(c.file, source, setup);
+    EXPECT_EQ(describe_findings(source, found), c.findings);
+  }
+  std::filesystem::remove_all(root);
+}
+
 }  // namespace
 }  // namespace quelm::linter::testing
