@@ -190,5 +190,45 @@ TEST(ProjectRules, ExtensionsShareTheirParentsOwnership) {
   std::filesystem::remove_all(root);
 }
 
+// A package's extensions and its fellow workspace members may add methods to
+// a bare declaration where no summary shows them: the call is not judged
+// then. A plain package still has its finding.
+TEST(ProjectRules, FamiliesMayAddMethodsUnseen) {
+  std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "quelm_method_family";
+  const std::string source = "function normalize end\nnormalize(\"data\")\n";
+  const std::vector<std::string> reported = {
+      "2:1-10 function-has-no-methods: `normalize` has no methods: every definition is a bodyless `function "
+      "normalize end`"};
+  struct FamilyCase {
+    std::string_view name;
+    std::vector<std::pair<std::string, std::string>> files;  // relative path, text
+    std::string package_folder;
+    std::vector<std::string> findings;
+  };
+  const std::string project = "name = \"Pkg\"\n";
+  const std::vector<FamilyCase> cases = {
+      {"PlainPackage", {{"Project.toml", project}}, ".", reported},
+      {"ExtensionFolder", {{"Project.toml", project}, {"ext/PkgTestExt.jl", "module PkgTestExt end\n"}}, ".", {}},
+      {"WeakDependencies", {{"Project.toml", project + "\n[weakdeps]\nTest = \"8dfed614-e22c-5e08-85e1-65c5234f0b40\"\n"}},
+       ".", {}},
+      {"WorkspaceMember",
+       {{"Project.toml", "[workspace]\nprojects = [\"lib/Pkg\"]\n"}, {"lib/Pkg/Project.toml", project}},
+       "lib/Pkg", {}},
+      {"OuterProjectWithoutWorkspace", {{"Project.toml", "[deps]\n"}, {"lib/Pkg/Project.toml", project}}, "lib/Pkg",
+       reported},
+  };
+  FixtureSetup setup;
+  setup.select = {"function-has-no-methods"};
+  setup.package = "Pkg";
+  for (const FamilyCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    std::filesystem::remove_all(root);
+    for (const auto& [file, text] : c.files) write_file(root / file, text);
+    std::vector<Diagnostic> found = lint_fixture(root / c.package_folder / "src" / "Pkg.jl", source, setup);
+    EXPECT_EQ(describe_findings(source, found), c.findings);
+  }
+  std::filesystem::remove_all(root);
+}
+
 }  // namespace
 }  // namespace quelm::linter::testing
