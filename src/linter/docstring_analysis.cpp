@@ -1,6 +1,8 @@
 #include "linter/docstring_analysis.hpp"
 
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "common/unicode_text.hpp"
@@ -31,6 +33,23 @@ std::string_view destination_rest(const DocSyntaxToken& destination) {
   return syntax::split_first_word(unicode::trim_white_space(destination.text())).rest;
 }
 
+void insert_anchor(std::string_view name, std::set<std::string, std::less<>>& anchors) {
+  if (!name.empty()) anchors.emplace(name);
+}
+
+void insert_anchors(const DocSyntaxNode& root, std::set<std::string, std::less<>>& anchors) {
+  for (const DocSyntaxNode& node : root.descendants()) {
+    DocKind kind = node.kind();
+    if (kind == DocKind::ATX_HEADING || kind == DocKind::SETEXT_HEADING) {
+      insert_anchor(syntax::doc_plain_text(node), anchors);
+      insert_anchor(syntax::doc_heading_anchor(node), anchors);
+    } else if (kind == DocKind::LINK) {
+      if (std::optional<DocSyntaxToken> id = destination_of_kind(node, syntax::LinkDestinationKind::Id))
+        insert_anchor(destination_rest(*id), anchors);
+    }
+  }
+}
+
 class Analyzer {
  public:
   Analyzer(const semantic::SemanticModel& model, const syntax::SyntaxNode& root) : model_(model), definitions_(root) {}
@@ -39,7 +58,7 @@ class Analyzer {
     if (!entry.text) return;
     const semantic::DocstringText& doc = *entry.text;
     syntax::DocParseResult parsed = syntax::parse_documentation(doc.text);
-    collect_anchors(parsed.root);
+    insert_anchors(parsed.root, result_.anchors);
     // Markdown that did not parse cleanly says nothing reliable about where
     // its code and lists are.
     if (!parsed.unclosed_fences.empty()) return;
@@ -53,23 +72,6 @@ class Analyzer {
   DocstringAnalysis finish() { return std::move(result_); }
 
  private:
-  void insert_anchor(std::string_view name) {
-    if (!name.empty()) result_.anchors.emplace(name);
-  }
-
-  void collect_anchors(const DocSyntaxNode& root) {
-    for (const DocSyntaxNode& node : root.descendants()) {
-      DocKind kind = node.kind();
-      if (kind == DocKind::ATX_HEADING || kind == DocKind::SETEXT_HEADING) {
-        insert_anchor(syntax::doc_plain_text(node));
-        insert_anchor(syntax::doc_heading_anchor(node));
-      } else if (kind == DocKind::LINK) {
-        if (std::optional<DocSyntaxToken> id = destination_of_kind(node, syntax::LinkDestinationKind::Id))
-          insert_anchor(destination_rest(*id));
-      }
-    }
-  }
-
   void check_fences(const DocSyntaxNode& root, const semantic::DocstringText& doc) {
     rules::ParseBudget budget(TRANSCRIPT_BUDGET_BASE + TRANSCRIPT_BUDGET_FACTOR * doc.text.size());
     for (const DocSyntaxNode& node : root.descendants()) {
@@ -126,6 +128,10 @@ DocstringAnalysis analyze_docstrings(const semantic::SemanticModel& model, const
   Analyzer analyzer(model, root);
   for (const semantic::DocstringEntry& entry : model.docstrings) analyzer.add(entry);
   return analyzer.finish();
+}
+
+void collect_markdown_anchors(std::string_view markdown, std::set<std::string, std::less<>>& anchors) {
+  insert_anchors(syntax::parse_documentation(markdown).root, anchors);
 }
 
 }  // namespace quelm::linter

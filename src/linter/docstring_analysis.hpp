@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "semantic/model.hpp"
@@ -50,5 +51,9 @@ inline constexpr uint64_t TRANSCRIPT_BUDGET_FACTOR = 16;
 // `root` is the tree the model was built from: the file's methods are read
 // from it when a docstring has an arguments section.
 DocstringAnalysis analyze_docstrings(const semantic::SemanticModel& model, const syntax::SyntaxNode& root);
+
+// Adds the heading texts, heading slugs and `@id` names of a Markdown text
+// (a docstring or a manual page) to `anchors`.
+void collect_markdown_anchors(std::string_view markdown, std::set<std::string, std::less<>>& anchors);
 
 }  // namespace quelm::linter

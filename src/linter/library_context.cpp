@@ -33,6 +33,8 @@ bool re_exports(const semantic::ModuleSummary& module) {
          });
 }
 
+bool names_not_all_known(const semantic::ModuleSummary& module) { return module.computed_names || re_exports(module); }
+
 namespace {
 
 // A workspace package's row: the files its harvest walked, each with the

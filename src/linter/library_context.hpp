@@ -96,4 +96,8 @@ bool is_builtin_summary(const semantic::ModuleSummary& module);
 // Bar` is a macro call no summary follows, so its exports are not all known.
 bool re_exports(const semantic::ModuleSummary& module);
 
+// Whether the summary may lack names the module defines or exports: it
+// re-exports, or its top level runs `eval`.
+bool names_not_all_known(const semantic::ModuleSummary& module);
+
 }  // namespace quelm::linter

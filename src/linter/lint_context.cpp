@@ -215,21 +215,24 @@ bool LintContext::unknown_imports() const {
 }
 
 // Whether a whole-module `using` of the file, or of the module its package
-// includes it in, brings in a module that re-exports: what it exports is
-// then not all known.
+// includes it in, brings in a module that re-exports or runs `eval`: what it
+// exports is then not all known. So is the namespace of a host module that
+// runs `eval`.
 bool LintContext::uses_re_exporter(const std::optional<semantic::HostContext>& host) const {
   const semantic::LibraryLookup& lookup = *library_.lookup;
   for (const semantic::ImportDecl& decl : model_.imports) {
     if (decl.is_import || decl.names) continue;
     std::optional<semantic::UsingModule> target = semantic::resolve_import_path(model_, lookup, decl, decl.scope);
-    if (target && target->module && re_exports(*target->module)) return true;
+    if (target && target->module && names_not_all_known(*target->module)) return true;
   }
   if (!host) return false;
   const semantic::ModuleSummary* module = semantic::find_module_summary(host->root, host->module_path);
   if (module == nullptr) return false;
+  // The module the file is included in may define names by `eval` too.
+  if (module->computed_names) return true;
   return std::ranges::any_of(module->usings, [&](const semantic::UsingSummary& entry) {
     std::optional<semantic::UsingModule> target = semantic::resolve_using_entry(lookup, entry);
-    return target && target->module && re_exports(*target->module);
+    return target && target->module && names_not_all_known(*target->module);
   });
 }
 

@@ -242,6 +242,8 @@ class ModuleUsesBuilder {
       // semantic model counts it for the imports of the quote's own file.
       for (const semantic::QuotedName& quoted : model.quoted_names)
         note_use(unit_at(file, quoted.scope), quoted.name.view());
+      // `a == b` uses an `==` the module imports in another file.
+      for (const semantic::OperatorUse& use : model.operator_uses) note_use(unit_at(file, use.scope), use.name.view());
     }
   }
 

@@ -171,6 +171,16 @@ struct QuotedName {
   friend bool operator==(const QuotedName&, const QuotedName&) = default;
 };
 
+// An operator a global scope uses (`a == b`, a method `==(a, b) = ...`) and
+// no import of the file answers: a file its module includes may import it.
+// One entry per operator and global scope, at its first use.
+struct OperatorUse {
+  Name name;
+  uint32_t start = 0;
+  ScopeId scope = 0;
+  friend bool operator==(const OperatorUse&, const OperatorUse&) = default;
+};
+
 // A docstring's plain text and the map from its offsets back to the file.
 struct DocstringText {
   std::string text;
@@ -198,6 +208,7 @@ struct SemanticModel {
   std::vector<ExportDecl> exports;             // in visiting order
   std::vector<QualifiedRead> qualified_reads;  // in visiting order
   std::vector<QuotedName> quoted_names;        // in visiting order
+  std::vector<OperatorUse> operator_uses;      // in visiting order
   std::vector<DocstringEntry> docstrings;      // by start (document order); stable
   ScopeIndex scope_index;                      // over `scopes`, built with them
   GlobalNameIndex global_names;                // over `scopes` and `bindings`, built with them
@@ -205,9 +216,9 @@ struct SemanticModel {
   // Table by table, record by record, field by field; the indexes are
   // derived from the tables and left out.
   friend bool operator==(const SemanticModel& a, const SemanticModel& b) {
-    return a.scopes == b.scopes && a.bindings == b.bindings && a.references == b.references &&
-           a.imports == b.imports && a.exports == b.exports && a.qualified_reads == b.qualified_reads &&
-           a.quoted_names == b.quoted_names && a.docstrings == b.docstrings;
+    return a.scopes == b.scopes && a.bindings == b.bindings && a.references == b.references && a.imports == b.imports &&
+           a.exports == b.exports && a.qualified_reads == b.qualified_reads && a.quoted_names == b.quoted_names &&
+           a.operator_uses == b.operator_uses && a.docstrings == b.docstrings;
   }
 };
 

@@ -221,6 +221,9 @@ struct ImportSummary {
 struct ModuleSummary {
   std::string name;  // empty for the root of one file's summary
   bool is_bare = false;
+  // Its top level runs `eval` (`for s in syms; @eval export $s; end`): the
+  // names it defines and exports are not all in the summary.
+  bool computed_names = false;
   SourceLocation location;
   std::optional<SummaryDocstring> doc;
   std::vector<NameEntry> names;

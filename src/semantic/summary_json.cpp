@@ -149,7 +149,7 @@ json import_json(const ImportSummary& entry) {
 }
 
 json module_json(const ModuleSummary& summary) {
-  return {{"name", summary.name},
+  json module = {{"name", summary.name},
           {"is_bare", summary.is_bare},
           {"location", location_json(summary.location)},
           {"doc", doc_json(summary.doc)},
@@ -162,6 +162,9 @@ json module_json(const ModuleSummary& summary) {
           {"usings", list_json(summary.usings, using_json)},
           {"imported_names", summary.imported_names},
           {"imports", list_json(summary.imports, import_json)}};
+  // Written only when set, so the common summary reads as before.
+  if (summary.computed_names) module["computed_names"] = true;
+  return module;
 }
 
 json issue_json(const HarvestIssue& issue) {

@@ -187,6 +187,27 @@ void append_statement_elements(const SyntaxNode& body, std::vector<SyntaxElement
 // down to a NAME: `x` of `const x::Int = 1`.
 std::optional<SyntaxToken> const_assigned_name(const SyntaxNode& const_statement);
 
+// ----- `@enum` (builder/macro_bindings.cpp)
+
+// The parts of `@enum E::UInt8 A B = 2` (also `@enum(E, A)` and a `begin`
+// block of members) in document order: `E` is the type, `A` and `B` are
+// members, `UInt8` and `2` are read.
+enum class EnumRole : uint8_t { Type, Member, Read };
+struct EnumItem {
+  SyntaxNode node;
+  EnumRole role;
+};
+std::vector<EnumItem> enum_items(const SyntaxNode& call);
+
+// The names `@compat public a, b, @m` and `@compat(public, (a, b))` declare
+// public, as `public a, b, @m` does: a macro's with "@" and the range of its
+// name; empty for any other call.
+struct PublicName {
+  std::string text;
+  TextRange range;
+};
+std::vector<PublicName> compat_public_names(const SyntaxNode& call);
+
 // Whether a macro-call argument is written `name = value` (`@test x atol = 1`
 // takes `atol` as a keyword, not an assignment).
 bool is_macro_keyword_arg(const SyntaxNode& argument);

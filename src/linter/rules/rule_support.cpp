@@ -1,8 +1,11 @@
 #include "linter/rules/rule_support.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "common/invariant.hpp"
+#include "env/environment_files.hpp"
 #include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/module_uses.hpp"
@@ -22,6 +25,61 @@ SyntaxNode node_covering(const SyntaxNode& root, uint32_t start, uint32_t end) {
 bool included_by_another_file(const LintContext& context) {
   return !context.script_projects() && context.library().host != HostKind::Package && context.module_uses() &&
          context.module_uses()->included_by_another();
+}
+
+namespace {
+
+std::optional<env::ProjectToml> read_project(const std::filesystem::path& file) {
+  Expected<std::string, env::EnvironmentError> text = env::read_environment_text(file);
+  if (!text) return std::nullopt;
+  Expected<env::ProjectToml, env::EnvironmentError> record = env::parse_project_toml(file, *text);
+  if (!record) return std::nullopt;
+  return std::move(*record);
+}
+
+// The folder of the file, absolute; none without a path.
+std::optional<std::filesystem::path> file_folder(const LintContext& context) {
+  if (!context.path()) return std::nullopt;
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::absolute(*context.path(), error);
+  if (error) return std::nullopt;
+  return file.parent_path();
+}
+
+}  // namespace
+
+std::optional<std::string> extension_parent(const LintContext& context) {
+  std::optional<std::filesystem::path> dir = file_folder(context);
+  if (!dir) return std::nullopt;
+  for (; *dir != dir->parent_path(); *dir = dir->parent_path()) {
+    if (dir->filename() == "ext")
+      if (std::optional<std::filesystem::path> project = env::find_project_file(dir->parent_path())) {
+        std::optional<env::ProjectToml> record = read_project(*project);
+        if (!record || !record->name || record->name->text.empty()) return std::nullopt;
+        return record->name->text;
+      }
+    // A nearer project owns the file.
+    if (env::find_project_file(*dir)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool family_may_add_methods(const LintContext& context) {
+  std::optional<std::filesystem::path> dir = file_folder(context);
+  if (!dir) return false;
+  std::optional<std::filesystem::path> project;
+  for (; !(project = env::find_project_file(*dir)); *dir = dir->parent_path())
+    if (*dir == dir->parent_path()) return false;
+  std::error_code error;
+  if (std::filesystem::is_directory(*dir / "ext", error)) return true;
+  std::optional<env::ProjectToml> record = read_project(*project);
+  if (!record || !record->weakdeps.empty()) return true;
+  for (std::filesystem::path above = dir->parent_path(); above != above.parent_path(); above = above.parent_path())
+    if (std::optional<std::filesystem::path> outer = env::find_project_file(above)) {
+      std::optional<env::ProjectToml> workspace = read_project(*outer);
+      return !workspace || !workspace->workspace_projects.empty();
+    }
+  return false;
 }
 
 bool is_dynamic_code_kind(tree::RawKind kind) {

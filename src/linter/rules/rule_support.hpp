@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -48,6 +49,19 @@ std::optional<syntax::SyntaxKind> operator_kind(const syntax::SyntaxNode& node);
 // its module then spans that file too, which may define what this one
 // uses (a test file sees the `using Test` of the runtests.jl including it).
 bool included_by_another_file(const LintContext& context);
+
+// The name of the package whose extension folder (`ext/` beside its project
+// file) holds the file, found from the file's path; none for every other
+// file and for a file without a path. An extension is part of its parent's
+// family: what the parent owns and keeps internal is the extension's too.
+std::optional<std::string> extension_parent(const LintContext& context);
+
+// Whether other members of the file's family may add methods to its
+// package's functions where no summary shows them: the file's project (the
+// nearest project file above it) has an `ext/` folder or weak dependencies,
+// or is a member of a workspace another project file above lists. An
+// unreadable project file may too. False for a file without a project.
+bool family_may_add_methods(const LintContext& context);
 
 // Whether the kind is a macro call or quoted code, where the tree does not
 // show what runs.

@@ -32,7 +32,18 @@ void declare_curly_callee(SemanticBuilder& builder, const SyntaxNode& curly, Sco
   }
 }
 
+// `==(a, b) = ...` adds a method to the operator its callee token names.
+void use_callee_operator(SemanticBuilder& builder, const SyntaxNode& call, ScopeId outer) {
+  for (const syntax::SyntaxElement& element : call.children_with_tokens()) {
+    if (element.is_node()) return;
+    const SyntaxToken& token = element.as_token();
+    if (syntax::OperatorToken::accepts(token.kind()))
+      return use_operator(builder, token.text(), token.range().start, outer);
+  }
+}
+
 void declare_call_signature(SemanticBuilder& builder, const SyntaxNode& call, ScopeId outer, ScopeId inner) {
+  use_callee_operator(builder, call, outer);
   bool first = true;
   for (const SyntaxNode& child : call.children()) {
     if (!first) {
@@ -86,6 +97,8 @@ void bind_assignment_target(SemanticBuilder& builder, const WalkedNode& target, 
     case SyntaxKind::PAREN_EXPR:
     case SyntaxKind::TUPLE_EXPR:
     case SyntaxKind::BARE_TUPLE_EXPR:
+    // `(; a, b) = nt` destructures properties: the names after `;` are written.
+    case SyntaxKind::PARAMETERS:
     case SyntaxKind::ARG:
     case SyntaxKind::SPLAT_EXPR:
       for (uint32_t i = 0; i < green.child_count(); ++i)
@@ -181,6 +194,8 @@ void declare_pattern(SemanticBuilder& builder, const WalkedNode& node, ScopeId s
   switch (node.kind()) {
     case SyntaxKind::PAREN_EXPR:
     case SyntaxKind::TUPLE_EXPR:
+    // `for (; a) in xs` and `f((; a, b))` destructure properties.
+    case SyntaxKind::PARAMETERS:
     case SyntaxKind::ARG:
     case SyntaxKind::SPLAT_EXPR:
       for_each_child_node(node, [&](const WalkedNode& child) { declare_pattern(builder, child, scope, kind); });

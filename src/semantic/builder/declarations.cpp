@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "semantic/builder/green_reads.hpp"
+#include "semantic/builder/macro_bindings.hpp"
 #include "semantic/builder/semantic_builder.hpp"
 #include "semantic/builder/walk_below.hpp"
 #include "semantic/syntax_readers.hpp"
@@ -28,6 +29,8 @@ bool is_target_group(SyntaxKind kind) {
     case SyntaxKind::PAREN_EXPR:
     case SyntaxKind::TUPLE_EXPR:
     case SyntaxKind::BARE_TUPLE_EXPR:
+    // The names after `;` of a property destructuring `(; a, b) = nt`.
+    case SyntaxKind::PARAMETERS:
     case SyntaxKind::ARG:
     case SyntaxKind::SPLAT_EXPR: return true;
     default: return false;
@@ -36,7 +39,8 @@ bool is_target_group(SyntaxKind kind) {
 
 // Whether declare_assignment_targets has already taken the left side whole.
 bool is_handled_target(SyntaxKind kind) {
-  return is_target_group(kind) || kind == SyntaxKind::NAME || kind == SyntaxKind::TYPE_ANNOTATION;
+  return is_target_group(kind) || kind == SyntaxKind::NAME || kind == SyntaxKind::TYPE_ANNOTATION ||
+         kind == SyntaxKind::CURLY_EXPR;
 }
 
 void declare_assignment_targets(SemanticBuilder& builder, const WalkedNode& target, ScopeId scope) {
@@ -51,6 +55,11 @@ void declare_assignment_targets(SemanticBuilder& builder, const WalkedNode& targ
   } else if (kind == SyntaxKind::TYPE_ANNOTATION) {
     if (std::optional<uint32_t> annotated = node_index(green))
       declare_assignment_targets(builder, WalkedNode(target, *annotated), scope);
+  } else if (kind == SyntaxKind::CURLY_EXPR) {
+    // `Pairs{N} = NTuple{N,Int}` names the type `Pairs`.
+    if (std::optional<uint32_t> head = node_index(green))
+      if (WalkedNode name(target, *head); name.kind() == SyntaxKind::NAME)
+        declare_assignment_targets(builder, name, scope);
   }
 }
 
@@ -142,6 +151,10 @@ void declare_item(SemanticBuilder& builder, const SyntaxNode& item, ScopeId scop
     }
   } else if (kind == SyntaxKind::NAME) {
     declare_named_item(builder, item, scope, mode);
+  } else if (SyntaxNode head = item.first_child();
+             kind == SyntaxKind::CURLY_EXPR && head && head.kind() == SyntaxKind::NAME) {
+    // `const Pairs{N} = NTuple{N,Int}`
+    declare_named_item(builder, head, scope, mode);
   } else {
     declare_node(builder, item, scope);
   }
@@ -261,8 +274,15 @@ void declare_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeI
     return;
   }
   const tree::GreenNode& green = call.green();
-  for (uint32_t i = 0; i < green.child_count(); ++i)
-    if (!green.child_is_token(i)) declare_macro_child(builder, WalkedNode(call, i), scope);
+  if (is_enum_call(green)) return declare_enum(builder, call, scope);
+  std::optional<uint32_t> bound = binding_assignment_index(green);
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    if (green.child_is_token(i)) continue;
+    if (i == bound)
+      declare_assignment(builder, WalkedNode(call, i), scope);
+    else
+      declare_macro_child(builder, WalkedNode(call, i), scope);
+  }
 }
 
 void declare_type(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {

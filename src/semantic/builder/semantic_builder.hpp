@@ -51,6 +51,9 @@ struct SemanticBuilder {
   // Whether an import record of the module `Test` exists: only then can a
   // macro call be one of its macros, so most calls are passed by at once.
   bool imports_test = false;
+  // How many `macro` bodies the visiting pass is inside: there the call's
+  // `__source__` and `__module__` are bound without any text binding them.
+  uint32_t macro_bodies = 0;
 };
 
 inline uint64_t range_key(TextRange range) { return uint64_t(range.start) << 32 | range.end; }

@@ -45,6 +45,7 @@ void finish_tables(SemanticModel& model) {
   model.exports.shrink_to_fit();
   model.qualified_reads.shrink_to_fit();
   model.quoted_names.shrink_to_fit();
+  model.operator_uses.shrink_to_fit();
   model.docstrings.shrink_to_fit();
   model.scope_index = ScopeIndex(model.scopes);
   model.global_names = GlobalNameIndex(model.scopes, model.bindings);

@@ -5,6 +5,8 @@
 
 #include "semantic/builder/visit.hpp"
 
+#include <utility>
+
 #include "semantic/builder/binding_introduction.hpp"
 #include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit_definitions.hpp"
@@ -32,15 +34,17 @@ bool is_operator_token(const SyntaxElement& element) {
 // tokens count; operators of child nodes are met when those are visited.
 // Most operators use nothing, so the tokens are read from the green node
 // without making a handle for each.
-void use_operators(SemanticBuilder& builder, const tree::GreenNode& green, ScopeId scope) {
+void use_operators(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
+  const tree::GreenNode& green = node.green();
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     if (green.child_is_token(i) && OperatorToken::accepts(syntax::syntax_kind_from_raw(green.child_kind(i))))
-      use_import(builder, green.child_token(i)->text(), scope);
+      use_operator(builder, green.child_token(i)->text(), node.offset() + green.child_offset(i), scope);
   }
 }
 
-// `a.b.c` is one qualified read and a read of `a`; of `f(x).y`, `x.:+` or
-// `x.$y` only the object before the dot is visited.
+// `a.b.c` is one qualified read and a read of `a`; of `f(x).y` and `x.:+`
+// only the object before the dot is visited. A member spliced in, as in
+// `@eval g() = Base.$s`, reads the spliced name.
 void visit_member_access(SemanticBuilder& builder, const WalkedNode& access, ScopeId scope) {
   if (std::optional<GreenDottedPath> path = green_dotted_path(access.green(), access.offset(), &builder.names)) {
     TextRange range = access.range();
@@ -49,10 +53,11 @@ void visit_member_access(SemanticBuilder& builder, const WalkedNode& access, Sco
     return;
   }
   const tree::GreenNode& green = access.green();
+  bool object = true;
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     if (green.child_is_token(i)) continue;
-    visit_node(builder, WalkedNode(access, i), scope);
-    return;
+    WalkedNode child(access, i);
+    if (std::exchange(object, false) || child.kind() == SyntaxKind::INTERPOLATION) visit_node(builder, child, scope);
   }
 }
 
@@ -170,12 +175,12 @@ void visit_block_statements(SemanticBuilder& builder, const WalkedNode& block, S
         visit_member_access(builder, node, scope);
         return false;
       }
-      use_operators(builder, node.green(), scope);
+      use_operators(builder, node, scope);
       return true;
     case SyntaxKind::COMPARISON_EXPR:
     case SyntaxKind::UNARY_EXPR:
     case SyntaxKind::PAREN_EXPR:
-    case SyntaxKind::OPERATOR_ATOM: use_operators(builder, node.green(), scope); return true;
+    case SyntaxKind::OPERATOR_ATOM: use_operators(builder, node, scope); return true;
     // The keyword of `f(x; atol = 1e-8)` is neither a read nor a binding.
     case SyntaxKind::KEYWORD_ARG: visit_children_after_first(builder, node, scope); return false;
     case SyntaxKind::ASSIGNMENT_EXPR: visit_assignment(builder, node, scope); return false;
@@ -186,6 +191,7 @@ void visit_block_statements(SemanticBuilder& builder, const WalkedNode& block, S
     case SyntaxKind::QUOTE_EXPR:
     case SyntaxKind::QUOTE_SYM: visit_quoted(builder, node, scope); return false;
     case SyntaxKind::DO_EXPR: visit_do_block(builder, node, scope); return false;
+    case SyntaxKind::WHERE_EXPR: visit_where(builder, node, scope); return false;
     case SyntaxKind::COMPREHENSION:
     case SyntaxKind::BRACES_COMPREHENSION:
     case SyntaxKind::TYPED_COMPREHENSION:
@@ -211,6 +217,17 @@ void visit_block_statements(SemanticBuilder& builder, const WalkedNode& block, S
 }
 
 }  // namespace
+
+void use_operator(SemanticBuilder& builder, std::string_view text, uint32_t start, ScopeId scope) {
+  if (std::optional<BindingId> found = lookup_import(builder, text, scope)) {
+    builder.model.bindings[*found].used = true;
+    return;
+  }
+  ScopeId global = enclosing_global_scope(builder, scope);
+  for (const OperatorUse& use : builder.model.operator_uses)
+    if (use.scope == global && use.name == text) return;
+  builder.model.operator_uses.push_back({builder.names.name(text), start, global});
+}
 
 void visit_node(SemanticBuilder& builder, const WalkedNode& node, ScopeId scope) {
   if (visit_own_part(builder, node, scope))
@@ -257,6 +274,8 @@ void record_read(SemanticBuilder& builder, std::string_view text, TextRange rang
   if (text == "_") return;
   std::optional<BindingId> binding = lookup_visible(builder, text, scope, false);
   if (binding) builder.model.bindings[*binding].used = true;
+  // A macro's implicit arguments: no text defines them, so no reference is kept.
+  if (!binding && builder.macro_bodies > 0 && (text == "__source__" || text == "__module__")) return;
   builder.model.references.push_back(
       {binding, builder.names.name(text), range.start, range.end, scope, false, ReferenceAccess::Read});
 }

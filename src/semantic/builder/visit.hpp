@@ -29,6 +29,9 @@ void read_name(SemanticBuilder& builder, const WalkedNode& name, ScopeId scope);
 void record_read(SemanticBuilder& builder, const SyntaxToken& identifier, ScopeId scope);
 // The same for an identifier given as its text and range.
 void record_read(SemanticBuilder& builder, std::string_view text, TextRange range, ScopeId scope);
+// One use of an operator: an import of it is marked used; without one, the
+// model notes the operator once for the global scope.
+void use_operator(SemanticBuilder& builder, std::string_view text, uint32_t start, ScopeId scope);
 
 // Every child node but the first, visited in `scope`: the value of a keyword
 // argument, the right side of an assignment, the type of an annotation.

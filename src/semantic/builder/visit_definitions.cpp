@@ -43,7 +43,34 @@ void visit_infix_definition(SemanticBuilder& builder, const SyntaxNode& assignme
   visit_tail(builder, assignment, function);
 }
 
+// `const Pairs{N} = NTuple{N,Int}` names a type: `Pairs` is written where
+// the assignment stands, and `N` is a type parameter of the right side.
+bool visit_parametric_alias(SemanticBuilder& builder, const SyntaxNode& assignment, const SyntaxNode& head,
+                            ScopeId scope) {
+  SyntaxNode name = head.first_child();
+  if (!name || name.kind() != SyntaxKind::NAME) return false;
+  if (std::optional<SyntaxToken> token = name_token(name)) assign_name(builder, *token, scope, ReferenceAccess::Write);
+  TextRange range = assignment.range();
+  ScopeId alias = push_scope(builder, ScopeKind::Let, scope, range.start, range.end);
+  for (SyntaxNode list = name.next_sibling(); list; list = list.next_sibling())
+    if (list.kind() == SyntaxKind::ARG_LIST)
+      for (const SyntaxNode& parameter : list.children()) declare_type_parameter(builder, parameter, alias);
+  visit_tail(builder, assignment, alias);
+  return true;
+}
+
 }  // namespace
+
+// `Vector{T} where T` as a value binds `T` for the type before `where`; the
+// parameters of an outer `where` are seen by an inner one.
+void visit_where(SemanticBuilder& builder, const SyntaxNode& where, ScopeId scope) {
+  TextRange range = where.range();
+  ScopeId inner = push_scope(builder, ScopeKind::Let, scope, range.start, range.end);
+  SyntaxNode type = where.first_child();
+  for (SyntaxNode clause = type ? type.next_sibling() : SyntaxNode(); clause; clause = clause.next_sibling())
+    declare_type_parameter(builder, clause, inner);
+  if (type) visit_node(builder, type, inner);
+}
 
 void visit_assignment(SemanticBuilder& builder, const SyntaxNode& assignment, ScopeId scope) {
   visit_assignment(builder, WalkedNode(assignment), scope);
@@ -72,6 +99,7 @@ void visit_assignment(SemanticBuilder& builder, const WalkedNode& assignment, Sc
           return;
         }
       }
+      if (target.kind() == SyntaxKind::CURLY_EXPR && visit_parametric_alias(builder, assignment, target, scope)) return;
       bind_assignment_target(builder, target, scope, ReferenceAccess::Write);
       break;
   }
@@ -91,7 +119,11 @@ void visit_definition(SemanticBuilder& builder, const WalkedNode& definition, Sc
     if (std::optional<uint32_t> head = node_index(walked_signature.green()))
       declare_signature(builder, WalkedNode(walked_signature, *head), scope, function);
   }
-  if (body) visit_body(builder, WalkedNode(definition, *body), function);
+  if (!body) return;
+  bool is_macro = definition.kind() == SyntaxKind::MACRO_DEF;
+  builder.macro_bodies += is_macro ? 1 : 0;
+  visit_body(builder, WalkedNode(definition, *body), function);
+  builder.macro_bodies -= is_macro ? 1 : 0;
 }
 
 void visit_arrow(SemanticBuilder& builder, const SyntaxNode& arrow, ScopeId scope) {

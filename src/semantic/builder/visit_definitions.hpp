@@ -12,6 +12,8 @@
 namespace quelm::semantic {
 
 void visit_assignment(SemanticBuilder& builder, const SyntaxNode& assignment, ScopeId scope);
+// A `where` expression outside a method head: a type whose parameters it binds.
+void visit_where(SemanticBuilder& builder, const SyntaxNode& where, ScopeId scope);
 void visit_assignment(SemanticBuilder& builder, const WalkedNode& assignment, ScopeId scope);
 void visit_definition(SemanticBuilder& builder, const WalkedNode& definition, ScopeId scope);
 void visit_arrow(SemanticBuilder& builder, const SyntaxNode& arrow, ScopeId scope);

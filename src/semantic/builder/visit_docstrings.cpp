@@ -3,6 +3,9 @@
 
 #include "semantic/builder/visit_docstrings.hpp"
 
+#include <utility>
+
+#include "semantic/builder/binding_introduction.hpp"
 #include "semantic/builder/green_reads.hpp"
 #include "semantic/builder/visit.hpp"
 #include "semantic/builder/visit_macros.hpp"
@@ -95,11 +98,64 @@ std::optional<DocumentedItem> documented_item(const SyntaxNode& node) {
   return std::nullopt;
 }
 
+namespace {
+
+// The types of a documented signature's parameters; their names are neither
+// bound nor read, and neither are their defaults, which may name them.
+void visit_signature_types(SemanticBuilder& builder, const SyntaxNode& node, ScopeId scope) {
+  switch (node.kind()) {
+    case SyntaxKind::NAME: return;
+    case SyntaxKind::ARG_LIST:
+    case SyntaxKind::ARG:
+    case SyntaxKind::PARAMETERS:
+    case SyntaxKind::PAREN_EXPR:
+    case SyntaxKind::TUPLE_EXPR:
+    case SyntaxKind::SPLAT_EXPR:
+      for (const SyntaxNode& child : node.children()) visit_signature_types(builder, child, scope);
+      return;
+    case SyntaxKind::TYPE_ANNOTATION:
+      for (const SyntaxNode& type : split_type_annotation(node).types) visit_node(builder, type, scope);
+      return;
+    case SyntaxKind::KEYWORD_ARG:
+    case SyntaxKind::ASSIGNMENT_EXPR:
+      if (SyntaxNode target = node.first_child()) visit_signature_types(builder, target, scope);
+      return;
+    default: visit_node(builder, node, scope); return;
+  }
+}
+
+// `"doc" area(r::Real)` documents the methods of a signature written alone:
+// the function and the types are read, a `where` binds its parameters.
+bool visit_documented_signature(SemanticBuilder& builder, const SyntaxNode& signature, ScopeId scope) {
+  if (signature.kind() != SyntaxKind::CALL_EXPR && signature.kind() != SyntaxKind::WHERE_EXPR) return false;
+  SplitSignature split = split_signature(signature);
+  if (!split.core || split.core->kind() != SyntaxKind::CALL_EXPR) return false;
+  ScopeId inner = scope;
+  if (!split.where_clauses.empty()) {
+    TextRange range = signature.range();
+    inner = push_scope(builder, ScopeKind::Let, scope, range.start, range.end);
+    for (const SyntaxNode& clause : split.where_clauses) declare_type_parameter(builder, clause, inner);
+  }
+  bool callee = true;
+  for (const SyntaxNode& child : split.core->children()) {
+    if (std::exchange(callee, false))
+      visit_node(builder, child, scope);
+    else if (child.kind() == SyntaxKind::ARG_LIST)
+      visit_signature_types(builder, child, inner);
+    else
+      visit_node(builder, child, inner);
+  }
+  if (split.return_type) visit_node(builder, *split.return_type, inner);
+  return true;
+}
+
+}  // namespace
+
 void visit_documented(SemanticBuilder& builder, const DocumentedItem& item, ScopeId scope) {
   record_docstring(builder, item, scope, documented_binding(builder, item.documented, scope));
   visit_doc_macro_name(builder, item, scope);
   visit_node(builder, item.literal, scope);
-  visit_node(builder, item.documented, scope);
+  if (!visit_documented_signature(builder, item.documented, scope)) visit_node(builder, item.documented, scope);
 }
 
 // `@inline g(x) = 2x` documents what its first argument that defines a

@@ -10,7 +10,9 @@
 
 #include "common/invariant.hpp"
 #include "semantic/builder/green_reads.hpp"
+#include "semantic/builder/macro_bindings.hpp"
 #include "semantic/builder/visit.hpp"
+#include "semantic/builder/visit_definitions.hpp"
 #include "semantic/builder/visit_scopes.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
@@ -150,6 +152,19 @@ void visit_broadcast_assignment(SemanticBuilder& builder, const WalkedNode& assi
   visit_children_after_first(builder, assignment, scope);
 }
 
+// `@inbounds x = y[i]` binds `x` for the code after it; the macro may read
+// it too, so an unread `x` is no unused binding.
+void visit_bound_assignment(SemanticBuilder& builder, const WalkedNode& assignment, ScopeId scope) {
+  visit_assignment(builder, assignment, scope);
+  std::optional<uint32_t> target_index = node_index(assignment.green());
+  if (!target_index) return;
+  WalkedNode target(assignment, *target_index);
+  std::optional<IdentifierAt> identifier = name_identifier(target.green(), target.offset());
+  if (!identifier) return;
+  if (std::optional<BindingId> binding = lookup_visible(builder, identifier->text, scope, false))
+    builder.model.bindings[*binding].used = true;
+}
+
 }  // namespace
 
 void visit_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {
@@ -159,6 +174,9 @@ void visit_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId 
 void visit_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId scope) {
   if (is_testset_call(builder, call.range())) return visit_testset(builder, call, scope);
   const tree::GreenNode& green = call.green();
+  if (is_enum_call(green)) return visit_enum(builder, call, scope);
+  if (is_compat_call(green) && !compat_public_names(call).empty()) return visit_compat_public(builder, call, scope);
+  std::optional<uint32_t> bound = binding_assignment_index(green);
   bool broadcast = false;
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     if (green.child_is_token(i)) continue;
@@ -168,6 +186,8 @@ void visit_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId 
       broadcast = is_broadcast_macro(child.green());
     } else if (broadcast && is_plain_name_assignment(child.green())) {
       visit_broadcast_assignment(builder, child, scope);
+    } else if (i == bound) {
+      visit_bound_assignment(builder, child, scope);
     } else {
       visit_macro_argument(builder, child, scope);
     }

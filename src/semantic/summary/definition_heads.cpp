@@ -83,6 +83,7 @@ void assigned_names(const SyntaxNode& target, std::vector<AssignedName>& names) 
     case SyntaxKind::PAREN_EXPR:
     case SyntaxKind::TUPLE_EXPR:
     case SyntaxKind::BARE_TUPLE_EXPR:
+    case SyntaxKind::PARAMETERS:
     case SyntaxKind::ARG:
     case SyntaxKind::SPLAT_EXPR:
       for (const SyntaxNode& child : target.children()) assigned_names(child, names);
@@ -95,6 +96,10 @@ void assigned_names(const SyntaxNode& target, std::vector<AssignedName>& names) 
       return;
     case SyntaxKind::TYPE_ANNOTATION:
       if (std::optional<SyntaxNode> expr = split_type_annotation(target).expr) assigned_names(*expr, names);
+      return;
+    // `const Pairs{N} = NTuple{N,Int}` names `Pairs`.
+    case SyntaxKind::CURLY_EXPR:
+      if (SyntaxNode head = target.first_child(); head && head.kind() == SyntaxKind::NAME) assigned_names(head, names);
       return;
     default: return;
   }

@@ -2,6 +2,9 @@
 
 #include "semantic/summary/module_statements.hpp"
 
+#include <utility>
+#include <vector>
+
 #include "common/utf8.hpp"
 #include "semantic/summarize.hpp"
 #include "semantic/syntax_readers.hpp"
@@ -60,6 +63,23 @@ void summarize_constants(const SummaryContext& context, ModuleSummary& summary, 
     value.reset();
     doc.reset();
   }
+}
+
+void summarize_enum(const SummaryContext& context, ModuleSummary& summary, const SyntaxNode& call,
+                    std::optional<SummaryDocstring> doc) {
+  for (const EnumItem& item : enum_items(call)) {
+    if (item.role == EnumRole::Read) continue;
+    if (std::optional<std::string> text = identifier_text(item.node))
+      summary.globals.push_back(
+          {std::move(*text), std::nullopt, std::exchange(doc, std::nullopt), location_of(context, item.node.range())});
+  }
+}
+
+bool summarize_compat_public(const SummaryContext& context, ModuleSummary& summary, const SyntaxNode& call) {
+  std::vector<PublicName> names = compat_public_names(call);
+  for (PublicName& name : names)
+    summary.names.push_back({std::move(name.text), true, location_of(context, name.range)});
+  return !names.empty();
 }
 
 void summarize_imports(const SummaryContext& context, ModuleSummary& summary, const SyntaxNode& statement) {

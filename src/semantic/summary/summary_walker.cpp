@@ -4,6 +4,7 @@
 
 #include "semantic/summarize.hpp"
 #include "semantic/summary/definitions.hpp"
+#include "semantic/summary/evaluated_names.hpp"
 #include "semantic/summary/module_statements.hpp"
 #include "semantic/syntax_readers.hpp"
 #include "syntax/accessors.hpp"
@@ -39,6 +40,11 @@ void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const 
   // Documented items are taken apart before a statement reaches here.
   if (text == "doc") return;
   std::vector<SyntaxNode> arguments = syntax::macro_call_arguments(call);
+  if (text == "enum") {
+    if (!context.dispatch_only) summarize_enum(context, module.summary, call, doc);
+    return;
+  }
+  if (text == "compat" && !context.dispatch_only && summarize_compat_public(context, module.summary, call)) return;
   if (text == "kwdef") {
     if (!arguments.empty()) summarize_statement(context, module, arguments.front(), doc, top_level);
     return;
@@ -126,6 +132,8 @@ void summarize_statement(SummaryContext& context, ModuleBuilder& module, const S
   }
   SyntaxKind kind = node.kind();
   if (context.dispatch_only && !may_hold_methods(kind)) return;
+  if (!context.dispatch_only && !module.summary.computed_names && evaluates_names(node))
+    module.summary.computed_names = true;
   switch (kind) {
     case SyntaxKind::CALL_EXPR:
       if (context.files) summarize_include_call(context, module, node, top_level);

@@ -1,5 +1,5 @@
 # fixture: library Base Core Dep
-# fixture: package P
+# fixture: package P sizes.jl
 using Dep
 
 half(x) = x / 2
@@ -80,3 +80,9 @@ at_least_two(1)
 # A method the package adds to Base's `print` extends it: Base's methods count too.
 Base.print(io::IO, x::Point) = nothing
 print(stdout, 1, " |", 2)
+
+# A function the package imports before adding methods has methods outside
+# the workspace; one it owns whole is judged by the methods of every file.
+size(Box(), 1)
+owned_elsewhere(1, 2)
+#^^^^^^^^^^^^^^^^^^^^ call-arity: no method of `owned_elsewhere` takes 2 positional arguments (methods accept 1)

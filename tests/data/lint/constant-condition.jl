@@ -42,3 +42,9 @@ q = :(false || y)
 end
 @time z = x || true
              # ^^^^ constant-condition: `||` has a constant `true` operand
+
+# A macro that reads its arguments as it likes, not as code, is not judged.
+@expression(model, true && false)
+@constraint model x >= 0 || true
+@assert ready || true
+#                ^^^^ constant-condition: `||` has a constant `true` operand

@@ -132,3 +132,16 @@ end
 - `x`: The value.
 """
 convert_to(::Type{T}, x) = convert(T, x)
+
+# A method whose argument has no name may be documented by any name.
+"""
+# Arguments
+- `alg`: an algorithm.
+"""
+is_fast(::Any) = false
+"""
+# Arguments
+- `alg`: an algorithm.
+   #^^ docstring-argument-mismatch: documented argument `alg` is not in the attached signature
+"""
+is_slow(algorithm) = false

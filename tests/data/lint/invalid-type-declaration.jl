@@ -32,3 +32,10 @@ apply(y::Expr) = y
 evaluate(x) = x
 apply(y::evaluate) = y
          #^^^^^^^ invalid-type-declaration: `evaluate` is a function, not a type: `::evaluate` is not a valid type declaration
+
+# A parametric alias names a type, also with constructor methods of its own.
+const Pairs{N} = NTuple{N,Int}
+Pairs(x...) = x
+apply(p::Pairs) = p
+const Both = Union{T, Vector{T}} where {T}
+apply(b::Both) = b

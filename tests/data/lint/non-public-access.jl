@@ -1,6 +1,6 @@
-# fixture: library Base Core Dep NoApi Reexporter
+# fixture: library Base Core Dep NoApi Reexporter CompatApi
 using Dep
-import NoApi, Reexporter
+import NoApi, Reexporter, CompatApi
 import Dep as D
 import Dep: Widget
 
@@ -36,3 +36,10 @@ function reader(Dep)
 end
 @show Dep.hidden(1)
 Unknown.thing(1)
+
+# Names declared public by `@compat public` are public.
+CompatApi.documented_api()
+CompatApi.other_api()
+CompatApi.@api_macro
+CompatApi.internal_api()
+#^^^^^^^^^^^^^^^^^^^^^ non-public-access: `CompatApi` does not export `internal_api` or declare it `public`

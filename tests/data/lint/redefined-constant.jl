@@ -84,3 +84,12 @@ function outer(v)
     v(x) = 1
 #   ^ redefined-constant: cannot define function `v`: it already has a value
 end
+
+# Parametric and `where` aliases name types, whose constructors a method extends.
+const Pairs{N} = NTuple{N,Int}
+Pairs(x...) = x
+const SDiag = Matrix{T} where {T}
+SDiag(x...) = collect(x)
+const limit = 3
+limit(x...) = x
+#^^^^ redefined-constant: cannot define function `limit`: it already has a value

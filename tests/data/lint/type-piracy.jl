@@ -30,3 +30,10 @@ quote
     Base.length(x::Int) = 1
 end
 @inline Base.length(x::Float64) = 1
+
+# An owned type inside `Type{...}` is owned, also as a bound.
+struct Shape{T} end
+Base.show(io::IO, ::Type{<:Shape{T}}) where {T} = print(io, "Shape")
+Base.eltype(::Type{Shape{T}}) where {T} = T
+Base.eltype(::Type{<:Vector{T}}) where {T} = T
+     #^^^^^ type-piracy: `Base.eltype` commits type piracy: it extends a function this module does not own, and no argument type is owned here either

@@ -1,5 +1,5 @@
 # fixture: library Dep
-# fixture: package P tokenize.jl
+# fixture: package P tokenize.jl modes.jl
 using Dep
 
 function area(radius)
@@ -49,3 +49,57 @@ end
 Tokenize.Lexer()
 Tokenise.Lexer()
 #^^^^^^^ undefined-name: `Tokenise` is not defined
+
+# Property destructuring binds the names after `;`, in every position.
+function unpack(nt, xs)
+    (; width, height) = nt
+    (; depth)::NamedTuple = nt
+    for (; weight) in xs
+        width += weight
+    end
+    return width * height * depth * heigth
+                                    #^^^^^ undefined-name: `heigth` is not defined
+end
+corner((; x, y)) = x + y
+
+# `@enum` binds its type and members; those of another file's enum resolve.
+@enum Color::UInt8 begin
+    RED
+    GREEN = 2
+end
+hue(c::Color) = c == RED ? GREEN : DIRECT
+shade() = BLUE
+          #^^^ undefined-name: `BLUE` is not defined
+
+# A macro call's assignment at statement level binds its name; a logging
+# macro's `name = value` is a keyword.
+function fill_first(a, l)
+    @inbounds first_value = a[1]
+    Base.@lock l locked = first_value
+    @info "filled" logged = 1
+    return first_value + locked + logged
+                                  #^^^^^ undefined-name: `logged` is not defined
+end
+
+# Every macro body sees `__source__` and `__module__`; no function body does.
+macro here(x)
+    return QuoteNode(__source__), __module__, x
+end
+where_am_i() = __module__
+               #^^^^^^^^^ undefined-name: `__module__` is not defined
+
+# A `where` binds its type parameters, in an alias's value or a parametric alias's.
+const Pairs{N} = NTuple{N,Int}
+const Maybe = Union{T, Vector{T}} where {T}
+const CVec = Vector{<:Complex{T}} where T
+const Wrong = Vector{S} where {T}
+#                    ^ undefined-name: `S` is not defined
+
+# A docstring on a bare signature documents the methods; its names are no reads.
+"The area of a disc of radius `r`."
+disc_area(r::T, scale = r; digits::Int = 2) where {T<:Real}
+disc_area(r::Real, scale = r; digits::Int = 2) = round(pi * r^2 * scale; digits)
+"The volume."
+volume(h::Heigth)
+          #^^^^^ undefined-name: `Heigth` is not defined
+volume(h) = h

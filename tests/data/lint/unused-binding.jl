@@ -54,8 +54,18 @@ function broadcast_into(y, a, b)
     w = similar(y)
 #   ^ unused-binding: local variable `w` is assigned but never used
     @. a + b
+    # A macro's own assignment may be read by the macro.
     v = similar(y)
-#   ^ unused-binding: local variable `v` is assigned but never used
     @something v = a + b
     y
+end
+
+# A name spliced after a dot inside `@eval` is read.
+function forward_all(names)
+    for n in names
+        s = Symbol(n)
+        @eval forwarded() = Base.$s
+        t = Symbol(n)
+#       ^ unused-binding: local variable `t` is assigned but never used
+    end
 end

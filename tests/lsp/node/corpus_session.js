@@ -169,6 +169,44 @@ function runQuelm(args, text, env, cwd) {
   return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8') };
 }
 
+// A quelm.toml that turns on the project rules, which the editor runs by
+// default on workspace package files.
+const PROJECT_RULES = '[lint]\nextend-select = ["undefined-name", "call-arity", "unresolved-import", ' +
+  '"function-has-no-methods", "non-public-access", "invalid-type-declaration", "unresolved-docstring-reference", ' +
+  '"type-piracy"]\n';
+
+// The package of `files` (path to text) written into `pkg`, linted by
+// `quelm lint --output json .` and served with the package as the
+// workspace root: the command line's status and findings, and those the
+// server publishes for each opened source once its index is in, each
+// "path line:character rule message" (0-based), sorted. The server is
+// left running for the caller.
+async function packageFindings(box, pkg, files) {
+  for (const [name, text] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(pkg, name)), { recursive: true });
+    fs.writeFileSync(path.join(pkg, name), text);
+  }
+  const lint = runQuelm(['lint', '--output', 'json', '.'], '', box.env, pkg);
+  const cli = JSON.parse(lint.stdout).map((d) => {
+    const text = files[d.path.slice(2)];
+    const before = text.slice(0, d.range.start);
+    const at = `${before.split('\n').length - 1}:${d.range.start - (before.lastIndexOf('\n') + 1)}`;
+    return `${d.path.slice(2)} ${at} ${d.rule} ${d.message.body}`;
+  });
+  const server = await serve(box.env, box.dir, [pkg], { progress: true });
+  await server.indexed;
+  const sources = Object.keys(files).filter((name) => name.endsWith('.jl'));
+  for (const name of sources) await server.open(uriOf(path.join(pkg, name)), files[name]);
+  const published = [];
+  for (const name of sources) {
+    const params = await server.publish(uriOf(path.join(pkg, name)));
+    for (const d of params.diagnostics) {
+      published.push(`${name} ${d.range.start.line}:${d.range.start.character} ${d.code} ${d.message}`);
+    }
+  }
+  return { status: lint.status, stderr: lint.stderr, cli: cli.sort(), published: published.sort(), server };
+}
+
 // `quelm ARGS` in the background: a promise of { status, stdout, stderr }.
 function runQuelmAsync(args, env, cwd) {
   return new Promise((resolve) => {
@@ -186,5 +224,5 @@ function formatCli(text, env, cwd) {
 
 module.exports = {
   binary, corpus, rpc, protocol, skip, noCorpus, children, endAll, sandbox, uriOf, serve, askUntil, juliaFiles, lineStarts, indexAt, applyEdits,
-  runQuelm, runQuelmAsync, formatCli,
+  runQuelm, runQuelmAsync, formatCli, packageFindings, PROJECT_RULES,
 };

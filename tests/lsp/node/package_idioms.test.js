@@ -12,14 +12,9 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
-const fs = require('node:fs');
-const { skip, endAll, sandbox, uriOf, serve, runQuelm } = require('./corpus_session.js');
+const { skip, endAll, sandbox, uriOf, packageFindings, PROJECT_RULES } = require('./corpus_session.js');
 
 test.after(endAll);
-
-const PROJECT_RULES = '[lint]\nextend-select = ["undefined-name", "call-arity", "unresolved-import", ' +
-  '"function-has-no-methods", "non-public-access", "invalid-type-declaration", "unresolved-docstring-reference", ' +
-  '"type-piracy"]\n';
 
 const FILES = {
   'Project.toml': 'name = "P"\nuuid = "11111111-2222-3333-4444-555555555555"\n\n[deps]\n',
@@ -59,32 +54,11 @@ test('a parser package: only the true findings, locals that navigate, and a sub-
   const box = sandbox('quelm-lsp-idioms-');
   try {
     const pkg = path.join(box.dir, 'P');
-    for (const [name, text] of Object.entries(FILES)) {
-      fs.mkdirSync(path.dirname(path.join(pkg, name)), { recursive: true });
-      fs.writeFileSync(path.join(pkg, name), text);
-    }
-    // The command line, over the whole package.
-    const lint = runQuelm(['lint', '--output', 'json', '.'], '', box.env, pkg);
-    assert.strictEqual(lint.status, 1, lint.stderr);
-    const cli = JSON.parse(lint.stdout).map((d) => {
-      const text = FILES[d.path.slice(2)];
-      const before = text.slice(0, d.range.start);
-      const at = `${before.split('\n').length - 1}:${d.range.start - (before.lastIndexOf('\n') + 1)}`;
-      return `${d.path.slice(2)} ${at} ${d.rule} ${d.message.body}`;
-    });
-    assert.deepStrictEqual(cli, EXPECTED);
-
-    // The editor, once the package's index has reached the server.
-    const server = await serve(box.env, box.dir, [pkg], { progress: true });
-    await server.indexed;
-    const sources = Object.keys(FILES).filter((name) => name.endsWith('.jl'));
-    for (const name of sources) await server.open(uriOf(path.join(pkg, name)), FILES[name]);
-    const published = [];
-    for (const name of sources) {
-      const params = await server.publish(uriOf(path.join(pkg, name)));
-      for (const d of params.diagnostics) published.push(`${name} ${spot(d.range)} ${d.code} ${d.message}`);
-    }
-    assert.deepStrictEqual(published.sort(), EXPECTED);
+    const found = await packageFindings(box, pkg, FILES);
+    assert.strictEqual(found.status, 1, found.stderr);
+    assert.deepStrictEqual(found.cli, EXPECTED);
+    assert.deepStrictEqual(found.published, EXPECTED);
+    const server = found.server;
 
     const utils = uriOf(path.join(pkg, 'src/utils.jl'));
     const parser = uriOf(path.join(pkg, 'src/parser.jl'));

@@ -31,12 +31,14 @@ struct TreeCase {
 };
 
 // A package module importing for the files it includes: a method extension,
-// a qualified use, a read two includes down, and the module path of the
-// include deciding which module's imports a file sees.
+// a qualified use, an operator's use, a read two includes down, and the
+// module path of the include deciding which module's imports a file sees.
 const TreeCase PACKAGE = {
     "package",
     {{"src/Pkg.jl", R"(module Pkg
 import Base: show, length
+import Base: ==, isless, <
+#                        ^ unused-import: `<` is imported but never used
 using LinearAlgebra: norm, dot, cross
 #                          ^^^ unused-import: `dot` is imported but never used
 import Random
@@ -51,6 +53,8 @@ end
 end
 )"},
      {"src/steps.jl", R"(show(io::IO, x::Vector{Symbol}) = print(io, "symbols")
+same(a, b) = a == b
+isless(a::Tuple{Symbol}, b::Tuple{Symbol}) = false
 function length(x::Tuple{Symbol})
     1
 end

@@ -113,10 +113,12 @@ const DeclarationCase DECLARATION_CASES[] = {
     {"using $(name)", ""},
     // Only interpolations are code inside a quote.
     {":(x = 1)\nquote y = 2 end\n:($(z = 3))", "binding 0 z Global scope 0 29..30 unused\n"},
-    // A keyword-style macro argument binds nothing, its value is walked; other arguments declare.
-    {"@m a = (f() = 1)\n@m begin b = 2 end",
-     "binding 0 f Function scope 0 8..9 unused\n"
-     "binding 1 b Global scope 0 26..27 unused\n"},
+    // A statement's last argument `name = value` binds where the call stands, except for a
+    // macro that reads it as a keyword; its value is walked, and other arguments declare.
+    {"@m a = (f() = 1)\n@m begin b = 2 end\n@test t atol = 1\n@info \"m\" k = 1",
+     "binding 0 a Global scope 0 3..4 unused\n"
+     "binding 1 f Function scope 0 8..9 unused\n"
+     "binding 2 b Global scope 0 26..27 unused\n"},
 };
 // clang-format on
 

@@ -130,10 +130,11 @@ TEST_F(NavigationCorpus, WorkspaceSymbols) {
   for (const json& symbol : symbols("AbstractOptimiser"))
     if (symbol["name"] == "AbstractOptimiser") optimiser.emplace_back(symbol["kind"], symbol["containerName"]);
   EXPECT_EQ(optimiser, (std::vector<std::pair<int, std::string>>{{11, "Optimise"}}));
-  // Every module, function with a method, type, constant and macro: 1,207
+  // Every module, function with a method, type, constant (each `@enum` type
+  // and member, and each parametric alias, among them) and macro: 1,232
   // definitions less the ten `function f end` of Flux, which have no method.
   size_t all = symbols("").size();
-  EXPECT_EQ(all, 1197u);
+  EXPECT_EQ(all, 1222u);
   std::printf("workspace symbols of the empty query: %zu\n", all);
 }
 

@@ -190,7 +190,8 @@ class CallArity final : public Rule {
         if (!exporter_lists_methods(context, resolution)) return;
         if (!library) library = library_summaries(context);
         searched = *library;
-      } else if (!is_closed_world_function(context.model(), resolution)) {
+      } else if (!is_closed_world_function(context.model(), resolution) ||
+                 extends_imported_function(context, *file, resolution, name)) {
         return;
       }
       searched.push_back(&file->summary);

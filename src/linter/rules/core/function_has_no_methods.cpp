@@ -5,7 +5,9 @@
 //   normalize("data")     # reported
 //
 // Only functions of the file or its workspace package are judged; an
-// exported or public declaration is an interface others may implement.
+// exported or public declaration is an interface others may implement, and
+// so is every declaration of a package whose extensions or fellow workspace
+// members may add methods unseen.
 
 #include <algorithm>
 #include <array>
@@ -60,7 +62,9 @@ class FunctionHasNoMethods final : public Rule {
            "a name the closed world defines is checked — one belonging to this file or to the enclosing workspace "
            "package — since the owner of a `using`'d or Base/Core name may add methods elsewhere. A declaration "
            "the package `export`s or declares `public` is exempt as an interface hook for a package extension or "
-           "a downstream package to implement, as is a name that also names a type. The file is skipped entirely "
+           "a downstream package to implement, as is a name that also names a type, and so is every declaration of a "
+           "package with extensions (an `ext/` folder or weak dependencies) or in a workspace, whose other members "
+           "may add methods no summary shows. The file is skipped entirely "
            "when it `eval`s, `include`s outside a known workspace, or `using`s a module the library cannot "
            "resolve, and call sites in macro calls or quoted code are exempt. Off by default: like `call-arity` "
            "the rule needs project context to be sound, so the language server enables it for workspace member "
@@ -74,6 +78,8 @@ class FunctionHasNoMethods final : public Rule {
   void check_file(const LintContext& context, Diagnostics& out) const override {
     std::optional<MethodTableFile> file = method_table_file(context);
     if (!file) return;
+    // Asked only when a call would be reported.
+    std::optional<bool> family_adds;
     for_each_plain_call(context.root(), [&](const tree::GreenNode& green, uint32_t offset) {
       std::string_view name = callee_name(green);
       semantic::Resolution resolution = semantic::resolve_name_in_hosts(*file->resolve, name, offset, false);
@@ -86,6 +92,8 @@ class FunctionHasNoMethods final : public Rule {
       if (!call || is_definition_signature(call)) return;
       std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
       if (!callee) return;
+      if (!family_adds) family_adds = file->package != nullptr && family_may_add_methods(context);
+      if (*family_adds) return;
       syntax::TextRange range = callee->range();
       out.push_back(Diagnostic::make(
           ID, range.start, range.end,

@@ -1,12 +1,16 @@
 #include "linter/rules/core/method_tables.hpp"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/rules/rule_support.hpp"
 #include "semantic/model.hpp"
+#include "semantic/module_path.hpp"
 #include "semantic/summarize.hpp"
+#include "semantic/summary_lookups.hpp"
 
 namespace quelm::linter::rules {
 
@@ -51,6 +55,41 @@ bool is_closed_world_function(const semantic::SemanticModel& model, const semant
   if (resolution.kind != semantic::ResolutionKind::Binding) return false;
   const semantic::Binding& binding = model.bindings[resolution.binding];
   return binding.kind == semantic::BindingKind::Function && semantic::is_global_scope(model.scopes[binding.scope].kind);
+}
+
+}  // namespace quelm::linter::rules
+
+namespace quelm::linter::rules {
+namespace {
+
+std::vector<std::string> path_strings(std::span<const semantic::Name> path) {
+  std::vector<std::string> texts;
+  for (const semantic::Name& segment : path) texts.emplace_back(segment.view());
+  return texts;
+}
+
+bool imports_at(const semantic::ModuleSummary* root, std::span<const std::string> path, std::string_view name) {
+  if (root == nullptr) return false;
+  const semantic::ModuleSummary* module = semantic::find_module_summary(*root, path);
+  return module != nullptr && semantic::module_imports_name(*module, name);
+}
+
+}  // namespace
+
+bool extends_imported_function(const LintContext& context, const MethodTableFile& file,
+                               const semantic::Resolution& resolution, std::string_view name) {
+  if (resolution.kind == semantic::ResolutionKind::ModuleGlobal)
+    return imports_at(file.package, path_strings(resolution.module_path), name);
+  if (resolution.kind != semantic::ResolutionKind::Binding) return false;
+  const semantic::SemanticModel& model = context.model();
+  semantic::ScopeId scope = model.bindings[resolution.binding].scope;
+  if (imports_at(&file.summary, path_strings(semantic::scope_module_path(model, scope)), name)) return true;
+  const LibraryContext& library = context.library();
+  if (!file.package || !library.package) return false;
+  std::vector<semantic::Name> base;
+  for (const std::string& segment : library.package->module_path) base.emplace_back(segment);
+  semantic::ModulePath path = semantic::package_module_path(model, base, scope, file.package->name);
+  return imports_at(file.package, path_strings(path), name);
 }
 
 }  // namespace quelm::linter::rules

@@ -47,4 +47,10 @@ bool lists_name(const semantic::ModuleSummary& module, std::string_view name);
 // global of the package's module.
 bool is_closed_world_function(const semantic::SemanticModel& model, const semantic::Resolution& resolution);
 
+// Whether the function the callee resolves to is one a module of the file
+// or its package imports before adding methods (`import Base: size`, then
+// `size(b::Box) = (1,)`): its other methods live outside the workspace.
+bool extends_imported_function(const LintContext& context, const MethodTableFile& file,
+                               const semantic::Resolution& resolution, std::string_view name);
+
 }  // namespace quelm::linter::rules

@@ -144,7 +144,8 @@ bool const_may_alias_callable(const SyntaxNode& root, const Binding& binding) {
     switch (value->kind()) {
       case SyntaxKind::NAME:
       case SyntaxKind::CALL_EXPR:
-      case SyntaxKind::CURLY_EXPR: return true;
+      case SyntaxKind::CURLY_EXPR:
+      case SyntaxKind::WHERE_EXPR: return true;
       case SyntaxKind::BINARY_EXPR: return syntax::child_token(*value, SyntaxKind::DOT).has_value();
       default: return false;
     }

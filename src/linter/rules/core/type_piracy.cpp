@@ -5,7 +5,8 @@
 //
 // Ownership is name resolution: what the file or its module defines is
 // owned, what is imported, `using`'d or Base's is foreign, and a name that
-// does not resolve cleanly silences the definition.
+// does not resolve cleanly silences the definition. In a package's
+// extension what comes from the parent package is owned too.
 
 #include <array>
 #include <memory>
@@ -41,14 +42,31 @@ constexpr std::array EXAMPLES = {
 
 enum class Ownership : uint8_t { Owned, Foreign, Undecidable };
 
-Ownership ownership(const semantic::SemanticModel& model, const semantic::Resolution& resolution) {
+// Whether the import binding comes from the package `parent`: its
+// statement's module path starts at the package.
+bool imported_from(const semantic::SemanticModel& model, const semantic::Binding& binding, std::string_view parent) {
+  for (const semantic::ImportDecl& decl : model.imports)
+    if (decl.relative_dots == 0 && !decl.module_path.empty() && decl.start <= binding.start &&
+        binding.start <= decl.end)
+      return decl.module_path.front().view() == parent;
+  return false;
+}
+
+// `parent` names the package the file is an extension of: what comes from
+// the parent is owned by the family, the extension included.
+Ownership ownership(const semantic::SemanticModel& model, const semantic::Resolution& resolution,
+                    const std::optional<std::string>& parent) {
   switch (resolution.kind) {
-    case ResolutionKind::Binding:
-      return model.bindings[resolution.binding].kind == semantic::BindingKind::Import ? Ownership::Foreign
-                                                                                     : Ownership::Owned;
+    case ResolutionKind::Binding: {
+      const semantic::Binding& binding = model.bindings[resolution.binding];
+      if (binding.kind != semantic::BindingKind::Import) return Ownership::Owned;
+      return parent && imported_from(model, binding, *parent) ? Ownership::Owned : Ownership::Foreign;
+    }
     case ResolutionKind::ModuleGlobal: return Ownership::Owned;
     case ResolutionKind::ModuleImportedName:
     case ResolutionKind::UsingExport:
+      if (parent && resolution.module.substr(0, resolution.module.find('.')) == *parent) return Ownership::Owned;
+      return Ownership::Foreign;
     case ResolutionKind::BuiltinExport: return Ownership::Foreign;
     default: return Ownership::Undecidable;
   }
@@ -106,9 +124,14 @@ void collect_type_names(const SyntaxNode& node, TypeScan& scan) {
     case SyntaxKind::LITERAL:
     case SyntaxKind::STRING_LITERAL:
     case SyntaxKind::CMD_LITERAL:
-    case SyntaxKind::UNARY_EXPR:
     case SyntaxKind::QUOTE_EXPR:
     case SyntaxKind::QUOTE_SYM: return;
+    // `Type{<:Owned{T}}`: the bound's names count; other prefix operators
+    // make no type.
+    case SyntaxKind::UNARY_EXPR:
+      if (syntax::child_token(node, SyntaxKind::SUBTYPE) || syntax::child_token(node, SyntaxKind::SUPERTYPE))
+        if (SyntaxNode operand = node.first_child()) collect_type_names(operand, scan);
+      return;
     case SyntaxKind::NAME:
     case SyntaxKind::NONSTANDARD_IDENTIFIER: {
       std::string name = identifier_of(node);
@@ -205,18 +228,20 @@ class TypePiracy final : public Rule {
   void check_file(const LintContext& context, Diagnostics& out) const override {
     const semantic::ResolveContext* resolve = context.resolve_context();
     if (resolve == nullptr || context.unknown_imports()) return;
+    std::optional<std::string> parent = extension_parent(context);
     for_each_node_outside_dynamic_code(context.root(), [&](const tree::GreenNode& green, uint32_t offset) {
       if (green.kind != syntax::raw_kind(SyntaxKind::FUNCTION_DEF) &&
           green.kind != syntax::raw_kind(SyntaxKind::ASSIGNMENT_EXPR))
         return;
       SyntaxNode definition = handle_of(context.root(), green, offset);
-      if (definition) check_definition(definition, context, *resolve, out);
+      if (definition) check_definition(definition, context, *resolve, parent, out);
     });
   }
 
  private:
   static void check_definition(const SyntaxNode& definition, const LintContext& context,
-                               const semantic::ResolveContext& resolve, Diagnostics& out) {
+                               const semantic::ResolveContext& resolve, const std::optional<std::string>& parent,
+                               Diagnostics& out) {
     std::optional<SyntaxNode> head = definition_head(definition);
     if (!head) return;
     semantic::SplitSignature split = semantic::split_signature(*head);
@@ -227,13 +252,13 @@ class TypePiracy final : public Rule {
         name->qualifier ? semantic::resolve_name_in_hosts(resolve, name->qualifier->front(), split.core->range().start, false)
                         : semantic::resolve_name_in_hosts(resolve, name->name, name->start, false);
     const semantic::SemanticModel& model = context.model();
-    if (ownership(model, function) != Ownership::Foreign) return;
+    if (ownership(model, function, parent) != Ownership::Foreign) return;
     TypeScan scan;
     for (const SyntaxNode& clause : split.where_clauses) collect_where_names(clause, scan);
     collect_argument_types(*split.core, scan);
     for (const SyntaxNode& type : scan.type_nodes) collect_type_names(type, scan);
     for (const auto& [type_name, at] : scan.names) {
-      Ownership owner = ownership(model, semantic::resolve_name_in_hosts(resolve, type_name, at, false));
+      Ownership owner = ownership(model, semantic::resolve_name_in_hosts(resolve, type_name, at, false), parent);
       if (owner == Ownership::Owned) return;
       if (owner == Ownership::Undecidable) scan.undecidable = true;
     }

@@ -6,18 +6,26 @@
 //   """
 //
 // Only a module path or a name missing from a harvested package proves
-// that; local anchors, unknown packages, unsupported shapes and the
+// that; local anchors, the heading anchors of the package's manual pages
+// (`docs/src/**/*.md`), unknown packages, unsupported shapes and the
 // built-in Base and Core, which list names only, stay silent.
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "env/environment_files.hpp"
 #include "linter/docstring_analysis.hpp"
 #include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
@@ -101,13 +109,43 @@ bool qualified_target_missing(const LintContext& context, const semantic::Resolv
   return !module_has(*module, key, read.is_macro);
 }
 
+// The manual pages are read up to this size each.
+constexpr uintmax_t MANUAL_PAGE_LIMIT = uintmax_t{4} << 20;
+
+// The heading texts, slugs and `@id` names of the manual pages
+// `docs/src/**/*.md` of the project the file lies in: that of the nearest
+// folder above it with a project file. Empty without a path or a project.
+std::set<std::string, std::less<>> manual_anchors(const std::optional<std::filesystem::path>& path) {
+  std::set<std::string, std::less<>> anchors;
+  if (!path) return anchors;
+  std::error_code error;
+  std::filesystem::path dir = std::filesystem::absolute(*path, error).parent_path();
+  if (error) return anchors;
+  while (!env::find_project_file(dir)) {
+    if (dir == dir.parent_path()) return anchors;
+    dir = dir.parent_path();
+  }
+  std::filesystem::recursive_directory_iterator it(dir / "docs" / "src", error);
+  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    const std::filesystem::path& page = it->path();
+    std::error_code ignored;
+    if (page.extension() != ".md" || !it->is_regular_file(ignored) ||
+        std::filesystem::file_size(page, ignored) > MANUAL_PAGE_LIMIT || ignored)
+      continue;
+    std::ifstream in(page, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    collect_markdown_anchors(text, anchors);
+  }
+  return anchors;
+}
+
 class UnresolvedDocstringReference final : public Rule {
  public:
   std::string_view id() const override { return ID; }
   bool default_enabled() const override { return false; }
   std::string_view description() const override {
     return "Flag an explicit, code-labeled Documenter `@ref` target when project resolution can prove that no "
-           "such Julia symbol exists. Local Markdown anchors are accepted, and inferred references, prose-labeled "
+           "such Julia symbol exists. Local Markdown anchors and the heading anchors of the package's manual pages (`docs/src/**/*.md`) are accepted, and inferred references, prose-labeled "
            "links, unknown packages, dynamic definitions, unresolved `using`s, opaque docstrings, and unsupported "
            "target shapes stay silent rather than risk a false positive. Off by default: the rule needs project "
            "context to be sound, so the language server enables it for workspace member files, while the CLI "
@@ -120,8 +158,12 @@ class UnresolvedDocstringReference final : public Rule {
     const semantic::ResolveContext* resolve = context.resolve_context();
     if (resolve == nullptr) return;
     const DocstringAnalysis& docs = context.docstrings();
+    // Read only when some target would be reported.
+    std::optional<std::set<std::string, std::less<>>> manual;
     for (const DocReference& reference : docs.references) {
       if (docs.anchors.contains(reference.target) || !target_missing(context, *resolve, reference)) continue;
+      if (!manual) manual = manual_anchors(context.path());
+      if (manual->contains(reference.target)) continue;
       out.push_back(Diagnostic::make(ID, reference.range.start, reference.range.end,
                                      fmt::format("documentation reference `{}` does not resolve", reference.target)));
     }

@@ -52,11 +52,18 @@ const semantic::ModuleSummary* module_of_scope(const semantic::SemanticModel& mo
   return module;
 }
 
-// Adds the names of the parameters; false when one is varargs.
+const semantic::TypeExpr* type_argument_parameter(const semantic::TypeExpr& type);
+
+// Adds the names of the parameters; false when one is varargs or has no
+// name (`is_fast(::Any)`), which the docstring may describe by any name. An
+// unnamed `::Type{T}` is documented as `T`.
 bool add_parameters(std::span<const semantic::ParamSummary> params, NameSet& names) {
   for (const semantic::ParamSummary& param : params) {
     if (param.varargs) return false;
-    if (param.name) names.insert(*param.name);
+    if (param.name)
+      names.insert(*param.name);
+    else if (!param.type || !type_argument_parameter(*param.type))
+      return false;
   }
   return true;
 }

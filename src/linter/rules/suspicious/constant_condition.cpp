@@ -5,9 +5,11 @@
 //   ok = false && check(x)    # reported
 //   while true ... end        # the idiomatic endless loop, not reported
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -33,13 +35,25 @@ constexpr std::array EXAMPLES = {
     RuleExample{"A literal operand decides `&&` at parse time:", "ok = false && check(x)\n"},
 };
 
-// Quoted code and `@static` branches are chosen on purpose; other macros,
-// such as `@inbounds`, do not exempt.
+// The macros of Base, Core and Test that run their arguments as the code
+// they are: a literal test inside them is one the code takes.
+constexpr std::array<std::string_view, 22> CODE_MACROS = {
+    "inbounds",           "time",     "elapsed", "timed",   "allocated", "views", "inline",
+    "noinline",           "fastmath", "simd",    "threads", "sync",      "async", "spawn",
+    "propagate_inbounds", "assert",   "show",    "test",    "testset",   "lock",  "test_broken",
+    "nospecialize",
+};
+
+// Quoted code and `@static` branches are chosen on purpose. The arguments of
+// any other macro than those above are the macro's to read, as in
+// `@expression(model, true && false)`.
 bool is_exempt(const SyntaxNode& node) {
   for (const SyntaxNode& ancestor : node.ancestors()) {
     SyntaxKind kind = ancestor.kind();
     if (kind == SyntaxKind::QUOTE_EXPR || kind == SyntaxKind::QUOTE_SYM) return true;
-    if (kind == SyntaxKind::MACRO_CALL && macro_last_ident(ancestor) == "static") return true;
+    if (kind != SyntaxKind::MACRO_CALL) continue;
+    std::string_view name = macro_last_ident(ancestor);
+    if (name == "static" || std::ranges::find(CODE_MACROS, name) == CODE_MACROS.end()) return true;
   }
   return false;
 }

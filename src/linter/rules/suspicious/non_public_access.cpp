@@ -24,6 +24,7 @@
 #include "linter/rule.hpp"
 #include "linter/rules/call_arguments.hpp"
 #include "linter/rules/call_patterns.hpp"
+#include "linter/rules/rule_support.hpp"
 #include "semantic/model.hpp"
 #include "semantic/resolution.hpp"
 #include "syntax/kinds.hpp"
@@ -141,12 +142,15 @@ class NonPublicAccess final : public Rule {
     const semantic::ResolveContext* resolve = context.resolve_context();
     if (resolve == nullptr || context.library().host == HostKind::Unavailable) return;
     const DynamicCodeFacts& facts = context.dynamic_code();
+    // An extension may read its parent package's internals.
+    std::optional<std::string> parent;
+    bool parent_known = false;
     for (const semantic::QualifiedRead& read : context.model().qualified_reads) {
       if (read.path.size() < 2) continue;
       std::string_view name = read.path.back().view();
       if (name == "eval" || name == "include") continue;
       if (exempt(facts, read) || is_definition_site(context.root(), read)) continue;
-      check_read(context, *resolve, read, out);
+      check_read(context, *resolve, read, parent, parent_known, out);
     }
   }
 
@@ -159,15 +163,21 @@ class NonPublicAccess final : public Rule {
   }
 
   static void check_read(const LintContext& context, const semantic::ResolveContext& resolve,
-                         const semantic::QualifiedRead& read, Diagnostics& out) {
+                         const semantic::QualifiedRead& read, std::optional<std::string>& parent,
+                         bool& parent_known, Diagnostics& out) {
     std::optional<std::vector<std::string>> path = qualifier_module(context, resolve, read);
     if (!path) return;
     for (size_t i = 1; i + 1 < read.path.size(); ++i) path->emplace_back(read.path[i].view());
     const LibraryContext& library = context.library();
     if (library.host == HostKind::Package && library.package && path->front() == library.package->package->package)
       return;
+    if (!parent_known) {
+      parent = extension_parent(context);
+      parent_known = true;
+    }
+    if (parent && path->front() == *parent) return;
     const ModuleSummary* module = harvested_module(*library.lookup, *path);
-    if (module == nullptr || declares_no_api(*module) || re_exports(*module)) return;
+    if (module == nullptr || declares_no_api(*module) || names_not_all_known(*module)) return;
     std::string_view name = read.path.back().view();
     if (lists(*module, name) || (!module->is_bare && is_base_or_core_name(*library.lookup, name))) return;
     std::string written(read.path.front().view());

@@ -2,6 +2,8 @@
 // built-in Base and Core, which list names only, a file whose names cannot
 // all be judged, and a file without a project.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct ProjectCase {
   std::vector<std::string> libraries;
   std::optional<std::string> package;
   std::vector<std::string> findings;
+  // Files of tests/data/lint/included the package's entry file includes.
+  std::vector<std::string> package_files = {};
 };
 
 const std::vector<std::string> EIGHT = {"undefined-name",           "call-arity",        "unresolved-import",
@@ -89,6 +93,12 @@ std::vector<ProjectCase> project_cases() {
       // A module that re-exports has exports no summary shows.
       {"ReExporterHidesNames", "using Reexporter\nf(x) = raduis\n", {"undefined-name"}, {"Reexporter"}, std::nullopt,
        {}},
+      // A module whose top level runs `eval` has names and exports no summary shows: those of
+      // a whole-module `using` of it, and those of its own files.
+      {"EvaluatingModuleHidesNames", "using Evaluated\nf(x) = Variable(raduis)\n", {"undefined-name"},
+       {"Evaluated"}, std::nullopt, {}},
+      {"EvaluatingHostModuleHidesNames", "f(x) = alpha + raduis\n", {"undefined-name"}, {}, "Pkg", {},
+       {"computed.jl"}},
       {"PlainUsingShowsNames", "using Dep\nf(x) = visible(raduis)\n", {"undefined-name"}, {"Dep"}, std::nullopt,
        {"2:16-22 undefined-name: `raduis` is not defined"}},
       // Without declared dependencies nothing says what the project lacks.
@@ -103,9 +113,121 @@ TEST(ProjectRules, StaySilentWhereTheLibraryProvesNothing) {
     setup.select = c.select;
     setup.libraries = c.libraries;
     setup.package = c.package;
+    setup.package_files = c.package_files;
     std::vector<Diagnostic> found = lint_fixture("case.jl", c.source, setup);
     EXPECT_EQ(describe_findings(c.source, found), c.findings);
   }
+}
+
+void write_file(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A docstring's target may name a heading anchor of the package's manual
+// (`docs/src/**/*.md`); a target named nowhere is still reported.
+TEST(ProjectRules, ManualHeadingAnchorsResolve) {
+  std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "quelm_manual_anchors";
+  std::filesystem::remove_all(root);
+  write_file(root / "Project.toml", "name = \"Pkg\"\n");
+  write_file(root / "docs" / "src" / "lib" / "api.md", "# [Functions](@id funcs)\n\n## Usage\n");
+  write_file(root / "docs" / "src" / "notes.txt", "# [Other](@id elsewhere)\n");
+  const std::string source =
+      "\"\"\"\nSee [`f`](@ref funcs), [`u`](@ref Usage), [`e`](@ref elsewhere), [`n`](@ref nowhere).\n\"\"\"\n"
+      "area(r) = r\n";
+  FixtureSetup setup;
+  setup.select = {"unresolved-docstring-reference"};
+  setup.libraries = {"Base", "Core"};
+  setup.package = "Pkg";
+  std::vector<Diagnostic> found = lint_fixture(root / "src" / "Pkg.jl", source, setup);
+  EXPECT_EQ(describe_findings(source, found),
+            (std::vector<std::string>{
+                "2:54-63 unresolved-docstring-reference: documentation reference `elsewhere` does not resolve",
+                "2:77-84 unresolved-docstring-reference: documentation reference `nowhere` does not resolve"}));
+  // Without the manual the anchor is unknown.
+  std::filesystem::remove_all(root / "docs");
+  found = lint_fixture(root / "src" / "Pkg.jl", source, setup);
+  EXPECT_EQ(found.size(), 4U);
+  std::filesystem::remove_all(root);
+}
+
+// A package's extension (`ext/` beside the parent's project file) is of the
+// parent's family: the parent's functions and types are its own and the
+// parent's internals are open to it. The same text elsewhere in the project
+// is judged as any other file, and a piracy of Base is reported in both.
+TEST(ProjectRules, ExtensionsShareTheirParentsOwnership) {
+  std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "quelm_extension_family";
+  std::filesystem::remove_all(root);
+  write_file(root / "Project.toml", "name = \"Dep\"\n\n[extensions]\nDepTestExt = \"Test\"\n");
+  const std::string source =
+      "module DepTestExt\nimport Dep\nusing Dep: Widget\nDep.visible(x::Int) = x\n"
+      "Base.show(io::IO, w::Widget) = nothing\nBase.length(x::Int) = 1\nf() = Dep.hidden(1)\nend\n";
+  FixtureSetup setup;
+  setup.select = {"type-piracy", "non-public-access"};
+  setup.libraries = {"Base", "Core", "Dep"};
+  const std::string base_piracy =
+      "6:6-12 type-piracy: `Base.length` commits type piracy: it extends a function this module does not own, and "
+      "no argument type is owned here either";
+  struct PathCase {
+    std::filesystem::path file;
+    std::vector<std::string> findings;
+  };
+  const std::vector<PathCase> cases = {
+      {root / "ext" / "DepTestExt.jl", {base_piracy}},
+      {root / "ext" / "DepTestExt" / "DepTestExt.jl", {base_piracy}},
+      {root / "scripts" / "DepTestExt.jl",
+       {"4:5-12 type-piracy: `Dep.visible` commits type piracy: it extends a function this module does not own, "
+        "and no argument type is owned here either",
+        "5:6-10 type-piracy: `Base.show` commits type piracy: it extends a function this module does not own, and "
+        "no argument type is owned here either",
+        base_piracy, "7:7-17 non-public-access: `Dep` does not export `hidden` or declare it `public`"}},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    std::vector<Diagnostic> found = lint_fixture(c.file, source, setup);
+    EXPECT_EQ(describe_findings(source, found), c.findings);
+  }
+  std::filesystem::remove_all(root);
+}
+
+// A package's extensions and its fellow workspace members may add methods to
+// a bare declaration where no summary shows them: the call is not judged
+// then. A plain package still has its finding.
+TEST(ProjectRules, FamiliesMayAddMethodsUnseen) {
+  std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "quelm_method_family";
+  const std::string source = "function normalize end\nnormalize(\"data\")\n";
+  const std::vector<std::string> reported = {
+      "2:1-10 function-has-no-methods: `normalize` has no methods: every definition is a bodyless `function "
+      "normalize end`"};
+  struct FamilyCase {
+    std::string_view name;
+    std::vector<std::pair<std::string, std::string>> files;  // relative path, text
+    std::string package_folder;
+    std::vector<std::string> findings;
+  };
+  const std::string project = "name = \"Pkg\"\n";
+  const std::vector<FamilyCase> cases = {
+      {"PlainPackage", {{"Project.toml", project}}, ".", reported},
+      {"ExtensionFolder", {{"Project.toml", project}, {"ext/PkgTestExt.jl", "module PkgTestExt end\n"}}, ".", {}},
+      {"WeakDependencies", {{"Project.toml", project + "\n[weakdeps]\nTest = \"8dfed614-e22c-5e08-85e1-65c5234f0b40\"\n"}},
+       ".", {}},
+      {"WorkspaceMember",
+       {{"Project.toml", "[workspace]\nprojects = [\"lib/Pkg\"]\n"}, {"lib/Pkg/Project.toml", project}},
+       "lib/Pkg", {}},
+      {"OuterProjectWithoutWorkspace", {{"Project.toml", "[deps]\n"}, {"lib/Pkg/Project.toml", project}}, "lib/Pkg",
+       reported},
+  };
+  FixtureSetup setup;
+  setup.select = {"function-has-no-methods"};
+  setup.package = "Pkg";
+  for (const FamilyCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    std::filesystem::remove_all(root);
+    for (const auto& [file, text] : c.files) write_file(root / file, text);
+    std::vector<Diagnostic> found = lint_fixture(root / c.package_folder / "src" / "Pkg.jl", source, setup);
+    EXPECT_EQ(describe_findings(source, found), c.findings);
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

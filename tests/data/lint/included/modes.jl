@@ -1,0 +1,2 @@
+# Constants an `@enum` of another file defines.
+@enum(ModelMode, AUTOMATIC, MANUAL, DIRECT)
