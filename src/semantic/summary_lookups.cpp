@@ -55,9 +55,10 @@ std::vector<std::string> host_path_at(const SemanticModel& model, const HostCont
 // Whether a `using` of the module brings no name but the module's own
 // (which it lists among its exports, and the using module among its
 // imports): it exports nothing else. Names are not resolved through a
-// relative `using`, so one that brings more leaves them unjudged.
+// relative `using`, so one that brings more leaves them unjudged; so does a
+// module whose top level may define and export names by `eval`.
 bool brings_only_its_name(const ModuleSummary* module) {
-  return module && std::all_of(module->names.begin(), module->names.end(), [&](const NameEntry& entry) {
+  return module && !module->computed_names && std::all_of(module->names.begin(), module->names.end(), [&](const NameEntry& entry) {
            return entry.public_only || entry.name == module->name;
          });
 }

@@ -198,7 +198,9 @@ TEST(SummaryLookups, RelativeUsingsOfTheHostModules) {
                                "module UsesLoud\n  using ..Loud\nend\n"
                                "module Deep\n  module Inner\n    using ...P\n  end\nend\n"
                                "module Outside\n  using ...Above\nend\n"
-                               "module ViaImport\n  using ..LinearAlgebra\nend\n");
+                               "module ViaImport\n  using ..LinearAlgebra\nend\n"
+                               "module Generated\n  for n in (:a, :b)\n    @eval export $n\n  end\nend\n"
+                               "module UsesGenerated\n  using ..Generated\nend\n");
   SemanticModel file = build_semantic_model(syntax::parse_source("f() = 1").root);
   struct Case {
     std::vector<std::string> site;
@@ -210,6 +212,7 @@ TEST(SummaryLookups, RelativeUsingsOfTheHostModules) {
       {{"Deep", "Inner"}, false},
       {{"Outside"}, true},
       {{"ViaImport"}, true},
+      {{"UsesGenerated"}, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(has_unknown_imports(file, library, HostContext{host, c.site}), c.unknown) << c.site.back();
