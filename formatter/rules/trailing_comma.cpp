@@ -1,3 +1,4 @@
+#include "formatter/rules/call_rules.hpp"
 #include "formatter/rules/list_rules.hpp"
 #include "syntax/kinds.hpp"
 
@@ -8,25 +9,6 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 namespace {
-
-// A macro call whose arguments follow its name after a space: `@m x`. A
-// comma after it would add an argument to the macro call.
-bool is_spaced_macro_call(const SyntaxNode& node) {
-  bool spaced = false;
-  bool named = false;
-  for (const SyntaxElement& child : node.children_with_tokens()) {
-    if (child.is_token()) {
-      spaced = spaced || child.kind() == SyntaxKind::WHITESPACE || child.kind() == SyntaxKind::NEWLINE;
-      continue;
-    }
-    if (!named && child.kind() == SyntaxKind::MACRO_NAME) {
-      named = true;
-    } else if (named && spaced) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // The statements that take everything up to the end of their line, and the
 // generator, which a comma would turn into a tuple of a generator.
@@ -81,7 +63,7 @@ bool forbids_trailing_comma(const SyntaxNode& node) {
   // deep as it is long.
   SyntaxNode current = *last;
   while (true) {
-    if (current.kind() == SyntaxKind::MACRO_CALL && is_spaced_macro_call(current)) return true;
+    if (current.kind() == SyntaxKind::MACRO_CALL && macro_call_takes_a_comma(current)) return true;
     if (takes_a_comma(current.kind())) return true;
     if (ends_in_its_own_closer(current)) return false;
     current = current.last_child();

@@ -1,0 +1,76 @@
+// The first pass of the formatter is its fixed point: what it writes formats
+// to itself again, and the safe mode hands back the same text, so the program
+// is kept. Each case is a layout that once changed on a second pass.
+
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "formatter/format.hpp"
+#include "syntax/parse.hpp"
+
+using namespace quelm;
+using namespace quelm::format;
+
+namespace {
+
+struct Case {
+  std::string_view text;
+  uint32_t width;
+  std::string_view formatted;
+};
+
+void check_fixed_point(const Case& c) {
+  SCOPED_TRACE(testing::Message() << c.text << " at width " << c.width);
+  ASSERT_TRUE(syntax::parse_source(c.text).errors.empty());
+  const FormatOptions options{c.width, 4, LineEnding::Lf};
+  FormatResult once = format_source(c.text, options);
+  ASSERT_TRUE(once) << format_error_message(once.error());
+  EXPECT_EQ(*once, c.formatted);
+  FormatResult twice = format_source(*once, options);
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(*twice, *once) << "the second pass changes the text";
+  FormatResult safe = format_source_safe(c.text, options);
+  ASSERT_TRUE(safe) << format_error_message(safe.error());
+  EXPECT_EQ(*safe, *once);
+}
+
+// A comma after a macro call whose arguments follow its name without
+// brackets of its own joins them into a tuple (`@m x,` is `@m (x,)`), so a
+// broken list gives such a last item none. The call is judged as printed: a
+// sole vector or braces written after a space goes right after the name
+// (`@m [a]` as `@m[a]`), where it ends the call and may take the comma; the
+// call judged as written gained that comma only on the second pass.
+// clang-format off
+const Case MACRO_CALL_CASES[] = {
+    {"m = SDiagonal(@SVector [11+0im, 12+0im, 13+0im, 14+0im])", 60,
+     "m = SDiagonal(\n    @SVector[11 + 0im, 12 + 0im, 13 + 0im, 14 + 0im],\n)\n"},
+    {"foo(x, @SVector [aaaaaaaaaaa, bbbbbbbbbbbb, cccccccccccc, dddddddddddd, eeeeeeeeeeee, ffffffffffff])", 92,
+     "foo(\n    x,\n    @SVector[\n        aaaaaaaaaaa,\n        bbbbbbbbbbbb,\n        cccccccccccc,\n"
+     "        dddddddddddd,\n        eeeeeeeeeeee,\n        ffffffffffff,\n    ],\n)\n"},
+    {"foo(x, @m {aaaaaaaaaaa, bbbbbbbbbbbb})", 30,
+     "foo(\n    x,\n    @m{\n        aaaaaaaaaaa,\n        bbbbbbbbbbbb,\n    },\n)\n"},
+    {"x = [@SVector [aaaaaaaaaaa, bbbbbbbbbbbb]]", 30,
+     "x = [\n    @SVector[\n        aaaaaaaaaaa,\n        bbbbbbbbbbbb,\n    ],\n]\n"},
+    {"f(a + @m [xxxxxxxxxxx, yyyyyyyyyyy])", 30,
+     "f(\n    a +\n        @m[\n            xxxxxxxxxxx,\n            yyyyyyyyyyy,\n        ],\n)\n"},
+    // Arguments side by side with the name, without brackets of their own:
+    // the comma would make a 1-tuple, one more comma each pass.
+    {"f(@@pe(n, n))", 10, "f(\n    @@pe(\n        n,\n        n,\n    )\n)\n"},
+    {"f(@m@pe(n, n))", 10, "f(\n    @m@pe(\n        n,\n        n,\n    )\n)\n"},
+    {"f(@m\"x\"(n, n))", 10, "f(\n    @m\"x\"(\n        n,\n        n,\n    )\n)\n"},
+    // Spaced arguments take no comma, bracketed ones do.
+    {"f(xxxxxxxx, @m [1] y)", 16, "f(\n    xxxxxxxx,\n    @m [1] y\n)\n"},
+    {"f(xxxxxxxx, @m y)", 16, "f(\n    xxxxxxxx,\n    @m y\n)\n"},
+    {"f(xxxxxxxx, @m(y))", 16, "f(\n    xxxxxxxx,\n    @m(y),\n)\n"},
+    {"f(xxxxxxxx, @m[y])", 16, "f(\n    xxxxxxxx,\n    @m[y],\n)\n"},
+    {"f(xxxxxxxx, @m [y z])", 16, "f(\n    xxxxxxxx,\n    @m [y z]\n)\n"},
+};
+// clang-format on
+
+TEST(FormatFixedPoint, MacroCallsAsLastItems) {
+  for (const Case& c : MACRO_CALL_CASES) check_fixed_point(c);
+}
+
+}  // namespace
