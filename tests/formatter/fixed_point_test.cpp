@@ -73,4 +73,65 @@ TEST(FormatFixedPoint, MacroCallsAsLastItems) {
   for (const Case& c : MACRO_CALL_CASES) check_fixed_point(c);
 }
 
+// A `where` clause after a signature keeps its bounds as one flat `{...}`
+// on the line that starts with the call's closing parenthesis, so the
+// arguments break first; when that line cannot hold them, the braces hold
+// one bound per line. A break inside a bound (`U <:` ending a line) let the
+// arguments stay on the first line.
+const char* const ONE_CLAUSE =
+    "function induced_subgraph(graph::T, vertex_list::AbstractVector{U}) where T<:AbstractGraph\n"
+    "    return 1\nend\n";
+const char* const ONE_CLAUSE_FORMATTED =
+    "function induced_subgraph(\n    graph::T,\n    vertex_list::AbstractVector{U},\n"
+    ") where {T <: AbstractGraph}\n    return 1\nend\n";
+const char* const SEVERAL_BOUNDS =
+    "function induced_subgraph(g::T, vlist::AbstractVector{U}) where {T<:AbstractGraph,U<:Integer,V<:Real}\n"
+    "    return 1\nend\n";
+const char* const SEVERAL_BOUNDS_FORMATTED =
+    "function induced_subgraph(\n    g::T,\n    vlist::AbstractVector{U},\n"
+    ") where {T <: AbstractGraph, U <: Integer, V <: Real}\n    return 1\nend\n";
+const char* const CHAINED =
+    "function induced_subgraph(\n    g::T, vlist::AbstractVector{U}\n) where {T<:AbstractGraph} where {U<:Integer}\n"
+    "    return 1\nend\n";
+const char* const CHAINED_FORMATTED =
+    "function induced_subgraph(\n    g::T,\n    vlist::AbstractVector{U},\n"
+    ") where {T <: AbstractGraph} where {U <: Integer}\n    return 1\nend\n";
+const char* const RETURN_TYPE =
+    "function neighbors_within(g::AbstractGraph, v::Integer, distance::Real)::Vector{U} where {U<:Integer}\nend\n";
+const char* const RETURN_TYPE_FORMATTED =
+    "function neighbors_within(\n    g::AbstractGraph,\n    v::Integer,\n    distance::Real,\n"
+    ")::Vector{U} where {U <: Integer} end\n";
+// Longer than any line: one bound per line, the long one broken inside.
+const char* const LONG_BOUND =
+    "f(x) where {T<:AbstractDict{Symbol,Tuple{Int64,Float64,String,Vector{Any},Nothing,Missing,Char,Bool}},S<:Real}\n";
+
+// clang-format off
+const Case WHERE_CASES[] = {
+    {ONE_CLAUSE, 92, ONE_CLAUSE_FORMATTED},
+    {ONE_CLAUSE, 60, ONE_CLAUSE_FORMATTED},
+    {SEVERAL_BOUNDS, 92, SEVERAL_BOUNDS_FORMATTED},
+    {SEVERAL_BOUNDS, 60, SEVERAL_BOUNDS_FORMATTED},
+    {CHAINED, 92, CHAINED_FORMATTED},
+    {CHAINED, 60, CHAINED_FORMATTED},
+    {RETURN_TYPE, 92, RETURN_TYPE_FORMATTED},
+    {LONG_BOUND, 92,
+     "f(x) where {\n    T <:\n        AbstractDict{\n            Symbol,\n"
+     "            Tuple{Int64, Float64, String, Vector{Any}, Nothing, Missing, Char, Bool},\n        },\n"
+     "    S <: Real,\n}\n"},
+    {LONG_BOUND, 60,
+     "f(x) where {\n    T <:\n        AbstractDict{\n            Symbol,\n            Tuple{\n"
+     "                Int64,\n                Float64,\n                String,\n                Vector{Any},\n"
+     "                Nothing,\n                Missing,\n                Char,\n                Bool,\n"
+     "            },\n        },\n    S <: Real,\n}\n"},
+    // After anything but a signature there is no closing line: a bound that
+    // does not fit the rest of its line takes a line of its own.
+    {"const Pairs = Vector{Tuple{Key, Value}} where {Key<:AbstractString} where {Value<:Real}\n", 60,
+     "const Pairs = Vector{Tuple{Key, Value}} where {\n    Key <: AbstractString\n} where {Value <: Real}\n"},
+};
+// clang-format on
+
+TEST(FormatFixedPoint, WhereClausesAfterLongSignatures) {
+  for (const Case& c : WHERE_CASES) check_fixed_point(c);
+}
+
 }  // namespace
