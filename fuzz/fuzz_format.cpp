@@ -1,7 +1,8 @@
 // Fuzz target for the formatter: any valid UTF-8 text must format at any
 // option values without a crash, a hang or a sanitizer report. When the text
 // parses cleanly, its formatted text must parse cleanly too and format to
-// itself, and the safe mode must hand back the same text. Under `auto`, the
+// itself, and the safe mode must hand back the same text; when it does not,
+// the second pass must be a fixed point. Under `auto`, the
 // CRLF copy of a text without carriage returns formats to the CRLF copy of
 // its formatted text.
 //
@@ -89,6 +90,17 @@ void check_crlf_copy(std::string_view text, const FormatOptions& options, const 
     fail(options, "the CRLF copy formats to another text than the CRLF copy of the formatted text");
 }
 
+// A text with syntax errors keeps the source of what does not parse, and
+// its formatted text may parse otherwise; but formatting that text again
+// settles: the second pass is a fixed point.
+void check_settles(const FormatOptions& options, const std::string& formatted) {
+  FormatResult second = format_source(formatted, options);
+  if (!second) fail(options, "formatting the formatted text failed: " + format_error_message(second.error()));
+  FormatResult third = format_source(*second, options);
+  if (!third) fail(options, "formatting the text of the second pass failed: " + format_error_message(third.error()));
+  if (*third != *second) fail(options, "a text with syntax errors still changes after the second pass");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,7 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fail(options, "formatting failed: " + format_error_message(formatted.error()));
   }
   check_crlf_copy(text, options, *formatted);
-  if (!parsed.errors.empty()) return 0;
+  if (!parsed.errors.empty()) {
+    check_settles(options, *formatted);
+    return 0;
+  }
 
   syntax::ParseResult reparsed = syntax::parse_source(*formatted);
   if (!reparsed.errors.empty()) fail(options, "the formatted text has a parse error " + first_error(reparsed));

@@ -1,6 +1,7 @@
 #include "formatter/core/comments.hpp"
 #include "formatter/rules/keyword_rules.hpp"
 #include "formatter/rules/rules.hpp"
+#include "formatter/rules/trivia.hpp"
 #include "syntax/kinds.hpp"
 
 namespace quelm::format {
@@ -25,11 +26,17 @@ Doc verbatim_layout(FormatContext& context, const syntax::SyntaxNode& node, bool
   DocList docs;
   // The spaces that end a line are dropped once its line break is seen.
   bool after_whitespace = false;
+  // Where the blanks after the last token or node begin, and whether they
+  // hold a line break.
+  size_t blanks_start = 0;
+  bool blanks_break = false;
   for (const syntax::SyntaxElement& child : node.children_with_tokens()) {
     if (child.is_node()) {
       docs.push_back(first_part_as_written ? element_text_doc(context, child.as_node())
                                            : format_node(context, child.as_node()));
       after_whitespace = false;
+      blanks_start = docs.size();
+      blanks_break = false;
       continue;
     }
     const syntax::SyntaxToken& token = child.as_token();
@@ -38,6 +45,21 @@ Doc verbatim_layout(FormatContext& context, const syntax::SyntaxNode& node, bool
     if (kind == SyntaxKind::NEWLINE && after_whitespace) docs.back() = DocArena::EMPTY;
     after_whitespace = kind == SyntaxKind::WHITESPACE;
     docs.push_back(kind == SyntaxKind::COMMENT ? arena.text(comment_text(token).text) : arena.text(token.text()));
+    if (is_line_trivia(kind)) {
+      blanks_break = blanks_break || kind == SyntaxKind::NEWLINE;
+    } else {
+      blanks_start = docs.size();
+      blanks_break = false;
+    }
+  }
+  // Blanks that end a node come only from a construct the parser could not
+  // close (`module [""  end`, `(,x⏎    )`); the layout around the node adds
+  // its own space or line break after them, and kept whole they would grow
+  // by that much on every pass. One space or one line break still parts the
+  // node from what follows it. A file kept as written ends as it ends.
+  if (node.kind() != SyntaxKind::ROOT && blanks_start > 0 && blanks_start < docs.size()) {
+    while (docs.size() > blanks_start) docs.pop_back();
+    docs.push_back(blanks_break ? arena.text("\n") : DocArena::SPACE);
   }
   if (docs.size() == 1 && stands_alone(arena, docs.front())) return docs.front();
   return arena.concat(docs);

@@ -134,4 +134,36 @@ TEST(FormatFixedPoint, WhereClausesAfterLongSignatures) {
   for (const Case& c : WHERE_CASES) check_fixed_point(c);
 }
 
+// A text with syntax errors keeps the source of what does not parse, and
+// the formatted text may parse otherwise; but the second pass is a fixed
+// point. Blanks that end a node the parser could not close grew by the
+// layout's own space or line break after them on every pass.
+struct GarbageCase {
+  std::string_view text;
+  uint32_t width;
+};
+
+// clang-format off
+const GarbageCase GARBAGE_CASES[] = {
+    {"module[\"\"end", 4},
+    {"module 1\nn=#\nend", 30},
+    {"er[(,cursor + 2):end]", 20},
+};
+// clang-format on
+
+TEST(FormatFixedPoint, TextsWithSyntaxErrorsSettleOnTheSecondPass) {
+  for (const GarbageCase& c : GARBAGE_CASES) {
+    SCOPED_TRACE(testing::Message() << c.text << " at width " << c.width);
+    EXPECT_FALSE(syntax::parse_source(c.text).errors.empty());
+    const FormatOptions options{c.width, 4, LineEnding::Lf};
+    FormatResult once = format_source(c.text, options);
+    ASSERT_TRUE(once);
+    FormatResult twice = format_source(*once, options);
+    ASSERT_TRUE(twice);
+    FormatResult thrice = format_source(*twice, options);
+    ASSERT_TRUE(thrice);
+    EXPECT_EQ(*thrice, *twice) << "the third pass changes the text";
+  }
+}
+
 }  // namespace
