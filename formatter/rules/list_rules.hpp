@@ -46,9 +46,16 @@ struct ArgListParts {
   bool trailing_comma = false;
 };
 
+// Whether the rightmost path down from `node` ends in a construct left open:
+// a block without its `end` (`f(begin x)`) or junk the parser could not
+// place. What the layout writes after such an item (a comma, a line break
+// before the closer) lands inside it on the next pass, so a list or
+// parenthesis ending in one is kept as written.
+bool ends_open(const syntax::SyntaxNode& node);
+
 // None for any other shape: a comma before the first item or doubled, an
 // item without a comma before it or after the parameters, a stray token or
-// node, a missing bracket.
+// node, a missing bracket, a last item that ends open.
 std::optional<ArgListParts> collect_arg_list(FormatContext& context, const syntax::SyntaxNode& node);
 
 struct ParameterParts {

@@ -56,6 +56,15 @@ bool is_callable_operator(SyntaxKind kind) {
 
 }  // namespace
 
+bool ends_open(const SyntaxNode& node) {
+  for (SyntaxNode current = node; current; current = current.last_child()) {
+    // A block reached here has no `end` after it.
+    if (current.kind() == SyntaxKind::BLOCK || current.kind() == SyntaxKind::ERROR) return true;
+    if (ends_in_its_own_closer(current)) return false;
+  }
+  return false;
+}
+
 bool forbids_trailing_comma(const SyntaxNode& node) {
   std::optional<SyntaxNode> last = last_argument(node);
   if (!last) return false;

@@ -12,6 +12,7 @@
 
 using namespace quelm;
 using namespace quelm::format;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -136,8 +137,10 @@ TEST(FormatFixedPoint, WhereClausesAfterLongSignatures) {
 
 // A text with syntax errors keeps the source of what does not parse, and
 // the formatted text may parse otherwise; but the second pass is a fixed
-// point. Blanks that end a node the parser could not close grew by the
-// layout's own space or line break after them on every pass.
+// point. What a layout writes after a construct left open lands inside it
+// on the next pass: blanks that end such a node grew by the layout's own
+// space or line break after them, a trailing comma after an unclosed block
+// joined it, and a closer moved to its own line became a stray token of it.
 struct GarbageCase {
   std::string_view text;
   uint32_t width;
@@ -148,6 +151,12 @@ const GarbageCase GARBAGE_CASES[] = {
     {"module[\"\"end", 4},
     {"module 1\nn=#\nend", 30},
     {"er[(,cursor + 2):end]", 20},
+    {"e(module\x01\x00f)"sv, 5},
+    {"t(if)\x00\x00)"sv, 1},
+    {"a(typegroup \"\"g))", 1},
+    {"(\x00do\n4)))"sv, 0},
+    // The text ends inside a literal: a final line break would join it.
+    {"\"$(.:", 7},
 };
 // clang-format on
 
