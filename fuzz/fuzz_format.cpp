@@ -2,7 +2,7 @@
 // option values without a crash, a hang or a sanitizer report. When the text
 // parses cleanly, its formatted text must parse cleanly too and format to
 // itself, and the safe mode must hand back the same text; when it does not,
-// the second pass must be a fixed point. Under `auto`, the
+// what `format_source` writes must format to itself. Under `auto`, the
 // CRLF copy of a text without carriage returns formats to the CRLF copy of
 // its formatted text.
 //
@@ -91,14 +91,14 @@ void check_crlf_copy(std::string_view text, const FormatOptions& options, const 
 }
 
 // A text with syntax errors keeps the source of what does not parse, and
-// its formatted text may parse otherwise; but formatting that text again
-// settles: the second pass is a fixed point.
-void check_settles(const FormatOptions& options, const std::string& formatted) {
-  FormatResult second = format_source(formatted, options);
-  if (!second) fail(options, "formatting the formatted text failed: " + format_error_message(second.error()));
-  FormatResult third = format_source(*second, options);
-  if (!third) fail(options, "formatting the text of the second pass failed: " + format_error_message(third.error()));
-  if (*third != *second) fail(options, "a text with syntax errors still changes after the second pass");
+// its formatted text may parse otherwise; but what `format_source` writes
+// for it formats to itself.
+void check_settles(std::string_view text, const FormatOptions& options) {
+  FormatResult written = format_source(text, options);
+  if (!written) fail(options, "formatting failed: " + format_error_message(written.error()));
+  FormatResult again = format_source(*written, options);
+  if (!again) fail(options, "formatting the formatted text failed: " + format_error_message(again.error()));
+  if (*again != *written) fail(options, "the text written for a text with syntax errors formats to another");
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check_crlf_copy(text, options, *formatted);
   if (!parsed.errors.empty()) {
-    check_settles(options, *formatted);
+    check_settles(text, options);
     return 0;
   }
 

@@ -10,10 +10,15 @@ using syntax::SyntaxNode;
 
 namespace {
 
-// The statements that take everything up to the end of their line, and the
-// generator, which a comma would turn into a tuple of a generator.
+// The statements that take everything up to the end of their line (an
+// import's list of names among them), and the generator, which a comma
+// would turn into a tuple of a generator.
 bool takes_a_comma(SyntaxKind kind) {
   switch (kind) {
+    case SyntaxKind::IMPORT_STMT:
+    case SyntaxKind::USING_STMT:
+    case SyntaxKind::EXPORT_STMT:
+    case SyntaxKind::PUBLIC_STMT:
     case SyntaxKind::RETURN_EXPR:
     case SyntaxKind::BREAK_EXPR:
     case SyntaxKind::CONTINUE_EXPR:

@@ -160,18 +160,49 @@ const GarbageCase GARBAGE_CASES[] = {
 };
 // clang-format on
 
+// One pass of the layout itself, without the settling of `format_source`.
+std::string laid_out(std::string_view text, const FormatOptions& options) {
+  FormatResult formatted = format_tree(syntax::parse_source(text).root, options);
+  EXPECT_TRUE(formatted);
+  return formatted ? *formatted : std::string();
+}
+
 TEST(FormatFixedPoint, TextsWithSyntaxErrorsSettleOnTheSecondPass) {
   for (const GarbageCase& c : GARBAGE_CASES) {
     SCOPED_TRACE(testing::Message() << c.text << " at width " << c.width);
     EXPECT_FALSE(syntax::parse_source(c.text).errors.empty());
     const FormatOptions options{c.width, 4, LineEnding::Lf};
-    FormatResult once = format_source(c.text, options);
-    ASSERT_TRUE(once);
-    FormatResult twice = format_source(*once, options);
-    ASSERT_TRUE(twice);
-    FormatResult thrice = format_source(*twice, options);
-    ASSERT_TRUE(thrice);
-    EXPECT_EQ(*thrice, *twice) << "the third pass changes the text";
+    std::string twice = laid_out(laid_out(c.text, options), options);
+    EXPECT_EQ(laid_out(twice, options), twice) << "the third pass changes the text";
+  }
+}
+
+// Texts whose layout changes their parse for more passes than one: what
+// `format_source` writes for them still formats to itself.
+// clang-format off
+const GarbageCase UNSETTLED_CASES[] = {
+    // Each pass adds or removes a space before the comma after `y +`.
+    {"[y +]", 0},
+    // The closer after the unclosed `try` moves on its own line and into it.
+    {"[p)try\ne])]", 2},
+    // The indentation before `&`, after a comment in an unclosed
+    // interpolation, grows by one each pass.
+    {"\"$(s#\n&t", 4294967295},
+    {"[\x02\"$(]"sv, 1},
+};
+// clang-format on
+
+TEST(FormatFixedPoint, WhatIsWrittenForATextWithSyntaxErrorsFormatsToItself) {
+  for (const GarbageCase& c : UNSETTLED_CASES) {
+    SCOPED_TRACE(testing::Message() << c.text << " at width " << c.width);
+    const FormatOptions options{c.width, 4, LineEnding::Lf};
+    std::string twice = laid_out(laid_out(c.text, options), options);
+    EXPECT_NE(laid_out(twice, options), twice) << "no longer a case for settling";
+    FormatResult written = format_source(c.text, options);
+    ASSERT_TRUE(written);
+    FormatResult again = format_source(*written, options);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *written);
   }
 }
 
