@@ -84,7 +84,8 @@ void check_crlf_copy(std::string_view text, const FormatOptions& options, const 
   Expected<std::string, OutputTooLarge> crlf = apply_line_ending(std::string(text), "\r\n");
   Expected<std::string, OutputTooLarge> expected = apply_line_ending(formatted, "\r\n");
   if (!crlf || !expected) return;
-  FormatResult copy = format_source(*crlf, options);
+  // The layout alone, as the text itself was formatted.
+  FormatResult copy = format_tree(syntax::parse_source(*crlf).root, options);
   if (!copy) fail(options, "formatting the CRLF copy failed: " + format_error_message(copy.error()));
   if (*copy != *expected)
     fail(options, "the CRLF copy formats to another text than the CRLF copy of the formatted text");

@@ -64,7 +64,6 @@ bool node_follows(const SyntaxElement& element) {
   return false;
 }
 
-
 // `@m [1]` as `@m[1]`: a sole vector or braces, the call's first argument,
 // goes right after the name.
 bool glues_to_name(const SyntaxElement& argument) {
@@ -73,7 +72,9 @@ bool glues_to_name(const SyntaxElement& argument) {
 }
 
 bool opens_with_bracket(const SyntaxNode& node) {
-  SyntaxKind kind = node.first_token().kind();
+  syntax::SyntaxToken first = node.first_token();
+  if (!first) return false;
+  SyntaxKind kind = first.kind();
   return kind == SyntaxKind::LPAREN || kind == SyntaxKind::LBRACKET || kind == SyntaxKind::LBRACE;
 }
 
