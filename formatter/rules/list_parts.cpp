@@ -40,7 +40,6 @@ std::optional<ArgListParts> collect_list(FormatContext& context, const SyntaxNod
   bool closer = false;
   bool comma_pending = false;
   std::optional<SyntaxNode> first_item;
-  std::optional<SyntaxNode> last_item;
   for (const SyntaxElement& child : node.children_with_tokens()) {
     SyntaxKind kind = child.kind();
     if (child.is_node()) {
@@ -48,7 +47,6 @@ std::optional<ArgListParts> collect_list(FormatContext& context, const SyntaxNod
       if (is_item_kind(kind)) {
         if (parts.parameters || (!parts.items.empty() && !comma_pending)) return std::nullopt;
         if (parts.items.empty()) first_item = item;
-        last_item = item;
         parts.items.push_back(format_node(context, item));
       } else if (kind == SyntaxKind::PARAMETERS && !in_collection) {
         if (parts.parameters || comma_pending) return std::nullopt;
@@ -73,7 +71,7 @@ std::optional<ArgListParts> collect_list(FormatContext& context, const SyntaxNod
       return std::nullopt;
     }
   }
-  if (!opener || !closer || (last_item && !parts.parameters && ends_open(*last_item))) return std::nullopt;
+  if (!opener || !closer) return std::nullopt;
   // Only a list of one item may hug it.
   parts.single_huggable =
       parts.items.size() == 1 && is_huggable_item(*first_item) && !(in_collection && is_collection_item(*first_item));
@@ -113,7 +111,6 @@ std::optional<ParameterParts> collect_parameters(FormatContext& context, const S
     }
   }
   if (!semicolon || parts.parameters.empty()) return std::nullopt;
-  if (std::optional<SyntaxNode> last = last_argument(node); last && ends_open(*last)) return std::nullopt;
   return parts;
 }
 

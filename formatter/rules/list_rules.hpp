@@ -47,15 +47,14 @@ struct ArgListParts {
 };
 
 // Whether the rightmost path down from `node` ends in a construct left open:
-// a block without its `end` (`f(begin x)`) or junk the parser could not
-// place. What the layout writes after such an item (a comma, a line break
-// before the closer) lands inside it on the next pass, so a list or
-// parenthesis ending in one is kept as written.
+// a block without its `end` (`(begin x)`) or junk the parser could not
+// place. A line break that a layout writes after it, before a closer, takes
+// the closer into it on the next pass.
 bool ends_open(const syntax::SyntaxNode& node);
 
 // None for any other shape: a comma before the first item or doubled, an
 // item without a comma before it or after the parameters, a stray token or
-// node, a missing bracket, a last item that ends open.
+// node, a missing bracket.
 std::optional<ArgListParts> collect_arg_list(FormatContext& context, const syntax::SyntaxNode& node);
 
 struct ParameterParts {

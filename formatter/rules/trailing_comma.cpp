@@ -50,6 +50,11 @@ bool ends_in_its_own_closer(const SyntaxNode& node) {
   return false;
 }
 
+// On the rightmost path down from an item, where a construct was left
+// open: a block reached there has no `end` after it, and junk the parser
+// could not place ends what it could not close.
+bool opens_no_further(SyntaxKind kind) { return kind == SyntaxKind::BLOCK || kind == SyntaxKind::ERROR; }
+
 // The operator kinds that may be called as `+(x,)`: every operator but
 // "...", "?" and "'".
 bool is_callable_operator(SyntaxKind kind) {
@@ -63,8 +68,7 @@ bool is_callable_operator(SyntaxKind kind) {
 
 bool ends_open(const SyntaxNode& node) {
   for (SyntaxNode current = node; current; current = current.last_child()) {
-    // A block reached here has no `end` after it.
-    if (current.kind() == SyntaxKind::BLOCK || current.kind() == SyntaxKind::ERROR) return true;
+    if (opens_no_further(current.kind())) return true;
     if (ends_in_its_own_closer(current)) return false;
   }
   return false;
@@ -78,7 +82,8 @@ bool forbids_trailing_comma(const SyntaxNode& node) {
   SyntaxNode current = *last;
   while (true) {
     if (current.kind() == SyntaxKind::MACRO_CALL && macro_call_takes_a_comma(current)) return true;
-    if (takes_a_comma(current.kind())) return true;
+    // A construct left open (`f(begin x`, `f(module x`) would take the comma in.
+    if (takes_a_comma(current.kind()) || opens_no_further(current.kind())) return true;
     if (ends_in_its_own_closer(current)) return false;
     current = current.last_child();
     if (!current) return false;
