@@ -44,7 +44,7 @@ void check_fixed_point(const Case& c) {
 // (`@m [a]` as `@m[a]`), where it ends the call and may take the comma; the
 // call judged as written gained that comma only on the second pass.
 // clang-format off
-const Case MACRO_CALL_CASES[] = {
+const Case LAST_ITEM_CASES[] = {
     {"m = SDiagonal(@SVector [11+0im, 12+0im, 13+0im, 14+0im])", 60,
      "m = SDiagonal(\n    @SVector[11 + 0im, 12 + 0im, 13 + 0im, 14 + 0im],\n)\n"},
     {"foo(x, @SVector [aaaaaaaaaaa, bbbbbbbbbbbb, cccccccccccc, dddddddddddd, eeeeeeeeeeee, ffffffffffff])", 92,
@@ -67,11 +67,15 @@ const Case MACRO_CALL_CASES[] = {
     {"f(xxxxxxxx, @m(y))", 16, "f(\n    xxxxxxxx,\n    @m(y),\n)\n"},
     {"f(xxxxxxxx, @m[y])", 16, "f(\n    xxxxxxxx,\n    @m[y],\n)\n"},
     {"f(xxxxxxxx, @m [y z])", 16, "f(\n    xxxxxxxx,\n    @m [y z]\n)\n"},
+    // An import takes a comma after it into its list of names, as `return`
+    // takes it into its value.
+    {"e(import)", 1, "e(\n    import\n)\n"},
+    {"f(xxxxxxxx, using A, B)", 1, "f(\n    xxxxxxxx,\n    using A,\n        B\n)\n"},
 };
 // clang-format on
 
-TEST(FormatFixedPoint, MacroCallsAsLastItems) {
-  for (const Case& c : MACRO_CALL_CASES) check_fixed_point(c);
+TEST(FormatFixedPoint, LastItemsThatTakeACommaIn) {
+  for (const Case& c : LAST_ITEM_CASES) check_fixed_point(c);
 }
 
 // A `where` clause after a signature keeps its bounds as one flat `{...}`
@@ -155,8 +159,11 @@ const GarbageCase GARBAGE_CASES[] = {
     {"t(if)\x00\x00)"sv, 1},
     {"a(typegroup \"\"g))", 1},
     {"(\x00do\n4)))"sv, 0},
-    // The text ends inside a literal: a final line break would join it.
+    // The text ends inside a literal or comment: what follows its last token
+    // would join it.
     {"\"$(.:", 7},
+    {"(;#\n\"", 8},
+    {"(;\n#=", 92},
 };
 // clang-format on
 
