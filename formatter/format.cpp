@@ -24,11 +24,41 @@ bool starts_with_byte_order_mark(const syntax::SyntaxNode& root) {
   return first && first.text().starts_with(BYTE_ORDER_MARK);
 }
 
+// In a text that ends inside a literal or comment left open, what the layout
+// writes after the last token lands inside it: the line break and
+// indentation before the closer of a list that is not there (`(;#⏎"`).
+void drop_blanks_after_last_token(std::string& printed, const syntax::SyntaxNode& root) {
+  syntax::SyntaxToken last = root.last_token();
+  if (!last || !final_line_break_changes_parse(root)) return;
+  while (!printed.ends_with(last.text()) && (printed.ends_with(' ') || printed.ends_with('\n'))) printed.pop_back();
+}
+
+// The passes a text with syntax errors gets, after its first, to settle.
+constexpr int SETTLING_PASSES = 3;
+
+// A text with syntax errors may parse otherwise once laid out (what a layout
+// writes after a construct left open can land inside it), so its formatted
+// text is formatted again until it stays the same: formatting the output
+// once more then changes nothing. A text that does not settle within a few
+// passes is kept as written, which formats to itself the same way.
+FormatResult settle(std::string_view text, std::string formatted, const FormatOptions& options) {
+  if (formatted == text) return formatted;
+  for (int pass = 0; pass < SETTLING_PASSES; ++pass) {
+    syntax::ParseResult parsed = syntax::parse_source(formatted);
+    FormatResult again = format_tree(parsed.root, options);
+    if (!again || *again == formatted) return again;
+    formatted = std::move(*again);
+  }
+  return std::string(text);
+}
+
 }  // namespace
 
 FormatResult format_source(std::string_view text, const FormatOptions& options) {
   syntax::ParseResult parsed = syntax::parse_source(text);
-  return format_tree(parsed.root, options);
+  FormatResult formatted = format_tree(parsed.root, options);
+  if (!formatted || parsed.errors.empty()) return formatted;
+  return settle(text, std::move(*formatted), options);
 }
 
 FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options) {
@@ -37,6 +67,7 @@ FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& op
   Doc doc = format_root(context, root);
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, 0);
   if (!printed) return FormatResult(std::unexpect, OutputTooLarge{});
+  drop_blanks_after_last_token(*printed, root);
   Expected<std::string, OutputTooLarge> ended =
       apply_line_ending(std::move(*printed), chosen_line_ending(options.line_ending, root));
   if (!ended) return FormatResult(std::unexpect, OutputTooLarge{});

@@ -16,7 +16,8 @@ namespace quelm::format {
 using FormatResult = Expected<std::string, FormatError>;
 
 // Parses `text` and formats the tree. Syntax errors do not stop it: what the
-// rules cannot lay out keeps its source text.
+// rules cannot lay out keeps its source text, and the text written is one
+// that formats to itself.
 FormatResult format_source(std::string_view text, const FormatOptions& options);
 
 // Formats only when the output provably keeps the program and its comments

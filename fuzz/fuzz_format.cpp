@@ -1,7 +1,8 @@
 // Fuzz target for the formatter: any valid UTF-8 text must format at any
 // option values without a crash, a hang or a sanitizer report. When the text
 // parses cleanly, its formatted text must parse cleanly too and format to
-// itself, and the safe mode must hand back the same text. Under `auto`, the
+// itself, and the safe mode must hand back the same text; when it does not,
+// what `format_source` writes must format to itself. Under `auto`, the
 // CRLF copy of a text without carriage returns formats to the CRLF copy of
 // its formatted text.
 //
@@ -83,10 +84,22 @@ void check_crlf_copy(std::string_view text, const FormatOptions& options, const 
   Expected<std::string, OutputTooLarge> crlf = apply_line_ending(std::string(text), "\r\n");
   Expected<std::string, OutputTooLarge> expected = apply_line_ending(formatted, "\r\n");
   if (!crlf || !expected) return;
-  FormatResult copy = format_source(*crlf, options);
+  // The layout alone, as the text itself was formatted.
+  FormatResult copy = format_tree(syntax::parse_source(*crlf).root, options);
   if (!copy) fail(options, "formatting the CRLF copy failed: " + format_error_message(copy.error()));
   if (*copy != *expected)
     fail(options, "the CRLF copy formats to another text than the CRLF copy of the formatted text");
+}
+
+// A text with syntax errors keeps the source of what does not parse, and
+// its formatted text may parse otherwise; but what `format_source` writes
+// for it formats to itself.
+void check_settles(std::string_view text, const FormatOptions& options) {
+  FormatResult written = format_source(text, options);
+  if (!written) fail(options, "formatting failed: " + format_error_message(written.error()));
+  FormatResult again = format_source(*written, options);
+  if (!again) fail(options, "formatting the formatted text failed: " + format_error_message(again.error()));
+  if (*again != *written) fail(options, "the text written for a text with syntax errors formats to another");
 }
 
 }  // namespace
@@ -106,7 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fail(options, "formatting failed: " + format_error_message(formatted.error()));
   }
   check_crlf_copy(text, options, *formatted);
-  if (!parsed.errors.empty()) return 0;
+  if (!parsed.errors.empty()) {
+    check_settles(text, options);
+    return 0;
+  }
 
   syntax::ParseResult reparsed = syntax::parse_source(*formatted);
   if (!reparsed.errors.empty()) fail(options, "the formatted text has a parse error " + first_error(reparsed));

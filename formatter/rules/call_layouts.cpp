@@ -132,7 +132,7 @@ std::optional<Doc> paren_layout(FormatContext& context, const SyntaxNode& node) 
       default: return std::nullopt;
     }
   }
-  if (!opener || !closer || !inner) return std::nullopt;
+  if (!opener || !closer || !inner || ends_open(*inner)) return std::nullopt;
   return parenthesized_layout(context.arena, format_node(context, *inner));
 }
 

@@ -53,4 +53,10 @@ Doc format_parameters(FormatContext& context, const syntax::SyntaxNode& node);
 // breaks before each argument, a sole vector or braces right after the name.
 Doc format_macro_call(FormatContext& context, const syntax::SyntaxNode& node);
 
+// Whether the macro call, as printed, takes its arguments without brackets
+// of its own, so that a comma after it would join them into a tuple: `@m x`,
+// `@m@n(x)`, `@m"x"(y)`, `@m [1] x`; not `@m(x)`, `@m[1]`, nor `@m [1]`,
+// printed `@m[1]`.
+bool macro_call_takes_a_comma(const syntax::SyntaxNode& node);
+
 }  // namespace quelm::format

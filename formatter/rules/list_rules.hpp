@@ -46,6 +46,12 @@ struct ArgListParts {
   bool trailing_comma = false;
 };
 
+// Whether the rightmost path down from `node` ends in a construct left open:
+// a block without its `end` (`(begin x)`) or junk the parser could not
+// place. A line break that a layout writes after it, before a closer, takes
+// the closer into it on the next pass.
+bool ends_open(const syntax::SyntaxNode& node);
+
 // None for any other shape: a comma before the first item or doubled, an
 // item without a comma before it or after the parameters, a stray token or
 // node, a missing bracket.

@@ -22,15 +22,18 @@ bool is_closing_token(SyntaxKind kind) {
          kind == SyntaxKind::STRING_SUFFIX;
 }
 
-// Whether a final line break would change what the text says: inside a
-// literal or block comment left open (`x = "a`, `#= a`, `'a`) it would land
-// inside it, and every pass would add one more; after a `:` that ends the
-// text (`x = !:`) it is read as whitespace after a quoting `:`.
+}  // namespace
+
+// Inside a literal or block comment left open (`x = "a`, `#= a`, `'a`) a
+// final line break would land inside it, and every pass would add one more
+// (also where an operator of an open interpolation ends the text, `"$(a:`);
+// after a `:` that ends the text (`x = !:`) it is read as whitespace after a
+// quoting `:`.
 bool final_line_break_changes_parse(const syntax::SyntaxNode& root) {
   syntax::SyntaxToken last = root.last_token();
   if (!last) return false;
   SyntaxKind kind = last.kind();
-  if (kind == SyntaxKind::COLON) return last.parent().kind() == SyntaxKind::OPERATOR_ATOM;
+  if (kind == SyntaxKind::COLON && last.parent().kind() == SyntaxKind::OPERATOR_ATOM) return true;
   // A literal's opening or content ends the text also where the parser left
   // it bare after a statement (`global ``````` and a "`", `global A o"b`).
   if (kind == SyntaxKind::STRING_DELIM_OPEN || kind == SyntaxKind::CMD_DELIM_OPEN ||
@@ -42,8 +45,6 @@ bool final_line_break_changes_parse(const syntax::SyntaxNode& root) {
     if (is_literal_kind(node.kind()) && !is_closing_token(node.last_token().kind())) return true;
   return false;
 }
-
-}  // namespace
 
 Doc format_root(FormatContext& context, const syntax::SyntaxNode& root) {
   if (root.kind() != syntax::SyntaxKind::ROOT) return format_node(context, root);

@@ -26,4 +26,9 @@ Doc format_toplevel_semicolon(FormatContext& context, const syntax::SyntaxNode& 
 // in a row, one final line break; the empty text for a blank file.
 Doc format_root(FormatContext& context, const syntax::SyntaxNode& root);
 
+// Whether the text ends inside a literal or block comment left open, or
+// after a bare `:`, so that anything written after its last token, a final
+// line break included, changes what it says.
+bool final_line_break_changes_parse(const syntax::SyntaxNode& root);
+
 }  // namespace quelm::format

@@ -1,3 +1,4 @@
+#include "formatter/rules/call_rules.hpp"
 #include "formatter/rules/list_rules.hpp"
 #include "syntax/kinds.hpp"
 
@@ -9,29 +10,15 @@ using syntax::SyntaxNode;
 
 namespace {
 
-// A macro call whose arguments follow its name after a space: `@m x`. A
-// comma after it would add an argument to the macro call.
-bool is_spaced_macro_call(const SyntaxNode& node) {
-  bool spaced = false;
-  bool named = false;
-  for (const SyntaxElement& child : node.children_with_tokens()) {
-    if (child.is_token()) {
-      spaced = spaced || child.kind() == SyntaxKind::WHITESPACE || child.kind() == SyntaxKind::NEWLINE;
-      continue;
-    }
-    if (!named && child.kind() == SyntaxKind::MACRO_NAME) {
-      named = true;
-    } else if (named && spaced) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The statements that take everything up to the end of their line, and the
-// generator, which a comma would turn into a tuple of a generator.
+// The statements that take everything up to the end of their line (an
+// import's list of names among them), and the generator, which a comma
+// would turn into a tuple of a generator.
 bool takes_a_comma(SyntaxKind kind) {
   switch (kind) {
+    case SyntaxKind::IMPORT_STMT:
+    case SyntaxKind::USING_STMT:
+    case SyntaxKind::EXPORT_STMT:
+    case SyntaxKind::PUBLIC_STMT:
     case SyntaxKind::RETURN_EXPR:
     case SyntaxKind::BREAK_EXPR:
     case SyntaxKind::CONTINUE_EXPR:
@@ -63,6 +50,11 @@ bool ends_in_its_own_closer(const SyntaxNode& node) {
   return false;
 }
 
+// On the rightmost path down from an item, where a construct was left
+// open: a block reached there has no `end` after it, and junk the parser
+// could not place ends what it could not close.
+bool opens_no_further(SyntaxKind kind) { return kind == SyntaxKind::BLOCK || kind == SyntaxKind::ERROR; }
+
 // The operator kinds that may be called as `+(x,)`: every operator but
 // "...", "?" and "'".
 bool is_callable_operator(SyntaxKind kind) {
@@ -74,6 +66,14 @@ bool is_callable_operator(SyntaxKind kind) {
 
 }  // namespace
 
+bool ends_open(const SyntaxNode& node) {
+  for (SyntaxNode current = node; current; current = current.last_child()) {
+    if (opens_no_further(current.kind())) return true;
+    if (ends_in_its_own_closer(current)) return false;
+  }
+  return false;
+}
+
 bool forbids_trailing_comma(const SyntaxNode& node) {
   std::optional<SyntaxNode> last = last_argument(node);
   if (!last) return false;
@@ -81,8 +81,9 @@ bool forbids_trailing_comma(const SyntaxNode& node) {
   // deep as it is long.
   SyntaxNode current = *last;
   while (true) {
-    if (current.kind() == SyntaxKind::MACRO_CALL && is_spaced_macro_call(current)) return true;
-    if (takes_a_comma(current.kind())) return true;
+    if (current.kind() == SyntaxKind::MACRO_CALL && macro_call_takes_a_comma(current)) return true;
+    // A construct left open (`f(begin x`, `f(module x`) would take the comma in.
+    if (takes_a_comma(current.kind()) || opens_no_further(current.kind())) return true;
     if (ends_in_its_own_closer(current)) return false;
     current = current.last_child();
     if (!current) return false;

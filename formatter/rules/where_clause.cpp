@@ -3,6 +3,7 @@
 
 #include "formatter/core/flat_text.hpp"
 #include "formatter/rules/iteration_rules.hpp"
+#include "formatter/rules/list_rules.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/kinds.hpp"
 
@@ -60,22 +61,48 @@ std::optional<SyntaxNode> first_child_node(const SyntaxNode& node) {
   return child;
 }
 
-// What ends the signature's last line before the bounds: ") where " after a
-// call, ")::T where " after a call with a return type; none after anything
-// else.
-std::optional<Doc> signature_closing(FormatContext& context, const SyntaxNode& left) {
+// A signature whose last line starts with its call's closing parenthesis:
+// the signature laid out so that only the call's arguments may break, and
+// what that line holds before the bounds.
+struct SignatureLine {
+  Doc signature;
+  // ") where " after a call, ")::T where " after a call with a return type,
+  // ") where {T} where " after a clause that keeps its bounds on that line.
+  Doc closing;
+};
+
+// None after anything but a call, a call with a return type or such a clause.
+std::optional<SignatureLine> signature_line(FormatContext& context, const SyntaxNode& left) {
   DocArena& arena = context.arena;
-  if (left.kind() == SyntaxKind::CALL_EXPR) return arena.text(") where ");
+  if (left.kind() == SyntaxKind::CALL_EXPR) return SignatureLine{format_node(context, left), arena.text(") where ")};
+  if (left.kind() == SyntaxKind::WHERE_EXPR) {
+    // A clause with a closing line is laid out as a ProbeOr whose probe is
+    // that line: `f(x) where {T} where {S}` holds both on it.
+    Doc inner = format_node(context, left);
+    if (arena.tag(inner) != DocTag::ProbeOr) return std::nullopt;
+    return SignatureLine{inner, arena.concat({Doc{arena.entry(inner).c}, arena.text(" where ")})};
+  }
   if (left.kind() != SyntaxKind::TYPE_ANNOTATION) return std::nullopt;
   std::optional<SyntaxNode> call = first_child_node(left);
   if (!call || call->kind() != SyntaxKind::CALL_EXPR) return std::nullopt;
+  Doc call_doc = format_node(context, *call);
   std::optional<std::string> whole = flat_text(arena, format_node(context, left));
-  std::optional<std::string> callee = flat_text(arena, format_node(context, *call));
+  std::optional<std::string> callee = flat_text(arena, call_doc);
   if (!whole || !callee || !whole->starts_with(*callee)) return std::nullopt;
-  std::string closing = ")";
-  closing.append(*whole, callee->size());
-  closing += " where ";
-  return arena.owned_text(std::move(closing));
+  // The return type stays whole on the closing line: `)::Vector{T} where`,
+  // never `::Vector{` with the arguments on the first line.
+  std::string return_type = whole->substr(callee->size());
+  std::string closing = ")" + return_type + " where ";
+  return SignatureLine{arena.concat({call_doc, arena.owned_text(std::move(return_type))}),
+                       arena.owned_text(std::move(closing))};
+}
+
+// The braces of one bound, flat when they fit the rest of the line, else
+// the bound on a line of its own, never broken inside while it fits there.
+// No comma after it: `{T,}` is not `{T}`.
+Doc one_bound_per_line(FormatContext& context, const SyntaxNode& bound) {
+  Doc item = format_node(context, bound);
+  return context.arena.group(broken_list(context.arena, "{", std::span<const Doc>(&item, 1), "}", DocArena::EMPTY));
 }
 
 }  // namespace
@@ -102,22 +129,37 @@ Doc format_where(FormatContext& context, const SyntaxNode& node) {
   // Junk kept by the parser is never put in braces of ours.
   if (kind == SyntaxKind::ERROR) return format_verbatim(context, node);
   Doc head = arena.concat({format_node(context, *left), arena.text(" where ")});
-  if (kind != SyntaxKind::BRACES && kind != SyntaxKind::BRACESCAT_EXPR && kind != SyntaxKind::BRACES_COMPREHENSION) {
+  std::vector<SyntaxNode> listed;
+  if (kind == SyntaxKind::BRACES) {
+    std::optional<std::vector<SyntaxNode>> in_braces = listed_bounds(*bounds);
+    if (!in_braces) return arena.concat({head, format_node(context, *bounds)});
+    listed = std::move(*in_braces);
+  } else if (kind == SyntaxKind::BRACESCAT_EXPR || kind == SyntaxKind::BRACES_COMPREHENSION) {
+    return arena.concat({head, format_node(context, *bounds)});
+  } else {
     // A bare bound gets its braces: `where T` as `where {T}`.
-    return arena.concat({head, braced(context, std::span<const SyntaxNode>(&*bounds, 1))});
+    listed.push_back(*bounds);
   }
-  Doc own_layout = arena.concat({head, format_node(context, *bounds)});
-  if (kind != SyntaxKind::BRACES) return own_layout;
-  std::optional<std::vector<SyntaxNode>> listed = listed_bounds(*bounds);
-  if (!listed) return own_layout;
-  Doc flat_braces = braced(context, *listed);
-  if (listed->size() == 1) return arena.concat({head, flat_braces});
-  // Several bounds stay one flat `{T, S}` while the line that starts with
-  // the signature's closing parenthesis holds them, however the arguments
-  // before it broke.
-  std::optional<Doc> closing = signature_closing(context, *left);
-  if (!closing) return own_layout;
-  return arena.probe_or(arena.concat({head, flat_braces}), own_layout, arena.concat({*closing, flat_braces}));
+  // The bounds stay one flat `{T, S}` while the line that starts with the
+  // signature's closing parenthesis holds them, and the arguments break
+  // before they do:
+  //
+  //   function induced_subgraph(
+  //       g::T,
+  //       vlist::AbstractVector{U},
+  //   ) where {T <: AbstractGraph, U <: Integer}
+  //
+  // Measured as one text, since a break inside a bound (`U <:` at the end
+  // of a line) would otherwise let the arguments stay on the first line.
+  // Without such a line the braces' own layout decides alone.
+  Doc own_layout = listed.size() == 1 ? one_bound_per_line(context, listed[0]) : format_node(context, *bounds);
+  std::optional<SignatureLine> line = signature_line(context, *left);
+  std::optional<std::string> flat = line ? flat_text(arena, braced(context, listed)) : std::nullopt;
+  if (!flat) return arena.concat({head, own_layout});
+  Doc flat_braces = arena.owned_text(std::move(*flat));
+  Doc where_text = arena.text(" where ");
+  return arena.probe_or(arena.concat({line->signature, where_text, flat_braces}), arena.concat({head, own_layout}),
+                        arena.concat({line->closing, flat_braces}));
 }
 
 }  // namespace quelm::format
