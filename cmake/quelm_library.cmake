@@ -24,6 +24,9 @@ function(quelm_library name folder)
   if(QUELM_UNITY_BUILD)
     quelm_unity_groups(${name} ${sources})
   endif()
+  if(QUELM_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM quelm_pch)
+  endif()
 
   set(public "${CMAKE_BINARY_DIR}/include/public/${name}")
   file(REMOVE_RECURSE "${public}")
@@ -81,4 +84,20 @@ function(quelm_unity_groups name)
     set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "${name}_${batch}")
     math(EXPR index "${index} + 1")
   endforeach()
+endfunction()
+
+# The standard and fmt headers nearly every source reads, parsed once for all
+# libraries: one precompiled header, built by a target of its own that has no
+# compile definitions a library lacks (gcc uses a header only where every
+# definition it was built with holds). A header of each library's own would
+# cost more to build than it saves, and one with nlohmann's JSON for the
+# libraries that speak it saved nothing measurable.
+set(QUELM_PCH_HEADERS <algorithm> <array> <cstdint> <expected> <filesystem> <functional> <map>
+  <memory> <optional> <span> <string> <string_view> <unordered_map> <utility> <variant> <vector>
+  <fmt/format.h>)
+function(quelm_precompiled_header_target)
+  file(WRITE "${CMAKE_BINARY_DIR}/quelm_pch_empty.cpp" "")
+  add_library(quelm_pch OBJECT "${CMAKE_BINARY_DIR}/quelm_pch_empty.cpp")
+  target_link_libraries(quelm_pch PRIVATE fmt::fmt)
+  target_precompile_headers(quelm_pch PRIVATE ${QUELM_PCH_HEADERS})
 endfunction()
