@@ -1,4 +1,4 @@
-# quelm_library(NAME FOLDER [PUBLIC_TREE] [DEPENDS targets...] [PRIVATE targets...])
+# quelm_library(NAME FOLDER [PUBLIC_TREE] [FILE_BY_FILE] [DEPENDS targets...] [PRIVATE targets...])
 #
 # One static library from every .cpp under FOLDER. Its headers are included
 # as "<leaf>/<file>.hpp", where <leaf> is the folder's last name
@@ -13,16 +13,24 @@
 # separate features (src/ide) whose families keep their headers in
 # subfolders, every one of them meant for its callers.
 # A library that is not among DEPENDS has no include root here at all, so an
-# include against the layering fails to compile.
+# include against the layering fails to compile. A FILE_BY_FILE library
+# compiles each file on its own and without the precompiled header in every
+# build, exactly as a developer's build does: batched, the parser and the
+# formatter ran 3 to 5% slower (gcc inlines differently across the files of
+# a batch), and over the precompiled header gcc 12 warned falsely about
+# string copies in them.
 function(quelm_library name folder)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "PUBLIC_TREE" "" "DEPENDS;PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "PUBLIC_TREE;FILE_BY_FILE" "" "DEPENDS;PRIVATE")
   set(dir "${PROJECT_SOURCE_DIR}/${folder}")
   get_filename_component(leaf "${folder}" NAME)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   file(GLOB headers CONFIGURE_DEPENDS "${dir}/*.hpp" "${dir}/*.def")
   add_library(${name} STATIC ${sources})
-  if(QUELM_UNITY_BUILD)
+  if(QUELM_UNITY_BUILD AND NOT ARG_FILE_BY_FILE)
     quelm_unity_groups(${name} ${sources})
+  endif()
+  if(QUELM_PRECOMPILED_HEADERS AND NOT ARG_FILE_BY_FILE)
+    target_precompile_headers(${name} REUSE_FROM quelm_pch)
   endif()
 
   set(public "${CMAKE_BINARY_DIR}/include/public/${name}")
@@ -81,4 +89,20 @@ function(quelm_unity_groups name)
     set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "${name}_${batch}")
     math(EXPR index "${index} + 1")
   endforeach()
+endfunction()
+
+# The standard and fmt headers nearly every source reads, parsed once for all
+# libraries: one precompiled header, built by a target of its own that has no
+# compile definitions a library lacks (gcc uses a header only where every
+# definition it was built with holds). A header of each library's own would
+# cost more to build than it saves, and one with nlohmann's JSON for the
+# libraries that speak it saved nothing measurable.
+set(QUELM_PCH_HEADERS <algorithm> <array> <cstdint> <expected> <filesystem> <functional> <map>
+  <memory> <optional> <span> <string> <string_view> <unordered_map> <utility> <variant> <vector>
+  <fmt/format.h>)
+function(quelm_precompiled_header_target)
+  file(WRITE "${CMAKE_BINARY_DIR}/quelm_pch_empty.cpp" "")
+  add_library(quelm_pch OBJECT "${CMAKE_BINARY_DIR}/quelm_pch_empty.cpp")
+  target_link_libraries(quelm_pch PRIVATE fmt::fmt)
+  target_precompile_headers(quelm_pch PRIVATE ${QUELM_PCH_HEADERS})
 endfunction()

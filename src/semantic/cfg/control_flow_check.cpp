@@ -64,7 +64,7 @@ std::vector<std::string> check_control_flow(const FileControlFlow& flow, const s
   }
   if (!std::is_sorted(flow.unreachable.begin(), flow.unreachable.end()) ||
       std::adjacent_find(flow.unreachable.begin(), flow.unreachable.end()) != flow.unreachable.end())
-    failures.push_back("unreachable ranges not sorted and distinct");
+    failures.emplace_back("unreachable ranges not sorted and distinct");
   if (flow.unreachable.empty()) return failures;
   std::vector<StatementRange> statements = statement_ranges(root);
   for (const StatementRange& range : flow.unreachable)
