@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/result.hpp"
 #include "semantic/summary_includes.hpp"
@@ -18,6 +19,9 @@ class DiskIncludeFiles final : public semantic::IncludeFiles {
   std::filesystem::path visit_key(const std::filesystem::path& path) const override;
   // Anything but a regular file (or a link to one) fails with "not a regular file".
   Result<std::string> read(const std::filesystem::path& path) const override;
+  // Entries that cannot be read are passed over; links are not followed
+  // into folders, so a link cycle ends.
+  std::vector<std::filesystem::path> julia_files_below(const std::filesystem::path& folder) const override;
 };
 
 }  // namespace quelm::env

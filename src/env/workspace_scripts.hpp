@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace quelm::env {
@@ -25,8 +26,14 @@ struct WorkspaceScripts {
 };
 
 // The scripts of each folder that exist as regular files, and what their
-// includes reach (regular files only). Files are parsed for their include
-// calls and nothing more. Runs on a large stack.
-WorkspaceScripts discover_workspace_scripts(std::span<const std::filesystem::path> project_dirs);
+// includes reach (regular files only). A folder with a file that holds a
+// computed include (`for t in tests include(t) end`) gives each of its
+// `.jl` files as a script; so does every other `.jl` file of the folders,
+// outside their `src/`, that loads one of `packages` (`using P`, `import P`,
+// `using P: x`): tests, tutorials, examples and the package extensions of
+// `ext/`. Files are parsed for their include calls and
+// imports and nothing more. Runs on a large stack.
+WorkspaceScripts discover_workspace_scripts(std::span<const std::filesystem::path> project_dirs,
+                                            std::span<const std::string> packages = {});
 
 }  // namespace quelm::env

@@ -13,5 +13,5 @@ TEST(Cli, PrintsVersion) {
 // Cache files of another program version are never read.
 TEST(Cli, LibraryCacheIsStampedWithTheVersion) {
   EXPECT_EQ(quelm::env::cache_stamp(), "quelm@" QUELM_VERSION);
-  EXPECT_EQ(quelm::env::versioned_cache_dir_name(), "v5-" QUELM_VERSION);
+  EXPECT_EQ(quelm::env::versioned_cache_dir_name(), "v6-" QUELM_VERSION);
 }

@@ -129,7 +129,7 @@ class IndexLoader {
   // The scripts again; sent only when they changed, so that saving a test
   // file whose includes stay the same costs the analysis nothing.
   Next rediscover_scripts() {
-    env::WorkspaceScripts scripts = env::discover_workspace_scripts(script_dirs_);
+    env::WorkspaceScripts scripts = env::discover_workspace_scripts(script_dirs_, script_packages_);
     if (scripts == scripts_) return Next::Wait;
     scripts_ = scripts;
     if (!start_.library.send(LibraryUpdate{LibraryUpdate::Scripts{std::move(scripts)}})) return Next::End;
@@ -193,7 +193,8 @@ class IndexLoader {
     env::LibraryIndex index = env::build_library_index(resolved.environments, cache_dir_, &pool_);
     script_dirs_.clear();
     if (!index.workspaces.empty()) script_dirs_ = project_dirs(resolved.environments);
-    scripts_ = env::discover_workspace_scripts(script_dirs_);
+    script_packages_ = index.workspaces;
+    scripts_ = env::discover_workspace_scripts(script_dirs_, script_packages_);
     index.scripts = scripts_;
     size_t count = index.packages.size();
     if (send_index(std::move(index)) == Next::End) return Next::End;
@@ -311,6 +312,8 @@ class IndexLoader {
   // The project folders whose scripts the last full pass read, and what
   // it or a later discovery found there.
   std::vector<fs::path> script_dirs_;
+  // The workspace packages, whose loading makes a file a script.
+  std::vector<std::string> script_packages_;
   env::WorkspaceScripts scripts_;
   std::vector<WatchedPackage> watched_;
   std::map<std::string, std::shared_ptr<const semantic::PackageSummary>, std::less<>> overrides_;

@@ -31,7 +31,7 @@ std::string hex_of(std::string_view bytes) {
 }
 
 std::string header() {
-  std::string out = bytes_of("05");
+  std::string out = bytes_of("06");
   out.push_back(static_cast<char>(cache_stamp().size()));
   out += cache_stamp();
   return out;
@@ -45,8 +45,8 @@ std::string encoded(const PackageSummary& summary) {
 
 // The empty summary's bytes after the header: the package name, then the
 // root module's name, bare flag, location (3), docstring, 8 lists; then files,
-// includes and issues.
-constexpr size_t EMPTY_BODY = 18;
+// includes, issues, the files of computed includes and the dynamic modules.
+constexpr size_t EMPTY_BODY = 20;
 // Where the root's location and its list of types start in those bytes.
 constexpr size_t ROOT_LOCATION = 3;
 constexpr size_t ROOT_TYPES = 9;
@@ -125,6 +125,8 @@ PackageSummary rich_summary() {
   summary.issues = {MissingEntry{"src/x.jl"}, ReadFailed{"src/y.jl", "Permission denied"},
                     AlreadyIncluded{"src/Rich.jl"}, UnresolvedInclude{"joinpath(a, b)", "src/Rich.jl"},
                     ParseErrors{"src/z.jl", uint64_t{1} << 40}};
+  summary.computed_files = {"src/dyn/a.jl", "src/dyn/ä.jl"};
+  summary.dynamic_modules = {{}, {"Inner", "Deeper"}};
   return summary;
 }
 
@@ -234,7 +236,7 @@ std::string nested_modules(size_t depth) {
   for (size_t i = 0; i < depth; ++i) out += module_head + bytes_of("01");
   out += module_head + bytes_of("00");
   for (size_t i = 0; i <= depth; ++i) out += std::string(2, '\0');
-  return out + std::string(3, '\0');
+  return out + std::string(5, '\0');
 }
 
 // `depth` levels of type expressions: Curly of Curly ... of a Name, each

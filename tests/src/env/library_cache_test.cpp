@@ -74,7 +74,7 @@ TEST(LibraryCache, RootFromTheEnvironment) {
 TEST(LibraryCache, FileNames) {
   fs::path versioned = versioned_cache_dir("/c/index");
   EXPECT_EQ(versioned.parent_path(), "/c/index");
-  EXPECT_EQ(versioned.filename().string(), "v5-" + std::string(cache_stamp().substr(cache_stamp().find('@') + 1)));
+  EXPECT_EQ(versioned.filename().string(), "v6-" + std::string(cache_stamp().substr(cache_stamp().find('@') + 1)));
   std::optional<fs::path> path = cache_file_path(versioned, "Foo", "abc");
   ASSERT_TRUE(path);
   EXPECT_EQ(path->parent_path(), versioned / "Foo");
@@ -116,7 +116,7 @@ TEST(LibraryCache, DamagedOrForeignFilesMiss) {
   EXPECT_FALSE(read_cache_file(dir, "Foo", "abc")) << "empty";
 
   std::string other_format = bytes;
-  other_format[0] = 6;
+  other_format[0] = 7;
   write_bytes(path, other_format);
   EXPECT_FALSE(read_cache_file(dir, "Foo", "abc")) << "other format number";
 
