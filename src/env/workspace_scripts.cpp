@@ -9,10 +9,8 @@
 #include "env/disk_include_files.hpp"
 #include "semantic/computed_includes.hpp"
 #include "semantic/include_calls.hpp"
-#include "syntax/accessors.hpp"
 #include "syntax/parse.hpp"
 #include "text/path.hpp"
-#include "tree/green_walk.hpp"
 
 namespace quelm::env {
 namespace fs = std::filesystem;
@@ -38,26 +36,40 @@ bool path_below(const fs::path& path, const fs::path& dir) {
   return dir_end == dir.end();
 }
 
-// The first name of each `using`/`import` path of the tree: `P` of
-// `using P`, `import P.Sub` and `using P: x`; relative paths (`using .P`)
-// name no package.
-bool loads_any_of(const syntax::SyntaxNode& root, std::span<const std::string> packages) {
-  using syntax::SyntaxKind;
-  tree::SparseNodeWalk walk(root);
-  while (walk.next()) {
-    SyntaxKind kind = syntax::syntax_kind_from_raw(walk.kind());
-    if (kind != SyntaxKind::IMPORT_PATH) continue;
-    syntax::SyntaxNode path(walk.node());
-    syntax::SyntaxToken first = path.first_token();
-    if (!first || first.kind() != SyntaxKind::IDENT) continue;
-    syntax::SyntaxNode statement = path;
-    while (statement.parent() && statement.kind() != SyntaxKind::USING_STMT &&
-           statement.kind() != SyntaxKind::IMPORT_STMT)
-      statement = statement.parent();
-    // Only the path before a colon names the module loaded.
-    std::optional<syntax::SyntaxNode> first_path = syntax::children_of_kind(statement, SyntaxKind::IMPORT_PATH).next();
-    if (first_path && first_path->range().start != path.range().start) continue;
-    if (std::ranges::find(packages, first.text()) != packages.end()) return true;
+bool is_name_byte(char c) {
+  return c == '_' || c == '!' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether a line of the text begins (after blanks) with `using P`, `import P`
+// or `using P: x` (also `import P.Sub`, or `using Q, P`) for one of the
+// packages. A scan of lines, not a parse: a line inside a string or a block
+// comment may count, which only makes the file a script whose own uses
+// still resolve through its own imports.
+bool loads_any_of(std::string_view text, std::span<const std::string> packages) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos) continue;
+    line.remove_prefix(at);
+    size_t keyword = line.starts_with("using ") ? 6 : line.starts_with("import ") ? 7 : 0;
+    if (keyword == 0) continue;
+    line.remove_prefix(keyword);
+    // The modules loaded stand before a colon, separated by commas.
+    line = line.substr(0, line.find(':'));
+    for (size_t i = 0; i < line.size();) {
+      while (i < line.size() && !is_name_byte(line[i]) && line[i] != '.') ++i;
+      size_t name_start = i;
+      while (i < line.size() && is_name_byte(line[i])) ++i;
+      std::string_view name = line.substr(name_start, i - name_start);
+      bool relative = name_start > 0 && line[name_start - 1] == '.';
+      if (!relative && std::ranges::find(packages, name) != packages.end()) return true;
+      // Past the rest of this path (`P.Sub`) to the next comma.
+      while (i < line.size() && line[i] != ',') ++i;
+    }
   }
   return false;
 }
@@ -126,7 +138,7 @@ WorkspaceScripts discover_workspace_scripts(std::span<const fs::path> project_di
   // A file that a computed include of a script may bring in
   // (`for t in tests include(t) end`), or that loads a workspace package,
   // is a script of its own; then what it reaches is walked in turn.
-  for (;;) {
+  while (!packages.empty()) {
     std::vector<fs::path> added;
     for (const fs::path& folder : walk.take_computed_folders())
       for (fs::path& file : DiskIncludeFiles().julia_files_below(folder))
@@ -135,9 +147,7 @@ WorkspaceScripts discover_workspace_scripts(std::span<const fs::path> project_di
       for (const fs::path& file : candidates) {
         if (walk.reached(file)) continue;
         Result<std::string> text = read_regular_text_file(file);
-        if (!text || (text->find("using") == std::string::npos && text->find("import") == std::string::npos))
-          continue;
-        if (loads_any_of(syntax::parse_source(*text).root, packages)) added.push_back(file);
+        if (text && loads_any_of(*text, packages)) added.push_back(file);
       }
       candidates.clear();
     }

@@ -26,9 +26,10 @@ struct WorkspaceScripts {
 };
 
 // The scripts of each folder that exist as regular files, and what their
-// includes reach (regular files only). A folder with a file that holds a
-// computed include (`for t in tests include(t) end`) gives each of its
-// `.jl` files as a script; so does every other `.jl` file of the folders,
+// includes reach (regular files only). With `packages`, a folder with a
+// file that holds a computed include (`for t in tests include(t) end`) gives
+// each of its `.jl` files as a script; so does every other `.jl` file of the
+// folders,
 // outside their `src/`, that loads one of `packages` (`using P`, `import P`,
 // `using P: x`): tests, tutorials, examples and the package extensions of
 // `ext/`. Files are parsed for their include calls and

@@ -81,8 +81,8 @@ struct IncludeWalk {
   // The walked files that no static include reaches, taken in for a
   // computed include (relative to the root, sorted), and the modules whose
   // files are not all known (see PackageSummary).
-  std::vector<std::filesystem::path> computed_files;
-  std::vector<std::vector<std::string>> dynamic_modules;
+  std::vector<std::filesystem::path> computed_files = {};
+  std::vector<std::vector<std::string>> dynamic_modules = {};
 };
 
 // One harvested package: its root module named as the package, and what the
@@ -96,11 +96,11 @@ struct PackageSummary {
   // Files below `src/` that no static include reaches, in a package whose
   // files hold a computed include (`for f in fs include(f) end`): taken to
   // be what it includes, in its module (relative to the root, sorted).
-  std::vector<std::filesystem::path> computed_files;
+  std::vector<std::filesystem::path> computed_files = {};
   // The modules (below the root module; {} for the root) that a computed
   // include adds files to: their names, and those of modules inside them,
   // are not all known. Sorted, each once.
-  std::vector<std::vector<std::string>> dynamic_modules;
+  std::vector<std::vector<std::string>> dynamic_modules = {};
   friend bool operator==(const PackageSummary&, const PackageSummary&) = default;
 };
 

@@ -42,6 +42,7 @@ std::optional<std::pair<std::string, uint64_t>> AnalysisThread::in_flight() cons
 }
 
 void AnalysisThread::queue_document_update(DocumentUpdate update) {
+  relink_if_includes_changed(update);
   note_script_document(update);
   last_updated_ = update.uri;
   auto found = pending_.find(update.uri);

@@ -76,6 +76,8 @@ struct AnalysisInputs {
   // The workspace roots of the handshake, whose Julia files the database
   // keeps once an index is installed.
   std::vector<std::filesystem::path> roots;
+  // To the index loader: an open document's include calls changed.
+  Sender<ReindexRequest> reindex = {};
 };
 
 // What the thread's state sends and how.
@@ -86,6 +88,7 @@ struct AnalysisEnds {
   text::PositionEncoding encoding = text::PositionEncoding::Utf16;
   bool push_diagnostics = true;
   std::shared_ptr<const LintStep> lint_step;
+  Sender<ReindexRequest> reindex = {};
 };
 
 // The thread's state with one operation per phase; the loop calls them, and
@@ -149,6 +152,9 @@ class AnalysisThread {
   void start_lint(std::string uri);
   void requeue_cancelled(DocumentUpdate update);
   void note_script_document(const DocumentUpdate& update);
+  // Asks the index loader to read the document's package again, with the
+  // open texts, when the update changes the document's include calls.
+  void relink_if_includes_changed(const DocumentUpdate& update);
   void forget_script_document(const std::filesystem::path& path);
   void update_script_entry_points();
   void install_parked_scripts();

@@ -117,3 +117,31 @@ test('computed includes, test loops, scripts and unlisted members: navigation, r
     await server.stop();
     box.remove();
   });
+
+// A file renamed on disk and its include changed in the includer's open
+// text, without a save: definition follows the include where it now leads.
+test('an include edited in an open document re-links before any save', { skip: s.skip }, async () => {
+  const box = s.sandbox('quelm-relink-');
+  const root = path.join(box.dir, 'Pk');
+  write(path.join(root, 'Project.toml'), 'name = "Pk"\nuuid = "11111111-2222-3333-4444-555555555555"\n');
+  write(path.join(root, 'src/Pk.jl'), 'module Pk\ninclude("a.jl")\nuse() = fa()\nend\n');
+  write(path.join(root, 'src/a.jl'), 'fa() = 1\n');
+  const server = await s.serve(box.env, box.dir, [root], { progress: true });
+  await server.indexed;
+  const includer = path.join(root, 'src/Pk.jl');
+  const text = fs.readFileSync(includer, 'utf8');
+  await server.open(s.uriOf(includer), text);
+  const definition = (ready) => s.askUntil(server, 'textDocument/definition',
+    { textDocument: { uri: s.uriOf(includer) }, position: positionOf(text, 'fa()') }, ready);
+  const uris = (answer) => [answer || []].flat().map((found) => found.uri);
+  assert.deepStrictEqual(uris(await definition((answer) => uris(answer).length > 0)),
+    [s.uriOf(path.join(root, 'src/a.jl'))]);
+  fs.renameSync(path.join(root, 'src/a.jl'), path.join(root, 'src/b.jl'));
+  await server.connection.sendNotification('workspace/didRenameFiles', { files: [{
+    oldUri: s.uriOf(path.join(root, 'src/a.jl')), newUri: s.uriOf(path.join(root, 'src/b.jl')) }] });
+  await server.replace(s.uriOf(includer), text.replace('"a.jl"', '"b.jl"'), 2);
+  const target = s.uriOf(path.join(root, 'src/b.jl'));
+  assert.deepStrictEqual(uris(await definition((answer) => uris(answer).includes(target))), [target]);
+  await server.stop();
+  box.remove();
+});
