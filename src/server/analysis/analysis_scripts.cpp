@@ -90,6 +90,7 @@ void AnalysisThread::relink_if_includes_changed(const DocumentUpdate& update) {
 // The document fell back to its file on disk.
 void AnalysisThread::forget_script_document(const fs::path& path) {
   fs::path normal = text::normalize_path(path);
+  std::erase_if(latest_, [&](const auto& entry) { return text::normalize_path(entry.second.path) == normal; });
   bool removed = scripts_.documents.erase(normal) > 0;
   if (!removed && !scripts_.script_files.contains(normal)) return;
   scripts_.entry_points = entry_point_union(scripts_.documents);

@@ -145,3 +145,34 @@ test('an include edited in an open document re-links before any save', { skip: s
   await server.stop();
   box.remove();
 });
+
+// A tree opened leaves first, its runner last with a text that includes one
+// more file than the runner on disk: the included file's diagnostics are
+// published again and end as `quelm lint` gives them for that text.
+test('any open order ends with the diagnostics of the texts shown', { skip: s.skip }, async () => {
+  const box = s.sandbox('quelm-open-order-');
+  const root = path.join(box.dir, 'Pk');
+  write(path.join(root, 'Project.toml'), 'name = "Pk"\nuuid = "11111111-2222-3333-4444-555555555555"\n');
+  write(path.join(root, 'src/Pk.jl'), 'module Pk\nend\n');
+  write(path.join(root, 'test/runtests.jl'), 'using Test\ninclude("a.jl")\n');
+  write(path.join(root, 'test/a.jl'), 'using Base.Iterators: flatten\n');
+  write(path.join(root, 'test/b.jl'), 'y = collect(flatten(1))\n');
+  const shown = 'using Test\ninclude("a.jl")\ninclude("b.jl")\n';
+  const server = await s.serve(box.env, box.dir, [root], { progress: true });
+  await server.indexed;
+  const file = (relative) => path.join(root, relative);
+  const a = s.uriOf(file('test/a.jl'));
+  for (const relative of ['test/b.jl', 'test/a.jl'])
+    await server.open(s.uriOf(file(relative)), fs.readFileSync(file(relative), 'utf8'));
+  const first = await server.publish(a);
+  assert.deepStrictEqual(first.diagnostics.map((d) => d.code), ['unused-import']);
+  await server.open(s.uriOf(file('test/runtests.jl')), shown);
+  const again = await server.publish(a, (p) => p !== first);
+  fs.writeFileSync(file('test/runtests.jl'), shown);
+  const lint = JSON.parse(s.runQuelm(['lint', '--output', 'json', file('test')], '', box.env, root).stdout);
+  assert.deepStrictEqual(again.diagnostics.map((d) => d.code),
+    lint.filter((finding) => path.resolve(root, finding.path) === file('test/a.jl')).map((finding) => finding.rule));
+  assert.deepStrictEqual(again.diagnostics, []);
+  await server.stop();
+  box.remove();
+});
