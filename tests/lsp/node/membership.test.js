@@ -166,13 +166,20 @@ test('any open order ends with the diagnostics of the texts shown', { skip: s.sk
     await server.open(s.uriOf(file(relative)), fs.readFileSync(file(relative), 'utf8'));
   const first = await server.publish(a);
   assert.deepStrictEqual(first.diagnostics.map((d) => d.code), ['unused-import']);
+  // What the command line gives a.jl with the runner's text as shown.
+  const copy = path.join(box.dir, 'copy');
+  fs.cpSync(root, copy, { recursive: true });
+  fs.writeFileSync(path.join(copy, 'test/runtests.jl'), shown);
+  const lint = JSON.parse(s.runQuelm(['lint', '--output', 'json', path.join(copy, 'test')], '', box.env, copy).stdout);
+  const expected = lint.filter((finding) => path.resolve(copy, finding.path) === path.join(copy, 'test/a.jl'))
+    .map((finding) => finding.rule);
+  assert.deepStrictEqual(expected, []);
+  const before = server.publishes(a).length;
   await server.open(s.uriOf(file('test/runtests.jl')), shown);
-  const again = await server.publish(a, (p) => p !== first);
-  fs.writeFileSync(file('test/runtests.jl'), shown);
-  const lint = JSON.parse(s.runQuelm(['lint', '--output', 'json', file('test')], '', box.env, root).stdout);
-  assert.deepStrictEqual(again.diagnostics.map((d) => d.code),
-    lint.filter((finding) => path.resolve(root, finding.path) === file('test/a.jl')).map((finding) => finding.rule));
-  assert.deepStrictEqual(again.diagnostics, []);
+  // Publishes of the lint before the runner arrived may still come first.
+  const again = await server.publish(a, (p) => server.publishes(a).indexOf(p) >= before &&
+    JSON.stringify(p.diagnostics.map((d) => d.code)) === JSON.stringify(expected));
+  assert.ok(again);
   await server.stop();
   box.remove();
 });
