@@ -54,7 +54,7 @@ bool holds_package_project(const fs::path& dir) {
 
 // Every folder below `root` (not the root itself) that holds a package
 // project, in sorted order. Hidden folders are passed over.
-std::vector<fs::path> package_folders_below(const fs::path& root) {
+std::vector<fs::path> package_folders_below(const fs::path& root, const std::set<fs::path>& seen) {
   std::vector<fs::path> found;
   std::error_code error;
   fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
@@ -67,8 +67,9 @@ std::vector<fs::path> package_folders_below(const fs::path& root) {
       continue;
     }
     if (it.depth() == 0 || !is_project_file_name(entry.filename())) continue;
-    fs::path dir = entry.parent_path();
-    if (holds_package_project(dir)) found.push_back(text::normalize_path(dir));
+    fs::path dir = text::normalize_path(entry.parent_path());
+    // A listed member is read once, as a member.
+    if (!seen.contains(dir) && holds_package_project(dir)) found.push_back(std::move(dir));
   }
   std::ranges::sort(found);
   found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -88,7 +89,7 @@ WorkspaceMembers workspace_members(const Environment& root) {
   while (!pending.empty() || !searched) {
     if (pending.empty()) {
       searched = true;
-      std::vector<fs::path> folders = package_folders_below(root.project_dir);
+      std::vector<fs::path> folders = package_folders_below(root.project_dir, seen);
       pending.insert(pending.end(), folders.begin(), folders.end());
       continue;
     }

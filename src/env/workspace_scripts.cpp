@@ -90,7 +90,7 @@ class ScriptWalk {
       for (semantic::IncludeEdge& edge :
            semantic::collect_include_calls(parse.root, semantic::including_directory(path)))
         if (edge.target) pending.push_back(std::move(*edge.target));
-      if (text->find("include") != std::string::npos && !semantic::collect_computed_includes(parse.root).empty())
+      if (semantic::may_hold_computed_include(*text) && !semantic::collect_computed_includes(parse.root).empty())
         computed_folders_.insert(path.parent_path());
       reached_.insert(std::move(path));
     }

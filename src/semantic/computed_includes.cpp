@@ -37,6 +37,25 @@ bool one_positional_argument(const SyntaxNode& call) {
 
 }  // namespace
 
+bool may_hold_computed_include(std::string_view text) {
+  constexpr std::string_view WORD = "include";
+  auto blank = [&](size_t at) { return at < text.size() && (text[at] == ' ' || text[at] == '\t'); };
+  for (size_t at = text.find(WORD); at != std::string_view::npos; at = text.find(WORD, at + 1)) {
+    size_t next = at + WORD.size();
+    while (blank(next)) ++next;
+    if (next >= text.size() || text[next] != '(') continue;
+    ++next;
+    while (blank(next)) ++next;
+    if (next >= text.size() || text[next] != '"') return true;
+    // `include("a$x.jl")` interpolates.
+    size_t close = text.find_first_of("\"\n", next + 1);
+    if (text.substr(next + 1, close == std::string_view::npos ? std::string_view::npos : close - next - 1)
+            .find('$') != std::string_view::npos)
+      return true;
+  }
+  return false;
+}
+
 std::vector<ComputedInclude> collect_computed_includes(const SyntaxNode& root) {
   std::vector<ComputedInclude> found;
   walk_with_enclosing_modules(root, [&](tree::SparseNodeWalk& walk, std::span<const Name> modules) {

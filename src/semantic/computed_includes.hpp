@@ -10,6 +10,7 @@
 // A plain call runs its file in the module where it stands; any other form
 // may name another module. Pure over the syntax tree.
 
+#include <string_view>
 #include <vector>
 
 #include "semantic/module_path.hpp"
@@ -21,6 +22,11 @@ struct ComputedInclude {
   ModulePath module_path;  // the enclosing modules, outermost first
   bool plain = false;      // `include(x)` with one positional argument
 };
+
+// Whether the text may hold one: some "include" followed, after blanks, by
+// "(" and then by anything but a string's quote, or by a string with a "$"
+// on its line. A scan of bytes that lets files without one skip the walk.
+bool may_hold_computed_include(std::string_view text);
 
 // In preorder; calls with a literal path (include calls proper) are left out.
 std::vector<ComputedInclude> collect_computed_includes(const syntax::SyntaxNode& root);

@@ -29,7 +29,7 @@ fs::path walked_path(const SummaryContext& context, const fs::path& path) {
 // counted from the root module: the package's own `module` is not one.
 void note_computed_includes(SummaryContext& context, const ModuleBuilder& module, const SyntaxNode& root,
                             std::string_view text) {
-  if (text.find("include") == std::string_view::npos) return;
+  if (!may_hold_computed_include(text)) return;
   for (ComputedInclude& site : collect_computed_includes(root)) {
     std::vector<std::string> path = context.module_path;
     bool at_root = path.empty();
