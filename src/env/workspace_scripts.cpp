@@ -138,11 +138,13 @@ WorkspaceScripts discover_workspace_scripts(std::span<const fs::path> project_di
   // A file that a computed include of a script may bring in
   // (`for t in tests include(t) end`), or that loads a workspace package,
   // is a script of its own; then what it reaches is walked in turn.
+  std::set<fs::path> computed;
   while (!packages.empty()) {
     std::vector<fs::path> added;
     for (const fs::path& folder : walk.take_computed_folders())
       for (fs::path& file : DiskIncludeFiles().julia_files_below(folder))
         if (!walk.reached(text::normalize_path(file))) added.push_back(text::normalize_path(file));
+    computed.insert(added.begin(), added.end());
     if (added.empty()) {
       for (const fs::path& file : candidates) {
         if (walk.reached(file)) continue;
@@ -159,6 +161,7 @@ WorkspaceScripts discover_workspace_scripts(std::span<const fs::path> project_di
     }
   }
   scripts.entries.assign(entries.begin(), entries.end());
+  scripts.computed.assign(computed.begin(), computed.end());
   scripts.files.assign(walk.reached_files().begin(), walk.reached_files().end());
   return scripts;
 }

@@ -21,6 +21,10 @@ struct WorkspaceScripts {
   // Every file the entries reach that could be read, the entries among
   // them; normalised, sorted, each once.
   std::vector<std::filesystem::path> files;
+  // The entries that only a computed include of a script may bring in
+  // (`for t in tests include(t) end`): what they see is not all known.
+  // Normalised, sorted.
+  std::vector<std::filesystem::path> computed = {};
 
   friend bool operator==(const WorkspaceScripts&, const WorkspaceScripts&) = default;
 };

@@ -61,6 +61,8 @@ LibraryContext index_library_context(const ProjectLibrary& library, const std::o
   if (!path) return context;
   if (std::optional<uint32_t> row = text::extension_owner_of_file(library.rows, *path))
     context.extension_of = library.rows[*row].name;
+  context.script_behind_computed_include =
+      std::ranges::binary_search(library.index.scripts.computed, text::normalize_path(*path));
   std::optional<text::OwningPackage> owner = text::owning_package_of_file(library.rows, *path);
   if (!owner) return context;
   auto package = library.index.packages.find(owner->name);

@@ -55,6 +55,10 @@ struct LibraryContext {
   // (or a file one includes), a module that loads the package and its weak
   // dependencies, which the library may not know. Empty otherwise.
   std::string extension_of = {};
+  // A script that only a computed include of another script may bring in
+  // (a test run by `for t in tests include(t) end`): it sees what its
+  // includer sees, which is not known.
+  bool script_behind_computed_include = false;
 };
 
 // The library index of a run with what each file's lint asks of it, made

@@ -252,7 +252,7 @@ bool LintContext::names_complete() const {
   return once(facts_->names_complete, [&] {
     if (library_.host == HostKind::Unavailable) return false;
     if (scripts_) return script_names_complete();
-    if (module_files_unknown()) return false;
+    if (module_files_unknown() || library_.script_behind_computed_include) return false;
     if (unknown_imports()) return false;
     const semantic::DynamicCodeFlags& flags = dynamic_code().flags;
     if (flags.uses_eval || flags.has_dynamic_include) return false;

@@ -78,4 +78,17 @@ TEST_F(LintMembership, ComputedIncludesBringTheirFilesIntoTheModule) {
   EXPECT_EQ(alone.status, 0) << alone.err;
 }
 
+// A test that a loop of runtests.jl runs sees what the runner sees, which
+// no reading tells: its names are not judged. A stray script is judged.
+TEST_F(LintMembership, TestsBehindALoopOfTheRunnerAreNotJudged) {
+  tree_.file("Pk/Project.toml", std::string(PROJECT));
+  tree_.file("Pk/quelm.toml", "[lint]\nextend-select = [\"undefined-name\"]\n");
+  tree_.file("Pk/src/Pk.jl", "module Pk\nend\n");
+  tree_.file("Pk/test/runtests.jl", "using Test, Pk\nfor t in [\"t_a.jl\"]\n    include(t)\nend\n");
+  tree_.file("Pk/test/t_a.jl", "@test 1 == 1\n");
+  tree_.file("Pk/scripts/stray.jl", "@test 1 == 1\n");
+  CliRun lint = run(tree_ / "Pk", {"lint", "--output", "concise", "."});
+  EXPECT_EQ(lint.err, "./scripts/stray.jl:1:2: warning[undefined-name] `@test` is not defined\n");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ide/diagnostics/lint_document.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "db/script_inputs.hpp"
 #include "db/semantic_queries.hpp"
 #include "env/project_scope.hpp"
+#include "env/workspace_scripts.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/stored_text.hpp"
 #include "linter/library_context.hpp"
@@ -76,6 +78,8 @@ std::string extension_owner(const db::DbSnapshot& snapshot, const fs::path& path
 LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, const LintConfig& lint) {
   LintSetting setting{&lint.plain, linter::builtin_library_context(), std::nullopt};
   setting.library.extension_of = extension_owner(snapshot, path);
+  setting.library.script_behind_computed_include =
+      std::ranges::binary_search(db::library_scripts(snapshot)->computed, text::normalize_path(path));
   auto read_library = [&] { setting.library.lookup = std::make_shared<const DatabaseLibraryLookup>(snapshot); };
   if (lint.judged_in_library) read_library();
   if ((setting.scripts = hosting_scripts(snapshot, path, lint))) {

@@ -102,12 +102,15 @@ test('computed includes, test loops, scripts and unlisted members: navigation, r
       assert.strictEqual(parsed.status, 0, `${uri} does not parse: ${parsed.stderr}`);
     }
 
-    // The files behind the loop: what the command line gives with the rules.
-    const lint = s.runQuelm(['lint', '--output', 'json', file('src')], '', box.env, root);
+    // Every file: what the command line gives with the rules selected.
+    const lint = s.runQuelm(['lint', '--output', 'json', root], '', box.env, root);
     const findings = JSON.parse(lint.stdout);
-    const normal = file('src/univariate/normal.jl');
-    await server.open(s.uriOf(normal), fs.readFileSync(normal, 'utf8'));
-    for (const relative of ['src/univariate/gamma.jl', 'src/univariate/normal.jl']) {
+    const all = s.juliaFiles(root).map((found) => path.relative(root, found));
+    for (const relative of all) {
+      if (relative === 'test/t_gamma.jl' || relative === 'src/univariate/gamma.jl') continue;
+      await server.open(s.uriOf(file(relative)), fs.readFileSync(file(relative), 'utf8'));
+    }
+    for (const relative of all) {
       const published = await server.publish(s.uriOf(file(relative)), () => true);
       const expected = findings.filter((finding) => path.resolve(root, finding.path) === file(relative));
       assert.deepStrictEqual(published.diagnostics.map((d) => [d.code, d.message]),

@@ -64,6 +64,8 @@ TEST(WorkspaceScripts, ComputedIncludesAndFilesLoadingAPackage) {
                                       "P/test/helpers/h.jl", "P/test/runtests.jl", "P/test/sub/t_b.jl",
                                       "P/test/t_a.jl"}));
   EXPECT_NE(std::ranges::find(scripts.files, tree / "P/ext/impl.jl"), scripts.files.end());
+  EXPECT_EQ(relative(tree, scripts.computed),
+            (std::vector<std::string>{"P/test/helpers/h.jl", "P/test/sub/t_b.jl", "P/test/t_a.jl"}));
 }
 
 TEST(WorkspaceScripts, AFolderWithoutScriptsHasNone) {
