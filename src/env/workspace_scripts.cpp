@@ -105,18 +105,19 @@ class ScriptWalk {
   std::set<fs::path> computed_folders_;
 };
 
-// The `.jl` files of the project folders that are no package's own source
-// (outside every `src/` of the folders), normalised and sorted. A package
-// extension (`ext/FooBarExt.jl`, a module that loads the package) is one.
-std::vector<fs::path> script_candidates(std::span<const fs::path> project_dirs) {
+// The `.jl` files below the folders that are no package's own source
+// (outside every `src/` of the project folders) and lie in no hidden
+// folder, normalised and sorted. A package extension (`ext/FooBarExt.jl`, a
+// module that loads the package) is one.
+std::vector<fs::path> script_files_below(std::span<const fs::path> folders, std::span<const fs::path> project_dirs) {
   std::vector<fs::path> owned;
   for (const fs::path& dir : project_dirs) owned.push_back(text::normalize_path(dir / "src"));
   std::set<fs::path> found;
   DiskIncludeFiles disk;
-  for (const fs::path& dir : project_dirs) {
-    for (fs::path& file : disk.julia_files_below(dir)) {
+  for (const fs::path& folder : folders) {
+    for (fs::path& file : disk.julia_files_below(folder)) {
       file = text::normalize_path(file);
-      bool hidden = std::ranges::any_of(file.lexically_relative(dir),
+      bool hidden = std::ranges::any_of(file.lexically_relative(folder),
                                         [](const fs::path& part) { return part.native().starts_with('.'); });
       bool own = std::ranges::any_of(owned, [&](const fs::path& source) { return path_below(file, source); });
       if (!hidden && !own) found.insert(std::move(file));
@@ -134,16 +135,19 @@ WorkspaceScripts discover_workspace_scripts(std::span<const fs::path> project_di
   for (fs::path& entry : existing_entries(project_dirs)) entries.insert(std::move(entry));
   ScriptWalk walk;
   for (const fs::path& entry : entries) walk.walk_from(entry);
-  std::vector<fs::path> candidates = packages.empty() ? std::vector<fs::path>{} : script_candidates(project_dirs);
+  std::vector<fs::path> candidates =
+      packages.empty() ? std::vector<fs::path>{} : script_files_below(project_dirs, project_dirs);
   // A file that a computed include of a script may bring in
   // (`for t in tests include(t) end`), or that loads a workspace package,
   // is a script of its own; then what it reaches is walked in turn.
   std::set<fs::path> computed;
   while (!packages.empty()) {
     std::vector<fs::path> added;
-    for (const fs::path& folder : walk.take_computed_folders())
-      for (fs::path& file : DiskIncludeFiles().julia_files_below(folder))
-        if (!walk.reached(text::normalize_path(file))) added.push_back(text::normalize_path(file));
+    // Never a package's own source: `test/` may hold packages of its own.
+    std::set<fs::path> folders = walk.take_computed_folders();
+    std::vector<fs::path> folder_list(folders.begin(), folders.end());
+    for (fs::path& file : script_files_below(folder_list, project_dirs))
+      if (!walk.reached(file)) added.push_back(std::move(file));
     computed.insert(added.begin(), added.end());
     if (added.empty()) {
       for (const fs::path& file : candidates) {

@@ -78,7 +78,10 @@ std::string extension_owner(const db::DbSnapshot& snapshot, const fs::path& path
 LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, const LintConfig& lint) {
   LintSetting setting{&lint.plain, linter::builtin_library_context(), std::nullopt};
   setting.library.extension_of = extension_owner(snapshot, path);
+  // The command line knows the scripts only with a library index, which it
+  // builds exactly when the selection asks for it.
   setting.library.script_behind_computed_include =
+      lint.judged_in_library &&
       std::ranges::binary_search(db::library_scripts(snapshot)->computed, text::normalize_path(path));
   auto read_library = [&] { setting.library.lookup = std::make_shared<const DatabaseLibraryLookup>(snapshot); };
   if (lint.judged_in_library) read_library();

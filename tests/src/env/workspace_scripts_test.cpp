@@ -56,7 +56,8 @@ TEST(WorkspaceScripts, ComputedIncludesAndFilesLoadingAPackage) {
   tree.file("P/ext/PExt.jl", "module PExt\nusing P, Weak\ninclude(\"impl.jl\")\nend\n");
   tree.file("P/ext/impl.jl", "P.f(x::Weak.T) = 1\n");
   tree.file("P/.hidden/x.jl", "using P\n");
-  fs::path dirs[] = {tree / "P"};
+  tree.file("P/test/packages/Q/src/Q.jl", "module Q\nusing P\nend\n");  // a member's own source
+  fs::path dirs[] = {tree / "P", tree / "P/test/packages/Q"};
   std::string packages[] = {"P"};
   WorkspaceScripts scripts = discover_workspace_scripts(dirs, packages);
   EXPECT_EQ(relative(tree, scripts.entries),
