@@ -6,6 +6,7 @@
 #include "env/julia_env.hpp"
 #include "env/library_cache.hpp"
 #include "env/workspace_members.hpp"
+#include "env/workspace_scripts.hpp"
 
 namespace quelm::cli {
 namespace fs = std::filesystem;
@@ -34,7 +35,15 @@ std::optional<env::LibraryIndex> lint_library_index(const linter::RuleSet& rules
   // the language server reads them; a member that cannot be read is left out.
   std::vector<env::Environment> environments = std::move(env::workspace_members(**environment).environments);
   environments.insert(environments.begin(), std::move(**environment));
-  return env::build_library_index(environments, cache);
+  env::LibraryIndex index = env::build_library_index(environments, cache);
+  // The scripts of the packages' folders, as the language server finds
+  // them: which tests only a computed include of a runner brings in.
+  if (!index.workspaces.empty()) {
+    std::vector<fs::path> dirs;
+    for (const env::Environment& member : environments) dirs.push_back(member.project_dir);
+    index.scripts = env::discover_workspace_scripts(dirs, index.workspaces);
+  }
+  return index;
 }
 
 }  // namespace quelm::cli

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "db/library_inputs.hpp"
+#include "db/library_lookups.hpp"
 #include "db/parse_queries.hpp"
 #include "env/environment_files.hpp"
 #include "text/path.hpp"
@@ -46,6 +47,21 @@ class GraphWalk {
     package_ = &name;
     enter(entry, file->second, {});
     while (!stack_.empty()) step();
+  }
+
+  // The files that the package's computed includes bring in and no include
+  // of the walk reached: each in the module the harvest gave it, with what
+  // it includes in turn.
+  void walk_computed(const std::string& name, const path& root, const semantic::PackageSummary& package) {
+    package_ = &name;
+    for (const path& relative : package.computed_files) {
+      path file_path = text::normalize_path(root / relative);
+      auto file = files_.find(file_path);
+      if (file == files_.end() || finished_.contains(file_path)) continue;
+      auto module = package.includes.find(relative);
+      enter(file_path, file->second, module == package.includes.end() ? HostModulePath{} : module->second);
+      while (!stack_.empty()) step();
+    }
   }
 
  private:
@@ -125,6 +141,13 @@ std::shared_ptr<const ProjectGraph> project_graph_body(const DbSnapshot& db, que
   for (const std::string& name : names) {
     auto root = roots->find(name);
     if (root != roots->end()) walk.walk_package(name, root->second);
+  }
+  // After every literal walk, so that a file some package includes by name
+  // keeps the place that include gives it.
+  for (const std::string& name : names) {
+    auto root = roots->find(name);
+    std::shared_ptr<const semantic::PackageSummary> package = library_package(db, name);
+    if (root != roots->end() && package) walk.walk_computed(name, root->second, *package);
   }
   return graph;
 }

@@ -295,7 +295,11 @@ bool read_includes(Reader& in, std::map<std::filesystem::path, std::vector<std::
 bool read_package(Reader& in, PackageSummary& package) {
   return in.text(package.package) && read_module(in, package.root, 0) &&
          read_list(in, package.files, [](Reader& r, std::filesystem::path& file) { return r.path(file); }) &&
-         read_includes(in, package.includes) && read_list(in, package.issues, read_issue);
+         read_includes(in, package.includes) && read_list(in, package.issues, read_issue) &&
+         read_list(in, package.computed_files, [](Reader& r, std::filesystem::path& file) { return r.path(file); }) &&
+         read_list(in, package.dynamic_modules, [](Reader& r, std::vector<std::string>& module) {
+           return read_texts(r, module);
+         });
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // have changed (installed by tree hash, or a standard library of one
 // installation) is decoded instead of parsed again:
 //
-//   ROOT/v5-VERSION/PACKAGE/KEY.summary
+//   ROOT/v6-VERSION/PACKAGE/KEY.summary
 //
 // where ROOT is the cache root, VERSION the program's and KEY the tree hash
 // (or the standard libraries' key). A new format number or program version
@@ -27,7 +27,7 @@ namespace quelm::env {
 // "quelm/index"; none when there is no home folder either.
 std::optional<std::filesystem::path> library_cache_dir();
 
-// "v5-" and the program's version.
+// "v6-" and the program's version.
 std::string versioned_cache_dir_name();
 
 // `root` joined with versioned_cache_dir_name().

@@ -19,37 +19,51 @@ fs::path relative_to_root(const fs::path& path, const fs::path& root) {
   return relative;
 }
 
-void walk_entry(PackageSummary& package, const fs::path& root, const fs::path& entry) {
-  DiskIncludeFiles files;
+void walk_entry(PackageSummary& package, const fs::path& root, const fs::path& entry,
+                const std::optional<fs::path>& computed_below, const semantic::IncludeFiles& files) {
   Result<std::string> text = files.read(entry);
   if (!text) {
     std::error_code error;
-    if (!fs::exists(entry, error))
+    if (!files.is_regular_file(entry) && !fs::exists(entry, error))
       package.issues.emplace_back(semantic::MissingEntry{entry});
     else
       package.issues.emplace_back(semantic::ReadFailed{entry, text.error()});
     return;
   }
-  semantic::IncludeWalk walk = semantic::summarize_with_includes(package.root, root, entry, *text, files);
+  semantic::IncludeWalk walk =
+      semantic::summarize_with_includes(package.root, root, entry, *text, files, computed_below);
   package.files = std::move(walk.files);
   package.includes = std::move(walk.includes);
   package.issues = std::move(walk.issues);
+  package.computed_files = std::move(walk.computed_files);
+  package.dynamic_modules = std::move(walk.dynamic_modules);
 }
 
-}  // namespace
-
-PackageSummary harvest_source_tree(const fs::path& root, const fs::path& entry, std::string_view name) {
+PackageSummary harvest_from(const fs::path& root, const fs::path& entry, std::string_view name,
+                            const std::optional<fs::path>& computed_below, const semantic::IncludeFiles& files) {
   PackageSummary package;
   package.package = name;
   package.root.name = name;
   package.root.location.path = relative_to_root(entry, root).generic_string();
-  walk_entry(package, root, entry);
+  walk_entry(package, root, entry, computed_below, files);
   semantic::add_module_self_names(package.root);
   return package;
 }
 
+}  // namespace
+
+PackageSummary harvest_source_tree(const fs::path& root, const fs::path& entry, std::string_view name,
+                                   const std::optional<fs::path>& computed_below) {
+  return harvest_from(root, entry, name, computed_below, DiskIncludeFiles());
+}
+
 PackageSummary harvest_package(const fs::path& dir, std::string_view name) {
-  return harvest_source_tree(dir, dir / "src" / (std::string(name) + ".jl"), name);
+  return harvest_source_tree(dir, dir / "src" / (std::string(name) + ".jl"), name, dir / "src");
+}
+
+PackageSummary harvest_package(const fs::path& dir, std::string_view name, const OpenTexts& texts) {
+  if (texts.empty()) return harvest_package(dir, name);
+  return harvest_from(dir, dir / "src" / (std::string(name) + ".jl"), name, dir / "src", OverlayIncludeFiles(texts));
 }
 
 }  // namespace quelm::env

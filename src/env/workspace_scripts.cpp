@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "common/file_io.hpp"
+#include "env/disk_include_files.hpp"
+#include "semantic/computed_includes.hpp"
 #include "semantic/include_calls.hpp"
 #include "syntax/parse.hpp"
 #include "text/path.hpp"
@@ -29,25 +31,142 @@ std::vector<fs::path> existing_entries(std::span<const fs::path> project_dirs) {
   return {entries.begin(), entries.end()};
 }
 
+bool path_below(const fs::path& path, const fs::path& dir) {
+  auto [dir_end, path_end] = std::mismatch(dir.begin(), dir.end(), path.begin(), path.end());
+  return dir_end == dir.end();
+}
+
+bool is_name_byte(char c) {
+  return c == '_' || c == '!' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether a line of the text begins (after blanks) with `using P`, `import P`
+// or `using P: x` (also `import P.Sub`, or `using Q, P`) for one of the
+// packages. A scan of lines, not a parse: a line inside a string or a block
+// comment may count, which only makes the file a script whose own uses
+// still resolve through its own imports.
+bool loads_any_of(std::string_view text, std::span<const std::string> packages) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos) continue;
+    line.remove_prefix(at);
+    size_t keyword = line.starts_with("using ") ? 6 : line.starts_with("import ") ? 7 : 0;
+    if (keyword == 0) continue;
+    line.remove_prefix(keyword);
+    // The modules loaded stand before a colon, separated by commas.
+    line = line.substr(0, line.find(':'));
+    for (size_t i = 0; i < line.size();) {
+      while (i < line.size() && !is_name_byte(line[i]) && line[i] != '.') ++i;
+      size_t name_start = i;
+      while (i < line.size() && is_name_byte(line[i])) ++i;
+      std::string_view name = line.substr(name_start, i - name_start);
+      bool relative = name_start > 0 && line[name_start - 1] == '.';
+      if (!relative && std::ranges::find(packages, name) != packages.end()) return true;
+      // Past the rest of this path (`P.Sub`) to the next comma.
+      while (i < line.size() && line[i] != ',') ++i;
+    }
+  }
+  return false;
+}
+
+// The walk from the script entries through their includes: the files met,
+// and the folders of the files that hold a computed include.
+class ScriptWalk {
+ public:
+  void walk_from(const fs::path& entry) {
+    std::vector<fs::path> pending{entry};
+    while (!pending.empty()) {
+      fs::path path = text::normalize_path(pending.back());
+      pending.pop_back();
+      if (reached_.contains(path)) continue;
+      Result<std::string> text = read_regular_text_file(path);
+      if (!text) continue;
+      syntax::ParseResult parse = syntax::parse_source(*text);
+      for (semantic::IncludeEdge& edge :
+           semantic::collect_include_calls(parse.root, semantic::including_directory(path)))
+        if (edge.target) pending.push_back(std::move(*edge.target));
+      if (semantic::may_hold_computed_include(*text) && !semantic::collect_computed_includes(parse.root).empty())
+        computed_folders_.insert(path.parent_path());
+      reached_.insert(std::move(path));
+    }
+  }
+
+  bool reached(const fs::path& path) const { return reached_.contains(path); }
+  const std::set<fs::path>& reached_files() const { return reached_; }
+  std::set<fs::path> take_computed_folders() { return std::exchange(computed_folders_, {}); }
+
+ private:
+  std::set<fs::path> reached_;
+  std::set<fs::path> computed_folders_;
+};
+
+// The `.jl` files below the folders that are no package's own source
+// (outside every `src/` of the project folders) and lie in no hidden
+// folder, normalised and sorted. A package extension (`ext/FooBarExt.jl`, a
+// module that loads the package) is one.
+std::vector<fs::path> script_files_below(std::span<const fs::path> folders, std::span<const fs::path> project_dirs) {
+  std::vector<fs::path> owned;
+  for (const fs::path& dir : project_dirs) owned.push_back(text::normalize_path(dir / "src"));
+  std::set<fs::path> found;
+  DiskIncludeFiles disk;
+  for (const fs::path& folder : folders) {
+    for (fs::path& file : disk.julia_files_below(folder)) {
+      file = text::normalize_path(file);
+      bool hidden = std::ranges::any_of(file.lexically_relative(folder),
+                                        [](const fs::path& part) { return part.native().starts_with('.'); });
+      bool own = std::ranges::any_of(owned, [&](const fs::path& source) { return path_below(file, source); });
+      if (!hidden && !own) found.insert(std::move(file));
+    }
+  }
+  return {found.begin(), found.end()};
+}
+
 }  // namespace
 
-WorkspaceScripts discover_workspace_scripts(std::span<const fs::path> project_dirs) {
+WorkspaceScripts discover_workspace_scripts(std::span<const fs::path> project_dirs,
+                                            std::span<const std::string> packages) {
   WorkspaceScripts scripts;
-  scripts.entries = existing_entries(project_dirs);
-  std::set<fs::path> reached;
-  std::vector<fs::path> pending(scripts.entries.begin(), scripts.entries.end());
-  while (!pending.empty()) {
-    fs::path path = text::normalize_path(pending.back());
-    pending.pop_back();
-    if (reached.contains(path)) continue;
-    Result<std::string> text = read_regular_text_file(path);
-    if (!text) continue;
-    syntax::ParseResult parse = syntax::parse_source(*text);
-    for (semantic::IncludeEdge& edge : semantic::collect_include_calls(parse.root, semantic::including_directory(path)))
-      if (edge.target) pending.push_back(std::move(*edge.target));
-    reached.insert(std::move(path));
+  std::set<fs::path> entries;
+  for (fs::path& entry : existing_entries(project_dirs)) entries.insert(std::move(entry));
+  ScriptWalk walk;
+  for (const fs::path& entry : entries) walk.walk_from(entry);
+  std::vector<fs::path> candidates =
+      packages.empty() ? std::vector<fs::path>{} : script_files_below(project_dirs, project_dirs);
+  // A file that a computed include of a script may bring in
+  // (`for t in tests include(t) end`), or that loads a workspace package,
+  // is a script of its own; then what it reaches is walked in turn.
+  std::set<fs::path> computed;
+  while (!packages.empty()) {
+    std::vector<fs::path> added;
+    // Never a package's own source: `test/` may hold packages of its own.
+    std::set<fs::path> folders = walk.take_computed_folders();
+    std::vector<fs::path> folder_list(folders.begin(), folders.end());
+    for (fs::path& file : script_files_below(folder_list, project_dirs))
+      if (!walk.reached(file)) added.push_back(std::move(file));
+    computed.insert(added.begin(), added.end());
+    if (added.empty()) {
+      for (const fs::path& file : candidates) {
+        if (walk.reached(file)) continue;
+        Result<std::string> text = read_regular_text_file(file);
+        if (text && loads_any_of(*text, packages)) added.push_back(file);
+      }
+      candidates.clear();
+    }
+    if (added.empty()) break;
+    for (const fs::path& file : added) {
+      if (walk.reached(file)) continue;
+      entries.insert(file);
+      walk.walk_from(file);
+    }
   }
-  scripts.files.assign(reached.begin(), reached.end());
+  scripts.entries.assign(entries.begin(), entries.end());
+  scripts.computed.assign(computed.begin(), computed.end());
+  scripts.files.assign(walk.reached_files().begin(), walk.reached_files().end());
   return scripts;
 }
 

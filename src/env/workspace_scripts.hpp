@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace quelm::env {
@@ -20,13 +21,24 @@ struct WorkspaceScripts {
   // Every file the entries reach that could be read, the entries among
   // them; normalised, sorted, each once.
   std::vector<std::filesystem::path> files;
+  // The entries that only a computed include of a script may bring in
+  // (`for t in tests include(t) end`): what they see is not all known.
+  // Normalised, sorted.
+  std::vector<std::filesystem::path> computed = {};
 
   friend bool operator==(const WorkspaceScripts&, const WorkspaceScripts&) = default;
 };
 
 // The scripts of each folder that exist as regular files, and what their
-// includes reach (regular files only). Files are parsed for their include
-// calls and nothing more. Runs on a large stack.
-WorkspaceScripts discover_workspace_scripts(std::span<const std::filesystem::path> project_dirs);
+// includes reach (regular files only). With `packages`, a folder with a
+// file that holds a computed include (`for t in tests include(t) end`) gives
+// each of its `.jl` files as a script; so does every other `.jl` file of the
+// folders,
+// outside their `src/`, that loads one of `packages` (`using P`, `import P`,
+// `using P: x`): tests, tutorials, examples and the package extensions of
+// `ext/`. Files are parsed for their include calls and
+// imports and nothing more. Runs on a large stack.
+WorkspaceScripts discover_workspace_scripts(std::span<const std::filesystem::path> project_dirs,
+                                            std::span<const std::string> packages = {});
 
 }  // namespace quelm::env

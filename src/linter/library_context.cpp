@@ -4,6 +4,7 @@
 
 #include "env/base_exports.hpp"
 #include "env/library_index.hpp"
+#include "text/path.hpp"
 
 namespace quelm::linter {
 
@@ -35,6 +36,12 @@ bool re_exports(const semantic::ModuleSummary& module) {
 
 bool names_not_all_known(const semantic::ModuleSummary& module) { return module.computed_names || re_exports(module); }
 
+PackageHost package_host(std::shared_ptr<const semantic::PackageSummary> package, std::vector<std::string> module_path,
+                         const std::filesystem::path& relative) {
+  bool computed = package && semantic::reached_by_computed_include(*package, relative);
+  return {std::move(package), std::move(module_path), computed};
+}
+
 namespace {
 
 // A workspace package's row: the files its harvest walked, each with the
@@ -54,12 +61,18 @@ text::PackageRow workspace_row(const std::string& name, const std::filesystem::p
 LibraryContext index_library_context(const ProjectLibrary& library, const std::optional<std::filesystem::path>& path) {
   LibraryContext context{HostKind::Standalone, std::nullopt, library.lookup, nullptr};
   if (!path) return context;
+  if (std::optional<uint32_t> row = text::extension_owner_of_file(library.rows, *path))
+    context.extension_of = library.rows[*row].name;
+  context.script_behind_computed_include =
+      std::ranges::binary_search(library.index.scripts.computed, text::normalize_path(*path));
   std::optional<text::OwningPackage> owner = text::owning_package_of_file(library.rows, *path);
   if (!owner) return context;
   auto package = library.index.packages.find(owner->name);
   if (package == library.index.packages.end()) return context;
   context.host = HostKind::Package;
-  context.package = PackageHost{package->second, std::move(owner->module_path)};
+  std::filesystem::path relative = text::normalize_path(*path).lexically_relative(text::normalize_path(
+      library.rows[owner->row].folder));
+  context.package = package_host(package->second, std::move(owner->module_path), relative);
   auto deps = library.index.declared_deps.find(owner->name);
   if (deps != library.index.declared_deps.end()) context.declared_dependencies = deps->second;
   return context;

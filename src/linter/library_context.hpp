@@ -32,7 +32,14 @@ enum class HostKind : uint8_t {
 struct PackageHost {
   std::shared_ptr<const semantic::PackageSummary> package;
   std::vector<std::string> module_path;  // below the package's root module
+  // The package reaches the file only through a computed include
+  // (`for f in files include(f) end`): taken in, not proven.
+  bool computed = false;
 };
+
+// The host of a file of the package, `relative` to the package's folder.
+PackageHost package_host(std::shared_ptr<const semantic::PackageSummary> package, std::vector<std::string> module_path,
+                         const std::filesystem::path& relative);
 
 using DependencySet = std::set<std::string, std::less<>>;
 
@@ -44,6 +51,14 @@ struct LibraryContext {
   std::shared_ptr<const semantic::LibraryLookup> lookup;
   // The `[deps]` of the file's project; null when not known.
   std::shared_ptr<const DependencySet> declared_dependencies;
+  // The workspace package whose `ext/` holds the file: a package extension
+  // (or a file one includes), a module that loads the package and its weak
+  // dependencies, which the library may not know. Empty otherwise.
+  std::string extension_of = {};
+  // A script that only a computed include of another script may bring in
+  // (a test run by `for t in tests include(t) end`): it sees what its
+  // includer sees, which is not known.
+  bool script_behind_computed_include = false;
 };
 
 // The library index of a run with what each file's lint asks of it, made

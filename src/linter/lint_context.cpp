@@ -255,11 +255,38 @@ bool LintContext::names_complete() const {
   return once(facts_->names_complete, [&] {
     if (library_.host == HostKind::Unavailable) return false;
     if (scripts_) return script_names_complete();
+    if (module_files_unknown() || library_.script_behind_computed_include) return false;
     if (unknown_imports()) return false;
     const semantic::DynamicCodeFlags& flags = dynamic_code().flags;
     if (flags.uses_eval || flags.has_dynamic_include) return false;
     return library_.host == HostKind::Package || !flags.has_include;
   });
+}
+
+bool LintContext::module_files_unknown() const {
+  const std::optional<PackageHost>& host = library_.package;
+  return library_.host == HostKind::Package && host && host->package &&
+         semantic::module_namespace_incomplete(*host->package, host->module_path);
+}
+
+bool LintContext::module_files_unknown(uint32_t scope) const {
+  if (module_files_unknown()) return true;
+  const std::optional<PackageHost>& host = library_.package;
+  if (library_.host != HostKind::Package || !host || !host->package || host->package->dynamic_modules.empty())
+    return false;
+  semantic::ModulePath base;
+  for (const std::string& name : host->module_path) base.emplace_back(name);
+  std::vector<std::string> module_path;
+  for (const semantic::Name& name : semantic::module_path_with_scope(model_, base, scope))
+    module_path.emplace_back(name.view());
+  // The package's own `module` in its entry file is the root module.
+  if (base.empty() && !module_path.empty() && module_path.front() == host->package->package)
+    module_path.erase(module_path.begin());
+  return semantic::module_namespace_incomplete(*host->package, module_path);
+}
+
+bool LintContext::behind_computed_include() const {
+  return library_.host == HostKind::Package && library_.package && library_.package->computed;
 }
 
 // The model keeps its references by start, then end, and stable, so the

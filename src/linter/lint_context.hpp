@@ -102,6 +102,14 @@ class LintContext {
   // Whether some whole-module `using` cannot be followed; false when the host
   // is unavailable.
   bool unknown_imports() const;
+  // Whether the file's module (or one around it) gains files through a
+  // computed include, so that not all of its files, nor its names, are known.
+  bool module_files_unknown() const;
+  // The same for the module that holds the scope (a `module` of the file
+  // lies below the file's own module).
+  bool module_files_unknown(uint32_t scope) const;
+  // Whether the file's package reaches it only through a computed include.
+  bool behind_computed_include() const;
   // Whether every name the file uses can be judged. Rules that report
   // undefined or unresolved names, and stale suppressions, stay silent when not.
   // A file of script programs is judged in each program that includes it.

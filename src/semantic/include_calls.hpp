@@ -103,15 +103,12 @@ IncludeLiteral include_literal_record(const SyntaxNode& call, const SyntaxNode& 
 // `A` of `module A ... end`; absent for `module $M` or a missing name.
 std::optional<Name> module_definition_name(const SyntaxNode& module_definition);
 
-// Walks every node below `root` in preorder, `root` included. For each node
-// it calls `on_node(walk)` with the walk standing on it (`walk.node()` makes
-// its handle); when the node is an include call, it then calls
-// `on_include(call, literal, text, module_path)` with the path's
-// STRING_LITERAL, its unescaped text (which the callee may take) and the
-// enclosing modules. One walk serves several readers of the tree; only
-// module definitions and calls named `include` get handles of their own.
-template <class OnNode, class OnInclude>
-void walk_include_calls(const SyntaxNode& root, OnNode&& on_node, OnInclude&& on_include) {
+// Walks every node below `root` in preorder, `root` included, calling
+// `on_node(walk, modules)` with the walk standing on the node and the names
+// of the module definitions around it (outermost first; a module definition
+// itself is not around its own node).
+template <class OnNode>
+void walk_with_enclosing_modules(const SyntaxNode& root, OnNode&& on_node) {
   using syntax::SyntaxKind;
   ModulePath modules;
   // Per open module definition: its depth, and whether it added a name to `modules`.
@@ -122,20 +119,36 @@ void walk_include_calls(const SyntaxNode& root, OnNode&& on_node, OnInclude&& on
       if (open.back().second) modules.pop_back();
       open.pop_back();
     }
-    on_node(walk);
-    SyntaxKind kind = syntax::syntax_kind_from_raw(walk.kind());
-    if (kind == SyntaxKind::MODULE_DEF) {
+    on_node(walk, std::span<const Name>(modules));
+    if (syntax::syntax_kind_from_raw(walk.kind()) == SyntaxKind::MODULE_DEF) {
       std::optional<Name> name = module_definition_name(SyntaxNode(walk.node()));
       open.emplace_back(walk.depth(), name.has_value());
       if (name) modules.push_back(std::move(*name));
-    } else if (kind == SyntaxKind::CALL_EXPR && syntax::child_name_ident_text(walk.green()) == "include") {
-      SyntaxNode call(walk.node());
-      std::optional<SyntaxNode> literal = include_call_path_argument(call);
-      if (!literal) continue;
-      std::optional<std::string> text = string_literal_text(*literal);
-      if (text) on_include(call, *literal, *text, std::span<const Name>(modules));
     }
   }
+}
+
+// Walks every node below `root` in preorder, `root` included. For each node
+// it calls `on_node(walk)` with the walk standing on it (`walk.node()` makes
+// its handle); when the node is an include call, it then calls
+// `on_include(call, literal, text, module_path)` with the path's
+// STRING_LITERAL, its unescaped text (which the callee may take) and the
+// enclosing modules. One walk serves several readers of the tree; only
+// module definitions and calls named `include` get handles of their own.
+template <class OnNode, class OnInclude>
+void walk_include_calls(const SyntaxNode& root, OnNode&& on_node, OnInclude&& on_include) {
+  using syntax::SyntaxKind;
+  walk_with_enclosing_modules(root, [&](tree::SparseNodeWalk& walk, std::span<const Name> modules) {
+    on_node(walk);
+    if (syntax::syntax_kind_from_raw(walk.kind()) != SyntaxKind::CALL_EXPR ||
+        syntax::child_name_ident_text(walk.green()) != "include")
+      return;
+    SyntaxNode call(walk.node());
+    std::optional<SyntaxNode> literal = include_call_path_argument(call);
+    if (!literal) return;
+    std::optional<std::string> text = string_literal_text(*literal);
+    if (text) on_include(call, *literal, *text, modules);
+  });
 }
 
 }  // namespace quelm::semantic

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -61,6 +62,9 @@ class IncludeFiles {
   virtual std::filesystem::path visit_key(const std::filesystem::path& path) const = 0;
   // The file's text, or the reason it cannot be read as text.
   virtual Result<std::string> read(const std::filesystem::path& path) const = 0;
+  // The `.jl` regular files anywhere below the folder, sorted; none when
+  // it cannot be listed.
+  virtual std::vector<std::filesystem::path> julia_files_below(const std::filesystem::path&) const { return {}; }
 };
 
 // Deeper chains of includes than this are recorded as unresolved, so that a
@@ -74,6 +78,11 @@ struct IncludeWalk {
   std::map<std::filesystem::path, std::vector<std::string>> includes;
   std::vector<HarvestIssue> issues;
   bool root_adopted = false;  // a top-level `module` named as the summary filled it
+  // The walked files that no static include reaches, taken in for a
+  // computed include (relative to the root, sorted), and the modules whose
+  // files are not all known (see PackageSummary).
+  std::vector<std::filesystem::path> computed_files = {};
+  std::vector<std::vector<std::string>> dynamic_modules = {};
 };
 
 // One harvested package: its root module named as the package, and what the
@@ -84,16 +93,39 @@ struct PackageSummary {
   std::vector<std::filesystem::path> files;
   std::map<std::filesystem::path, std::vector<std::string>> includes;
   std::vector<HarvestIssue> issues;
+  // Files below `src/` that no static include reaches, in a package whose
+  // files hold a computed include (`for f in fs include(f) end`): taken to
+  // be what it includes, in its module (relative to the root, sorted).
+  std::vector<std::filesystem::path> computed_files = {};
+  // The modules (below the root module; {} for the root) that a computed
+  // include adds files to: their names, and those of modules inside them,
+  // are not all known. Sorted, each once.
+  std::vector<std::vector<std::string>> dynamic_modules = {};
   friend bool operator==(const PackageSummary&, const PackageSummary&) = default;
 };
+
+// Whether the package reaches the file (relative to the package's root)
+// only through a computed include.
+bool reached_by_computed_include(const PackageSummary& package, const std::filesystem::path& relative);
+
+// Whether the names of the module at the path (below the root module) are
+// not all known: it, or a module around it, gains files through a computed
+// include.
+bool module_namespace_incomplete(const PackageSummary& package, std::span<const std::string> module_path);
 
 // Walks the entry file's text into `summary`, following its includes. The
 // first top-level `module` (in the entry file or at the top level of a file
 // it includes) named as `summary` is the summary itself; every other module
 // becomes a sub-module. Locations hold paths relative to `root` for files
 // under it, other paths as they are.
+//
+// With `computed_below` (a package's `src/`), when some walked file holds a
+// computed include, every `.jl` file below that folder that the walk did not
+// reach is walked too, into the module of the computed includes when they
+// are plain calls of one module, else into the root module.
 IncludeWalk summarize_with_includes(ModuleSummary& summary, const std::filesystem::path& root,
                                     const std::filesystem::path& entry, std::string_view entry_text,
-                                    const IncludeFiles& files);
+                                    const IncludeFiles& files,
+                                    const std::optional<std::filesystem::path>& computed_below = std::nullopt);
 
 }  // namespace quelm::semantic

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -83,8 +84,12 @@ struct LibraryUpdate {
 };
 
 // A path for the index loader to index again; none for the whole workspace.
+// With `open_texts` (by normalised path), the package of the path is read
+// with those texts in place of their files: an open document whose include
+// calls changed.
 struct ReindexRequest {
   std::optional<std::filesystem::path> path;
+  std::map<std::filesystem::path, std::shared_ptr<const std::string>> open_texts = {};
 };
 
 // What the main loop asks of the analysis thread's files: read one again from

@@ -78,7 +78,7 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
   Thread analysis = start_analysis_thread(AnalysisInputs{
       outbound.sender, std::move(done.sender), std::move(done.receiver), read_pool.sender(),
       std::move(update.receiver), std::move(read.receiver), std::move(library.receiver), std::move(sync.receiver),
-      setup.encoding, !setup.pull_diagnostics, nullptr, nullptr, std::nullopt, setup.roots});
+      setup.encoding, !setup.pull_diagnostics, nullptr, nullptr, std::nullopt, setup.roots, reindex.sender});
 
   auto state = std::make_unique<LspState>();
   state->client = connection.outgoing;

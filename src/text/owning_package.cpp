@@ -22,14 +22,14 @@ std::optional<fs::path> path_below(const fs::path& folder, const fs::path& path)
 
 size_t component_count(const fs::path& path) { return static_cast<size_t>(std::distance(path.begin(), path.end())); }
 
-}  // namespace
-
-std::optional<OwningPackage> owning_package_of_file(std::span<const PackageRow> packages, const fs::path& file) {
-  fs::path normalized = normalize_path(file);
+// The row whose `folder/sub` holds the normalised file: the deepest, the
+// first on a tie.
+std::optional<uint32_t> deepest_holding(std::span<const PackageRow> packages, const fs::path& normalized,
+                                        std::string_view sub) {
   std::optional<uint32_t> best;
   size_t best_depth = 0;
   for (uint32_t row = 0; row < packages.size(); ++row) {
-    fs::path source = normalize_path(packages[row].folder / "src");
+    fs::path source = normalize_path(packages[row].folder / sub);
     if (!path_below(source, normalized)) continue;
     size_t depth = component_count(source);
     if (!best || depth > best_depth) {
@@ -37,6 +37,18 @@ std::optional<OwningPackage> owning_package_of_file(std::span<const PackageRow> 
       best_depth = depth;
     }
   }
+  return best;
+}
+
+}  // namespace
+
+std::optional<uint32_t> extension_owner_of_file(std::span<const PackageRow> packages, const fs::path& file) {
+  return deepest_holding(packages, normalize_path(file), "ext");
+}
+
+std::optional<OwningPackage> owning_package_of_file(std::span<const PackageRow> packages, const fs::path& file) {
+  fs::path normalized = normalize_path(file);
+  std::optional<uint32_t> best = deepest_holding(packages, normalized, "src");
   if (!best) return std::nullopt;
   const PackageRow& package = packages[*best];
   if (!package.module_path_of) return std::nullopt;

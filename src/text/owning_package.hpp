@@ -41,4 +41,9 @@ struct OwningPackage {
 std::optional<OwningPackage> owning_package_of_file(std::span<const PackageRow> packages,
                                                     const std::filesystem::path& file);
 
+// The package whose `ext/` folder holds the file: the file is a package
+// extension, or a file one includes. The deepest folder, the first row on a
+// tie; none when no package's `ext/` holds it.
+std::optional<uint32_t> extension_owner_of_file(std::span<const PackageRow> packages, const std::filesystem::path& file);
+
 }  // namespace quelm::text

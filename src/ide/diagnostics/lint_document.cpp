@@ -1,5 +1,6 @@
 #include "ide/diagnostics/lint_document.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "db/script_inputs.hpp"
 #include "db/semantic_queries.hpp"
 #include "env/project_scope.hpp"
+#include "env/workspace_scripts.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/stored_text.hpp"
 #include "linter/library_context.hpp"
@@ -17,6 +19,8 @@
 #include "linter/module_uses.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
+#include "text/owning_package.hpp"
+#include "text/path.hpp"
 #include "text/uri.hpp"
 
 namespace quelm::ide {
@@ -60,8 +64,25 @@ std::optional<env::ProjectScope> hosting_scripts(const db::DbSnapshot& snapshot,
 // selection, against the library exactly when that asks for it (as the
 // command line then builds its index), otherwise against the built-in Base
 // and Core. A file of the script programs is read in them.
+// The workspace package whose `ext/` holds the path, as the command line
+// finds it; empty for any other file.
+std::string extension_owner(const db::DbSnapshot& snapshot, const fs::path& path) {
+  db::WorkspaceNames names = db::library_workspaces(snapshot);
+  std::vector<text::PackageRow> rows;
+  for (const std::string& name : names)
+    if (std::optional<fs::path> root = db::library_package_root(snapshot, name)) rows.push_back({name, *root, {}});
+  std::optional<uint32_t> row = text::extension_owner_of_file(rows, path);
+  return row ? std::string(rows[*row].name) : std::string();
+}
+
 LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, const LintConfig& lint) {
   LintSetting setting{&lint.plain, linter::builtin_library_context(), std::nullopt};
+  setting.library.extension_of = extension_owner(snapshot, path);
+  // The command line knows the scripts only with a library index, which it
+  // builds exactly when the selection asks for it.
+  setting.library.script_behind_computed_include =
+      lint.judged_in_library &&
+      std::ranges::binary_search(db::library_scripts(snapshot)->computed, text::normalize_path(path));
   auto read_library = [&] { setting.library.lookup = std::make_shared<const DatabaseLibraryLookup>(snapshot); };
   if (lint.judged_in_library) read_library();
   if ((setting.scripts = hosting_scripts(snapshot, path, lint))) {
@@ -74,7 +95,10 @@ LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, c
   setting.rules = &lint.project;
   setting.library.host = linter::HostKind::Package;
   setting.library.declared_dependencies = package_declared_deps(snapshot, *context->package);
-  setting.library.package = linter::PackageHost{std::move(context->package), std::move(context->module_path)};
+  std::optional<fs::path> root = db::library_package_root(snapshot, context->package->package);
+  fs::path relative = root ? text::normalize_path(path).lexically_relative(text::normalize_path(*root)) : fs::path();
+  setting.library.package =
+      linter::package_host(std::move(context->package), std::move(context->module_path), relative);
   return setting;
 }
 

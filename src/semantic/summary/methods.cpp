@@ -3,12 +3,10 @@
 
 #include "semantic/summarize.hpp"
 #include "semantic/summary/definitions.hpp"
+#include "semantic/summary/summary_walker.hpp"
 #include "semantic/syntax_readers.hpp"
 
 namespace quelm::semantic::summary {
-namespace {
-
-using syntax::SyntaxKind;
 
 // The index key of (name, qualifier): every part with its length in front,
 // so that `a.bc` and `ab.c` differ, and a marker that tells an absent
@@ -27,6 +25,10 @@ std::string function_key(const std::string& name, const std::optional<std::vecto
   }
   return key;
 }
+
+namespace {
+
+using syntax::SyntaxKind;
 
 // `F{T}(x)` gives [T]; `f(x)` nothing.
 std::vector<TypeExpr> callee_curly_params(const SyntaxNode& call) {

@@ -32,6 +32,9 @@ struct ModuleBuilder {
   std::vector<SyntaxNode> unread_heads;
 };
 
+// The key under which a builder finds the function of (name, qualifier).
+std::string function_key(const std::string& name, const std::optional<std::vector<std::string>>& qualifier);
+
 // The state of one walk: the file being walked (as given, and as its
 // locations name it: empty for a single file) and the names of the
 // sub-modules around the statement being walked. A walk that follows
@@ -46,6 +49,13 @@ struct SummaryContext {
   IncludeWalk* walk = nullptr;
   std::unordered_set<std::string> visited;
   uint32_t depth = 0;
+  // The computed include calls met, with the modules around each counted
+  // from the root module.
+  struct ComputedSite {
+    std::vector<std::string> module_path;
+    bool plain = false;
+  };
+  std::vector<ComputedSite> computed;
   // A walk for what dispatch sees records methods alone, without their
   // docstrings, defaults, keyword parameters and return types.
   bool dispatch_only = false;

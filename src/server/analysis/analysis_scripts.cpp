@@ -54,9 +54,43 @@ void AnalysisThread::note_script_document(const DocumentUpdate& update) {
   update_script_entry_points();
 }
 
+namespace {
+
+// The lines of the text that hold the word "include", in order: a change of
+// them may change where the file's include calls lead. A scan of bytes, so
+// that a keystroke elsewhere costs no parse.
+std::vector<std::string_view> include_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (size_t at = text.find("include"); at != std::string_view::npos; at = text.find("include", at + 1)) {
+    size_t start = text.rfind('\n', at);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (lines.empty() || lines.back().data() != text.data() + start) lines.push_back(text.substr(start, end - start));
+    at = end;
+    if (at >= text.size()) break;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void AnalysisThread::relink_if_includes_changed(const DocumentUpdate& update) {
+  auto known = scripts_.documents.find(text::normalize_path(update.path));
+  if (known == scripts_.documents.end() || !known->second.text || known->second.version > update.version) return;
+  std::shared_ptr<const std::string> text = update.document->shared_text();
+  if (!text || include_lines(*known->second.text) == include_lines(*text)) return;
+  ReindexRequest request{update.path};
+  for (const auto& [path, document] : scripts_.documents)
+    if (document.text) request.open_texts.emplace(path, document.text);
+  request.open_texts.insert_or_assign(text::normalize_path(update.path), std::move(text));
+  (void)ends_.reindex.send(std::move(request));
+}
+
 // The document fell back to its file on disk.
 void AnalysisThread::forget_script_document(const fs::path& path) {
   fs::path normal = text::normalize_path(path);
+  std::erase_if(latest_, [&](const auto& entry) { return text::normalize_path(entry.second.path) == normal; });
   bool removed = scripts_.documents.erase(normal) > 0;
   if (!removed && !scripts_.script_files.contains(normal)) return;
   scripts_.entry_points = entry_point_union(scripts_.documents);

@@ -76,6 +76,8 @@ struct AnalysisInputs {
   // The workspace roots of the handshake, whose Julia files the database
   // keeps once an index is installed.
   std::vector<std::filesystem::path> roots;
+  // To the index loader: an open document's include calls changed.
+  Sender<ReindexRequest> reindex = {};
 };
 
 // What the thread's state sends and how.
@@ -86,6 +88,7 @@ struct AnalysisEnds {
   text::PositionEncoding encoding = text::PositionEncoding::Utf16;
   bool push_diagnostics = true;
   std::shared_ptr<const LintStep> lint_step;
+  Sender<ReindexRequest> reindex = {};
 };
 
 // The thread's state with one operation per phase; the loop calls them, and
@@ -149,6 +152,15 @@ class AnalysisThread {
   void start_lint(std::string uri);
   void requeue_cancelled(DocumentUpdate update);
   void note_script_document(const DocumentUpdate& update);
+  // Asks the index loader to read the document's package again, with the
+  // open texts, when the update changes the document's include calls.
+  void relink_if_includes_changed(const DocumentUpdate& update);
+  // Whether the update opens a document whose text is not the one the
+  // database held for its file: the files joined to it were judged
+  // without it.
+  bool opens_another_text(const DocumentUpdate& update) const;
+  // Lints again the open documents joined to the path by include calls.
+  void relint_joined_documents(const std::filesystem::path& path);
   void forget_script_document(const std::filesystem::path& path);
   void update_script_entry_points();
   void install_parked_scripts();
@@ -164,6 +176,9 @@ class AnalysisThread {
   db::AnalysisDatabase database_;
   // By URI text: the newest update of each document not linted yet.
   std::unordered_map<std::string, DocumentUpdate> pending_;
+  // The last update of each open document, without its edits: what a lint
+  // of it again starts from.
+  std::unordered_map<std::string, DocumentUpdate> latest_;
   // The update whose task runs (its edits dropped), kept so that a
   // cancelled run can be queued again.
   std::optional<DocumentUpdate> in_flight_;

@@ -112,7 +112,9 @@ class IndexLoader {
     for (const ReindexRequest& request : burst)
       if (!request.path) return guarded("full pass", [&] { return full_pass(); });
     for (const WatchedPackage& package : packages_named(burst)) {
-      if (guarded("package re-index", [&] { return reindex_package(package); }) == Next::End) return Next::End;
+      env::OpenTexts texts = open_texts_of(burst, package);
+      if (guarded("package re-index", [&] { return reindex_package(package, texts); }) == Next::End)
+        return Next::End;
     }
     if (!names_a_script_place(burst)) return Next::Wait;
     return guarded("script discovery", [&] { return rediscover_scripts(); });
@@ -129,7 +131,7 @@ class IndexLoader {
   // The scripts again; sent only when they changed, so that saving a test
   // file whose includes stay the same costs the analysis nothing.
   Next rediscover_scripts() {
-    env::WorkspaceScripts scripts = env::discover_workspace_scripts(script_dirs_);
+    env::WorkspaceScripts scripts = env::discover_workspace_scripts(script_dirs_, script_packages_);
     if (scripts == scripts_) return Next::Wait;
     scripts_ = scripts;
     if (!start_.library.send(LibraryUpdate{LibraryUpdate::Scripts{std::move(scripts)}})) return Next::End;
@@ -145,6 +147,18 @@ class IndexLoader {
       if (package && taken.insert(package->name).second) packages.push_back(*package);
     }
     return packages;
+  }
+
+  // The open texts the requests for the package hand over, the latest one
+  // of each path.
+  env::OpenTexts open_texts_of(const std::vector<ReindexRequest>& burst, const WatchedPackage& package) const {
+    env::OpenTexts texts;
+    for (const ReindexRequest& request : burst) {
+      const WatchedPackage* owner = request.open_texts.empty() ? nullptr : package_of(*request.path);
+      if (!owner || owner->name != package.name) continue;
+      for (const auto& [path, text] : request.open_texts) texts.insert_or_assign(path, text);
+    }
+    return texts;
   }
 
   // The innermost watched package whose "src" holds `path`; on equal depth
@@ -193,6 +207,10 @@ class IndexLoader {
     env::LibraryIndex index = env::build_library_index(resolved.environments, cache_dir_, &pool_);
     script_dirs_.clear();
     if (!index.workspaces.empty()) script_dirs_ = project_dirs(resolved.environments);
+    script_packages_ = index.workspaces;
+    // The test and documentation scripts come with the index; the other
+    // files that load a package follow it (a read of every file outside the
+    // packages' sources), so that the index is not held up by them.
     scripts_ = env::discover_workspace_scripts(script_dirs_);
     index.scripts = scripts_;
     size_t count = index.packages.size();
@@ -204,7 +222,8 @@ class IndexLoader {
       watched_.push_back({std::move(entry.name), std::move(entry.dir), std::move(src)});
     }
     overrides_.clear();
-    return Next::Wait;
+    if (script_dirs_.empty()) return Next::Wait;
+    return rediscover_scripts();
   }
 
   // Each root's environment, then the members of its workspace, each
@@ -290,10 +309,11 @@ class IndexLoader {
 
   // Harvested afresh on this thread, without the cache; an unchanged
   // summary is not sent again.
-  Next reindex_package(const WatchedPackage& package) {
+  Next reindex_package(const WatchedPackage& package, const env::OpenTexts& texts) {
     begin_progress(reporter_, fmt::format("Re-indexing {}", package.name));
     if (start_.inside_pass) start_.inside_pass("package re-index");
-    auto summary = std::make_shared<const semantic::PackageSummary>(env::harvest_package(package.dir, package.name));
+    auto summary =
+        std::make_shared<const semantic::PackageSummary>(env::harvest_package(package.dir, package.name, texts));
     end_progress(reporter_, fmt::format("Re-indexed {}", package.name));
     auto known = overrides_.find(package.name);
     if (known != overrides_.end() && (known->second == summary || *known->second == *summary)) return Next::Wait;
@@ -311,6 +331,8 @@ class IndexLoader {
   // The project folders whose scripts the last full pass read, and what
   // it or a later discovery found there.
   std::vector<fs::path> script_dirs_;
+  // The workspace packages, whose loading makes a file a script.
+  std::vector<std::string> script_packages_;
   env::WorkspaceScripts scripts_;
   std::vector<WatchedPackage> watched_;
   std::map<std::string, std::shared_ptr<const semantic::PackageSummary>, std::less<>> overrides_;

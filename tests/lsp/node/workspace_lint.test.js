@@ -129,7 +129,22 @@ test('the corpus as roots: one text, one set of diagnostics, the command line\'s
     };
     const plain = await byPath(lints.plain);
     const project = await byPath(lints.project);
-    const inPackage = (file) => roots.some((root) => file.startsWith(path.join(root, 'src') + path.sep));
+    // Every folder below a root whose project names a package with its
+    // entry file is a workspace package, listed by the root or not.
+    const packageDirs = [];
+    const findPackages = (dir) => {
+      for (const name of ['Project.toml', 'JuliaProject.toml']) {
+        const project = path.join(dir, name);
+        if (!fs.existsSync(project)) continue;
+        const named = /^name\s*=\s*"([^"]+)"/m.exec(fs.readFileSync(project, 'utf8'));
+        if (named && fs.existsSync(path.join(dir, 'src', `${named[1]}.jl`))) packageDirs.push(dir);
+        break;
+      }
+      for (const entry of fs.readdirSync(dir, { withFileTypes: true }))
+        if (entry.isDirectory() && !entry.name.startsWith('.')) findPackages(path.join(dir, entry.name));
+    };
+    for (const root of roots) findPackages(root);
+    const inPackage = (file) => packageDirs.some((dir) => file.startsWith(path.join(dir, 'src') + path.sep));
     const findings = new Map(files.map((file) => [file, (inPackage(file) ? project : plain).get(file) || []]));
     // The command line reports the seven rules for the files outside the
     // packages too, so the two runs differ where the server must choose.

@@ -45,8 +45,9 @@ std::string encoded(const PackageSummary& summary) {
 
 // The empty summary's bytes after the header: the package name, then the
 // root module's name, bare flag, location (3), docstring, 9 lists and the
-// computed-names flag; then files, includes and issues.
-constexpr size_t EMPTY_BODY = 20;
+// computed-names flag; then files, includes, issues, the files of computed
+// includes and the dynamic modules.
+constexpr size_t EMPTY_BODY = 22;
 // Where the root's location and its list of types start in those bytes.
 constexpr size_t ROOT_LOCATION = 3;
 constexpr size_t ROOT_TYPES = 9;
@@ -127,6 +128,8 @@ PackageSummary rich_summary() {
   summary.issues = {MissingEntry{"src/x.jl"}, ReadFailed{"src/y.jl", "Permission denied"},
                     AlreadyIncluded{"src/Rich.jl"}, UnresolvedInclude{"joinpath(a, b)", "src/Rich.jl"},
                     ParseErrors{"src/z.jl", uint64_t{1} << 40}};
+  summary.computed_files = {"src/dyn/a.jl", "src/dyn/ä.jl"};
+  summary.dynamic_modules = {{}, {"Inner", "Deeper"}};
   return summary;
 }
 
@@ -237,7 +240,7 @@ std::string nested_modules(size_t depth) {
   out += module_head + bytes_of("00");
   // Each module's usings, imported names, imports and computed-names flag.
   for (size_t i = 0; i <= depth; ++i) out += std::string(4, '\0');
-  return out + std::string(3, '\0');
+  return out + std::string(5, '\0');
 }
 
 // `depth` levels of type expressions: Curly of Curly ... of a Name, each

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,6 +79,63 @@ TEST(PackageHarvest, FollowsIncludesAndRecordsWhatItMet) {
 // Which branch `@static if` keeps is known only when the package loads: the
 // includes and definitions of every branch count, as do includes that
 // other macros wrap.
+// A computed include brings in the files of `src/` that no literal include
+// reaches, into the module where it stands when it is a plain call of one
+// module, else into the root; its module's names are then not all known.
+TEST(PackageHarvest, ComputedIncludesTakeInTheUnreachedFiles) {
+  struct Case {
+    std::string name;
+    std::string entry;
+    std::vector<std::string> host;
+    std::vector<std::vector<std::string>> dynamic;
+  };
+  const std::string loop = "for f in [\"x.jl\"]\n include(joinpath(\"dyn\", f))\nend\n";
+  const std::vector<Case> cases = {
+      {"in the root", "module Foo\n" + loop + "include(\"lit.jl\")\nend\n", {}, {{}}},
+      {"in a sub-module", "module Foo\nmodule Inner\n" + loop + "end\ninclude(\"lit.jl\")\nend\n", {"Inner"},
+       {{"Inner"}}},
+      {"through a module", "module Foo\nmodule Inner\nBase.include(@__MODULE__, f)\nend\ninclude(\"lit.jl\")\nend\n",
+       {}, {{}, {"Inner"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    tree.file("src/Foo.jl", c.entry);
+    tree.file("src/lit.jl", "lit() = 1\n");
+    tree.file("src/dyn/x.jl", "xfun() = 1\n");
+    tree.file("src/dyn/deeper/y.jl", "include(\"z.jl\")\n");
+    tree.file("src/dyn/deeper/z.jl", "zfun() = 1\n");
+    tree.file("src/notes.txt", "not julia\n");
+    PackageSummary package = harvest_package(tree.root(), "Foo");
+    EXPECT_EQ(package.computed_files,
+              (std::vector<fs::path>{"src/dyn/deeper/y.jl", "src/dyn/deeper/z.jl", "src/dyn/x.jl"}));
+    EXPECT_EQ(package.includes.at("src/dyn/x.jl"), c.host);
+    EXPECT_EQ(package.includes.at("src/dyn/deeper/z.jl"), c.host);
+    EXPECT_EQ(package.includes.at("src/lit.jl"), std::vector<std::string>{});
+    EXPECT_EQ(package.dynamic_modules, c.dynamic);
+    const semantic::ModuleSummary* host = semantic::find_module_summary(package.root, c.host);
+    ASSERT_NE(host, nullptr);
+    std::vector<std::string> functions;
+    for (const semantic::FunctionSummary& function : host->functions) functions.push_back(function.name);
+    EXPECT_NE(std::ranges::find(functions, "zfun"), functions.end());
+    EXPECT_TRUE(semantic::reached_by_computed_include(package, "src/dyn/./x.jl"));
+    EXPECT_FALSE(semantic::reached_by_computed_include(package, "src/lit.jl"));
+    EXPECT_TRUE(semantic::module_namespace_incomplete(package, std::vector<std::string>{"Inner", "Deep"}));
+  }
+}
+
+// Without a computed include, a stray file of `src/` stays out.
+TEST(PackageHarvest, WithoutComputedIncludesNothingIsTakenIn) {
+  TempTree tree;
+  tree.file("src/Foo.jl", "module Foo\ninclude(\"a.jl\")\nend\n");
+  tree.file("src/a.jl", "a() = 1\n");
+  tree.file("src/stray.jl", "stray() = 1\n");
+  PackageSummary package = harvest_package(tree.root(), "Foo");
+  EXPECT_EQ(package.files, (std::vector<fs::path>{"src/Foo.jl", "src/a.jl"}));
+  EXPECT_TRUE(package.computed_files.empty());
+  EXPECT_FALSE(semantic::module_namespace_incomplete(package, std::vector<std::string>{}));
+}
+
 TEST(PackageHarvest, FollowsIncludesInsideMacroCalls) {
   TempTree tree;
   tree.file("src/Foo.jl",

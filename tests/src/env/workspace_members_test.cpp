@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "env/julia_env.hpp"
@@ -65,6 +66,29 @@ TEST(WorkspaceMembers, WorkspaceProjectsAndSourcePathsAreFollowedFromEachMember)
   EXPECT_EQ(a.manifest_file, root.manifest_file);
   EXPECT_EQ(a.project_source, root.project_source);
   EXPECT_TRUE(a.packages.empty());
+}
+
+// A folder below the root with a package project is a member whether or
+// not a table lists it: after the listed ones, in path order. A project
+// without a name or without its entry file, and hidden folders, are not.
+TEST(WorkspaceMembers, UnlistedPackageFoldersAreMembersToo) {
+  TempTree tree;
+  tree.file("Project.toml", "name = \"Mono\"\n[sources.Listed]\npath = \"lib/Listed\"\n");
+  for (const char* name : {"Listed", "Unlisted", "Another"}) {
+    tree.file(fmt::format("lib/{}/Project.toml", name), fmt::format("name = \"{}\"\n", name));
+    tree.file(fmt::format("lib/{}/src/{}.jl", name, name), fmt::format("module {} end\n", name));
+  }
+  tree.file("lib/NoEntry/Project.toml", "name = \"NoEntry\"\n");
+  tree.file("lib/Nameless/JuliaProject.toml", "[deps]\n");
+  tree.file("lib/Nameless/src/Nameless.jl", "module Nameless end\n");
+  tree.file(".hidden/H/Project.toml", "name = \"H\"\n");
+  tree.file(".hidden/H/src/H.jl", "module H end\n");
+  tree.file("deep/er/Jl/JuliaProject.toml", "name = \"Jl\"\n");
+  tree.file("deep/er/Jl/src/Jl.jl", "module Jl end\n");
+  WorkspaceMembers members = workspace_members(root_of(tree));
+  EXPECT_TRUE(members.errors.empty());
+  EXPECT_EQ(member_lines(tree, members), (std::vector<std::string>{"Listed lib/Listed", "Jl deep/er/Jl",
+                                                                   "Another lib/Another", "Unlisted lib/Unlisted"}));
 }
 
 TEST(WorkspaceMembers, AMemberThatDoesNotParseIsReportedAndSkipped) {

@@ -3,6 +3,7 @@
 
 #include "env/workspace_scripts.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,37 @@ TEST(WorkspaceScripts, EntriesAndEveryFileTheirIncludesReach) {
   EXPECT_EQ(relative(tree, scripts.entries), (std::vector<std::string>{"P/docs/make.jl", "P/test/runtests.jl"}));
   EXPECT_EQ(relative(tree, scripts.files), (std::vector<std::string>{"P/docs/make.jl", "P/test/api.jl",
                                                                      "P/test/runtests.jl", "P/test/sub/more.jl"}));
+}
+
+// Tests that a loop of runtests.jl includes, and files outside src/ that
+// load a workspace package (extensions among them), are scripts of their
+// own; a file that loads no workspace package, or only a name after a
+// colon, is not.
+TEST(WorkspaceScripts, ComputedIncludesAndFilesLoadingAPackage) {
+  TempTree tree;
+  tree.file("P/test/runtests.jl", "using Test\nfor t in tests\n include(t)\nend\n");
+  tree.file("P/test/t_a.jl", "@test true\n");
+  tree.file("P/test/sub/t_b.jl", "include(\"../helpers/h.jl\")\n");
+  tree.file("P/test/helpers/h.jl", "h() = 1\n");
+  tree.file("P/docs/src/tutorial.jl", "import P.Sub\n");
+  tree.file("P/examples/ex.jl", "using Other: P\n");
+  tree.file("P/examples/colon.jl", "using P: f\n");
+  tree.file("P/benchmark/b.jl", "using .P\n");
+  tree.file("P/src/P.jl", "module P\nusing P\nend\n");
+  tree.file("P/ext/PExt.jl", "module PExt\nusing P, Weak\ninclude(\"impl.jl\")\nend\n");
+  tree.file("P/ext/impl.jl", "P.f(x::Weak.T) = 1\n");
+  tree.file("P/.hidden/x.jl", "using P\n");
+  tree.file("P/test/packages/Q/src/Q.jl", "module Q\nusing P\nend\n");  // a member's own source
+  fs::path dirs[] = {tree / "P", tree / "P/test/packages/Q"};
+  std::string packages[] = {"P"};
+  WorkspaceScripts scripts = discover_workspace_scripts(dirs, packages);
+  EXPECT_EQ(relative(tree, scripts.entries),
+            (std::vector<std::string>{"P/docs/src/tutorial.jl", "P/examples/colon.jl", "P/ext/PExt.jl",
+                                      "P/test/helpers/h.jl", "P/test/runtests.jl", "P/test/sub/t_b.jl",
+                                      "P/test/t_a.jl"}));
+  EXPECT_NE(std::ranges::find(scripts.files, tree / "P/ext/impl.jl"), scripts.files.end());
+  EXPECT_EQ(relative(tree, scripts.computed),
+            (std::vector<std::string>{"P/test/helpers/h.jl", "P/test/sub/t_b.jl", "P/test/t_a.jl"}));
 }
 
 TEST(WorkspaceScripts, AFolderWithoutScriptsHasNone) {

@@ -123,6 +123,44 @@ TEST(LibraryContext, LibraryRow) {
   }
 }
 
+// What the rules may ask of a file's membership: whether its package
+// reaches it only through a computed include, and which workspace package's
+// extension folder holds it.
+TEST(LibraryContext, ComputedIncludesAndExtensionsAreTold) {
+  quelm::testing::TempTree tree;
+  semantic::PackageSummary package;
+  package.package = "P";
+  package.root.name = "P";
+  package.includes = {{"src/P.jl", {}}, {"src/dyn/a.jl", {}}};
+  package.computed_files = {"src/dyn/a.jl"};
+  package.dynamic_modules = {{}};
+  env::LibraryIndex index;
+  index.packages = env::init_base_exports();
+  index.packages["P"] = std::make_shared<const semantic::PackageSummary>(std::move(package));
+  index.roots = {{"P", tree / "P"}};
+  index.workspaces = {"P"};
+  ProjectLibrary library(index);
+  const ProjectContext project{ProjectContextKind::Library, nullptr, &library};
+
+  struct Case {
+    fs::path path;
+    bool computed;
+    std::string extension_of;
+  };
+  const Case cases[] = {
+      {tree / "P/src/P.jl", false, ""},
+      {tree / "P/src/./dyn/a.jl", true, ""},
+      {tree / "P/ext/PExt.jl", false, "P"},
+      {tree / "P/ext/PExt/impl.jl", false, "P"},
+      {tree / "P/extra/x.jl", false, ""},
+  };
+  for (const Case& c : cases) {
+    LibraryContext context = library_context(project, c.path);
+    EXPECT_EQ(context.package && context.package->computed, c.computed) << c.path;
+    EXPECT_EQ(context.extension_of, c.extension_of) << c.path;
+  }
+}
+
 TEST(LibraryContext, OnlyTheBuiltInSummariesAreBuiltIn) {
   LibraryContext builtin = builtin_library_context();
   EXPECT_TRUE(is_builtin_summary(*builtin.lookup->find_package("Base")));

@@ -48,6 +48,8 @@ class UnusedImport final : public Rule {
     const semantic::SemanticModel& model = context.model();
     for (const semantic::Binding& binding : model.bindings) {
       if (binding.used || binding.kind != BindingKind::Import) continue;
+      // Files that a computed include brings into the module may use it.
+      if (context.module_files_unknown(binding.scope)) continue;
       if (from_whole_module_using(model, binding)) continue;
       // A file included into the same module may read it, qualify through
       // it or add methods to it.

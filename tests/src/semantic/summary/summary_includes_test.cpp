@@ -64,8 +64,9 @@ TEST(SummaryIncludes, IncludedDefinitionsJoinTheModuleOfTheCall) {
   EXPECT_EQ(sub.functions.at(0).name, "g");
   // The function index is the module's: `c.jl` is walked inside Sub.
   ASSERT_EQ(sub.functions.size(), 2u);
-  EXPECT_EQ(sub.functions[1].signatures.at(0).location.path, "src/sub/../c.jl");
-  const std::vector<fs::path> expected_files = {"src/P.jl", "src/a.jl", "src/sub/b.jl", "src/sub/../c.jl"};
+  // `sub/../c.jl` names the file `src/c.jl`, as every other spelling of it would.
+  EXPECT_EQ(sub.functions[1].signatures.at(0).location.path, "src/c.jl");
+  const std::vector<fs::path> expected_files = {"src/P.jl", "src/a.jl", "src/sub/b.jl", "src/c.jl"};
   EXPECT_EQ(walked.walk.files, expected_files);
   EXPECT_EQ(walked.walk.includes.at("src/sub/b.jl"), std::vector<std::string>{"Sub"});
   EXPECT_EQ(walked.walk.includes.at("src/a.jl"), std::vector<std::string>{});
