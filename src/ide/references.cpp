@@ -13,13 +13,13 @@
 #include "semantic/package_occurrences.hpp"
 #include "semantic/visible_names.hpp"
 #include "text/uri.hpp"
+#include "ide/offset_span.hpp"
 
 namespace quelm::ide {
 namespace {
 
 using semantic::SemanticModel;
 
-bool holds(uint32_t start, uint32_t end, uint32_t offset) { return start <= offset && offset <= end; }
 
 db::WorkspaceSymbolKey key_of(semantic::PackageSymbol symbol) {
   return db::WorkspaceSymbolKey{semantic::Name(symbol.name), std::move(symbol.module_path),
@@ -55,14 +55,14 @@ std::optional<db::WorkspaceSymbolKey> reference_symbol(const semantic::ResolveCo
 const semantic::Reference* reference_at(const SemanticModel& model, uint32_t offset) {
   for (const semantic::Reference& reference : model.references) {
     if (reference.start > offset) break;
-    if (holds(reference.start, reference.end, offset)) return &reference;
+    if (span_holds_offset(reference.start, reference.end, offset)) return &reference;
   }
   return nullptr;
 }
 
 std::optional<semantic::BindingId> binding_at(const SemanticModel& model, uint32_t offset) {
   for (semantic::BindingId id = 0; id < model.bindings.size(); ++id) {
-    if (holds(model.bindings[id].start, model.bindings[id].end, offset)) return id;
+    if (span_holds_offset(model.bindings[id].start, model.bindings[id].end, offset)) return id;
   }
   return std::nullopt;
 }
@@ -111,7 +111,7 @@ std::optional<db::WorkspaceSymbolKey> symbol_at_offset(const db::DbSnapshot& sna
   const semantic::ResolveContext& context = file.get();
   if (const semantic::Reference* reference = reference_at(model, offset)) return reference_symbol(context, *reference);
   for (semantic::PackageOccurrence& occurrence : semantic::package_name_occurrences(context)) {
-    if (holds(occurrence.start, occurrence.end, offset)) return key_of(std::move(occurrence.symbol));
+    if (span_holds_offset(occurrence.start, occurrence.end, offset)) return key_of(std::move(occurrence.symbol));
   }
   std::optional<semantic::BindingId> binding = binding_at(model, offset);
   if (!binding) return std::nullopt;

@@ -13,6 +13,8 @@
 #include "semantic/import_origin.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/summary_lookups.hpp"
+#include "ide/name_texts.hpp"
+#include "ide/offset_span.hpp"
 
 namespace quelm::ide {
 namespace {
@@ -20,14 +22,6 @@ namespace {
 using protocol::LspLocation;
 using semantic::SemanticModel;
 
-bool holds(uint32_t start, uint32_t end, uint32_t offset) { return start <= offset && offset <= end; }
-
-std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
-  std::vector<std::string> texts;
-  texts.reserve(names.size());
-  for (const semantic::Name& name : names) texts.emplace_back(name.view());
-  return texts;
-}
 
 const semantic::PackageSummary* package_of(const DefinitionScope& scope) {
   const auto& module = scope.file.module();
@@ -51,7 +45,7 @@ std::vector<LspLocation> package_global_targets(const DefinitionScope& scope, co
                                                 std::string_view name) {
   const semantic::PackageSummary* package = package_of(scope);
   if (!package) return {};
-  std::vector<std::string> path = texts_of(module_path);
+  std::vector<std::string> path = name_texts(module_path);
   const semantic::ModuleSummary* module = semantic::find_module_summary(package->root, path);
   if (!module) return {};
   return resolve_target_locations(package_symbol_targets(scope, package->package, *module, path, name),
@@ -62,7 +56,7 @@ std::vector<LspLocation> package_global_targets(const DefinitionScope& scope, co
 std::vector<LspLocation> workspace_global_targets(const DefinitionScope& scope, const semantic::PackageSymbol& symbol) {
   const semantic::ModuleSummary* module = semantic::package_symbol_module(scope.file.get(), symbol);
   if (!module) return {};
-  std::vector<std::string> path = texts_of(symbol.module_path);
+  std::vector<std::string> path = name_texts(symbol.module_path);
   return resolve_target_locations(package_symbol_targets(scope, symbol.package, *module, path, symbol.name),
                                   scope.encoding);
 }
@@ -176,7 +170,7 @@ std::vector<LspLocation> qualified_definition_targets(std::span<const semantic::
                                                       std::span<const PackageTree> workspace) {
   if (segments.empty()) return {};
   std::string_view name = segments.back().view();
-  std::vector<std::string> module_path = texts_of(segments.first(segments.size() - 1));
+  std::vector<std::string> module_path = name_texts(segments.first(segments.size() - 1));
   std::vector<DefinitionTarget> targets = workspace_extension_targets(snapshot, package, module_path, name);
   if (segments.size() >= 2) {
     std::shared_ptr<const semantic::PackageSummary> library;
@@ -209,10 +203,10 @@ std::vector<LspLocation> goto_definition(const DefinitionScope& scope, uint32_t 
   // A name of a sibling module or of another workspace package written in
   // an import, a qualified name or an export list.
   for (const semantic::PackageOccurrence& occurrence : semantic::package_name_occurrences(context)) {
-    if (holds(occurrence.start, occurrence.end, offset)) return workspace_global_targets(scope, occurrence.symbol);
+    if (span_holds_offset(occurrence.start, occurrence.end, offset)) return workspace_global_targets(scope, occurrence.symbol);
   }
   for (const semantic::QualifiedRead& read : model.qualified_reads) {
-    if (!holds(read.start, read.end, offset)) continue;
+    if (!span_holds_offset(read.start, read.end, offset)) continue;
     // The receiver of `x.f` that is a plain value, or whose dotted name leads
     // nowhere as a module path, goes to its binding like any use.
     const semantic::Reference* receiver = receiver_reference_at(model, read, offset);
@@ -225,14 +219,14 @@ std::vector<LspLocation> goto_definition(const DefinitionScope& scope, uint32_t 
   }
   for (const semantic::Reference& reference : model.references) {
     if (reference.start > offset) break;
-    if (!holds(reference.start, reference.end, offset)) continue;
+    if (!span_holds_offset(reference.start, reference.end, offset)) continue;
     std::vector<LspLocation> targets =
         reference.binding ? bound_targets(scope, *reference.binding)
                           : definition_targets(scope, reference.name.view(), offset, reference.is_macro);
     return with_import_lines(scope, std::move(targets), offset);
   }
   for (semantic::BindingId id = 0; id < model.bindings.size(); ++id) {
-    if (holds(model.bindings[id].start, model.bindings[id].end, offset)) return bound_targets(scope, id);
+    if (span_holds_offset(model.bindings[id].start, model.bindings[id].end, offset)) return bound_targets(scope, id);
   }
   return {};
 }

@@ -4,13 +4,13 @@
 #include "ide/definition/definition_targets.hpp"
 #include "semantic/import_origin.hpp"
 #include "semantic/summary_lookups.hpp"
+#include "ide/offset_span.hpp"
 
 namespace quelm::ide {
 namespace {
 
 using protocol::LspLocation;
 
-bool holds(uint32_t start, uint32_t end, uint32_t offset) { return start <= offset && offset <= end; }
 
 // The import statement of the package module at the offset that binds the
 // key, in the file of the package that holds it.
@@ -59,7 +59,7 @@ std::vector<LspLocation> import_line_locations(const DefinitionScope& scope, uin
   const semantic::ResolveContext& context = scope.file.get();
   for (const semantic::Reference& reference : context.model.references) {
     if (reference.start > offset) break;
-    if (!holds(reference.start, reference.end, offset)) continue;
+    if (!span_holds_offset(reference.start, reference.end, offset)) continue;
     if (reference.binding) {
       const semantic::Binding& bound = context.model.bindings[*reference.binding];
       if (bound.kind != semantic::BindingKind::Import || !semantic::import_binding_origin(context, *reference.binding))

@@ -7,16 +7,10 @@
 #include "semantic/summarize.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "semantic/visible_names.hpp"
+#include "ide/name_texts.hpp"
 
 namespace quelm::ide {
 namespace {
-
-std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
-  std::vector<std::string> out;
-  out.reserve(names.size());
-  for (const semantic::Name& name : names) out.emplace_back(name.view());
-  return out;
-}
 
 bool renders_from_summary(semantic::BindingKind kind) {
   return kind == semantic::BindingKind::Function || kind == semantic::BindingKind::Type;
@@ -33,14 +27,14 @@ std::optional<std::string> package_declaration(const HoverSource& source, semant
   std::optional<semantic::SymbolKey> key = semantic::binding_symbol(source.model, binding, context);
   if (!key || key->kind != 0) return std::nullopt;
   std::vector<PackageTree> trees = workspace_package_trees(source.library, source.context);
-  return workspace_declaration_markdown(trees, key->package, texts_of(key->module_path), key->name);
+  return workspace_declaration_markdown(trees, key->package, name_texts(key->module_path), key->name);
 }
 
 // The file's own summary, at the module the binding's scope lies in.
 std::optional<std::string> file_declaration(const HoverSource& source, const semantic::Binding& binding) {
   if (!source.root) return std::nullopt;
   semantic::ModuleSummary summary = semantic::summarize_file(*source.root);
-  std::vector<std::string> path = texts_of(semantic::scope_module_path(source.model, binding.scope));
+  std::vector<std::string> path = name_texts(semantic::scope_module_path(source.model, binding.scope));
   const semantic::ModuleSummary* module = semantic::find_module_summary(summary, path);
   if (!module) return std::nullopt;
   return render_declaration(*module, binding.name.view());

@@ -17,6 +17,7 @@
 #include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
+#include "ide/name_texts.hpp"
 
 namespace quelm::ide {
 namespace {
@@ -34,13 +35,6 @@ template <class Record>
 const Record* first_holding(const std::vector<Record>& records, uint32_t offset) {
   auto found = std::ranges::find_if(records, [&](const Record& record) { return holds(record, offset); });
   return found == records.end() ? nullptr : &*found;
-}
-
-std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
-  std::vector<std::string> out;
-  out.reserve(names.size());
-  for (const semantic::Name& name : names) out.emplace_back(name.view());
-  return out;
 }
 
 semantic::ResolveContext resolve_context(const HoverSource& source) {
@@ -64,7 +58,7 @@ QualifiedTarget qualified_target(const HoverSource& source, std::span<const std:
   if (own) {
     if (std::optional<semantic::ModulePath> sub =
             semantic::resolve_submodule(resolve_context(source), path.front(), offset)) {
-      std::vector<std::string> below = texts_of(*sub);
+      std::vector<std::string> below = name_texts(*sub);
       below.insert(below.end(), path.begin() + 1, path.end());
       return {semantic::find_module_summary(own->root, below), own->package, std::move(below)};
     }
@@ -126,7 +120,7 @@ std::optional<std::string> workspace_declaration(const HoverSource& source, cons
   const ModuleSummary* module = semantic::package_symbol_module(context, symbol);
   if (!module) return std::nullopt;
   std::vector<PackageTree> trees = workspace_package_trees(source.library, source.context);
-  std::vector<std::string> path = texts_of(symbol.module_path);
+  std::vector<std::string> path = name_texts(symbol.module_path);
   if (std::optional<std::string> text = workspace_declaration_markdown(trees, symbol.package, path, symbol.name))
     return text;
   return render_declaration(*module, symbol.name);
@@ -149,7 +143,7 @@ std::optional<std::string> reexported_member_hover(const HoverSource& source, st
 std::optional<std::string> qualified_hover(const HoverSource& source, std::span<const semantic::Name> segments,
                                            uint32_t offset) {
   if (segments.empty()) return std::nullopt;
-  std::vector<std::string> path = texts_of(segments.first(segments.size() - 1));
+  std::vector<std::string> path = name_texts(segments.first(segments.size() - 1));
   if (std::optional<std::string> text = module_member_hover(source, path, segments.back().view(), offset)) return text;
   return reexported_member_hover(source, path, segments.back().view());
 }
@@ -196,7 +190,7 @@ std::optional<std::string> origin_declaration(const HoverSource& source, const s
 
 std::optional<std::string> module_global_declaration(const HoverSource& source, const Resolution& resolution) {
   if (!source.context || !source.context->package) return std::nullopt;
-  std::vector<std::string> path = texts_of(resolution.module_path);
+  std::vector<std::string> path = name_texts(resolution.module_path);
   std::vector<PackageTree> trees = workspace_package_trees(source.library, source.context);
   return workspace_declaration_markdown(trees, source.context->package->package, path, resolution.name);
 }

@@ -9,6 +9,7 @@
 #include "ide/semantic_tokens/semantic_tokens.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/summary_lookups.hpp"
+#include "ide/name_texts.hpp"
 
 namespace quelm::ide {
 namespace {
@@ -50,13 +51,6 @@ const ModuleSummary* sub_module_named(const ModuleSummary& module, std::string_v
   for (const ModuleSummary& sub : module.submodules)
     if (sub.name == name) return &sub;
   return nullptr;
-}
-
-std::vector<std::string> name_texts(std::span<const semantic::Name> names) {
-  std::vector<std::string> texts;
-  texts.reserve(names.size());
-  for (const semantic::Name& name : names) texts.emplace_back(name.view());
-  return texts;
 }
 
 // `using Base.Iterators` exports as "Iterators", which names no package: the

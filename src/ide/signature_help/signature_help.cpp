@@ -14,18 +14,13 @@
 #include "semantic/summary_lookups.hpp"
 #include "semantic/visible_names.hpp"
 #include "syntax/accessors.hpp"
+#include "ide/name_texts.hpp"
 
 namespace quelm::ide {
 namespace {
 
 using syntax::SyntaxKind;
 
-std::vector<std::string> texts_of(std::span<const semantic::Name> names) {
-  std::vector<std::string> out;
-  out.reserve(names.size());
-  for (const semantic::Name& name : names) out.emplace_back(name.view());
-  return out;
-}
 using syntax::SyntaxNode;
 
 // Whether a written constructor takes the fields as its positional
@@ -116,7 +111,7 @@ std::optional<CalleeSignatures> file_callee(const CalleeScope& scope, const sema
   const semantic::Binding& binding = scope.model.bindings.at(id);
   if (!scope.docstring_code && context.package_root && context.module_path) {
     if (std::optional<semantic::SymbolKey> key = semantic::binding_symbol(scope.model, id, context)) {
-      std::vector<std::string> path = texts_of(key->module_path);
+      std::vector<std::string> path = name_texts(key->module_path);
       if (std::optional<CalleeSignatures> callee = workspace_callee(scope, key->package, path, key->name))
         return callee;
     }
@@ -135,7 +130,7 @@ std::optional<CalleeSignatures> file_callee(const CalleeScope& scope, const sema
 // A function or type of the package's module at the resolution's path.
 std::optional<CalleeSignatures> package_callee(const CalleeScope& scope, const semantic::Resolution& resolution) {
   if (!scope.context || !scope.context->package) return std::nullopt;
-  std::vector<std::string> path = texts_of(resolution.module_path);
+  std::vector<std::string> path = name_texts(resolution.module_path);
   return workspace_callee(scope, scope.context->package->package, path, resolution.name);
 }
 
