@@ -46,7 +46,8 @@ const FILES = {
   'src/Sub.jl': 'module Sub\nusing ..Dist: Normal\nDist.logcdf(d::Normal, x::AbstractFloat) = x\n' +
     areaMethods(9, 12, 'Dist.') + 'end\n',
   'src/Imp.jl': 'module Imp\nusing ..Dist: Censored\nimport ..Dist: logcdf\n' +
-    'logcdf(d::Censored, x::Integer) = logcdf(d, float(x))\nend\n',
+    'logcdf(d::Censored, x::Integer) = logcdf(d, float(x))\ninclude("imp_use.jl")\nend\n',
+  'src/imp_use.jl': 'twice(d) = 2 * logcdf(d, 1)\n',
   'src/use.jl': 'run(d::NewtonDescent, o::Options, h::Hashed) = (d, o, h)\n' +
     'make() = Censored(Normal(0.0, 1.0), 0.0)\n',
   'test/runtests.jl': 'using Dist\nlogcdf(Normal(0.0, 1.0), 1)\n',
@@ -88,7 +89,7 @@ test('every method of a function, one rendering of a type, and the types macros 
       'logcdf(d::Normal, x::AbstractFloat)\nlogcdf(d::Censored, x::Integer)\n```';
     assert.strictEqual(logcdf.contents.value, LOGCDF);
     const elsewhere = [['src/normal.jl', 'logcdf(d::', 1], ['src/Sub.jl', 'Dist.logcdf', 6], ['test/runtests.jl', 'logcdf(', 1],
-      ['src/Imp.jl', 'logcdf(d::', 1], ['src/Imp.jl', 'logcdf(d, f', 1], ['src/Imp.jl', 'logcdf\n', 1]];
+      ['src/Imp.jl', 'logcdf(d::', 1], ['src/Imp.jl', 'logcdf(d, f', 1], ['src/Imp.jl', 'logcdf\n', 1], ['src/imp_use.jl', 'logcdf', 1]];
     for (const [file, needle, into] of elsewhere) {
       const hover = await server.ask('textDocument/hover', at(file, needle, 0, into));
       assert.strictEqual(hover && hover.contents.value, LOGCDF, `${file} ${needle}`);
@@ -96,14 +97,16 @@ test('every method of a function, one rendering of a type, and the types macros 
     const DEFINITIONS = ['Imp.jl:3:0', 'censored.jl:9:0', 'normal.jl:5:0', 'Sub.jl:2:5'];
     // In the module that imports the function, the import line follows.
     const definitions = [['src/Dist.jl', 'logcdf(d, 1.0)', DEFINITIONS], ['test/runtests.jl', 'logcdf(', DEFINITIONS],
-      ['src/Imp.jl', 'logcdf(d, f', [...DEFINITIONS, 'Imp.jl:2:15']], ['src/Imp.jl', 'logcdf(d::C', [...DEFINITIONS, 'Imp.jl:2:15']]];
+      ['src/Imp.jl', 'logcdf(d, f', [...DEFINITIONS, 'Imp.jl:2:15']], ['src/Imp.jl', 'logcdf(d::C', [...DEFINITIONS, 'Imp.jl:2:15']],
+      ['src/imp_use.jl', 'logcdf', DEFINITIONS]];
     for (const [file, needle, expected] of definitions) {
       assert.deepStrictEqual(places(await server.ask('textDocument/definition', at(file, needle))), expected, `${file} ${needle}`);
     }
     // References are the same from the origin and from the importing module.
     const REFERENCES = ['Dist.jl:1:39', 'Dist.jl:21:13', 'Imp.jl:2:15', 'Imp.jl:3:0', 'Imp.jl:3:34', 'Sub.jl:2:5',
-      'censored.jl:9:0', 'censored.jl:9:31', 'normal.jl:5:0', 'runtests.jl:1:0'];
-    for (const [file, needle] of [['src/Dist.jl', 'logcdf(d, 1.0)'], ['src/Imp.jl', 'logcdf(d, f'], ['src/Imp.jl', 'logcdf\n']]) {
+      'censored.jl:9:0', 'censored.jl:9:31', 'imp_use.jl:0:15', 'normal.jl:5:0', 'runtests.jl:1:0'];
+    const from = [['src/Dist.jl', 'logcdf(d, 1.0)'], ['src/Imp.jl', 'logcdf(d, f'], ['src/Imp.jl', 'logcdf\n'], ['src/imp_use.jl', 'logcdf']];
+    for (const [file, needle] of from) {
       const references = await server.ask('textDocument/references', { ...at(file, needle), context: { includeDeclaration: true } });
       assert.deepStrictEqual(places(references), REFERENCES, `${file} ${needle}`);
     }
