@@ -1,13 +1,13 @@
 #pragma once
 // bench_lsp's figures of a function with methods all over a package: a
 // package made for the run of 400 files, each with a struct and a method of
-// one function, and a sub-module adding ten more under the package's name,
-// as the workspace; requests to `quelm lsp` from one file, once the index is
+// one function, a sub-module adding ten more under the package's name and
+// one adding ten after `import ..Big: shared`, as the workspace; requests to `quelm lsp` from one file, once the index is
 // in, 100 rounds taking turns:
 //
-//   methods-hover-p95 X ms      hover of the function (410 methods, 10 shown)
+//   methods-hover-p95 X ms      hover of the function (420 methods, 10 shown)
 //   methods-type-hover-p95 X ms hover of a struct of another file
-//   methods-def-p95 X ms        definition of the function (410 places)
+//   methods-def-p95 X ms        definition of the function (420 places)
 //   methods-signature-p95 X ms  signature help inside a call of it
 //
 // `bench_lsp --methods [QUELM]` prints these alone, for the given binary.
@@ -51,11 +51,14 @@ inline std::filesystem::path write_package(const std::filesystem::path& dir) {
                "\"Part " + n + ".\"\nstruct T" + n + "{S<:Real} <: Shape{S}\n    x::S\nend\nuse" + n +
                    "(t) = shared(T" + before + "(1), t) + 1\nshared(t::T" + n + ", y::Real) = t.x + y\n");
   }
-  entry += "include(\"Sub.jl\")\nend\n";
+  entry += "include(\"Sub.jl\")\ninclude(\"Imp.jl\")\nend\n";
   write_text(root / "src/Big.jl", entry);
   std::string sub = "module Sub\n";
   for (int i = 0; i < 10; ++i) sub += "Big.shared(t::Val{" + std::to_string(i) + "}, y) = y\n";
   write_text(root / "src/Sub.jl", sub + "end\n");
+  std::string imp = "module Imp\nimport ..Big: shared\n";
+  for (int i = 0; i < 10; ++i) imp += "shared(t::Val{" + std::to_string(i + 10) + "}, y) = y\n";
+  write_text(root / "src/Imp.jl", imp + "end\n");
   return root;
 }
 
@@ -102,7 +105,7 @@ inline void print_method_figures(const std::string& program) {
     std::printf("methods figures: a request went unanswered\n");
     return;
   }
-  std::printf("methods-hover-p95 %.2f ms (%d files, 410 methods)\n", p95_of(times[0]), FILES + 2);
+  std::printf("methods-hover-p95 %.2f ms (%d files, 420 methods)\n", p95_of(times[0]), FILES + 3);
   std::printf("methods-type-hover-p95 %.2f ms\n", p95_of(times[1]));
   std::printf("methods-def-p95 %.2f ms\n", p95_of(times[2]));
   std::printf("methods-signature-p95 %.2f ms\n", p95_of(times[3]));

@@ -239,7 +239,7 @@ bool read_using(Reader& in, UsingSummary& entry) {
 
 bool read_import(Reader& in, ImportSummary& entry) {
   return in.text(entry.name) && in.text(entry.source_name) && in.varint32(entry.relative_level) &&
-         read_texts(in, entry.path) && read_location(in, entry.location);
+         read_texts(in, entry.path) && read_location(in, entry.location) && in.flag(entry.is_import);
 }
 
 bool read_module(Reader& in, ModuleSummary& module, uint32_t depth) {

@@ -191,6 +191,7 @@ void write_import(Writer& out, const ImportSummary& entry) {
   out.varint(entry.relative_level);
   write_texts(out, entry.path);
   write_location(out, entry.location);
+  out.flag(entry.is_import);
 }
 
 void write_module(Writer& out, const ModuleSummary& module, uint32_t depth) {

@@ -31,11 +31,15 @@ db::WorkspaceSymbolKey key_of(semantic::SymbolKey symbol) {
                                 std::move(symbol.package)};
 }
 
-// A binding of the package's own module, else an import binding of a
-// workspace package's name.
+// An import binding of a workspace package's name, else a binding of the
+// package's own module. The import comes first: methods that a module
+// writes for a function it imports are the imported function's.
 std::optional<db::WorkspaceSymbolKey> bound_symbol(const semantic::ResolveContext& context,
                                                    semantic::BindingId binding) {
   binding = semantic::type_or_binding(context.model, binding);
+  if (context.model.bindings[binding].kind == semantic::BindingKind::Import) {
+    if (auto symbol = semantic::import_binding_symbol(context, binding)) return key_of(std::move(*symbol));
+  }
   if (context.package_root) {
     if (auto symbol = semantic::binding_symbol(context.model, binding, context)) return key_of(*symbol);
   }

@@ -8,6 +8,8 @@
 //
 //   src/Dist.jl     logcdf(d::Normal, x) = ...        own record of Dist
 //   src/Sub.jl      Dist.logcdf(d::Normal, x::Int)    a sub-module of Dist
+//   src/Imp.jl      logcdf(d::Censored, x)            a sub-module that has
+//                                                    `import ..Dist: logcdf`
 //   ext/DistExt.jl  Dist.logcdf(d::Other, x)          an extension, when the
 //                                                    index holds its summary
 //
@@ -47,6 +49,23 @@ struct FoundMethod {
   const semantic::MethodSignature* method = nullptr;
 };
 
+// The function that a name of a workspace module stands for.
+struct MethodOwner {
+  std::string package;
+  std::vector<std::string> module_path;
+  std::string name;
+
+  friend bool operator==(const MethodOwner&, const MethodOwner&) = default;
+};
+
+// The function whose methods `name` of the module at `module_path` of
+// `package` adds to: the one that module declares, or, when the module
+// takes the name in with `import` (`import ..Dist: logcdf` in `Dist.Sub`),
+// the imported one where it is declared (Dist's `logcdf`). Itself when the
+// import leads out of the workspace packages.
+MethodOwner method_owner(std::span<const PackageTree> packages, std::string_view package,
+                         std::span<const std::string> module_path, std::string_view name);
+
 // A function's methods across the workspace; `doc` is the own record's
 // docstring, else the first documented extending record's.
 struct FunctionMethods {
@@ -56,8 +75,10 @@ struct FunctionMethods {
 };
 
 // The methods of `name` of the module at `module_path` of the package named
-// `package` among `packages`; none when that module is not there. A name
-// with "@" is a macro and has no methods.
+// `package` among `packages`, that is, of its `method_owner`, with the
+// methods that modules which import the function write unqualified; none
+// when that module is not there. A name with "@" is a macro and has no
+// methods.
 std::optional<FunctionMethods> workspace_function_methods(std::span<const PackageTree> packages,
                                                           std::string_view package,
                                                           std::span<const std::string> module_path,

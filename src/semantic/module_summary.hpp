@@ -214,6 +214,9 @@ struct ImportSummary {
   uint32_t relative_level = 0;
   std::vector<std::string> path;  // the source module
   SourceLocation location;        // of `source_name` in the statement
+  // `import`, not `using`: only an imported function takes methods that the
+  // module writes under the bare name.
+  bool is_import = false;
 
   friend bool operator==(const ImportSummary&, const ImportSummary&) = default;
 };

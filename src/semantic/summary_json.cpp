@@ -145,7 +145,8 @@ json import_json(const ImportSummary& entry) {
           {"source_name", entry.source_name},
           {"relative_level", entry.relative_level},
           {"path", entry.path},
-          {"location", location_json(entry.location)}};
+          {"location", location_json(entry.location)},
+          {"is_import", entry.is_import}};
 }
 
 json module_json(const ModuleSummary& summary) {

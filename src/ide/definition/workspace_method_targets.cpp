@@ -13,9 +13,12 @@ std::vector<DefinitionTarget> workspace_method_targets(const db::DbSnapshot& sna
                                                        std::string_view package,
                                                        std::span<const std::string> module_path,
                                                        std::string_view name) {
-  const semantic::ModuleSummary* module = workspace_module(packages, package, module_path);
-  if (!module || declared_type(*module, name)) return {};
-  std::optional<FunctionMethods> methods = workspace_function_methods(packages, package, module_path, name);
+  // An imported type that the module adds constructors to is still a type.
+  MethodOwner owner = method_owner(packages, package, module_path, name);
+  const semantic::ModuleSummary* module = workspace_module(packages, owner.package, owner.module_path);
+  if (!module || declared_type(*module, owner.name)) return {};
+  std::optional<FunctionMethods> methods =
+      workspace_function_methods(packages, owner.package, owner.module_path, owner.name);
   if (!methods) return {};
   std::map<std::string_view, std::optional<std::filesystem::path>> roots;
   std::vector<DefinitionTarget> targets;

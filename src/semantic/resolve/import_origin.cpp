@@ -94,9 +94,16 @@ std::optional<PackageSymbol> origin_of(const ResolveContext& context, const Pack
   if (steps > MAX_ORIGIN_STEPS) return std::nullopt;
   const ModuleSummary& module = *in.module;
   bool is_macro = key.starts_with('@');
-  if (module_declares(module, key, is_macro)) return PackageSymbol{in.path, std::string(key), is_macro, in.package};
+  // Methods a module writes for a function it imports (`import ..P: f`
+  // then `f(x::T) = ...`) are the imported function's: the import wins over
+  // the module's own record.
+  auto imported = std::ranges::find_if(module.imports, [&](const ImportSummary& entry) {
+    return entry.is_import && entry.name == key;
+  });
+  if (imported == module.imports.end() && module_declares(module, key, is_macro))
+    return PackageSymbol{in.path, std::string(key), is_macro, in.package};
   for (const ImportSummary& entry : module.imports) {
-    if (entry.name != key) continue;
+    if (entry.name != key || (imported != module.imports.end() && &entry != &*imported)) continue;
     std::optional<PackageModuleRef> source = module_at_path(context, in, entry.relative_level, views_of(entry.path));
     // An import names where the name comes from; no other source counts.
     if (!source) return std::nullopt;

@@ -88,11 +88,13 @@ void summarize_imports(const SummaryContext& context, ModuleSummary& summary, co
   for (const ImportPathEntry& entry : entries) {
     if (const PathSegment* segment = bound_segment(entry)) summary.imported_names.emplace_back(segment->text.view());
   }
-  for (const ImportedItem& item : imported_items(clauses, statement.kind() == SyntaxKind::IMPORT_STMT)) {
+  bool is_import = statement.kind() == SyntaxKind::IMPORT_STMT;
+  for (const ImportedItem& item : imported_items(clauses, is_import)) {
     std::vector<std::string> path;
     for (const PathSegment* segment : item.source_path) path.emplace_back(segment->text.view());
     summary.imports.push_back({std::string(item.bound->text.view()), std::string(item.source->text.view()),
-                               item.relative_level, std::move(path), location_of(context, item.source->range)});
+                               item.relative_level, std::move(path), location_of(context, item.source->range),
+                               is_import});
   }
   if (clauses.items || statement.kind() != SyntaxKind::USING_STMT) return;
   for (const ImportPathEntry& entry : clauses.paths) {

@@ -62,10 +62,18 @@ bool names_own_function(const db::DbSnapshot& snapshot, const std::optional<db::
 // the summaries know (methods added under the function's full name in
 // modules the index does not link to it); a summary's method the index
 // holds too is not read again from disk (a path written another way only
-// costs that read: the same location is kept once).
+// costs that read: the same location is kept once). A function that the
+// symbol's module imports (`import ..Dist: logcdf`) answers for the one
+// it extends.
 std::vector<LspLocation> method_definitions(const ReadContext& context, const DatabaseLibraryLookup& library,
                                             const std::optional<db::FileModuleContext>& module,
-                                            const db::WorkspaceSymbolKey& key) {
+                                            const db::WorkspaceSymbolKey& symbol) {
+  std::vector<PackageTree> trees = workspace_package_trees(library, module);
+  std::vector<std::string> path;
+  for (const semantic::Name& name : symbol.module_path) path.emplace_back(name.view());
+  MethodOwner owner = method_owner(trees, symbol.package, path, symbol.name.view());
+  db::WorkspaceSymbolKey key{semantic::Name(owner.name), {}, symbol.kind, owner.package};
+  for (const std::string& segment : owner.module_path) key.module_path.emplace_back(segment);
   std::vector<LspLocation> kept;
   for (WorkspaceLocation& location : workspace_reference_locations(context.snapshot, key, context.encoding)) {
     if (location.declaration || location.write) kept.push_back(std::move(location.location));
@@ -78,11 +86,8 @@ std::vector<LspLocation> method_definitions(const ReadContext& context, const Da
         indexed.emplace(context.snapshot.source_file_path(reference.file).native(), reference.start);
     }
   }
-  std::vector<PackageTree> trees = workspace_package_trees(library, module);
-  std::vector<std::string> path;
-  for (const semantic::Name& name : key.module_path) path.emplace_back(name.view());
   std::vector<DefinitionTarget> targets =
-      workspace_method_targets(context.snapshot, trees, key.package, path, key.name.view());
+      workspace_method_targets(context.snapshot, trees, owner.package, owner.module_path, owner.name);
   std::erase_if(targets, [&](const DefinitionTarget& target) {
     return indexed.contains({target.path.native(), target.start});
   });
@@ -111,7 +116,9 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
     DefinitionScope scope{context.snapshot, resolve, job.uri, index, context.encoding, file};
     if (!methods.empty()) {
       // The import the name comes through follows its methods.
-      for (LspLocation& line : import_line_locations(scope, offset)) methods.push_back(std::move(line));
+      for (LspLocation& line : import_line_locations(scope, offset)) {
+        if (std::find(methods.begin(), methods.end(), line) == methods.end()) methods.push_back(std::move(line));
+      }
       return methods;
     }
     return goto_definition(scope, offset);

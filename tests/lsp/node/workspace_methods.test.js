@@ -1,6 +1,7 @@
 // A package made at test time with the package as the workspace root, in
 // UTF-16: a function with methods in several files and in a sub-module
-// (`Dist.logcdf(...)` there), used from a test script too, one with twelve
+// (`Dist.logcdf(...)` there) and in one that imports it (`import ..Dist:
+// logcdf`, then `logcdf(...)`), used from a test script too, one with twelve
 // methods, a type whose header
 // spans lines, types that macros wrap (`@kwdef @concrete struct`,
 // `Base.@kwdef mutable struct`, `@auto_hash_equals cache = true struct`) and
@@ -30,7 +31,7 @@ const FILES = {
     '"Doc of Distribution."\nabstract type Distribution{F<:VariateForm, S<:ValueSupport} end\n\n' +
     'const ContinuousUnivariateDistribution = Distribution{Univariate, Continuous}\n\n' +
     'include("normal.jl")\ninclude("censored.jl")\ninclude("descent.jl")\ninclude("many.jl")\n' +
-    'include("Sub.jl")\ninclude("use.jl")\n\nuse_all(d) = logcdf(d, 1.0) + area(Val(1))\nend\n',
+    'include("Sub.jl")\ninclude("Imp.jl")\ninclude("use.jl")\n\nuse_all(d) = logcdf(d, 1.0) + area(Val(1))\nend\n',
   'src/normal.jl': '"The normal distribution."\nstruct Normal <: ContinuousUnivariateDistribution\n' +
     '    μ::Float64\n    σ::Float64\nend\nlogcdf(d::Normal, x::Real) = x\n',
   'src/censored.jl': '"A censored distribution."\nstruct Censored{\n    D<:Distribution{Univariate},\n' +
@@ -44,6 +45,9 @@ const FILES = {
   'src/many.jl': areaMethods(1, 8),
   'src/Sub.jl': 'module Sub\nusing ..Dist: Normal\nDist.logcdf(d::Normal, x::AbstractFloat) = x\n' +
     areaMethods(9, 12, 'Dist.') + 'end\n',
+  'src/Imp.jl': 'module Imp\nusing ..Dist: Censored\nimport ..Dist: logcdf\n' +
+    'logcdf(d::Censored, x::Integer) = logcdf(d, float(x))\ninclude("imp_use.jl")\nend\n',
+  'src/imp_use.jl': 'twice(d) = 2 * logcdf(d, 1)\n',
   'src/use.jl': 'run(d::NewtonDescent, o::Options, h::Hashed) = (d, o, h)\n' +
     'make() = Censored(Normal(0.0, 1.0), 0.0)\n',
   'test/runtests.jl': 'using Dist\nlogcdf(Normal(0.0, 1.0), 1)\n',
@@ -77,26 +81,42 @@ test('every method of a function, one rendering of a type, and the types macros 
     const at = (file, needle, nth = 0, into = 1) =>
       ({ textDocument: { uri: uriOf(path.join(pkg, file)) }, position: positionOf(FILES[file], needle, nth, into) });
     // Once the index is in, a call in the entry file sees the sub-module's method.
-    const ready = (answer) => answer !== null && answer.contents.value.includes('AbstractFloat');
+    const ready = (answer) => answer !== null && answer.contents.value.includes('Integer');
     const logcdf = await askUntil(server, 'textDocument/hover', at('src/Dist.jl', 'logcdf(d, 1.0)'), ready);
 
     // The same methods at a call, at a method's own definition, and qualified.
     const LOGCDF = '```julia\nlogcdf(d::Normal, x::Real)\nlogcdf(d::Censored, x::Real)\n' +
-      'logcdf(d::Normal, x::AbstractFloat)\n```';
+      'logcdf(d::Normal, x::AbstractFloat)\nlogcdf(d::Censored, x::Integer)\n```';
     assert.strictEqual(logcdf.contents.value, LOGCDF);
-    const elsewhere = [['src/normal.jl', 'logcdf(d::', 1], ['src/Sub.jl', 'Dist.logcdf', 6], ['test/runtests.jl', 'logcdf(', 1]];
+    const elsewhere = [['src/normal.jl', 'logcdf(d::', 1], ['src/Sub.jl', 'Dist.logcdf', 6], ['test/runtests.jl', 'logcdf(', 1],
+      ['src/Imp.jl', 'logcdf(d::', 1], ['src/Imp.jl', 'logcdf(d, f', 1], ['src/Imp.jl', 'logcdf\n', 1], ['src/imp_use.jl', 'logcdf', 1]];
     for (const [file, needle, into] of elsewhere) {
       const hover = await server.ask('textDocument/hover', at(file, needle, 0, into));
       assert.strictEqual(hover && hover.contents.value, LOGCDF, `${file} ${needle}`);
     }
-    for (const [file, needle] of [['src/Dist.jl', 'logcdf(d, 1.0)'], ['test/runtests.jl', 'logcdf(']]) {
-      assert.deepStrictEqual(places(await server.ask('textDocument/definition', at(file, needle))),
-        ['censored.jl:9:0', 'normal.jl:5:0', 'Sub.jl:2:5'], file);
+    const DEFINITIONS = ['Imp.jl:3:0', 'censored.jl:9:0', 'normal.jl:5:0', 'Sub.jl:2:5'];
+    // In the module that imports the function, the import line follows.
+    const definitions = [['src/Dist.jl', 'logcdf(d, 1.0)', DEFINITIONS], ['test/runtests.jl', 'logcdf(', DEFINITIONS],
+      ['src/Imp.jl', 'logcdf(d, f', [...DEFINITIONS, 'Imp.jl:2:15']], ['src/Imp.jl', 'logcdf(d::C', [...DEFINITIONS, 'Imp.jl:2:15']],
+      ['src/imp_use.jl', 'logcdf', DEFINITIONS]];
+    for (const [file, needle, expected] of definitions) {
+      assert.deepStrictEqual(places(await server.ask('textDocument/definition', at(file, needle))), expected, `${file} ${needle}`);
+    }
+    // References are the same from the origin and from the importing module.
+    const REFERENCES = ['Dist.jl:1:39', 'Dist.jl:21:13', 'Imp.jl:2:15', 'Imp.jl:3:0', 'Imp.jl:3:34', 'Sub.jl:2:5',
+      'censored.jl:9:0', 'censored.jl:9:31', 'imp_use.jl:0:15', 'normal.jl:5:0', 'runtests.jl:1:0'];
+    const from = [['src/Dist.jl', 'logcdf(d, 1.0)'], ['src/Imp.jl', 'logcdf(d, f'], ['src/Imp.jl', 'logcdf\n'], ['src/imp_use.jl', 'logcdf']];
+    for (const [file, needle] of from) {
+      const references = await server.ask('textDocument/references', { ...at(file, needle), context: { includeDeclaration: true } });
+      assert.deepStrictEqual(places(references), REFERENCES, `${file} ${needle}`);
     }
     const labels = (help) => (help ? help.signatures.map((signature) => signature.label) : []);
     // Inside a call in a file that defines one of the methods.
     assert.deepStrictEqual(labels(await server.ask('textDocument/signatureHelp', at('src/censored.jl', 'logcdf(d.unc', 0, 7))),
-      ['logcdf(d::Normal, x::Real)', 'logcdf(d::Censored, x::Real)', 'logcdf(d::Normal, x::AbstractFloat)']);
+      ['logcdf(d::Normal, x::Real)', 'logcdf(d::Censored, x::Real)', 'logcdf(d::Normal, x::AbstractFloat)',
+        'logcdf(d::Censored, x::Integer)']);
+    // And in the module that imports the function.
+    assert.strictEqual(labels(await server.ask('textDocument/signatureHelp', at('src/Imp.jl', 'logcdf(d, f', 0, 7))).length, 4);
 
     // Twelve methods in two files: ten shown, the rest counted; every one a definition.
     const area = await server.ask('textDocument/hover', at('src/Dist.jl', 'area(Val'));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,85 @@ TEST(WorkspaceFunctionMethods, OwnRecordThenQualifiedAdditionsPackageByPackage) 
   std::optional<FunctionMethods> own = workspace_function_methods(trees, "Dist", {}, "logcdf");
   ASSERT_TRUE(own && own->doc);
   EXPECT_EQ(own->doc->text, "Own.");
+}
+
+// "package:line" of each method, lines from 0 in that package's text.
+std::string method_lines(const std::optional<FunctionMethods>& methods,
+                         const std::map<std::string_view, std::string_view>& texts) {
+  if (!methods) return "none";
+  std::string out;
+  for (const FoundMethod& found : methods->methods) {
+    std::string_view text = texts.at(found.package).substr(0, found.method->location.start);
+    if (!out.empty()) out += ' ';
+    out += std::string(found.package) + ":" + std::to_string(std::ranges::count(text, '\n'));
+  }
+  return out;
+}
+
+const char* const IMPORTING =
+    "module Imp\n"                       // 0
+    "import ..Dist: logcdf\n"
+    "logcdf(d::I, x) = x\n"              // 2
+    "end\n"
+    "module Alias\n"
+    "import ..Dist: logcdf as lc\n"
+    "lc(d::A) = d\n"                     // 6
+    "end\n"
+    "module Uses\n"
+    "using ..Dist: logcdf\n"
+    "logcdf(d::U) = d\n"                 // 10: a using lets no method be added
+    "end\n"
+    "module Twice\n"
+    "import ..Dist.logcdf\n"
+    "import ..Dist: logcdf\n"
+    "logcdf(d::T) = d\n"                 // 15
+    "end\n"
+    "module Outside\n"
+    "import Base: logcdf\n"
+    "logcdf(d::B) = d\n"                 // 19
+    "end\n"
+    "logcdf(d::N, x) = x\n";             // 21
+const char* const IMPORTING_OTHER =
+    "import Dist: logcdf\n"
+    "logcdf(d::O) = d\n"                 // 1
+    "module Deep\n"
+    "import ..Other: logcdf\n"
+    "logcdf(d::Q) = d\n"                 // 4: through Other to Dist
+    "end\n";
+
+TEST(WorkspaceFunctionMethods, ModulesThatImportTheFunctionAddWhatTheyWriteUnqualified) {
+  semantic::ModuleSummary dist = package_summary("Dist", IMPORTING);
+  semantic::ModuleSummary other = package_summary("Other", IMPORTING_OTHER);
+  const PackageTree trees[] = {{"Dist", &dist}, {"Other", &other}};
+  const std::map<std::string_view, std::string_view> texts = {{"Dist", IMPORTING}, {"Other", IMPORTING_OTHER}};
+  const char* const every = "Dist:21 Dist:2 Dist:6 Dist:15 Other:1 Other:4";
+  struct Case {
+    const char* package;
+    std::vector<std::string> path;
+    const char* name;
+    const char* lines;
+  };
+  // The same list from the origin and from every module that imports it.
+  const Case cases[] = {
+      {"Dist", {}, "logcdf", every},
+      {"Dist", {"Imp"}, "logcdf", every},
+      {"Dist", {"Alias"}, "lc", every},
+      {"Dist", {"Twice"}, "logcdf", every},
+      {"Other", {"Deep"}, "logcdf", every},
+      {"Other", {}, "logcdf", every},
+      {"Dist", {"Uses"}, "logcdf", "Dist:10"},
+      {"Dist", {"Outside"}, "logcdf", "Dist:19"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(method_lines(workspace_function_methods(trees, c.package, c.path, c.name), texts), c.lines)
+        << c.package << " " << c.name;
+  }
+  const std::vector<std::string> alias = {"Alias"};
+  EXPECT_EQ(method_owner(trees, "Dist", alias, "lc"), (MethodOwner{"Dist", {}, "logcdf"}));
+  std::optional<std::string> hover = workspace_declaration_markdown(trees, "Dist", alias, "lc");
+  EXPECT_EQ(hover, workspace_declaration_markdown(trees, "Dist", {}, "logcdf"));
+  ASSERT_TRUE(hover);
+  EXPECT_TRUE(hover->starts_with("```julia\nlogcdf(d::N, x)\nlogcdf(d::I, x)\nlogcdf(d::A)\n")) << *hover;
 }
 
 TEST(WorkspaceDeclarationMarkdown, TypesBeforeTheirConstructorsFunctionsWithEveryMethod) {

@@ -23,14 +23,17 @@ std::string described(const std::optional<PackageSymbol>& symbol) {
 }
 
 // The packages of the cases: P's sub-module imports its parent's names
-// (`..P` is P itself), A re-exports B's `f` and, through B, C's `h`; the
+// (`..P` is P itself), Ext imports `foo` and adds a method to it, Own
+// writes one after a `using` (its own function, which Julia refuses to
+// add), A re-exports B's `f` and, through B, C's `h`; the
 // modules of Loop import `x` from each other.
 Library packages() {
   Library library;
   library.add("Base", "export sin\nsin(x) = 1");
   library.add("P",
               "export foo, Thing\nfoo(x) = x\nstruct Thing end\n"
-              "module Sub\nusing ..P: foo, Thing, foo as renamed\nend\nmodule Sub2\nend");
+              "module Sub\nusing ..P: foo, Thing, foo as renamed\nend\nmodule Sub2\nend\n"
+              "module Ext\nimport ..P: foo\nfoo(x::Int) = x\nend\nmodule Own\nusing ..P: foo\nfoo(x::Int) = x\nend");
   library.add("A", "export f, h\nmodule C\nh() = 1\nend\nmodule B\nusing ..C: h\nexport f, h\nf(x) = x\nend\nusing .B");
   library.add("Loop", "module M1\nusing ..M2: x\nend\nmodule M2\nusing ..M1: x\nend");
   return library;
@@ -51,6 +54,9 @@ TEST(ImportOrigin, NamesFollowImportsAndReexportsToTheirDeclaration) {
       {"P Sub", "bar(x::Thing) = foo(x)\n", "foo", 0, "P::foo"},
       {"P Sub", "bar(x::Thing) = foo(x)\n", "Thing", 0, "P::Thing"},
       {"P Sub", "g() = renamed(1)\n", "renamed", 0, "P::foo"},
+      // A method written for an imported function is the imported one's.
+      {"P Ext", "g() = foo(1)\n", "foo", 0, "P::foo"},
+      {"P Own", "g() = foo(1)\n", "foo", 0, "P:Own:foo"},
       // The file's own import binding, also renamed, and relative to its module.
       {"P", "module Sub2\nusing ..P: foo as f2\nf2(1)\nend\n", "f2(1)", 0, "P::foo"},
       {"P", "module Sub2\nusing ..Sub: foo\nfoo(1)\nend\n", "foo(1)", 0, "P::foo"},
