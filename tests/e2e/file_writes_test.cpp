@@ -130,6 +130,13 @@ struct stat stat_of(const fs::path& path) {
 // The rename that replaces a file needs only the folder's permission: the
 // file's own is asked first, of the system, as the user who runs quelm.
 TEST(FileWrites, AFileItsUserMayNotWriteIsNotWritten) {
+  // A copy of the program in a folder open to everyone: the build folder may
+  // lie below one only root may enter (a clone in a private folder).
+  quelm::testing::TempTree bin;
+  ASSERT_EQ(::chmod(bin.root().c_str(), 0755), 0);
+  fs::path program = bin / "quelm";
+  fs::copy_file(QUELM_BINARY, program);
+  fs::permissions(program, fs::perms(0755));
   for (const Road& road : writing_roads(3)) {
     for (bool linked : {false, true}) {
       SCOPED_TRACE(std::string(road.name) + (linked ? ", two links" : ", one link"));
@@ -144,7 +151,9 @@ TEST(FileWrites, AFileItsUserMayNotWriteIsNotWritten) {
       }
       ino_t inode = stat_of(file).st_ino;
       quelm::Result<std::string> outcome = quelm::testing::run_unprivileged([&] {
-        CliRun run = run_on(road, tree, "ro.jl");
+        std::vector<std::string> args = road.args;
+        args.push_back("ro.jl");
+        CliRun run = run_program(program.string(), args, "", tree.root().string());
         return std::to_string(run.status) + " " + run.err;
       });
       if (!outcome) GTEST_SKIP() << outcome.error();
