@@ -253,7 +253,8 @@ bool read_module(Reader& in, ModuleSummary& module, uint32_t depth) {
     return depth < MAX_CACHE_NESTING && with_stack_room([&] { return read_module(r, submodule, depth + 1); });
   };
   return read_list(in, module.submodules, read_submodule) && read_list(in, module.usings, read_using) &&
-         read_texts(in, module.imported_names) && read_list(in, module.imports, read_import);
+         read_texts(in, module.imported_names) && read_list(in, module.imports, read_import) &&
+         in.flag(module.runs_dynamic_code);
 }
 
 bool read_issue(Reader& in, HarvestIssue& issue) {

@@ -221,6 +221,9 @@ struct ImportSummary {
 struct ModuleSummary {
   std::string name;  // empty for the root of one file's summary
   bool is_bare = false;
+  // Its own code calls `eval` or includes a computed path: it may define
+  // and export names that no summary shows.
+  bool runs_dynamic_code = false;
   SourceLocation location;
   std::optional<SummaryDocstring> doc;
   std::vector<NameEntry> names;

@@ -2,6 +2,9 @@
 
 #include "semantic/summary/summary_walker.hpp"
 
+#include <vector>
+
+#include "semantic/dynamic_code.hpp"
 #include "semantic/summarize.hpp"
 #include "semantic/summary/definitions.hpp"
 #include "semantic/summary/module_statements.hpp"
@@ -115,6 +118,25 @@ bool may_hold_methods(SyntaxKind kind) {
   }
 }
 
+// Whether the statement, outside the modules it defines, calls `eval` or
+// includes a computed path. The walk keeps its own stack: a statement may
+// nest deeper than the thread's stack allows.
+bool shows_dynamic_code(const SyntaxNode& statement) {
+  std::vector<SyntaxNode> pending{statement};
+  DynamicCodeFlags flags;
+  while (!pending.empty()) {
+    SyntaxNode node = std::move(pending.back());
+    pending.pop_back();
+    if (node.kind() == SyntaxKind::MODULE_DEF) continue;
+    if (may_show_dynamic_code(node.green())) {
+      scan_dynamic_code(flags, node);
+      if (flags.uses_eval || flags.has_dynamic_include) return true;
+    }
+    for (const SyntaxNode& child : node.children()) pending.push_back(child);
+  }
+  return false;
+}
+
 }  // namespace
 
 void summarize_statement(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,
@@ -126,6 +148,8 @@ void summarize_statement(SummaryContext& context, ModuleBuilder& module, const S
   }
   SyntaxKind kind = node.kind();
   if (context.dispatch_only && !may_hold_methods(kind)) return;
+  if (!context.dispatch_only && !module.summary.runs_dynamic_code && shows_dynamic_code(node))
+    module.summary.runs_dynamic_code = true;
   switch (kind) {
     case SyntaxKind::CALL_EXPR:
       if (context.files) summarize_include_call(context, module, node, top_level);
