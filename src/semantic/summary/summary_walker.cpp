@@ -119,20 +119,37 @@ bool may_hold_methods(SyntaxKind kind) {
 }
 
 // Whether the statement, outside the modules it defines, calls `eval` or
-// includes a computed path. The walk keeps its own stack: a statement may
-// nest deeper than the thread's stack allows.
+// includes a computed path. One preorder walk of the green tree with its
+// own stack (a statement may nest deeper than the thread's stack allows); a
+// node gets a handle only when its green node may show such code, which
+// few do.
 bool shows_dynamic_code(const SyntaxNode& statement) {
-  std::vector<SyntaxNode> pending{statement};
+  struct Frame {
+    const tree::GreenNode* green;
+    uint32_t next;
+  };
+  const tree::RawKind module_kind = syntax::raw_kind(SyntaxKind::MODULE_DEF);
+  if (statement.green().kind == module_kind) return false;
+  std::vector<Frame> path{{&statement.green(), 0}};
   DynamicCodeFlags flags;
-  while (!pending.empty()) {
-    SyntaxNode node = std::move(pending.back());
-    pending.pop_back();
-    if (node.kind() == SyntaxKind::MODULE_DEF) continue;
-    if (may_show_dynamic_code(node.green())) {
-      scan_dynamic_code(flags, node);
-      if (flags.uses_eval || flags.has_dynamic_include) return true;
+  auto shows = [&](const tree::GreenNode& green) {
+    if (!may_show_dynamic_code(green)) return false;
+    SyntaxNode node = statement;
+    for (size_t depth = 0; depth + 1 < path.size(); ++depth) node = node.child_or_token(path[depth].next - 1).as_node();
+    scan_dynamic_code(flags, node);
+    return flags.uses_eval || flags.has_dynamic_include;
+  };
+  if (shows(statement.green())) return true;
+  while (!path.empty()) {
+    Frame& top = path.back();
+    if (top.next == top.green->child_count()) {
+      path.pop_back();
+      continue;
     }
-    for (const SyntaxNode& child : node.children()) pending.push_back(child);
+    const tree::GreenNode* child = top.green->child_node(top.next++);
+    if (!child || child->kind == module_kind) continue;
+    path.push_back({child, 0});
+    if (shows(*child)) return true;
   }
   return false;
 }
