@@ -254,7 +254,7 @@ bool read_module(Reader& in, ModuleSummary& module, uint32_t depth) {
   };
   return read_list(in, module.submodules, read_submodule) && read_list(in, module.usings, read_using) &&
          read_texts(in, module.imported_names) && read_list(in, module.imports, read_import) &&
-         in.flag(module.computed_names);
+         in.flag(module.computed_names) && in.flag(module.runs_dynamic_code);
 }
 
 bool read_issue(Reader& in, HarvestIssue& issue) {

@@ -215,6 +215,7 @@ void write_module(Writer& out, const ModuleSummary& module, uint32_t depth) {
   write_texts(out, module.imported_names);
   write_list(out, module.imports, write_import);
   out.flag(module.computed_names);
+  out.flag(module.runs_dynamic_code);
 }
 
 struct IssueWriter {

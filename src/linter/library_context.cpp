@@ -5,6 +5,7 @@
 #include "env/base_exports.hpp"
 #include "env/library_index.hpp"
 #include "text/path.hpp"
+#include "semantic/summary_lookups.hpp"
 
 namespace quelm::linter {
 
@@ -26,13 +27,7 @@ bool is_builtin_summary(const semantic::ModuleSummary& module) {
   return std::ranges::any_of(builtin, [&](const auto& entry) { return &entry.second->root == &module; });
 }
 
-bool re_exports(const semantic::ModuleSummary& module) {
-  auto is_reexport = [](std::string_view name) { return name == "@reexport" || name == "Reexport"; };
-  return std::ranges::any_of(module.imported_names, is_reexport) ||
-         std::ranges::any_of(module.usings, [&](const semantic::UsingSummary& entry) {
-           return !entry.path.empty() && is_reexport(entry.path.back());
-         });
-}
+bool re_exports(const semantic::ModuleSummary& module) { return semantic::module_re_exports(module); }
 
 bool names_not_all_known(const semantic::ModuleSummary& module) { return module.computed_names || re_exports(module); }
 

@@ -227,6 +227,9 @@ struct ModuleSummary {
   // Its top level runs `eval` (`for s in syms; @eval export $s; end`): the
   // names it defines and exports are not all in the summary.
   bool computed_names = false;
+  // Its own code calls `eval` or includes a computed path: it may define
+  // and export names that no summary shows.
+  bool runs_dynamic_code = false;
   SourceLocation location;
   std::optional<SummaryDocstring> doc;
   std::vector<NameEntry> names;

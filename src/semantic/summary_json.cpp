@@ -152,6 +152,7 @@ json import_json(const ImportSummary& entry) {
 json module_json(const ModuleSummary& summary) {
   json module = {{"name", summary.name},
           {"is_bare", summary.is_bare},
+          {"runs_dynamic_code", summary.runs_dynamic_code},
           {"location", location_json(summary.location)},
           {"doc", doc_json(summary.doc)},
           {"names", list_json(summary.names, name_json)},

@@ -52,15 +52,12 @@ std::vector<std::string> host_path_at(const SemanticModel& model, const HostCont
   return path;
 }
 
-// Whether a `using` of the module brings no name but the module's own
-// (which it lists among its exports, and the using module among its
-// imports): it exports nothing else. Names are not resolved through a
-// relative `using`, so one that brings more leaves them unjudged; so does a
-// module whose top level may define and export names by `eval`.
-bool brings_only_its_name(const ModuleSummary* module) {
-  return module && !module->computed_names && std::all_of(module->names.begin(), module->names.end(), [&](const NameEntry& entry) {
-           return entry.public_only || entry.name == module->name;
-         });
+// Whether a `using` of the module brings exactly the names its summary
+// exports, which name resolution follows: it is a module of the package
+// whose code builds no names unseen (`eval`, computed includes, names its
+// top level evaluates).
+bool exports_known(const ModuleSummary* module) {
+  return module && !module->computed_names && !module->runs_dynamic_code && !module_re_exports(*module);
 }
 
 // With a host, a relative `using` of the file is followed as one of the
@@ -73,7 +70,7 @@ bool file_has_unknown_using(const SemanticModel& model, const LibraryLookup& lib
       UsingSummary entry{decl.relative_dots, {}};
       for (const Name& segment : decl.module_path) entry.path.emplace_back(segment.view());
       std::vector<std::string> site = host_path_at(model, *host, decl.scope);
-      if (!brings_only_its_name(relative_using_target(HostContext{host->root, site}, entry))) return true;
+      if (!exports_known(relative_using_target(HostContext{host->root, site}, entry))) return true;
       continue;
     }
     if (is_unknown_using(decl.relative_dots, std::span<const Name>(decl.module_path), library)) return true;
@@ -159,6 +156,14 @@ bool module_imports_name(const ModuleSummary& summary, std::string_view key) {
   return std::find(summary.imported_names.begin(), summary.imported_names.end(), key) != summary.imported_names.end();
 }
 
+bool module_re_exports(const ModuleSummary& summary) {
+  auto is_reexport = [](std::string_view name) { return name == "@reexport" || name == "Reexport"; };
+  return std::ranges::any_of(summary.imported_names, is_reexport) ||
+         std::ranges::any_of(summary.usings, [&](const UsingSummary& entry) {
+           return !entry.path.empty() && is_reexport(entry.path.back());
+         });
+}
+
 bool module_tree_declares(const ModuleSummary& summary, std::string_view name) {
   if (any_named(summary.types, name) || any_named(summary.globals, name) || any_named(summary.submodules, name)) {
     return true;
@@ -231,7 +236,7 @@ bool has_unknown_imports(const SemanticModel& model, const LibraryLookup& librar
     if (!module) continue;
     for (const UsingSummary& used : module->usings) {
       bool unknown = used.relative_level > 0
-                         ? !brings_only_its_name(relative_using_target(HostContext{host->root, path}, used))
+                         ? !exports_known(relative_using_target(HostContext{host->root, path}, used))
                          : is_unknown_using(used.relative_level, std::span<const std::string>(used.path), library);
       if (unknown) return true;
     }

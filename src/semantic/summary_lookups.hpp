@@ -53,6 +53,11 @@ bool module_exports_name(const ModuleSummary& summary, std::string_view key);
 // Whether the module's `import` and `using` statements bind the key.
 bool module_imports_name(const ModuleSummary& summary, std::string_view key);
 
+// Whether the module loads the re-exporting macro (`using Reexport`,
+// `using Reexport: @reexport`): its exports then hold names of other
+// modules that its summary does not list.
+bool module_re_exports(const ModuleSummary& summary);
+
 // Whether the module or a module nested in it names a type, a constant or a
 // sub-module so.
 bool module_tree_declares(const ModuleSummary& summary, std::string_view name);
@@ -91,9 +96,10 @@ const ModuleSummary* relative_using_target(const HostContext& site, const UsingS
 // Whether some whole-module `using` of the file, or of the modules of its
 // host that the file's code lives in, cannot be followed: an empty path, an
 // unknown package, a missing sub-module, or a relative path, unless (with a
-// host) it leads to a module of the host's package that exports nothing,
-// such as `using ..P` in P.Sub when P exports nothing. When it is true, the
-// names the file can see are not all known.
+// host) it leads to a module of the host's package whose code runs no
+// `eval`, includes no computed path and re-exports no module, such as `using ..P` in P.Sub: name
+// resolution then finds its exports. When it is true, the names the file
+// can see are not all known.
 bool has_unknown_imports(const SemanticModel& model, const LibraryLookup& library,
                          const std::optional<HostContext>& host);
 

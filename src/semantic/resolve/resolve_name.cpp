@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "semantic/import_origin.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/resolve/scope_walk.hpp"
 #include "semantic/summary_lookups.hpp"
@@ -108,13 +109,53 @@ std::optional<Resolution> resolve_in_usings(const LibraryLookup& library, const 
   return std::nullopt;
 }
 
-std::optional<Resolution> resolve_in_file_usings(const ResolveContext& context, ScopeId scope, std::string_view key) {
+// What a relative whole-module `using` written in `from` brings of a module
+// of the own package: a name that module binds is its global, one it
+// exports from its imports a name it has from them. Its exports come before
+// Base's, which they hide.
+std::optional<Resolution> resolve_in_relative_using(const ResolveContext& context, const PackageModule& from,
+                                                    uint32_t dots, std::span<const std::string_view> segments,
+                                                    std::string_view key, bool is_macro) {
+  if (dots == 0 || !from.module) return std::nullopt;
+  std::optional<PackageModuleRef> target =
+      module_at_path(context, PackageModuleRef{context.package_name, from.path, from.module}, dots, segments);
+  if (!target || target->package != context.package_name || !module_exports_name(*target->module, key))
+    return std::nullopt;
+  if (!module_binds(*target->module, key, is_macro) && target->module->name != key)
+    return named(ResolutionKind::ModuleImportedName, key);
+  Resolution resolution = named(ResolutionKind::ModuleGlobal, key);
+  resolution.module_path = std::move(target->path);
+  return resolution;
+}
+
+std::optional<Resolution> resolve_in_file_usings(const ResolveContext& context, ScopeId scope, std::string_view key,
+                                                 bool is_macro) {
   for (const ImportDecl& decl : context.model.imports) {
+    if (decl.relative_dots > 0 && !decl.is_import && !decl.names && !decl.module_path.empty() &&
+        import_visible_from(context.model, decl.scope, scope)) {
+      std::vector<std::string_view> segments;
+      for (const Name& segment : decl.module_path) segments.push_back(segment.view());
+      PackageModule from = package_module(context, decl.scope);
+      if (auto resolution = resolve_in_relative_using(context, from, decl.relative_dots, segments, key, is_macro))
+        return resolution;
+      continue;
+    }
     std::optional<UsingModule> target = resolve_import_path(context.model, context.library, decl, scope);
     if (!target || !module_exports_name(*target->module, key)) continue;
     return named(ResolutionKind::UsingExport, key, std::string(decl.module_path.back().view()));
   }
   return std::nullopt;
+}
+
+std::optional<Resolution> resolve_in_module_usings(const ResolveContext& context, const PackageModule& found,
+                                                   std::string_view key, bool is_macro) {
+  for (const UsingSummary& entry : found.module->usings) {
+    if (entry.relative_level == 0) continue;
+    std::vector<std::string_view> segments(entry.path.begin(), entry.path.end());
+    if (auto resolution = resolve_in_relative_using(context, found, entry.relative_level, segments, key, is_macro))
+      return resolution;
+  }
+  return resolve_in_usings(context.library, found.module->usings, key, false);
 }
 
 std::optional<Resolution> resolve_own_form(const ResolveContext& context, ScopeId scope, std::string_view key,
@@ -123,8 +164,8 @@ std::optional<Resolution> resolve_own_form(const ResolveContext& context, ScopeI
   if (found.module) {
     if (auto resolution = resolve_in_module(found, key, is_macro)) return resolution;
   }
-  if (auto resolution = resolve_in_file_usings(context, scope, key)) return resolution;
-  if (found.module) return resolve_in_usings(context.library, found.module->usings, key, false);
+  if (auto resolution = resolve_in_file_usings(context, scope, key, is_macro)) return resolution;
+  if (found.module) return resolve_in_module_usings(context, found, key, is_macro);
   return std::nullopt;
 }
 

@@ -2,6 +2,9 @@
 
 #include "semantic/summary/summary_walker.hpp"
 
+#include <vector>
+
+#include "semantic/dynamic_code.hpp"
 #include "semantic/summarize.hpp"
 #include "semantic/summary/definitions.hpp"
 #include "semantic/summary/evaluated_names.hpp"
@@ -121,6 +124,42 @@ bool may_hold_methods(SyntaxKind kind) {
   }
 }
 
+// Whether the statement, outside the modules it defines, calls `eval` or
+// includes a computed path. One preorder walk of the green tree with its
+// own stack (a statement may nest deeper than the thread's stack allows); a
+// node gets a handle only when its green node may show such code, which
+// few do.
+bool shows_dynamic_code(const SyntaxNode& statement) {
+  struct Frame {
+    const tree::GreenNode* green;
+    uint32_t next;
+  };
+  const tree::RawKind module_kind = syntax::raw_kind(SyntaxKind::MODULE_DEF);
+  if (statement.green().kind == module_kind) return false;
+  std::vector<Frame> path{{&statement.green(), 0}};
+  DynamicCodeFlags flags;
+  auto shows = [&](const tree::GreenNode& green) {
+    if (!may_show_dynamic_code(green)) return false;
+    SyntaxNode node = statement;
+    for (size_t depth = 0; depth + 1 < path.size(); ++depth) node = node.child_or_token(path[depth].next - 1).as_node();
+    scan_dynamic_code(flags, node);
+    return flags.uses_eval || flags.has_dynamic_include;
+  };
+  if (shows(statement.green())) return true;
+  while (!path.empty()) {
+    Frame& top = path.back();
+    if (top.next == top.green->child_count()) {
+      path.pop_back();
+      continue;
+    }
+    const tree::GreenNode* child = top.green->child_node(top.next++);
+    if (!child || child->kind == module_kind) continue;
+    path.push_back({child, 0});
+    if (shows(*child)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void summarize_statement(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& node,
@@ -134,6 +173,8 @@ void summarize_statement(SummaryContext& context, ModuleBuilder& module, const S
   if (context.dispatch_only && !may_hold_methods(kind)) return;
   if (!context.dispatch_only && !module.summary.computed_names && evaluates_names(node))
     module.summary.computed_names = true;
+  if (!context.dispatch_only && !module.summary.runs_dynamic_code && shows_dynamic_code(node))
+    module.summary.runs_dynamic_code = true;
   switch (kind) {
     case SyntaxKind::CALL_EXPR:
       if (context.files) summarize_include_call(context, module, node, top_level);

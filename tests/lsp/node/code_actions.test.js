@@ -101,45 +101,64 @@ test('the actions of every corpus file are its lint fixes and each applies clean
 });
 
 // A file that a sub-module includes, in a package opened as the workspace:
-// `Sub` says `using ..Ca` of a parent that exports nothing, so the names of
-// `inner.jl` are all known and its finding keeps its fix. The action is
-// offered, applied, and the finding goes.
-test('a finding in a file a sub-module includes offers its fix, which clears it', { skip: s.skip }, async () => {
-  const { dir, env, remove } = s.sandbox('quelm-code-actions-submodule-');
-  const pkg = path.join(dir, 'Ca');
-  const files = {
-    'Project.toml': 'name = "Ca"\nuuid = "6c1f2a7e-58d4-4b9e-9a57-0f3c2d1e4b6a"\n',
-    'src/Ca.jl': 'module Ca\ninclude("Sub.jl")\nend\n',
-    'src/Sub.jl': 'module Sub\nusing ..Ca\ninclude("inner.jl")\nend\n',
-    'src/inner.jl': 'function f(xs)\n    s = 0\n    for i in 1:length(xs)\n        s += xs[i]\n    end\n    return s\nend\n',
-  };
-  for (const [name, text] of Object.entries(files)) {
-    fs.mkdirSync(path.dirname(path.join(pkg, name)), { recursive: true });
-    fs.writeFileSync(path.join(pkg, name), text);
-  }
-  const server = await s.serve(env, dir, [pkg], { progress: true });
-  await server.indexed;
-  const uri = s.uriOf(path.join(pkg, 'src/inner.jl'));
-  const text = files['src/inner.jl'];
-  await server.open(uri, text);
-  const published = await server.publish(uri, (p) => p.diagnostics.length > 0);
-  assert.deepStrictEqual(published.diagnostics.map((d) => d.code), ['index-from-length']);
-  const [finding] = published.diagnostics;
-  const actions = await server.ask('textDocument/codeAction',
-    { textDocument: { uri }, range: finding.range, context: { diagnostics: [finding] } });
-  assert.deepStrictEqual(shownActions(actions, uri), [{
-    title: 'Replace `1:length` with `eachindex` (unsafe)', isPreferred: undefined, code: 'index-from-length',
-    range: { start: { line: 2, character: 13 }, end: { line: 2, character: 21 } }, newText: 'eachindex',
-  }]);
-  assert.deepStrictEqual(actions[0].diagnostics[0], finding);
-  const fixed = s.applyEdits(text, actions[0].edit.changes[uri]);
-  assert.strictEqual(fixed.split('\n')[2], '    for i in eachindex(xs)');
-  await server.replace(uri, fixed, 2);
-  await server.publish(uri, (p) => p.version === 2 || (p !== published && p.diagnostics.length === 0));
-  const whole = { start: { line: 0, character: 0 }, end: { line: 7, character: 0 } };
-  assert.deepStrictEqual(await server.ask('textDocument/codeAction',
-    { textDocument: { uri }, range: whole, context: { diagnostics: [] } }), []);
-  assert.deepStrictEqual(server.publishes(uri).at(-1).diagnostics, []);
-  assert.strictEqual(await server.stop(), 0);
-  remove();
-});
+// `Sub` says `using ..Ca`, which brings what `Ca` exports, so the names of
+// `inner.jl` are all known and its finding keeps its fix (`helper` is Ca's,
+// no undefined name). The action is offered, applied, and the finding goes.
+// When Ca exports an `eachindex` of its own, the fix would call that one:
+// the finding stays without a fix and no action is offered.
+const SUBMODULE_CASES = [
+  { parent: 'module Ca\ninclude("Sub.jl")\nend\n', call: 'xs[i]', fixed: true },
+  { parent: 'module Ca\nexport helper\nhelper(x) = x\ninclude("Sub.jl")\nend\n', call: 'helper(xs[i])', fixed: true },
+  {
+    parent: 'module Ca\nexport helper, eachindex\nhelper(x) = x\neachindex(x) = 1:2\ninclude("Sub.jl")\nend\n',
+    call: 'helper(xs[i])', fixed: false,
+  },
+];
+
+for (const c of SUBMODULE_CASES) {
+  test(`a finding in a file a sub-module includes, parent ${JSON.stringify(c.parent)}`, { skip: s.skip }, async () => {
+    const { dir, env, remove } = s.sandbox('quelm-code-actions-submodule-');
+    const pkg = path.join(dir, 'Ca');
+    const files = {
+      'Project.toml': 'name = "Ca"\nuuid = "6c1f2a7e-58d4-4b9e-9a57-0f3c2d1e4b6a"\n',
+      'src/Ca.jl': c.parent,
+      'src/Sub.jl': 'module Sub\nusing ..Ca\ninclude("inner.jl")\nend\n',
+      'src/inner.jl': `function f(xs)\n    s = 0\n    for i in 1:length(xs)\n        s += ${c.call}\n    end\n    return s\nend\n`,
+    };
+    for (const [name, text] of Object.entries(files)) {
+      fs.mkdirSync(path.dirname(path.join(pkg, name)), { recursive: true });
+      fs.writeFileSync(path.join(pkg, name), text);
+    }
+    const server = await s.serve(env, dir, [pkg], { progress: true });
+    await server.indexed;
+    const uri = s.uriOf(path.join(pkg, 'src/inner.jl'));
+    const text = files['src/inner.jl'];
+    await server.open(uri, text);
+    const published = await server.publish(uri, (p) => p.diagnostics.length > 0);
+    assert.deepStrictEqual(published.diagnostics.map((d) => d.code), ['index-from-length']);
+    const [finding] = published.diagnostics;
+    const actions = await server.ask('textDocument/codeAction',
+      { textDocument: { uri }, range: finding.range, context: { diagnostics: [finding] } });
+    if (!c.fixed) {
+      assert.deepStrictEqual(actions, []);
+      assert.strictEqual(await server.stop(), 0);
+      remove();
+      return;
+    }
+    assert.deepStrictEqual(shownActions(actions, uri), [{
+      title: 'Replace `1:length` with `eachindex` (unsafe)', isPreferred: undefined, code: 'index-from-length',
+      range: { start: { line: 2, character: 13 }, end: { line: 2, character: 21 } }, newText: 'eachindex',
+    }]);
+    assert.deepStrictEqual(actions[0].diagnostics[0], finding);
+    const fixed = s.applyEdits(text, actions[0].edit.changes[uri]);
+    assert.strictEqual(fixed.split('\n')[2], '    for i in eachindex(xs)');
+    await server.replace(uri, fixed, 2);
+    await server.publish(uri, (p) => p.version === 2 || (p !== published && p.diagnostics.length === 0));
+    const whole = { start: { line: 0, character: 0 }, end: { line: 7, character: 0 } };
+    assert.deepStrictEqual(await server.ask('textDocument/codeAction',
+      { textDocument: { uri }, range: whole, context: { diagnostics: [] } }), []);
+    assert.deepStrictEqual(server.publishes(uri).at(-1).diagnostics, []);
+    assert.strictEqual(await server.stop(), 0);
+    remove();
+  });
+}

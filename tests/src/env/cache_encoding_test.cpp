@@ -44,10 +44,10 @@ std::string encoded(const PackageSummary& summary) {
 }
 
 // The empty summary's bytes after the header: the package name, then the
-// root module's name, bare flag, location (3), docstring, 9 lists and the
-// computed-names flag; then files, includes, issues, the files of computed
-// includes and the dynamic modules.
-constexpr size_t EMPTY_BODY = 22;
+// root module's name, bare flag, location (3), docstring, 9 lists, the
+// computed-names and dynamic-code flags; then files, includes, issues, the
+// files of computed includes and the dynamic modules.
+constexpr size_t EMPTY_BODY = 23;
 // Where the root's location and its list of types start in those bytes.
 constexpr size_t ROOT_LOCATION = 3;
 constexpr size_t ROOT_TYPES = 9;
@@ -104,6 +104,7 @@ PackageSummary rich_summary() {
   ModuleSummary& root = summary.root;
   root.name = "Rich";
   root.is_bare = true;
+  root.runs_dynamic_code = true;
   root.location = {"src/Rich.jl", 7, 11};
   root.doc = doc;
   root.names = {{"f", false, {"src/Rich.jl", 1, 2}}, {"g", true, {}}};
@@ -200,8 +201,9 @@ TEST(CacheEncoding, MalformedInputs) {
       {"type kind 3", empty_with(ROOT_TYPES, 1, "01 00 03"), false},
       {"type kind 2", empty_with(ROOT_TYPES, 1, "01 00 02 00 00 00 00 00 00 00 00"), true},
       {"type expression 6", empty_with(ROOT_TYPES, 1, "01 00 01 00 01 06 00 00 00 00 00 00"), false},
-      {"harvest issue 5", empty_with(19, 1, "01 05 00"), false},
-      {"harvest issue 4", empty_with(19, 1, "01 04 00 00"), true},
+      {"harvest issue 5", empty_with(20, 1, "01 05 00"), false},
+      {"harvest issue 4", empty_with(20, 1, "01 04 00 00"), true},
+      {"dynamic code byte 02", empty_with(17, 1, "02"), false},
       {"export public 2", empty_with(7, 1, "01 00 02 00 00 00"), false},
       {"export public 1 in two bytes", empty_with(7, 1, "01 00 81 00 00 00 00"), true},
       {"2^40 functions in a short input", empty_with(8, 1, "80 80 80 80 80 20") + std::string(100, '\0'), false},
@@ -211,7 +213,7 @@ TEST(CacheEncoding, MalformedInputs) {
 
 TEST(CacheEncoding, RepeatedIncludeKeyReplacesTheEarlier) {
   // files: none; includes: two entries for "a", the second with module M.
-  std::string bytes = empty_with(17, 2, "00 02 01 61 00 01 61 01 01 4D");
+  std::string bytes = empty_with(18, 2, "00 02 01 61 00 01 61 01 01 4D");
   std::optional<DecodedCacheFile> decoded = decode_cache_file(bytes);
   ASSERT_TRUE(decoded);
   using Includes = std::map<fs::path, std::vector<std::string>>;
@@ -232,14 +234,14 @@ TEST(CacheEncoding, RefusesTextThatIsNotUtf8) {
 
 // A chain of `depth` submodules below the root, as bytes: every module is
 // its name, flag, location, docstring and five empty lists, then its
-// submodules, then three empty lists.
+// submodules, then three empty lists and its dynamic code flag.
 std::string nested_modules(size_t depth) {
   std::string module_head(11, '\0');
   std::string out = header() + std::string(1, '\0');
   for (size_t i = 0; i < depth; ++i) out += module_head + bytes_of("01");
   out += module_head + bytes_of("00");
-  // Each module's usings, imported names, imports and computed-names flag.
-  for (size_t i = 0; i <= depth; ++i) out += std::string(4, '\0');
+  // Each module's usings, imported names, imports and its two flags.
+  for (size_t i = 0; i <= depth; ++i) out += std::string(5, '\0');
   return out + std::string(5, '\0');
 }
 

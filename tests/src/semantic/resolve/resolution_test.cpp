@@ -211,6 +211,42 @@ TEST(Resolution, OnlyWholeModuleAbsoluteUsingsExport) {
   EXPECT_EQ(describe(resolve_name(context, "shared", 0, false)), "UsingExport Dep shared");
 }
 
+// In a sub-module of a package, a relative whole-module `using` of a module
+// of the package brings its exports, ahead of Base's: P's own `sin` hides
+// Base's. A name P exports from its imports is one P has from them.
+TEST(Resolution, RelativeUsingsOfPackageModulesExport) {
+  Library library = standard_library();
+  ModuleSummary root = package("P",
+                               "using Dep: shared\nexport helper, sin, shared, @mac\nhelper() = 1\nsin(x) = 2\n"
+                               "macro mac() end\nmodule Side\n  export side\n  side() = 1\nend\n"
+                               "module Sub\n  using ..P\nend\nmodule Plain\nend");
+  struct Case {
+    std::string_view text;
+    std::vector<Name> host;
+    std::string_view name;
+    bool is_macro;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"helper()", {Name("Sub")}, "helper", false, "ModuleGlobal helper in "},
+      {"sin(1)", {Name("Sub")}, "sin", false, "ModuleGlobal sin in "},
+      {"shared()", {Name("Sub")}, "shared", false, "ModuleImportedName shared"},
+      {"@mac", {Name("Sub")}, "mac", true, "ModuleGlobal @mac in "},
+      {"side()", {Name("Sub")}, "side", false, "Unresolved"},
+      // Written in the file itself, counted from the module it stands in.
+      {"using ..Side\nside()", {Name("Plain")}, "side", false, "ModuleGlobal side in Side."},
+      {"module Sub\nusing ..Side\nend\nside()", {}, "side", false, "Unresolved"},
+      {"using ..Nope\nsin(1)", {Name("Plain")}, "sin", false, "BuiltinExport Base sin"},
+      {"sin(1)", {Name("Plain")}, "sin", false, "BuiltinExport Base sin"},
+  };
+  for (const Case& c : cases) {
+    SemanticModel model = model_of(c.text);
+    ResolveContext context{model, library, ModulePath(c.host), &root, "P", std::nullopt};
+    uint32_t at = offset_of(c.text, std::string(c.name) + (c.is_macro ? "" : "("));
+    EXPECT_EQ(describe(resolve_name(context, c.name, at, c.is_macro)), c.expected) << c.text;
+  }
+}
+
 TEST(Resolution, NoBaseMeansNoFallback) {
   Library library;
   library.add("Core", "export Int");

@@ -252,6 +252,27 @@ TEST(SummarizeFile, Modules) {
   expect_cases(cases);
 }
 
+// A module whose own code runs `eval` or includes a computed path, anywhere
+// in it, may define and export names no summary shows; a sub-module's
+// such code is the sub-module's.
+TEST(SummarizeFile, DynamicCodeOfAModule) {
+  const SummaryCase cases[] = {
+      {"f() = 1\ninclude(\"a.jl\")", "/runs_dynamic_code", "false"},
+      {"for n in (:a, :b)\n  @eval $n() = 1\nend", "/runs_dynamic_code", "true"},
+      {"function __init__()\n  eval(:(x = 1))\nend", "/runs_dynamic_code", "true"},
+      {"if true\n  include(joinpath(@__DIR__, \"a.jl\"))\nend", "/runs_dynamic_code", "true"},
+      {"@static if true\n  Core.eval(M, :(y = 1))\nend", "/runs_dynamic_code", "true"},
+      {"module M\n  @eval x = 1\nend", "/runs_dynamic_code", "false"},
+      {"module M\n  @eval x = 1\nend", "/submodules/0/runs_dynamic_code", "true"},
+      {"module M\n  module N\n    @eval x = 1\n  end\nend", "/submodules/0/runs_dynamic_code", "false"},
+      // A name alone runs nothing; a quoted call counts, as a macro that
+      // returns the quote runs it where it is called.
+      {"evaluate(x) = x\nf = eval", "/runs_dynamic_code", "false"},
+      {"macro m()\n  :(eval(x))\nend", "/runs_dynamic_code", "true"},
+  };
+  expect_cases(cases);
+}
+
 TEST(SummarizeFile, CopiesCompareEqualAndDiffer) {
   ModuleSummary summary = summarize_file(syntax::parse_source("module A\nf(x::Vector{Int}) = 1\nend").root);
   ModuleSummary copy = summary;

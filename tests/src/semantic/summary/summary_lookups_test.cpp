@@ -187,8 +187,9 @@ TEST(SummaryLookups, UnknownImportsOfTheHostModules) {
 }
 
 // A relative `using` in a module of the host is followed within the
-// package; it counts as known only when it brings no name but its target's
-// own, as names are not resolved through it.
+// package; name resolution brings its exports, so it counts as known unless
+// its target's exports are not all in its summary: code that runs `eval`,
+// includes a computed path or re-exports another module.
 TEST(SummaryLookups, RelativeUsingsOfTheHostModules) {
   Library library;
   ModuleSummary host = package("P",
@@ -200,7 +201,15 @@ TEST(SummaryLookups, RelativeUsingsOfTheHostModules) {
                                "module Outside\n  using ...Above\nend\n"
                                "module ViaImport\n  using ..LinearAlgebra\nend\n"
                                "module Generated\n  for n in (:a, :b)\n    @eval export $n\n  end\nend\n"
-                               "module UsesGenerated\n  using ..Generated\nend\n");
+                               "module UsesGenerated\n  using ..Generated\nend\n"
+                               "module Evals\n  export e\n  for n in (:a,)\n    @eval $n() = 1\n  end\nend\n"
+                               "module UsesEvals\n  using ..Evals\nend\n"
+                               "module Computed\n  export c\n  include(joinpath(@__DIR__, \"c.jl\"))\nend\n"
+                               "module UsesComputed\n  using ..Computed\nend\n"
+                               "module ReExporter\n  using Reexport\n  @reexport using Dep\nend\n"
+                               "module UsesReExporter\n  using ..ReExporter\nend\n"
+                               "module EvalsInside\n  module Quiet2\n    @eval x = 1\n  end\nend\n"
+                               "module UsesEvalsInside\n  using ..EvalsInside\nend\n");
   SemanticModel file = build_semantic_model(syntax::parse_source("f() = 1").root);
   struct Case {
     std::vector<std::string> site;
@@ -208,11 +217,16 @@ TEST(SummaryLookups, RelativeUsingsOfTheHostModules) {
   };
   const Case cases[] = {
       {{"Sub"}, false},
-      {{"UsesLoud"}, true},
+      {{"UsesLoud"}, false},
       {{"Deep", "Inner"}, false},
       {{"Outside"}, true},
       {{"ViaImport"}, true},
       {{"UsesGenerated"}, true},
+      {{"UsesEvals"}, true},
+      {{"UsesComputed"}, true},
+      {{"UsesReExporter"}, true},
+      // A sub-module's `eval` is its own: the parent's exports stay known.
+      {{"UsesEvalsInside"}, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(has_unknown_imports(file, library, HostContext{host, c.site}), c.unknown) << c.site.back();
@@ -224,7 +238,8 @@ TEST(SummaryLookups, RelativeUsingsOfTheHostModules) {
   };
   const FileCase file_cases[] = {
       {"module Sub\n  using ..P\nend", {}, false},
-      {"module UsesLoud\n  using ..Loud\nend", {}, true},
+      {"module UsesLoud\n  using ..Loud\nend", {}, false},
+      {"module UsesEvals\n  using ..Evals\nend", {}, true},
       {"using ..Quiet", {"Sub"}, false},
       {"using ...Above", {"Sub"}, true},
   };
