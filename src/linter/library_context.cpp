@@ -58,9 +58,7 @@ namespace {
 std::optional<env::ProjectToml> read_folder_project(const std::filesystem::path& folder) {
   std::optional<std::filesystem::path> file = env::find_project_file(folder);
   if (!file) return std::nullopt;
-  auto text = env::read_environment_text(*file);
-  if (!text) return std::nullopt;
-  auto project = env::parse_project_toml(*file, *text);
+  auto project = env::read_project_toml(*file);
   if (!project) return std::nullopt;
   return std::move(*project);
 }

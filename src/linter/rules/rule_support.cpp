@@ -33,9 +33,7 @@ bool included_by_another_file(const LintContext& context) {
 namespace {
 
 std::optional<env::ProjectToml> read_project(const std::filesystem::path& file) {
-  Expected<std::string, env::EnvironmentError> text = env::read_environment_text(file);
-  if (!text) return std::nullopt;
-  Expected<env::ProjectToml, env::EnvironmentError> record = env::parse_project_toml(file, *text);
+  Expected<env::ProjectToml, env::EnvironmentError> record = env::read_project_toml(file);
   if (!record) return std::nullopt;
   return std::move(*record);
 }
