@@ -83,4 +83,10 @@ Expected<ProjectToml, EnvironmentError> parse_project_toml(const fs::path& path,
   return std::move(*project);
 }
 
+Expected<ProjectToml, EnvironmentError> read_project_toml(const fs::path& path) {
+  Expected<std::string, EnvironmentError> text = read_environment_text(path);
+  if (!text) return std::unexpected(std::move(text.error()));
+  return parse_project_toml(path, *text);
+}
+
 }  // namespace quelm::env

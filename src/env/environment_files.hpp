@@ -51,5 +51,7 @@ Expected<std::string, EnvironmentError> read_environment_text(const std::filesys
 Expected<TomlFile, EnvironmentError> read_environment_toml(const std::filesystem::path& path);
 // The project record of `text`, read from `path`; failures carry the path.
 Expected<ProjectToml, EnvironmentError> parse_project_toml(const std::filesystem::path& path, std::string_view text);
+// The project record of the file at `path`, read and parsed.
+Expected<ProjectToml, EnvironmentError> read_project_toml(const std::filesystem::path& path);
 
 }  // namespace quelm::env

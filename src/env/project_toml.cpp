@@ -83,9 +83,20 @@ std::vector<SpannedText> read_workspace_projects(const Document& document, const
   const toml::Entry* list = document.find(table.value, "projects");
   if (!list || document.kind(list->value) != ValueKind::Array) return projects;
   for (ValueId item : document.items(list->value)) {
-    if (document.kind(item) == ValueKind::String) projects.push_back(spanned(document.string(item), document.span(item)));
+    if (document.kind(item) == ValueKind::String)
+      projects.push_back(spanned(document.string(item), document.span(item)));
   }
   return projects;
+}
+
+// `[extensions]`: the names of its entries, whatever their values (one
+// weak dependency or a list of them); a value that is no table is passed
+// over, as Julia's loader would not find the extensions then either.
+std::optional<std::vector<SpannedText>> read_extension_names(const Document& document, const toml::Entry& table) {
+  if (document.kind(table.value) != ValueKind::Table) return std::nullopt;
+  std::vector<SpannedText> names;
+  for (const toml::Entry& entry : document.entries(table.value)) names.push_back(spanned(entry.key, entry.key_span));
+  return names;
 }
 
 // Reads one top-level entry into its field; other keys are skipped.
@@ -104,6 +115,7 @@ std::optional<toml::Error> read_entry(const Document& document, const toml::Entr
   if (key == "weakdeps") return store(project.weakdeps, read_string_table(document, entry));
   if (key == "sources") return store(project.sources, read_sources(document, entry));
   if (key == "workspace") project.workspace_projects = read_workspace_projects(document, entry);
+  if (key == "extensions") project.extensions = read_extension_names(document, entry);
   return std::nullopt;
 }
 

@@ -58,6 +58,9 @@ struct ProjectToml {
   // The strings of `[workspace] projects`, in file order: folders relative
   // to the project's.
   std::vector<SpannedText> workspace_projects;
+  // The names of the `[extensions]` table in file order; none when the
+  // table is absent (or is no table).
+  std::optional<std::vector<SpannedText>> extensions = std::nullopt;
 };
 
 // The entry under `key`, or null.

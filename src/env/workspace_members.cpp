@@ -44,9 +44,7 @@ bool is_project_file_name(const fs::path& name) { return name == "Project.toml" 
 bool holds_package_project(const fs::path& dir) {
   std::optional<fs::path> project_file = find_project_file(dir);
   if (!project_file) return false;
-  Expected<std::string, EnvironmentError> text = read_environment_text(*project_file);
-  if (!text) return false;
-  Expected<ProjectToml, EnvironmentError> record = parse_project_toml(*project_file, *text);
+  Expected<ProjectToml, EnvironmentError> record = read_project_toml(*project_file);
   if (!record || !record->name) return false;
   std::error_code error;
   return fs::is_regular_file(dir / "src" / (record->name->text + ".jl"), error);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "env/base_exports.hpp"
+#include "env/environment_files.hpp"
 #include "env/library_index.hpp"
+#include "env/package_extensions.hpp"
 #include "text/path.hpp"
 #include "semantic/summary_lookups.hpp"
 
@@ -37,7 +39,24 @@ PackageHost package_host(std::shared_ptr<const semantic::PackageSummary> package
   return {std::move(package), std::move(module_path), computed};
 }
 
+void add_extension_facts(LibraryContext& context, const env::ProjectToml& parent,
+                         const std::filesystem::path& package_folder, const std::filesystem::path& path) {
+  std::filesystem::path ext = text::normalize_path(package_folder) / "ext";
+  std::filesystem::path relative = text::normalize_path(path).lexically_relative(ext);
+  context.declared_dependencies = std::make_shared<const DependencySet>(env::extension_dependencies(parent));
+  context.extension_part = env::extension_file_role(parent, relative) == env::ExtensionFileRole::Part;
+}
+
 namespace {
+
+// The project record of a workspace package's folder, read from disk.
+std::optional<env::ProjectToml> read_folder_project(const std::filesystem::path& folder) {
+  std::optional<std::filesystem::path> file = env::find_project_file(folder);
+  if (!file) return std::nullopt;
+  auto project = env::read_project_toml(*file);
+  if (!project) return std::nullopt;
+  return std::move(*project);
+}
 
 // A workspace package's row: the files its harvest walked, each with the
 // sub-modules around its include.
@@ -56,8 +75,11 @@ text::PackageRow workspace_row(const std::string& name, const std::filesystem::p
 LibraryContext index_library_context(const ProjectLibrary& library, const std::optional<std::filesystem::path>& path) {
   LibraryContext context{HostKind::Standalone, std::nullopt, library.lookup, nullptr};
   if (!path) return context;
-  if (std::optional<uint32_t> row = text::extension_owner_of_file(library.rows, *path))
+  if (std::optional<uint32_t> row = text::extension_owner_of_file(library.rows, *path)) {
     context.extension_of = library.rows[*row].name;
+    if (std::optional<env::ProjectToml> parent = read_folder_project(library.rows[*row].folder))
+      add_extension_facts(context, *parent, library.rows[*row].folder, *path);
+  }
   context.script_behind_computed_include =
       std::ranges::binary_search(library.index.scripts.computed, text::normalize_path(*path));
   std::optional<text::OwningPackage> owner = text::owning_package_of_file(library.rows, *path);
@@ -65,8 +87,8 @@ LibraryContext index_library_context(const ProjectLibrary& library, const std::o
   auto package = library.index.packages.find(owner->name);
   if (package == library.index.packages.end()) return context;
   context.host = HostKind::Package;
-  std::filesystem::path relative = text::normalize_path(*path).lexically_relative(text::normalize_path(
-      library.rows[owner->row].folder));
+  std::filesystem::path relative =
+      text::normalize_path(*path).lexically_relative(text::normalize_path(library.rows[owner->row].folder));
   context.package = package_host(package->second, std::move(owner->module_path), relative);
   auto deps = library.index.declared_deps.find(owner->name);
   if (deps != library.index.declared_deps.end()) context.declared_dependencies = deps->second;
@@ -85,13 +107,13 @@ ProjectLibrary::ProjectLibrary(const env::LibraryIndex& given)
 }
 
 LibraryContext library_context(const ProjectContext& project, const std::optional<std::filesystem::path>& path) {
-  LibraryContext context =
-      project.library ? index_library_context(*project.library, path) : builtin_library_context();
+  LibraryContext context = project.library ? index_library_context(*project.library, path) : builtin_library_context();
   // A file of the script programs is read as a part of its scripts.
   if (scripts_hosting(project, path)) {
     context.host = HostKind::Standalone;
     context.package.reset();
     context.declared_dependencies = nullptr;
+    context.extension_part = false;
   }
   return context;
 }

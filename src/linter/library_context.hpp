@@ -18,6 +18,7 @@
 
 namespace quelm::env {
 struct LibraryIndex;
+struct ProjectToml;
 }  // namespace quelm::env
 
 namespace quelm::linter {
@@ -59,7 +60,17 @@ struct LibraryContext {
   // (a test run by `for t in tests include(t) end`): it sees what its
   // includer sees, which is not known.
   bool script_behind_computed_include = false;
+  // A file of an extension other than its entry file: included by the
+  // entry, whose names it sees, even when linted without it.
+  bool extension_part = false;
 };
+
+// The facts of a file below the `ext/` folder of the workspace package
+// whose folder is `package_folder` and whose project record is `parent`:
+// the packages it may load are the package, its dependencies and its weak
+// dependencies, and a file that is no extension's entry is a part of one.
+void add_extension_facts(LibraryContext& context, const env::ProjectToml& parent,
+                         const std::filesystem::path& package_folder, const std::filesystem::path& path);
 
 // The library index of a run with what each file's lint asks of it, made
 // once per run: the lookup over its packages and the rows of its workspace

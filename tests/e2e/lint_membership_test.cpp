@@ -24,8 +24,8 @@ class LintMembership : public ::testing::Test {
   void SetUp() override { fs::create_directories(home_); }
 
   CliRun run(const fs::path& cwd, std::vector<std::string> args) const {
-    std::vector<std::string> env = {"HOME=" + home_.string(), "JULIA_PROJECT", "JULIA_DEPOT_PATH", "JULIA_BINDIR",
-                                    "XDG_CACHE_HOME", "QUELM_CACHE_HOME", "PATH=/nonexistent", "NO_COLOR=1"};
+    std::vector<std::string> env = {"HOME=" + home_.string(), "JULIA_PROJECT",    "JULIA_DEPOT_PATH",  "JULIA_BINDIR",
+                                    "XDG_CACHE_HOME",         "QUELM_CACHE_HOME", "PATH=/nonexistent", "NO_COLOR=1"};
     return run_quelm(args, "", cwd.string(), env);
   }
 
@@ -53,8 +53,8 @@ TEST_F(LintMembership, IncludeSpellingsReachOneFile) {
               fmt::format("module Pk\nexport f\nf(x) = 1\nhelper(x) = x\ninclude(\"{}\")\nend\n", c.literal));
     tree.file("Pk/src/" + c.folder + "a.jl", "g(x) = helper(x) + Pk.helper(x) + undefined_zz(x)\n");
     CliRun lint = run(tree / "Pk", {"lint", "--output", "concise", "."});
-    EXPECT_EQ(lint.err, fmt::format("./src/{}a.jl:1:35: warning[undefined-name] `undefined_zz` is not defined\n",
-                                    c.folder));
+    EXPECT_EQ(lint.err,
+              fmt::format("./src/{}a.jl:1:35: warning[undefined-name] `undefined_zz` is not defined\n", c.folder));
   }
 }
 
@@ -89,6 +89,49 @@ TEST_F(LintMembership, TestsBehindALoopOfTheRunnerAreNotJudged) {
   tree_.file("Pk/scripts/stray.jl", "@test 1 == 1\n");
   CliRun lint = run(tree_ / "Pk", {"lint", "--output", "concise", "."});
   EXPECT_EQ(lint.err, "./scripts/stray.jl:1:2: warning[undefined-name] `@test` is not defined\n");
+}
+
+// An extension may load the package, its dependencies and its weak
+// dependencies, and nothing else; a file an extension includes sees the
+// names of the extension's module, alone or beside it. Without an
+// `[extensions]` table every `ext/NAME.jl` and `ext/NAME/NAME.jl` is an
+// extension; with one, only the entries it names.
+TEST_F(LintMembership, ExtensionsLoadTheFamilyAndTheirParts) {
+  struct Case {
+    std::string table;
+    std::string expected;
+  };
+  const std::string judged =
+      "./ext/PExt.jl:6:7: warning[unresolved-import] `Bar` is not a dependency of this project\n"
+      "./ext/QExt.jl:6:7: warning[undefined-name] `undefined_zz` is not defined\n";
+  const std::vector<Case> cases = {
+      {"[extensions]\nPExt = \"Foo\"\nQExt = [\"Foo\", \"Dep\"]\nRExt = \"Foo\"\n", judged},
+      {"", judged},
+      // QExt unlisted: a part of some extension, read as an included file.
+      {"[extensions]\nPExt = \"Foo\"\nRExt = \"Foo\"\n", judged.substr(0, judged.find('\n') + 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    quelm::testing::TempTree tree;
+    tree.file("P/Project.toml",
+              "name = \"P\"\nuuid = \"11111111-2222-3333-4444-555555555555\"\n\n"
+              "[deps]\nDep = \"33333333-2222-3333-4444-555555555555\"\n\n"
+              "[weakdeps]\nFoo = \"22222222-2222-3333-4444-555555555555\"\n\n" +
+                  c.table);
+    tree.file("P/quelm.toml", "[lint]\nextend-select = [\"undefined-name\", \"unresolved-import\"]\n");
+    tree.file("P/src/P.jl", "module P\nf(x) = 0\nhelper() = 1\nend\n");
+    tree.file("P/ext/PExt.jl",
+              "module PExt\nusing P, Foo\nimport P: f\nf(x::Foo.T) = 1\ng() = P.helper()\nusing Bar\nend\n");
+    tree.file("P/ext/QExt.jl",
+              "module QExt\nusing P\nimport Foo, Dep\nimport P: f\nf(x::Foo.T) = Dep.two()\nr() = undefined_zz\nend\n");
+    tree.file("P/ext/RExt/RExt.jl",
+              "module RExt\nusing P\nimport P: f\nf(x::Int) = 3\ninclude(\"impl.jl\")\nr() = 1\nend\n");
+    tree.file("P/ext/RExt/impl.jl", "k(x) = f(x) + r()\n");
+    CliRun lint = run(tree / "P", {"lint", "--output", "concise", "."});
+    EXPECT_EQ(lint.err, c.expected);
+    CliRun part = run(tree / "P", {"lint", "--output", "concise", "ext/RExt/impl.jl"});
+    EXPECT_EQ(part.status, 0) << part.err;
+  }
 }
 
 }  // namespace

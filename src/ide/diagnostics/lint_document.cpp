@@ -11,6 +11,7 @@
 #include "db/script_inputs.hpp"
 #include "db/semantic_queries.hpp"
 #include "env/project_scope.hpp"
+#include "env/project_toml.hpp"
 #include "env/workspace_scripts.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/stored_text.hpp"
@@ -65,19 +66,29 @@ std::optional<env::ProjectScope> hosting_scripts(const db::DbSnapshot& snapshot,
 // command line then builds its index), otherwise against the built-in Base
 // and Core. A file of the script programs is read in them.
 // The workspace package whose `ext/` holds the path, as the command line
-// finds it; empty for any other file.
-std::string extension_owner(const db::DbSnapshot& snapshot, const fs::path& path) {
+// finds it: its name, and the extension's facts read from the package's
+// project file as the database holds it, when the file is judged against
+// the library (the command line reads them only then). Nothing for any
+// other file.
+void add_extension_owner(const db::DbSnapshot& snapshot, const fs::path& path, bool with_facts,
+                         linter::LibraryContext& library) {
   db::WorkspaceNames names = db::library_workspaces(snapshot);
   std::vector<text::PackageRow> rows;
   for (const std::string& name : names)
     if (std::optional<fs::path> root = db::library_package_root(snapshot, name)) rows.push_back({name, *root, {}});
   std::optional<uint32_t> row = text::extension_owner_of_file(rows, path);
-  return row ? std::string(rows[*row].name) : std::string();
+  if (!row) return;
+  library.extension_of = rows[*row].name;
+  if (!with_facts) return;
+  std::optional<db::SourceFile> project = db::project_file_id(snapshot, rows[*row].name);
+  if (!project) return;
+  auto parent = env::deserialize_project_toml(*snapshot.source_file_text(*project));
+  if (parent) linter::add_extension_facts(library, *parent, rows[*row].folder, path);
 }
 
 LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, const LintConfig& lint) {
   LintSetting setting{&lint.plain, linter::builtin_library_context(), std::nullopt};
-  setting.library.extension_of = extension_owner(snapshot, path);
+  add_extension_owner(snapshot, path, lint.judged_in_library, setting.library);
   // The command line knows the scripts only with a library index, which it
   // builds exactly when the selection asks for it.
   setting.library.script_behind_computed_include =
@@ -86,6 +97,9 @@ LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, c
   auto read_library = [&] { setting.library.lookup = std::make_shared<const DatabaseLibraryLookup>(snapshot); };
   if (lint.judged_in_library) read_library();
   if ((setting.scripts = hosting_scripts(snapshot, path, lint))) {
+    // Read as a part of its scripts, as the command line reads it.
+    setting.library.declared_dependencies = nullptr;
+    setting.library.extension_part = false;
     setting.rules = &lint.script;
     return setting;
   }

@@ -22,17 +22,18 @@ SyntaxNode node_covering(const SyntaxNode& root, uint32_t start, uint32_t end) {
   return element.is_node() ? element.as_node() : element.parent();
 }
 
+// A part of an extension is included by the extension's entry even when it
+// is linted without it.
 bool included_by_another_file(const LintContext& context) {
-  return !context.script_projects() && context.library().host != HostKind::Package && context.module_uses() &&
-         context.module_uses()->included_by_another();
+  const LibraryContext& library = context.library();
+  if (context.script_projects() || library.host == HostKind::Package) return false;
+  return library.extension_part || (context.module_uses() && context.module_uses()->included_by_another());
 }
 
 namespace {
 
 std::optional<env::ProjectToml> read_project(const std::filesystem::path& file) {
-  Expected<std::string, env::EnvironmentError> text = env::read_environment_text(file);
-  if (!text) return std::nullopt;
-  Expected<env::ProjectToml, env::EnvironmentError> record = env::parse_project_toml(file, *text);
+  Expected<env::ProjectToml, env::EnvironmentError> record = env::read_project_toml(file);
   if (!record) return std::nullopt;
   return std::move(*record);
 }
