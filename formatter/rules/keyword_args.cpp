@@ -15,9 +15,21 @@ bool is_parameter(const SyntaxNode& node) {
   return node.kind() == SyntaxKind::ARG || node.kind() == SyntaxKind::KEYWORD_ARG;
 }
 
+// `f(a; b,, c)`: the extra comma and what follows it are an ERROR after the
+// parameters. The comma before it must stay, or the text would read as the
+// valid call `f(a; b, c)`.
+bool error_follows(const SyntaxNode& node) {
+  for (SyntaxElement next = SyntaxElement(node).next_sibling_or_token(); next; next = next.next_sibling_or_token()) {
+    if (next.kind() == SyntaxKind::WHITESPACE || next.kind() == SyntaxKind::NEWLINE) continue;
+    return next.kind() == SyntaxKind::ERROR;
+  }
+  return false;
+}
+
 // `; a = 1, b = 2` on one line: the ";" first, then the parameters one comma
 // apart. None for a line break, a missing or doubled separator, or a node
-// that is no parameter. A comma after the last parameter is dropped.
+// that is no parameter. A comma after the last parameter is dropped, unless
+// an ERROR follows.
 std::optional<Doc> plain_parameters(FormatContext& context, const SyntaxNode& node) {
   DocArena& arena = context.arena;
   DocList parts;
@@ -48,6 +60,7 @@ std::optional<Doc> plain_parameters(FormatContext& context, const SyntaxNode& no
     }
   }
   if (!semicolon) return std::nullopt;
+  if (comma_pending && error_follows(node)) parts.push_back(arena.text(","));
   return arena.concat(parts);
 }
 

@@ -213,4 +213,16 @@ TEST(FormatFixedPoint, WhatIsWrittenForATextWithSyntaxErrorsFormatsToItself) {
   }
 }
 
+// An extra comma after the parameters is an ERROR beside them: the comma
+// before it stays, or the text would read as a valid call (`f(a; b, c)`).
+TEST(FormatFixedPoint, AnExtraCommaAfterTheParametersStaysAnError) {
+  for (std::string_view text : {"f(a; b,, c)\n"sv, "g(x; y = 1,, z)\n"sv, "h(; k = 2,,)\n"sv}) {
+    SCOPED_TRACE(text);
+    ASSERT_FALSE(syntax::parse_source(text).errors.empty());
+    FormatResult written = format_source(text, FormatOptions{92, 4, LineEnding::Lf});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, text);
+  }
+}
+
 }  // namespace
