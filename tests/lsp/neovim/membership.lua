@@ -18,11 +18,7 @@ local TIMEOUT = 60000
 local function problem(text) table.insert(problems, text) end
 
 local folder = quelm.folder()
-local function write(name, lines)
-  vim.fn.mkdir(vim.fn.fnamemodify(folder .. '/' .. name, ':h'), 'p')
-  vim.fn.writefile(lines, folder .. '/' .. name)
-  return folder .. '/' .. name
-end
+local function write(name, lines) return quelm.write(folder, name, lines) end
 write('Project.toml', { 'name = "Mono"', 'uuid = "11111111-1111-4111-8111-111111111111"', '',
   '[weakdeps]', 'Weak = "33333333-3333-4333-8333-333333333333"', '', '[extensions]', 'MonoWeakExt = "Weak"' })
 write('src/Mono.jl', { 'module Mono', 'export Normal, density', 'for f in ["normal.jl"]',

@@ -17,6 +17,14 @@ function M.folder()
   return folder
 end
 
+-- Writes `lines` as folder/name, making its folders; gives its path.
+function M.write(folder, name, lines)
+  local path = folder .. '/' .. name
+  vim.fn.mkdir(vim.fn.fnamemodify(path, ':h'), 'p')
+  vim.fn.writefile(lines, path)
+  return path
+end
+
 -- Copies the corpus packages `names` into `folder`; `writable` makes the
 -- copies writable (the corpus is read-only).
 function M.copy_packages(corpus, folder, names, writable)

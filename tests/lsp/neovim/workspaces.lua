@@ -19,11 +19,7 @@ local TIMEOUT = 60000
 local function problem(text) table.insert(problems, text) end
 
 local folder = quelm.folder()
-local function write(name, lines)
-  vim.fn.mkdir(vim.fn.fnamemodify(folder .. '/' .. name, ':h'), 'p')
-  vim.fn.writefile(lines, folder .. '/' .. name)
-  return folder .. '/' .. name
-end
+local function write(name, lines) return quelm.write(folder, name, lines) end
 write('Project.toml', { '[workspace]', 'projects = ["A", "B"]' })
 write('A/Project.toml', { 'name = "A"', 'uuid = "11111111-1111-4111-8111-111111111111"' })
 write('A/src/A.jl', { 'module A', '', 'export parsestmt', '', 'include("parse.jl")', 'include("use.jl")', '', 'end' })
