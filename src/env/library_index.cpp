@@ -39,6 +39,11 @@ const semantic::ModuleSummary* PackageMapLookup::find_package(std::string_view n
   return package ? &package->root : nullptr;
 }
 
+std::span<const semantic::ModuleSummary> PackageMapLookup::package_extensions(std::string_view name) const {
+  const semantic::PackageSummary* package = library_package(packages_, name);
+  return package ? std::span<const semantic::ModuleSummary>(package->extensions) : std::span<const semantic::ModuleSummary>();
+}
+
 LibraryIndex build_base_index() {
   LibraryIndex index;
   index.packages = init_base_exports();

@@ -61,6 +61,7 @@ class PackageMapLookup final : public semantic::LibraryLookup {
   explicit PackageMapLookup(const PackageMap& packages);
   const semantic::ModuleSummary* find_package(std::string_view name) const override;
   bool package_exports(std::string_view package, std::string_view key) const override;
+  std::span<const semantic::ModuleSummary> package_extensions(std::string_view name) const override;
 
  private:
   const PackageMap& packages_;

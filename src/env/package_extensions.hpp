@@ -5,9 +5,12 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "env/library_index.hpp"
 #include "env/project_toml.hpp"
+#include "semantic/summary_includes.hpp"
 
 namespace quelm::env {
 
@@ -22,5 +25,18 @@ ExtensionFileRole extension_file_role(const ProjectToml& parent, const std::file
 // The packages an extension of `parent` may load: the package itself, its
 // `[deps]` and its `[weakdeps]`.
 NameSet extension_dependencies(const ProjectToml& parent);
+
+struct ExtensionEntry {
+  std::string name;
+  std::filesystem::path file;  // below `dir`
+};
+
+// The entry files of the extensions of the package in `dir`, as Julia finds
+// them: for each name of `[extensions]` in order, `ext/NAME.jl`, else
+// `ext/NAME/NAME.jl`, a name with neither left out; without the table (or
+// without a readable record, `parent` null), every file below `ext/` that is
+// an entry by its place, in path order.
+std::vector<ExtensionEntry> extension_entries(const ProjectToml* parent, const std::filesystem::path& dir,
+                                              const semantic::IncludeFiles& files);
 
 }  // namespace quelm::env

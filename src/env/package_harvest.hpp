@@ -24,7 +24,7 @@ semantic::PackageSummary harvest_source_tree(const std::filesystem::path& root, 
                                              const std::optional<std::filesystem::path>& computed_below = std::nullopt);
 
 // The package in `dir`, entered at `src/NAME.jl`, with the files of `src/`
-// that its computed includes may bring in.
+// that its computed includes may bring in, and its extensions below `ext/`.
 semantic::PackageSummary harvest_package(const std::filesystem::path& dir, std::string_view name);
 
 // Texts that stand in for files, by normalised absolute path: the open

@@ -30,6 +30,10 @@ bool DatabaseLibraryLookup::package_exports(std::string_view package, std::strin
   return lookup_for(package).package_exports(package, key);
 }
 
+std::span<const semantic::ModuleSummary> DatabaseLibraryLookup::package_extensions(std::string_view name) const {
+  return lookup_for(name).package_extensions(name);
+}
+
 DatabaseLibraryLookup job_library_lookup(const db::DbSnapshot& snapshot, bool rerun_when_cancelled) {
   if (rerun_when_cancelled) return DatabaseLibraryLookup(snapshot);
   try {

@@ -23,6 +23,7 @@ class DatabaseLibraryLookup final : public semantic::LibraryLookup {
 
   const semantic::ModuleSummary* find_package(std::string_view name) const override;
   bool package_exports(std::string_view package, std::string_view key) const override;
+  std::span<const semantic::ModuleSummary> package_extensions(std::string_view name) const override;
 
  private:
   const semantic::LibraryLookup& lookup_for(std::string_view package) const;

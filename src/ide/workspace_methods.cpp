@@ -29,10 +29,10 @@ struct MethodsBuilder {
   FunctionMethods out;
   std::vector<const semantic::FunctionSummary*> taken;
 
-  void append(std::string_view package, const semantic::FunctionSummary& function) {
+  void append(const PackageTree& tree, const semantic::FunctionSummary& function) {
     if (std::ranges::find(taken, &function) != taken.end()) return;
     taken.push_back(&function);
-    for (const semantic::MethodSignature& method : function.signatures) out.methods.push_back({package, &method});
+    for (const semantic::MethodSignature& method : function.signatures) out.methods.push_back({tree.home, &method});
     if (!out.doc && function.doc) out.doc = &*function.doc;
   }
 };
@@ -127,7 +127,7 @@ void append_imported_extensions(MethodsBuilder& out, const semantic::ResolveCont
     if (!own) continue;
     MethodOwner start{std::string(tree.name), {path.begin(), path.end()}, entry.name};
     if (is_target(follow_imports(context, packages, std::move(start)), package, target, name))
-      out.append(tree.name, *own);
+      out.append(tree, *own);
   }
 }
 
@@ -145,7 +145,7 @@ void append_extending(MethodsBuilder& out, const ExtendingWalk& walk, const Pack
                       const semantic::ModuleSummary& module, std::vector<std::string>& path) {
   for (const semantic::FunctionSummary& function : module.functions) {
     if (function.name != walk.name || !function.qualifier) continue;
-    if (adds_to(*function.qualifier, tree, module, path, walk.package, walk.target)) out.append(tree.name, function);
+    if (adds_to(*function.qualifier, tree, module, path, walk.package, walk.target)) out.append(tree, function);
   }
   append_imported_extensions(out, walk.context, walk.packages, tree, module, path, walk.package, walk.target,
                              walk.name);
@@ -166,6 +166,15 @@ std::vector<PackageTree> workspace_package_trees(const semantic::LibraryLookup& 
   for (const std::string& name : context->workspaces) {
     if (package_root(trees, name)) continue;
     if (const semantic::ModuleSummary* root = library.find_package(name)) trees.push_back({name, root});
+  }
+  size_t packages = trees.size();
+  for (size_t i = 0; i < packages; ++i) {
+    std::string_view home = trees[i].name;
+    std::span<const semantic::ModuleSummary> extensions = i == 0 && context->package
+                                                              ? std::span(context->package->extensions)
+                                                              : library.package_extensions(home);
+    for (const semantic::ModuleSummary& extension : extensions)
+      if (!package_root(trees, extension.name)) trees.push_back({extension.name, &extension, home});
   }
   return trees;
 }
@@ -201,7 +210,7 @@ std::optional<FunctionMethods> workspace_function_methods(std::span<const Packag
   out.out.name = owner.name;
   // The owner's package first, as a tree of the list.
   auto own_tree = std::ranges::find_if(packages, [&](const PackageTree& tree) { return tree.name == owner.package; });
-  if (const semantic::FunctionSummary* own = own_function(*module, owner.name)) out.append(own_tree->name, *own);
+  if (const semantic::FunctionSummary* own = own_function(*module, owner.name)) out.append(*own_tree, *own);
   ExtendingWalk walk{context, packages, owner.package, owner.module_path, owner.name};
   std::vector<std::string> path;
   for (const PackageTree& tree : packages) append_extending(out, walk, tree, *tree.root, path);

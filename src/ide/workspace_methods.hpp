@@ -10,8 +10,8 @@
 //   src/Sub.jl      Dist.logcdf(d::Normal, x::Int)    a sub-module of Dist
 //   src/Imp.jl      logcdf(d::Censored, x)            a sub-module that has
 //                                                    `import ..Dist: logcdf`
-//   ext/DistExt.jl  Dist.logcdf(d::Other, x)          an extension, when the
-//                                                    index holds its summary
+//   ext/DistExt.jl  Dist.logcdf(d::Other, x)          an extension of a
+//                                                    workspace package
 //
 // Each method keeps the package whose summary recorded it, since its
 // location is relative to that package's root. Pure reads of summaries.
@@ -28,15 +28,19 @@
 
 namespace quelm::ide {
 
-// One workspace package's module tree under its name.
+// One workspace package's module tree under its name, or one of its
+// extensions' under the extension's name.
 struct PackageTree {
   std::string_view name;
   const semantic::ModuleSummary* root = nullptr;
+  // The package whose folder the tree's locations are relative to: the
+  // package itself, or the package of the extension.
+  std::string_view home = name;
 };
 
 // The workspace packages the library offers, the file's own package first
-// (from the context, which may be newer than the library's); empty without
-// a context.
+// (from the context, which may be newer than the library's), then the
+// extensions of each; empty without a context.
 std::vector<PackageTree> workspace_package_trees(const semantic::LibraryLookup& library,
                                                  const std::optional<db::FileModuleContext>& context);
 

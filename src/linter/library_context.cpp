@@ -74,6 +74,7 @@ text::PackageRow workspace_row(const std::string& name, const std::filesystem::p
 
 LibraryContext index_library_context(const ProjectLibrary& library, const std::optional<std::filesystem::path>& path) {
   LibraryContext context{HostKind::Standalone, std::nullopt, library.lookup, nullptr};
+  context.workspace_packages = library.workspaces;
   if (!path) return context;
   if (std::optional<uint32_t> row = text::extension_owner_of_file(library.rows, *path)) {
     context.extension_of = library.rows[*row].name;
@@ -98,7 +99,9 @@ LibraryContext index_library_context(const ProjectLibrary& library, const std::o
 }  // namespace
 
 ProjectLibrary::ProjectLibrary(const env::LibraryIndex& given)
-    : index(given), lookup(std::make_shared<const env::PackageMapLookup>(given.packages)) {
+    : index(given),
+      lookup(std::make_shared<const env::PackageMapLookup>(given.packages)),
+      workspaces(std::make_shared<const std::vector<std::string>>(given.workspaces)) {
   for (const std::string& name : index.workspaces) {
     auto root = index.roots.find(name);
     if (root == index.roots.end()) continue;

@@ -63,6 +63,10 @@ struct LibraryContext {
   // A file of an extension other than its entry file: included by the
   // entry, whose names it sees, even when linted without it.
   bool extension_part = false;
+  // The names of the workspace packages, whose summaries (and those of their
+  // extensions) the lookup holds: the family that may add methods to the
+  // host package's functions. Null when not known.
+  std::shared_ptr<const std::vector<std::string>> workspace_packages = nullptr;
 };
 
 // The facts of a file below the `ext/` folder of the workspace package
@@ -81,6 +85,7 @@ struct ProjectLibrary {
   const env::LibraryIndex& index;
   std::shared_ptr<const semantic::LibraryLookup> lookup;
   std::vector<text::PackageRow> rows;
+  std::shared_ptr<const std::vector<std::string>> workspaces;
 };
 
 // What the files of one run are linted against: nothing beyond the built-in

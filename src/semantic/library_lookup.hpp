@@ -3,6 +3,7 @@
 // of a package, Base or Core by its module name. The environment's library
 // index answers it; tests answer it from summaries built by hand.
 
+#include <span>
 #include <string_view>
 
 #include "semantic/module_summary.hpp"
@@ -19,6 +20,9 @@ class LibraryLookup {
   // Core for nearly every name a file uses: lookups keep an index for them;
   // the default scans the summary.
   virtual bool package_exports(std::string_view package, std::string_view key) const;
+  // The modules of the package's extensions (`ext/`), which add methods to
+  // its functions; none when not known.
+  virtual std::span<const ModuleSummary> package_extensions(std::string_view) const { return {}; }
 };
 
 }  // namespace quelm::semantic

@@ -101,6 +101,11 @@ struct PackageSummary {
   // include adds files to: their names, and those of modules inside them,
   // are not all known. Sorted, each once.
   std::vector<std::vector<std::string>> dynamic_modules = {};
+  // The package's extensions (`ext/NAME.jl`, `ext/NAME/NAME.jl`), each the
+  // module of its entry file with what that file includes, named as the
+  // extension, locations relative to the package's root: modules of the
+  // package's family that add methods to its functions. In entry order.
+  std::vector<ModuleSummary> extensions = {};
   friend bool operator==(const PackageSummary&, const PackageSummary&) = default;
 };
 

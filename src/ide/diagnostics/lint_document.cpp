@@ -108,6 +108,7 @@ LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, c
   if (!lint.judged_in_library) read_library();
   setting.rules = &lint.project;
   setting.library.host = linter::HostKind::Package;
+  setting.library.workspace_packages = std::make_shared<const std::vector<std::string>>(context->workspaces);
   setting.library.declared_dependencies = package_declared_deps(snapshot, *context->package);
   std::optional<fs::path> root = db::library_package_root(snapshot, context->package->package);
   fs::path relative = root ? text::normalize_path(path).lexically_relative(text::normalize_path(*root)) : fs::path();

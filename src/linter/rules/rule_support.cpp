@@ -65,20 +65,34 @@ std::optional<std::string> extension_parent(const LintContext& context) {
   return std::nullopt;
 }
 
-bool family_may_add_methods(const LintContext& context) {
+namespace {
+
+// Whether the workspace package list names the package of the project in
+// `folder`.
+bool is_known_member(const std::filesystem::path& folder, const std::vector<std::string>* known) {
+  std::optional<std::filesystem::path> file = env::find_project_file(folder);
+  if (!file) return true;  // no project: no package Julia would load
+  std::optional<env::ProjectToml> member = read_project(*file);
+  if (!member) return false;
+  if (!member->name) return true;  // an environment, not a package
+  return known && std::ranges::find(*known, member->name->text) != known->end();
+}
+
+}  // namespace
+
+bool workspace_members_unseen(const LintContext& context) {
   std::optional<std::filesystem::path> dir = file_folder(context);
   if (!dir) return false;
-  std::optional<std::filesystem::path> project;
-  for (; !(project = env::find_project_file(*dir)); *dir = dir->parent_path())
+  for (; !env::find_project_file(*dir); *dir = dir->parent_path())
     if (*dir == dir->parent_path()) return false;
-  std::error_code error;
-  if (std::filesystem::is_directory(*dir / "ext", error)) return true;
-  std::optional<env::ProjectToml> record = read_project(*project);
-  if (!record || !record->weakdeps.empty()) return true;
+  const std::vector<std::string>* known = context.library().workspace_packages.get();
   for (std::filesystem::path above = dir->parent_path(); above != above.parent_path(); above = above.parent_path())
     if (std::optional<std::filesystem::path> outer = env::find_project_file(above)) {
       std::optional<env::ProjectToml> workspace = read_project(*outer);
-      return !workspace || !workspace->workspace_projects.empty();
+      if (!workspace) return true;
+      return std::ranges::any_of(workspace->workspace_projects, [&](const env::SpannedText& member) {
+        return !is_known_member((above / member.text).lexically_normal(), known);
+      });
     }
   return false;
 }

@@ -56,12 +56,12 @@ bool included_by_another_file(const LintContext& context);
 // family: what the parent owns and keeps internal is the extension's too.
 std::optional<std::string> extension_parent(const LintContext& context);
 
-// Whether other members of the file's family may add methods to its
-// package's functions where no summary shows them: the file's project (the
-// nearest project file above it) has an `ext/` folder or weak dependencies,
-// or is a member of a workspace another project file above lists. An
-// unreadable project file may too. False for a file without a project.
-bool family_may_add_methods(const LintContext& context);
+// Whether members of a workspace that lists the file's project may add
+// methods to its package's functions where no summary shows them: a project
+// file above the file's own lists `[workspace] projects`, and one of them is
+// no workspace package of the context (or cannot be read). An unreadable
+// workspace project may too. False for a file without a project.
+bool workspace_members_unseen(const LintContext& context);
 
 // Whether the kind is a macro call or quoted code, where the tree does not
 // show what runs.

@@ -75,3 +75,69 @@ test('package extensions: weak dependencies known, parts judged in the extension
       box.remove();
     }
   });
+
+// The methods an extension adds belong to the package's functions: hover,
+// signature help and definition list them, the rules count them (an
+// extension's method is no missing one, a declaration nobody implements
+// still is), and the hierarchies reach into the extension.
+const FAMILY = {
+  'Project.toml': 'name = "P"\nuuid = "11111111-2222-3333-4444-888888888888"\n\n' +
+    '[weakdeps]\nFoo = "22222222-2222-3333-4444-888888888888"\n\n[extensions]\nPExt = "Foo"\n',
+  'quelm.toml': s.PROJECT_RULES,
+  'src/P.jl': 'module P\nexport Shape, area\nabstract type Shape end\n"Area of a shape."\narea(s::Shape) = 0\n' +
+    'function hook end\nfunction lonely end\nhelper(x) = 1\n' +
+    'use(s) = area(s) + hook(s) + lonely(s) + helper(1, 2) + helper(1, 2, 3)\nend\n',
+  'ext/PExt.jl': 'module PExt\nusing P, Foo\nimport P: hook\nstruct FooShape <: P.Shape end\n' +
+    'P.area(s::FooShape, scale) = 2\nhook(s::FooShape) = 1\nP.helper(x, y) = 2\nring() = P.use(FooShape())\nend\n',
+};
+
+const FAMILY_FINDINGS = [
+  'src/P.jl 8:29 function-has-no-methods `lonely` has no methods: every definition is a bodyless `function lonely end`',
+  'src/P.jl 8:56 call-arity no method of `helper` takes 3 positional arguments (methods accept 1-2)',
+];
+
+// The UTF-16 position `into` characters into the first `needle` of `text`.
+function positionIn(text, needle, into = 1) {
+  const at = text.indexOf(needle);
+  assert.ok(at >= 0, `${needle} not found`);
+  const before = text.slice(0, at + into);
+  return { line: before.split('\n').length - 1, character: before.length - (before.lastIndexOf('\n') + 1) };
+}
+
+test('package extensions: the methods they add are the package function\'s, counted and listed',
+  { skip: s.skip }, async () => {
+    const box = s.sandbox('quelm-lsp-extension-methods-');
+    try {
+      const pkg = path.join(box.dir, 'P');
+      const found = await s.packageFindings(box, pkg, FAMILY);
+      assert.deepStrictEqual(found.cli, FAMILY_FINDINGS);
+      assert.deepStrictEqual(found.published, FAMILY_FINDINGS);
+      const server = found.server;
+      const at = (file, needle, into = 1) =>
+        ({ textDocument: { uri: s.uriOf(path.join(pkg, file)) }, position: positionIn(FAMILY[file], needle, into) });
+      const place = (location) => `${location.uri.slice(location.uri.lastIndexOf('/P/') + 3)}:` +
+        `${location.range.start.line}`;
+
+      const hover = await server.ask('textDocument/hover', at('src/P.jl', 'area(s) +'));
+      const shown = hover.contents.value;
+      assert.ok(shown.includes('area(s::Shape)') && shown.includes('area(s::FooShape, scale)'), shown);
+      assert.ok(shown.includes('Area of a shape.'), shown);
+      const help = await server.ask('textDocument/signatureHelp', at('src/P.jl', 'area(s) +', 5));
+      assert.deepStrictEqual(help.signatures.map((signature) => signature.label).sort(),
+        ['area(s::FooShape, scale)', 'area(s::Shape)']);
+      const definition = await server.ask('textDocument/definition', at('src/P.jl', 'area(s) +'));
+      assert.deepStrictEqual(definition.map(place).sort(), ['ext/PExt.jl:4', 'src/P.jl:4']);
+
+      const [shape] = await server.ask('textDocument/prepareTypeHierarchy', at('src/P.jl', 'Shape end', 2));
+      const subtypes = await server.ask('typeHierarchy/subtypes', { item: shape });
+      assert.deepStrictEqual((subtypes || []).map((item) => `${item.name} ${path.basename(item.uri)}`),
+        ['FooShape PExt.jl']);
+      const [use] = await server.ask('textDocument/prepareCallHierarchy', at('src/P.jl', 'use(s)'));
+      const incoming = await server.ask('callHierarchy/incomingCalls', { item: use });
+      assert.deepStrictEqual((incoming || []).map((call) => `${call.from.name} ${path.basename(call.from.uri)}`),
+        ['ring PExt.jl']);
+      assert.strictEqual(await server.stop(), 0);
+    } finally {
+      box.remove();
+    }
+  });

@@ -46,8 +46,8 @@ std::string encoded(const PackageSummary& summary) {
 // The empty summary's bytes after the header: the package name, then the
 // root module's name, bare flag, location (3), docstring, 9 lists, the
 // computed-names and dynamic-code flags; then files, includes, issues, the
-// files of computed includes and the dynamic modules.
-constexpr size_t EMPTY_BODY = 23;
+// files of computed includes, the dynamic modules and the extensions.
+constexpr size_t EMPTY_BODY = 24;
 // Where the root's location and its list of types start in those bytes.
 constexpr size_t ROOT_LOCATION = 3;
 constexpr size_t ROOT_TYPES = 9;
@@ -131,6 +131,12 @@ PackageSummary rich_summary() {
                     ParseErrors{"src/z.jl", uint64_t{1} << 40}};
   summary.computed_files = {"src/dyn/a.jl", "src/dyn/ä.jl"};
   summary.dynamic_modules = {{}, {"Inner", "Deeper"}};
+  ModuleSummary extension;
+  extension.name = "RichExt";
+  extension.location = {"ext/RichExt.jl", 0, 3};
+  extension.functions = {{"f", std::vector<std::string>{"Rich"}, {method}, {}}};
+  extension.submodules = {inner};
+  summary.extensions = {extension, ModuleSummary{}};
   return summary;
 }
 

@@ -4,7 +4,8 @@
 //   half(x) = x / 2
 //   half(3, 4)          # reported: methods accept 1
 //
-// The methods are those of the file, its workspace package and the harvested
+// The methods are those of the file, its workspace package (with what its
+// extensions and the other workspace packages add) and the harvested
 // library; any doubt (a splat, a `do` block, a declaration that may gain
 // methods elsewhere, a library that lists no methods) silences the call.
 
@@ -161,8 +162,8 @@ class CallArity final : public Rule {
     return "Flag a call that no visible method of the function accepts: a positional count outside every "
            "method's range, or a keyword argument no positionally-matching method declares. Such a call raises "
            "`MethodError` at runtime. The method table unions every tier name resolution sees — the file's own "
-           "definitions, the workspace package, and the harvested library, qualified extensions included — so an "
-           "unknown method always silences the check rather than triggering it. Calls that splat arguments, carry "
+           "definitions, the workspace package with what its extensions and the other workspace packages add, "
+           "and the harvested library, qualified extensions included — so an unknown method always silences the check rather than triggering it. Calls that splat arguments, carry "
            "`do` blocks, sit in macro calls or quoted code, or target constructors and callable values are "
            "exempt, and a file that `eval`s or `include`s outside a known workspace is skipped entirely. Off by "
            "default: the rule needs project context to be sound, so the language server enables it for workspace "
@@ -194,16 +195,20 @@ class CallArity final : public Rule {
                  extends_imported_function(context, *file, resolution, name)) {
         return;
       }
+      MethodCollection methods;
+      if (resolution.kind != ResolutionKind::UsingExport && resolution.kind != ResolutionKind::BuiltinExport)
+        collect_family_methods(methods, context, name);
       searched.push_back(&file->summary);
       if (file->package) searched.push_back(file->package);
-      check_call(call, name, arguments, searched, out);
+      check_call(call, name, arguments, std::move(methods), searched, out);
     });
   }
 
  private:
+  // `methods` holds what the package's family adds beside `searched`.
   static void check_call(const syntax::SyntaxNode& call, std::string_view name, const CallArguments& arguments,
-                         std::span<const ModuleSummary* const> searched, Diagnostics& out) {
-    MethodCollection methods;
+                         MethodCollection methods, std::span<const ModuleSummary* const> searched,
+                         Diagnostics& out) {
     for (const ModuleSummary* module : searched) collect_method_signatures(methods, *module, name);
     if (methods.signatures.empty() || methods.names_type || methods.has_declaration_only) return;
     std::vector<ArityShape> shapes;

@@ -4,10 +4,11 @@
 //   function normalize end
 //   normalize("data")     # reported
 //
-// Only functions of the file or its workspace package are judged; an
-// exported or public declaration is an interface others may implement, and
-// so is every declaration of a package whose extensions or fellow workspace
-// members may add methods unseen.
+// Only functions of the file or its workspace package are judged, with the
+// methods that the package's extensions and the other workspace packages
+// add; an exported or public declaration is an interface others may
+// implement, and so is every declaration of a package whose fellow
+// workspace members may add methods unseen.
 
 #include <algorithm>
 #include <array>
@@ -62,9 +63,10 @@ class FunctionHasNoMethods final : public Rule {
            "a name the closed world defines is checked — one belonging to this file or to the enclosing workspace "
            "package — since the owner of a `using`'d or Base/Core name may add methods elsewhere. A declaration "
            "the package `export`s or declares `public` is exempt as an interface hook for a package extension or "
-           "a downstream package to implement, as is a name that also names a type, and so is every declaration of a "
-           "package with extensions (an `ext/` folder or weak dependencies) or in a workspace, whose other members "
-           "may add methods no summary shows. The file is skipped entirely "
+           "a downstream package to implement, as is a name that also names a type. Methods that the package's "
+           "extensions and the other workspace packages add count; every declaration of a package in a workspace "
+           "whose members are not all known is exempt, since they may add methods no summary shows. The file is "
+           "skipped entirely "
            "when it `eval`s, `include`s outside a known workspace, or `using`s a module the library cannot "
            "resolve, and call sites in macro calls or quoted code are exempt. Off by default: like `call-arity` "
            "the rule needs project context to be sound, so the language server enables it for workspace member "
@@ -79,7 +81,7 @@ class FunctionHasNoMethods final : public Rule {
     std::optional<MethodTableFile> file = method_table_file(context);
     if (!file) return;
     // Asked only when a call would be reported.
-    std::optional<bool> family_adds;
+    std::optional<bool> members_unseen;
     for_each_plain_call(context.root(), [&](const tree::GreenNode& green, uint32_t offset) {
       std::string_view name = callee_name(green);
       semantic::Resolution resolution = semantic::resolve_name_in_hosts(*file->resolve, name, offset, false);
@@ -88,12 +90,15 @@ class FunctionHasNoMethods final : public Rule {
       function_definition_facts(facts, file->summary, name);
       if (file->package) function_definition_facts(facts, *file->package, name);
       if (!facts.declaration_only || facts.has_method || facts.names_type || facts.listed_name) return;
+      MethodCollection added;
+      collect_family_methods(added, context, name);
+      if (!added.signatures.empty()) return;
       syntax::SyntaxNode call = handle_of(context.root(), green, offset);
       if (!call || is_definition_signature(call)) return;
       std::optional<syntax::SyntaxToken> callee = syntax::child_name_ident(call);
       if (!callee) return;
-      if (!family_adds) family_adds = file->package != nullptr && family_may_add_methods(context);
-      if (*family_adds) return;
+      if (!members_unseen) members_unseen = file->package != nullptr && workspace_members_unseen(context);
+      if (*members_unseen) return;
       syntax::TextRange range = callee->range();
       out.push_back(Diagnostic::make(
           ID, range.start, range.end,

@@ -25,22 +25,65 @@ std::optional<MethodTableFile> method_table_file(const LintContext& context) {
   return file;
 }
 
-void collect_method_signatures(MethodCollection& collection, const semantic::ModuleSummary& module,
-                               std::string_view name) {
-  for (const semantic::FunctionSummary& function : module.functions) {
-    if (function.name != name) continue;
-    for (const semantic::MethodSignature& signature : function.signatures) {
-      if (signature.has_arguments) {
-        collection.signatures.push_back(&signature);
-      } else {
-        collection.has_declaration_only = true;
-      }
+namespace {
+
+void add_signatures(MethodCollection& collection, const semantic::FunctionSummary& function) {
+  for (const semantic::MethodSignature& signature : function.signatures) {
+    if (signature.has_arguments) {
+      collection.signatures.push_back(&signature);
+    } else {
+      collection.has_declaration_only = true;
     }
   }
+}
+
+// Whether `module` writes `bound` for the `name` of `package` it imports.
+bool imports_function_as(const semantic::ModuleSummary& module, std::string_view package, std::string_view name,
+                         std::string_view bound) {
+  return std::ranges::any_of(module.imports, [&](const semantic::ImportSummary& entry) {
+    return entry.is_import && entry.relative_level == 0 && !entry.path.empty() && entry.path.front() == package &&
+           entry.source_name == name && entry.name == bound;
+  });
+}
+
+void collect_added_methods(MethodCollection& collection, const semantic::ModuleSummary& module,
+                           std::string_view package, std::string_view name) {
+  for (const semantic::FunctionSummary& function : module.functions) {
+    bool adds = function.qualifier ? function.name == name && !function.qualifier->empty() &&
+                                         function.qualifier->front() == package
+                                   : imports_function_as(module, package, name, function.name);
+    if (adds) add_signatures(collection, function);
+  }
+  for (const semantic::ModuleSummary& submodule : module.submodules)
+    collect_added_methods(collection, submodule, package, name);
+}
+
+}  // namespace
+
+void collect_method_signatures(MethodCollection& collection, const semantic::ModuleSummary& module,
+                               std::string_view name) {
+  for (const semantic::FunctionSummary& function : module.functions)
+    if (function.name == name) add_signatures(collection, function);
   if (std::ranges::any_of(module.types, [&](const semantic::TypeSummary& type) { return type.name == name; }))
     collection.names_type = true;
   for (const semantic::ModuleSummary& submodule : module.submodules)
     collect_method_signatures(collection, submodule, name);
+}
+
+void collect_family_methods(MethodCollection& collection, const LintContext& context, std::string_view name) {
+  const LibraryContext& library = context.library();
+  if (library.host != HostKind::Package || !library.package) return;
+  const semantic::PackageSummary& own = *library.package->package;
+  for (const semantic::ModuleSummary& extension : own.extensions)
+    collect_added_methods(collection, extension, own.package, name);
+  if (!library.workspace_packages) return;
+  for (const std::string& other : *library.workspace_packages) {
+    if (other == own.package) continue;
+    if (const semantic::ModuleSummary* root = library.lookup->find_package(other))
+      collect_added_methods(collection, *root, own.package, name);
+    for (const semantic::ModuleSummary& extension : library.lookup->package_extensions(other))
+      collect_added_methods(collection, extension, own.package, name);
+  }
 }
 
 bool lists_name(const semantic::ModuleSummary& module, std::string_view name) {

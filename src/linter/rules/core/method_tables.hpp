@@ -38,6 +38,12 @@ struct MethodCollection {
 void collect_method_signatures(MethodCollection& collection, const semantic::ModuleSummary& module,
                                std::string_view name);
 
+// What the host package's family adds to the package's function `name` from
+// outside the package: the package's extensions, and the other workspace
+// packages with theirs, by qualified name (`A.f(x::T) = ...`, `A.Sub.f`) or
+// under the name an `import A: f` binds. Nothing for a file no package hosts.
+void collect_family_methods(MethodCollection& collection, const LintContext& context, std::string_view name);
+
 // Whether the module or one nested in it lists the name among its exported
 // or public names, or is named so.
 bool lists_name(const semantic::ModuleSummary& module, std::string_view name);
