@@ -248,7 +248,9 @@ std::string nested_modules(size_t depth) {
   out += module_head + bytes_of("00");
   // Each module's usings, imported names, imports and its two flags.
   for (size_t i = 0; i <= depth; ++i) out += std::string(5, '\0');
-  return out + std::string(5, '\0');
+  // The package's files, includes, issues, computed files, dynamic modules
+  // and extensions.
+  return out + std::string(6, '\0');
 }
 
 // `depth` levels of type expressions: Curly of Curly ... of a Name, each

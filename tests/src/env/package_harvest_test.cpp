@@ -136,6 +136,52 @@ TEST(PackageHarvest, WithoutComputedIncludesNothingIsTakenIn) {
   EXPECT_FALSE(semantic::module_namespace_incomplete(package, std::vector<std::string>{}));
 }
 
+// Each extension Julia would load is a module of the package, harvested
+// with what its entry includes; a listed name without an entry file, and a
+// name that would leave `ext/`, give none.
+TEST(PackageHarvest, ExtensionsAreModulesOfThePackage) {
+  struct Case {
+    const char* what;
+    const char* project;
+    std::vector<std::string> expected;  // name and first function of each
+  };
+  const Case cases[] = {
+      {"listed, in both places", "name = \"Foo\"\n[extensions]\nAExt = \"X\"\nBExt = \"X\"\n",
+       {"AExt a", "BExt b"}},
+      {"a listed name without a file", "name = \"Foo\"\n[extensions]\nAExt = \"X\"\nGoneExt = \"X\"\n",
+       {"AExt a"}},
+      {"a name leaving ext/", "name = \"Foo\"\n[extensions]\n\"../src/Foo\" = \"X\"\n", {}},
+      {"no table: every entry by its place", "name = \"Foo\"\n", {"AExt a", "BExt b"}},
+      {"no project record", nullptr, {"AExt a", "BExt b"}},
+  };
+  for (const Case& c : cases) {
+    TempTree tree;
+    if (c.project) tree.file("Project.toml", c.project);
+    tree.file("src/Foo.jl", "module Foo\nf(x) = 1\nend\n");
+    tree.file("ext/AExt.jl", "module AExt\nusing Foo\na(x) = 1\nFoo.f(x, y) = 2\nend\n");
+    tree.file("ext/BExt/BExt.jl", "module BExt\ninclude(\"impl.jl\")\nend\n");
+    tree.file("ext/BExt/impl.jl", "b(x) = 1\n");
+    tree.file("ext/BExt/other.jl", "c(x) = 1\n");
+    PackageSummary package = harvest_package(tree.root(), "Foo");
+    std::vector<std::string> got;
+    for (const semantic::ModuleSummary& extension : package.extensions)
+      got.push_back(extension.name + " " + (extension.functions.empty() ? "" : extension.functions.front().name));
+    EXPECT_EQ(got, c.expected) << c.what;
+    // The extensions' files are no files of the package.
+    EXPECT_EQ(package.files, (std::vector<fs::path>{"src/Foo.jl"})) << c.what;
+    EXPECT_TRUE(package.issues.empty()) << c.what;
+  }
+  TempTree tree;
+  tree.file("Project.toml", "name = \"Foo\"\n[extensions]\nAExt = \"X\"\n");
+  tree.file("src/Foo.jl", "module Foo\nend\n");
+  tree.file("ext/AExt.jl", "module AExt\nFoo.f(x, y) = 2\nend\n");
+  PackageSummary package = harvest_package(tree.root(), "Foo");
+  ASSERT_EQ(package.extensions.size(), 1u);
+  const semantic::FunctionSummary& added = package.extensions[0].functions.at(0);
+  EXPECT_EQ(added.qualifier, (std::vector<std::string>{"Foo"}));
+  EXPECT_EQ(added.signatures.at(0).location.path, "ext/AExt.jl");
+}
+
 TEST(PackageHarvest, FollowsIncludesInsideMacroCalls) {
   TempTree tree;
   tree.file("src/Foo.jl",

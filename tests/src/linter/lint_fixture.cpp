@@ -282,14 +282,27 @@ std::unique_ptr<FixtureLibrary> fixture_library(std::string_view text, const Fix
   for (const std::string& name : setup.libraries) library->packages[name] = package_of(name, library_body(name));
   std::shared_ptr<const semantic::PackageSummary> own;
   if (setup.package) {
-    own = package_of(*setup.package, package_body(text, setup));
+    semantic::PackageSummary package = *package_of(*setup.package, package_body(text, setup));
+    for (const auto& [name, body] : setup.extensions) {
+      semantic::ModuleSummary& extension = package.extensions.emplace_back(
+          semantic::summarize_file(syntax::parse_source(body).root));
+      extension.name = name;
+    }
+    own = std::make_shared<const semantic::PackageSummary>(std::move(package));
     library->packages[*setup.package] = own;
+  }
+  auto workspace = std::make_shared<std::vector<std::string>>();
+  if (setup.package) workspace->push_back(*setup.package);
+  for (const auto& [name, body] : setup.workspace) {
+    library->packages[name] = package_of(name, body);
+    workspace->push_back(name);
   }
   library->context = builtin_library_context();
   library->context.lookup = std::make_shared<const env::PackageMapLookup>(library->packages);
   if (own) {
     library->context.host = HostKind::Package;
     library->context.package = PackageHost{own, {}};
+    library->context.workspace_packages = std::move(workspace);
   }
   if (setup.deps)
     library->context.declared_dependencies = std::make_shared<const DependencySet>(setup.deps->begin(), setup.deps->end());

@@ -58,6 +58,10 @@ struct FixtureSetup {
   std::optional<std::vector<std::string>> deps;
   // Files of tests/data/lint/included that the package's entry file includes.
   std::vector<std::string> package_files = {};
+  // The package's extensions: each a name and the body of its module.
+  std::vector<std::pair<std::string, std::string>> extensions = {};
+  // The other workspace packages: each a name and the body of its root module.
+  std::vector<std::pair<std::string, std::string>> workspace = {};
 };
 
 struct Fixture {

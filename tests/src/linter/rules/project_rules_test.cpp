@@ -190,8 +190,9 @@ TEST(ProjectRules, ExtensionsShareTheirParentsOwnership) {
   std::filesystem::remove_all(root);
 }
 
-// A package's extensions and its fellow workspace members may add methods to
-// a bare declaration where no summary shows them: the call is not judged
+// What a package's extensions and the other workspace packages add to a bare
+// declaration is counted; fellow members of a workspace that the context
+// does not know may add methods no summary shows, so the call is not judged
 // then. A plain package still has its finding.
 TEST(ProjectRules, FamiliesMayAddMethodsUnseen) {
   std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "quelm_method_family";
@@ -199,29 +200,52 @@ TEST(ProjectRules, FamiliesMayAddMethodsUnseen) {
   const std::vector<std::string> reported = {
       "2:1-10 function-has-no-methods: `normalize` has no methods: every definition is a bodyless `function "
       "normalize end`"};
+  using Modules = std::vector<std::pair<std::string, std::string>>;  // name, body
   struct FamilyCase {
     std::string_view name;
     std::vector<std::pair<std::string, std::string>> files;  // relative path, text
     std::string package_folder;
     std::vector<std::string> findings;
+    Modules extensions = {};
+    Modules workspace = {};
   };
   const std::string project = "name = \"Pkg\"\n";
+  const std::string weak = project + "\n[weakdeps]\nTest = \"8dfed614-e22c-5e08-85e1-65c5234f0b40\"\n";
+  const std::string members = "[workspace]\nprojects = [\"lib/Pkg\", \"lib/B\"]\n";
   const std::vector<FamilyCase> cases = {
       {"PlainPackage", {{"Project.toml", project}}, ".", reported},
-      {"ExtensionFolder", {{"Project.toml", project}, {"ext/PkgTestExt.jl", "module PkgTestExt end\n"}}, ".", {}},
-      {"WeakDependencies", {{"Project.toml", project + "\n[weakdeps]\nTest = \"8dfed614-e22c-5e08-85e1-65c5234f0b40\"\n"}},
-       ".", {}},
+      // The extensions' methods are counted, not guessed at.
+      {"ExtensionAddingNothing", {{"Project.toml", weak}}, ".", reported, {{"PkgTestExt", "using Pkg\n"}}},
+      {"ExtensionAddingQualified", {{"Project.toml", weak}}, ".", {},
+       {{"PkgTestExt", "using Pkg\nPkg.normalize(x::String) = x\n"}}},
+      {"ExtensionAddingImported", {{"Project.toml", weak}}, ".", {},
+       {{"PkgTestExt", "import Pkg: normalize\nnormalize(x::String) = x\n"}}},
+      {"ExtensionOwnFunctionOfTheName", {{"Project.toml", weak}}, ".", reported,
+       {{"PkgTestExt", "normalize(x::String) = x\n"}}},
+      {"WeakDependencies", {{"Project.toml", weak}}, ".", reported},
+      // Members the context does not know may add methods unseen.
       {"WorkspaceMember",
        {{"Project.toml", "[workspace]\nprojects = [\"lib/Pkg\"]\n"}, {"lib/Pkg/Project.toml", project}},
+       "lib/Pkg", reported},
+      {"UnknownWorkspaceMember",
+       {{"Project.toml", members}, {"lib/Pkg/Project.toml", project}, {"lib/B/Project.toml", "name = \"B\"\n"}},
        "lib/Pkg", {}},
+      {"KnownMemberAddingNothing",
+       {{"Project.toml", members}, {"lib/Pkg/Project.toml", project}, {"lib/B/Project.toml", "name = \"B\"\n"}},
+       "lib/Pkg", reported, {}, {{"B", "using Pkg\nb(x) = 1\n"}}},
+      {"KnownMemberAddingAMethod",
+       {{"Project.toml", members}, {"lib/Pkg/Project.toml", project}, {"lib/B/Project.toml", "name = \"B\"\n"}},
+       "lib/Pkg", {}, {}, {{"B", "import Pkg\nmodule Inner\nimport Pkg\nPkg.normalize(x::Int) = x\nend\n"}}},
       {"OuterProjectWithoutWorkspace", {{"Project.toml", "[deps]\n"}, {"lib/Pkg/Project.toml", project}}, "lib/Pkg",
        reported},
   };
-  FixtureSetup setup;
-  setup.select = {"function-has-no-methods"};
-  setup.package = "Pkg";
   for (const FamilyCase& c : cases) {
     SCOPED_TRACE(std::string(c.name));
+    FixtureSetup setup;
+    setup.select = {"function-has-no-methods"};
+    setup.package = "Pkg";
+    setup.extensions = c.extensions;
+    setup.workspace = c.workspace;
     std::filesystem::remove_all(root);
     for (const auto& [file, text] : c.files) write_file(root / file, text);
     std::vector<Diagnostic> found = lint_fixture(root / c.package_folder / "src" / "Pkg.jl", source, setup);
