@@ -2,7 +2,8 @@
 -- of computed includes, with a package extension under ext/ and a member
 -- under lib/ that no table lists: workspace symbols find the type behind the
 -- loop and the unlisted member's type, vim.lsp.buf.definition from the
--- extension jumps behind the loop, vim.lsp.buf.references fills the
+-- extension lists the methods behind the loop and in the extension,
+-- vim.lsp.buf.references fills the
 -- quickfix list with the uses in the extension and in a test behind
 -- runtests.jl's loop, and vim.lsp.buf.rename edits all of them.
 -- Run as
@@ -69,13 +70,21 @@ for query, file in pairs({ Normal = normal, SideThing = folder .. '/lib/Side/src
   if found ~= file then problem('workspace symbol ' .. query .. ': ' .. vim.inspect(found)) end
 end
 
--- Definition from the extension: line 2 of the file behind the loop.
+-- Definition from the extension: every method of the package's function,
+-- line 2 of the file behind the loop and the extension's own method (line 3),
+-- in the quickfix list.
 vim.api.nvim_set_current_buf(ext_buffer)
 cursor_on(ext_buffer, 'density(d)')
+vim.fn.setqflist({}, 'r')
 vim.lsp.buf.definition()
-local arrived = vim.wait(TIMEOUT, function() return vim.api.nvim_buf_get_name(0) == normal end, 10)
-if not arrived or vim.api.nvim_win_get_cursor(0)[1] ~= 2 then
-  problem('definition from the extension went to ' .. vim.api.nvim_buf_get_name(0))
+vim.wait(TIMEOUT, function() return #vim.fn.getqflist() >= 2 end, 10)
+local targets = {}
+for _, item in ipairs(vim.fn.getqflist()) do
+  table.insert(targets, vim.api.nvim_buf_get_name(item.bufnr):sub(#folder + 2) .. ':' .. item.lnum)
+end
+table.sort(targets)
+if vim.inspect(targets) ~= vim.inspect({ 'ext/MonoWeakExt.jl:3', 'src/univariate/normal.jl:2' }) then
+  problem('definition from the extension gave ' .. vim.inspect(targets))
 end
 
 -- References from the definition reach the extension and the test.
