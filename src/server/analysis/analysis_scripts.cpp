@@ -56,30 +56,32 @@ void AnalysisThread::note_script_document(const DocumentUpdate& update) {
 
 namespace {
 
-// The lines of the text that hold the word "include", in order: a change of
-// them may change where the file's include calls lead. A scan of bytes, so
-// that a keystroke elsewhere costs no parse.
-std::vector<std::string_view> include_lines(std::string_view text) {
+// The lines of the text that may change what the file gives the other files
+// of its package, in order: those that hold the word "include" (where its
+// include calls lead) and those that start in the first column, where the
+// top-level definitions, imports and exports of a file stand. A scan of
+// bytes, so that a keystroke inside a body costs no parse.
+std::vector<std::string_view> linking_lines(std::string_view text) {
   std::vector<std::string_view> lines;
-  for (size_t at = text.find("include"); at != std::string_view::npos; at = text.find("include", at + 1)) {
-    size_t start = text.rfind('\n', at);
-    start = start == std::string_view::npos ? 0 : start + 1;
-    size_t end = text.find('\n', at);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    if (lines.empty() || lines.back().data() != text.data() + start) lines.push_back(text.substr(start, end - start));
-    at = end;
-    if (at >= text.size()) break;
+    std::string_view line = text.substr(start, end - start);
+    bool top_level = !line.empty() && line.front() != ' ' && line.front() != '\t' && line.front() != '\r' &&
+                     line.front() != '#';
+    if (top_level || line.find("include") != std::string_view::npos) lines.push_back(line);
+    start = end + 1;
   }
   return lines;
 }
 
 }  // namespace
 
-void AnalysisThread::relink_if_includes_changed(const DocumentUpdate& update) {
+void AnalysisThread::reindex_if_linking_lines_changed(const DocumentUpdate& update) {
   auto known = scripts_.documents.find(text::normalize_path(update.path));
   if (known == scripts_.documents.end() || !known->second.text || known->second.version > update.version) return;
   std::shared_ptr<const std::string> text = update.document->shared_text();
-  if (!text || include_lines(*known->second.text) == include_lines(*text)) return;
+  if (!text || linking_lines(*known->second.text) == linking_lines(*text)) return;
   ReindexRequest request{update.path};
   for (const auto& [path, document] : scripts_.documents)
     if (document.text) request.open_texts.emplace(path, document.text);

@@ -43,7 +43,7 @@ std::optional<std::pair<std::string, uint64_t>> AnalysisThread::in_flight() cons
 
 void AnalysisThread::queue_document_update(DocumentUpdate update) {
   bool another_text = opens_another_text(update);
-  relink_if_includes_changed(update);
+  reindex_if_linking_lines_changed(update);
   note_script_document(update);
   last_updated_ = update.uri;
   DocumentUpdate& latest = latest_.insert_or_assign(update.uri, update).first->second;

@@ -153,8 +153,9 @@ class AnalysisThread {
   void requeue_cancelled(DocumentUpdate update);
   void note_script_document(const DocumentUpdate& update);
   // Asks the index loader to read the document's package again, with the
-  // open texts, when the update changes the document's include calls.
-  void relink_if_includes_changed(const DocumentUpdate& update);
+  // open texts, when the update changes the document's include calls or its
+  // top-level lines (what it defines for the package's other files).
+  void reindex_if_linking_lines_changed(const DocumentUpdate& update);
   // Whether the update opens a document whose text is not the one the
   // database held for its file: the files joined to it were judged
   // without it.

@@ -186,3 +186,32 @@ test('any open order ends with the diagnostics of the texts shown', { skip: s.sk
   await server.stop();
   box.remove();
 });
+
+// A definition typed into one file of a package, not saved: the other open
+// files of the package that use it are linted again and lose their finding,
+// as `quelm lint` gives them once the text is saved.
+test('a definition edited in one open file re-judges the package\'s other open files', { skip: s.skip }, async () => {
+  const box = s.sandbox('quelm-sibling-');
+  const root = path.join(box.dir, 'Pk');
+  const files = {
+    'Project.toml': 'name = "Pk"\nuuid = "11111111-2222-3333-4444-555555555556"\n',
+    'quelm.toml': s.PROJECT_RULES,
+    'src/Pk.jl': 'module Pk\ninclude("a.jl")\ninclude("b.jl")\nend\n',
+    'src/a.jl': 'f() = 1\n',
+    'src/b.jl': 'g() = helper()\n',
+  };
+  const found = await s.packageFindings(box, root, files);
+  assert.deepStrictEqual(found.published, ['src/b.jl 0:6 undefined-name `helper` is not defined']);
+  const server = found.server;
+  const b = s.uriOf(path.join(root, 'src/b.jl'));
+  const before = server.publishes(b).length;
+  const edited = 'f() = 1\nhelper() = 2\n';
+  await server.replace(s.uriOf(path.join(root, 'src/a.jl')), edited, 2);
+  const again = await server.publish(b, (p) => server.publishes(b).indexOf(p) >= before);
+  assert.deepStrictEqual(again.diagnostics, []);
+  fs.writeFileSync(path.join(root, 'src/a.jl'), edited);
+  const lint = JSON.parse(s.runQuelm(['lint', '--output', 'json', '.'], '', box.env, root).stdout);
+  assert.deepStrictEqual(lint, []);
+  await server.stop();
+  box.remove();
+});
