@@ -178,6 +178,7 @@ class CallArity final : public Rule {
     std::optional<MethodTableFile> file = method_table_file(context);
     if (!file) return;
     std::optional<std::vector<const ModuleSummary*>> library;
+    std::optional<FamilyMethods> family;
     for_each_plain_call(context.root(), [&](const tree::GreenNode& green, uint32_t offset) {
       std::string_view name = callee_name(green);
       if (std::ranges::find(SPECIAL_CALLEES, name) != SPECIAL_CALLEES.end()) return;
@@ -196,8 +197,10 @@ class CallArity final : public Rule {
         return;
       }
       MethodCollection methods;
-      if (resolution.kind != ResolutionKind::UsingExport && resolution.kind != ResolutionKind::BuiltinExport)
-        collect_family_methods(methods, context, name);
+      if (resolution.kind != ResolutionKind::UsingExport && resolution.kind != ResolutionKind::BuiltinExport) {
+        if (!family) family.emplace(context);
+        family->add_to(methods, name);
+      }
       searched.push_back(&file->summary);
       if (file->package) searched.push_back(file->package);
       check_call(call, name, arguments, std::move(methods), searched, out);

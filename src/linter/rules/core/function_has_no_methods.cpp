@@ -82,6 +82,7 @@ class FunctionHasNoMethods final : public Rule {
     if (!file) return;
     // Asked only when a call would be reported.
     std::optional<bool> members_unseen;
+    std::optional<FamilyMethods> family;
     for_each_plain_call(context.root(), [&](const tree::GreenNode& green, uint32_t offset) {
       std::string_view name = callee_name(green);
       semantic::Resolution resolution = semantic::resolve_name_in_hosts(*file->resolve, name, offset, false);
@@ -91,7 +92,8 @@ class FunctionHasNoMethods final : public Rule {
       if (file->package) function_definition_facts(facts, *file->package, name);
       if (!facts.declaration_only || facts.has_method || facts.names_type || facts.listed_name) return;
       MethodCollection added;
-      collect_family_methods(added, context, name);
+      if (!family) family.emplace(context);
+      family->add_to(added, name);
       if (!added.signatures.empty()) return;
       syntax::SyntaxNode call = handle_of(context.root(), green, offset);
       if (!call || is_definition_signature(call)) return;

@@ -37,27 +37,6 @@ void add_signatures(MethodCollection& collection, const semantic::FunctionSummar
   }
 }
 
-// Whether `module` writes `bound` for the `name` of `package` it imports.
-bool imports_function_as(const semantic::ModuleSummary& module, std::string_view package, std::string_view name,
-                         std::string_view bound) {
-  return std::ranges::any_of(module.imports, [&](const semantic::ImportSummary& entry) {
-    return entry.is_import && entry.relative_level == 0 && !entry.path.empty() && entry.path.front() == package &&
-           entry.source_name == name && entry.name == bound;
-  });
-}
-
-void collect_added_methods(MethodCollection& collection, const semantic::ModuleSummary& module,
-                           std::string_view package, std::string_view name) {
-  for (const semantic::FunctionSummary& function : module.functions) {
-    bool adds = function.qualifier ? function.name == name && !function.qualifier->empty() &&
-                                         function.qualifier->front() == package
-                                   : imports_function_as(module, package, name, function.name);
-    if (adds) add_signatures(collection, function);
-  }
-  for (const semantic::ModuleSummary& submodule : module.submodules)
-    collect_added_methods(collection, submodule, package, name);
-}
-
 }  // namespace
 
 void collect_method_signatures(MethodCollection& collection, const semantic::ModuleSummary& module,
@@ -70,20 +49,42 @@ void collect_method_signatures(MethodCollection& collection, const semantic::Mod
     collect_method_signatures(collection, submodule, name);
 }
 
-void collect_family_methods(MethodCollection& collection, const LintContext& context, std::string_view name) {
+FamilyMethods::FamilyMethods(const LintContext& context) {
   const LibraryContext& library = context.library();
   if (library.host != HostKind::Package || !library.package) return;
   const semantic::PackageSummary& own = *library.package->package;
-  for (const semantic::ModuleSummary& extension : own.extensions)
-    collect_added_methods(collection, extension, own.package, name);
+  for (const semantic::ModuleSummary& extension : own.extensions) gather(extension, own.package);
   if (!library.workspace_packages) return;
   for (const std::string& other : *library.workspace_packages) {
     if (other == own.package) continue;
-    if (const semantic::ModuleSummary* root = library.lookup->find_package(other))
-      collect_added_methods(collection, *root, own.package, name);
+    if (const semantic::ModuleSummary* root = library.lookup->find_package(other)) gather(*root, own.package);
     for (const semantic::ModuleSummary& extension : library.lookup->package_extensions(other))
-      collect_added_methods(collection, extension, own.package, name);
+      gather(extension, own.package);
   }
+}
+
+// A record adds to the package's function when it is qualified with the
+// package (`A.f`, `A.Sub.f`), or is written under a name that the module's
+// `import A: f` (`import A: f as g`) binds.
+void FamilyMethods::gather(const semantic::ModuleSummary& module, std::string_view package) {
+  for (const semantic::FunctionSummary& function : module.functions) {
+    if (function.qualifier) {
+      if (!function.qualifier->empty() && function.qualifier->front() == package)
+        added_[function.name].push_back(&function);
+      continue;
+    }
+    for (const semantic::ImportSummary& entry : module.imports)
+      if (entry.is_import && entry.relative_level == 0 && !entry.path.empty() && entry.path.front() == package &&
+          entry.name == function.name)
+        added_[entry.source_name].push_back(&function);
+  }
+  for (const semantic::ModuleSummary& submodule : module.submodules) gather(submodule, package);
+}
+
+void FamilyMethods::add_to(MethodCollection& collection, std::string_view name) const {
+  auto found = added_.find(name);
+  if (found == added_.end()) return;
+  for (const semantic::FunctionSummary* function : found->second) add_signatures(collection, *function);
 }
 
 bool lists_name(const semantic::ModuleSummary& module, std::string_view name) {

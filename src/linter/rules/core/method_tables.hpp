@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "semantic/module_summary.hpp"
@@ -38,11 +39,22 @@ struct MethodCollection {
 void collect_method_signatures(MethodCollection& collection, const semantic::ModuleSummary& module,
                                std::string_view name);
 
-// What the host package's family adds to the package's function `name` from
+// What the host package's family adds to the package's functions from
 // outside the package: the package's extensions, and the other workspace
 // packages with theirs, by qualified name (`A.f(x::T) = ...`, `A.Sub.f`) or
-// under the name an `import A: f` binds. Nothing for a file no package hosts.
-void collect_family_methods(MethodCollection& collection, const LintContext& context, std::string_view name);
+// under the name an `import A: f` binds. Nothing for a file no package
+// hosts. Gathered once, so that each call's look-up is one hash.
+class FamilyMethods {
+ public:
+  explicit FamilyMethods(const LintContext& context);
+  // Adds what the family adds to the function `name`.
+  void add_to(MethodCollection& collection, std::string_view name) const;
+
+ private:
+  void gather(const semantic::ModuleSummary& module, std::string_view package);
+
+  std::unordered_map<std::string_view, std::vector<const semantic::FunctionSummary*>> added_;
+};
 
 // Whether the module or one nested in it lists the name among its exported
 // or public names, or is named so.
