@@ -125,6 +125,9 @@ test('package extensions: the methods they add are the package function\'s, coun
       const help = await server.ask('textDocument/signatureHelp', at('src/P.jl', 'area(s) +', 5));
       assert.deepStrictEqual(help.signatures.map((signature) => signature.label).sort(),
         ['area(s::FooShape, scale)', 'area(s::Shape)']);
+      // A method the extension writes under the name its `import P: hook` binds.
+      const hook = (await server.ask('textDocument/hover', at('src/P.jl', 'hook(s)'))).contents.value;
+      assert.ok(hook.includes('hook(s::FooShape)'), hook);
       const definition = await server.ask('textDocument/definition', at('src/P.jl', 'area(s) +'));
       assert.deepStrictEqual(definition.map(place).sort(), ['ext/PExt.jl:4', 'src/P.jl:4']);
 
