@@ -135,3 +135,22 @@ TEST_F(LintMembership, ExtensionsLoadTheFamilyAndTheirParts) {
 }
 
 }  // namespace
+
+// A member of a workspace whose other members the run does not know: the
+// bare declarations of the member's package are not judged, however the
+// path of the run is spelled. Before, a `./` path met the package's own
+// folder again as `Pk/.` and took it for the workspace around it.
+TEST_F(LintMembership, PathSpellingsKeepTheWorkspaceAround) {
+  quelm::testing::TempTree tree;
+  tree.file("Project.toml", "[workspace]\nprojects = [\"lib/Pk\", \"lib/Other\"]\n");
+  tree.file("lib/Other/Project.toml", "name = \"Other\"\nuuid = \"21111111-2222-3333-4444-555555555555\"\n");
+  tree.file("lib/Other/src/Other.jl", "module Other\nimport Pk\nPk.hook(x::Int) = x\nend\n");
+  tree.file("lib/Pk/Project.toml", std::string(PROJECT));
+  tree.file("lib/Pk/quelm.toml", "[lint]\nextend-select = [\"function-has-no-methods\"]\n");
+  tree.file("lib/Pk/src/Pk.jl", "module Pk\nfunction hook end\nuse() = hook(1)\nend\n");
+  for (std::string path : {".", "./src", "src", "./src/Pk.jl", "../Pk/src"}) {
+    SCOPED_TRACE(path);
+    CliRun lint = run(tree / "lib/Pk", {"lint", "--output", "concise", path});
+    EXPECT_EQ(lint.status, 0) << lint.err;
+  }
+}

@@ -38,13 +38,15 @@ std::optional<env::ProjectToml> read_project(const std::filesystem::path& file) 
   return std::move(*record);
 }
 
-// The folder of the file, absolute; none without a path.
+// The folder of the file, absolute and without `.` or `..` steps (so that the
+// walks up from it meet each folder once: `./src/a.jl` would meet its
+// package's folder again as `pkg/.`); none without a path.
 std::optional<std::filesystem::path> file_folder(const LintContext& context) {
   if (!context.path()) return std::nullopt;
   std::error_code error;
   std::filesystem::path file = std::filesystem::absolute(*context.path(), error);
   if (error) return std::nullopt;
-  return file.parent_path();
+  return file.lexically_normal().parent_path();
 }
 
 }  // namespace
