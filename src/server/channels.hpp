@@ -90,6 +90,10 @@ struct LibraryUpdate {
 struct ReindexRequest {
   std::optional<std::filesystem::path> path;
   std::map<std::filesystem::path, std::shared_ptr<const std::string>> open_texts = {};
+  // An unsaved edit of what the file defines, its include calls unchanged:
+  // only a package that holds the path is read again. The scripts, found on
+  // disk, cannot have changed.
+  bool package_only = false;
 };
 
 // What the main loop asks of the analysis thread's files: read one again from

@@ -56,20 +56,35 @@ void AnalysisThread::note_script_document(const DocumentUpdate& update) {
 
 namespace {
 
-// The lines of the text that may change what the file gives the other files
-// of its package, in order: those that hold the word "include" (where its
-// include calls lead) and those that start in the first column, where the
-// top-level definitions, imports and exports of a file stand. A scan of
-// bytes, so that a keystroke inside a body costs no parse.
-std::vector<std::string_view> linking_lines(std::string_view text) {
+// The lines of the text that hold the word "include", in order: a change of
+// them may change where the file's include calls lead. A scan of bytes, so
+// that a keystroke elsewhere costs no parse.
+std::vector<std::string_view> include_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (size_t at = text.find("include"); at != std::string_view::npos; at = text.find("include", at + 1)) {
+    size_t start = text.rfind('\n', at);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (lines.empty() || lines.back().data() != text.data() + start) lines.push_back(text.substr(start, end - start));
+    at = end;
+    if (at >= text.size()) break;
+  }
+  return lines;
+}
+
+// The lines that start in the first column, where the top-level definitions,
+// imports and exports of a file stand, in order: a change of them may change
+// what the file gives the other files of its package. A comment line does
+// not count.
+std::vector<std::string_view> top_level_lines(std::string_view text) {
   std::vector<std::string_view> lines;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
-    bool top_level = !line.empty() && line.front() != ' ' && line.front() != '\t' && line.front() != '\r' &&
-                     line.front() != '#';
-    if (top_level || line.find("include") != std::string_view::npos) lines.push_back(line);
+    if (!line.empty() && line.front() != ' ' && line.front() != '\t' && line.front() != '\r' && line.front() != '#')
+      lines.push_back(line);
     start = end + 1;
   }
   return lines;
@@ -81,8 +96,11 @@ void AnalysisThread::reindex_if_linking_lines_changed(const DocumentUpdate& upda
   auto known = scripts_.documents.find(text::normalize_path(update.path));
   if (known == scripts_.documents.end() || !known->second.text || known->second.version > update.version) return;
   std::shared_ptr<const std::string> text = update.document->shared_text();
-  if (!text || linking_lines(*known->second.text) == linking_lines(*text)) return;
+  if (!text) return;
+  bool includes_changed = include_lines(*known->second.text) != include_lines(*text);
+  if (!includes_changed && top_level_lines(*known->second.text) == top_level_lines(*text)) return;
   ReindexRequest request{update.path};
+  request.package_only = !includes_changed;
   for (const auto& [path, document] : scripts_.documents)
     if (document.text) request.open_texts.emplace(path, document.text);
   request.open_texts.insert_or_assign(text::normalize_path(update.path), std::move(text));

@@ -125,7 +125,9 @@ class IndexLoader {
   // removed.
   bool names_a_script_place(const std::vector<ReindexRequest>& burst) const {
     if (script_dirs_.empty()) return false;
-    return std::ranges::any_of(burst, [&](const ReindexRequest& request) { return !package_of(*request.path); });
+    return std::ranges::any_of(burst, [&](const ReindexRequest& request) {
+      return !request.package_only && !package_of(*request.path);
+    });
   }
 
   // The scripts again; sent only when they changed, so that saving a test
