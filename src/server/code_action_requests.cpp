@@ -16,7 +16,7 @@ using enum DocumentKind;
 
 // Compat updates of a project file go straight to the registry worker,
 // which answers them ([] when it cannot take them).
-void on_code_action(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::CodeActions>) {
   auto params = decoded_or_reply(state, request, protocol::decode_code_action_params(request.params),
                                  "invalid codeAction params");
   if (!params) return;
@@ -40,7 +40,7 @@ void on_code_action(LspState& state, protocol::Request& request) {
 }
 
 // Julia documents have no inlay hints: only a project file's are computed.
-void on_inlay_hint(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::ProjectInlayHints>) {
   auto params = decoded_or_reply(state, request, protocol::decode_inlay_hint_params(request.params),
                                  "invalid inlayHint params");
   if (!params) return;

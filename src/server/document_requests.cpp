@@ -23,22 +23,22 @@ void julia_document_request(LspState& state, protocol::Request& request,
 
 }  // namespace
 
-void on_document_symbol(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::DocumentSymbols>) {
   julia_document_request<jobs::DocumentSymbols>(state, request, protocol::decode_document_symbol_params(request.params),
                                                 "invalid documentSymbol params");
 }
 
-void on_folding_range(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::FoldingRanges>) {
   julia_document_request<jobs::FoldingRanges>(state, request, protocol::decode_folding_range_params(request.params),
                                               "invalid foldingRange params");
 }
 
-void on_semantic_tokens(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::SemanticTokensFull>) {
   julia_document_request<jobs::SemanticTokensFull>(
       state, request, protocol::decode_semantic_tokens_params(request.params), "invalid semanticTokens params");
 }
 
-void on_semantic_tokens_delta(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::SemanticTokensDelta>) {
   auto params = decoded_or_reply(state, request, protocol::decode_semantic_tokens_delta_params(request.params),
                                  "invalid semanticTokens/full/delta params");
   if (!params) return;
@@ -48,7 +48,7 @@ void on_semantic_tokens_delta(LspState& state, protocol::Request& request) {
   submit_read_job(state, jobs::SemanticTokensDelta{std::move(on), std::move(params->previous_result_id)});
 }
 
-void on_document_link(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::DocumentLinks>) {
   auto params = decoded_or_reply(state, request, protocol::decode_document_link_params(request.params),
                                  "invalid documentLink params");
   if (!params) return;
@@ -63,7 +63,7 @@ void on_document_link(LspState& state, protocol::Request& request) {
   }
 }
 
-void on_selection_range(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::SelectionRanges>) {
   auto params = decoded_or_reply(state, request, protocol::decode_selection_range_params(request.params),
                                  "invalid selectionRange params");
   if (!params) return;

@@ -10,7 +10,7 @@ namespace quelm::server {
 
 using enum DocumentKind;
 
-void on_formatting(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Formatting>) {
   auto params = decoded_or_reply(state, request, protocol::decode_formatting_params(request.params),
                                  "invalid formatting params");
   if (!params) return;
@@ -20,7 +20,7 @@ void on_formatting(LspState& state, protocol::Request& request) {
   submit_read_job(state, jobs::Formatting{register_on_document(state, request, *target), options});
 }
 
-void on_range_formatting(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::RangeFormatting>) {
   auto params = decoded_or_reply(state, request, protocol::decode_range_formatting_params(request.params),
                                  "invalid rangeFormatting params");
   if (!params) return;

@@ -1,6 +1,6 @@
 // The requests that need no open document (completion resolve, outgoing
-// calls: the item says where to look) and the two on an open Julia document
-// that answer at once otherwise (pulled diagnostics, type hierarchy).
+// calls: the item says where to look) and pulled diagnostics, which answer
+// the empty report at once on a document not open as Julia.
 
 #include "protocol/diagnostic_report.hpp"
 #include "protocol/request_params.hpp"
@@ -9,7 +9,7 @@
 
 namespace quelm::server {
 
-void on_completion_resolve(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::CompletionResolve>) {
   auto item = decoded_or_reply(state, request, protocol::decode_completion_resolve_params(request.params),
                                "invalid completionItem/resolve params");
   if (!item) return;
@@ -17,7 +17,7 @@ void on_completion_resolve(LspState& state, protocol::Request& request) {
 }
 
 // A document not open as Julia gets the empty report, without an id.
-void on_document_diagnostic(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::DocumentDiagnostic>) {
   auto params = decoded_or_reply(state, request, protocol::decode_document_diagnostic_params(request.params),
                                  "invalid documentDiagnostic params");
   if (!params) return;
@@ -32,17 +32,7 @@ void on_document_diagnostic(LspState& state, protocol::Request& request) {
                   jobs::DocumentDiagnostic{std::move(on), std::move(params->previous_result_id), std::move(lint)});
 }
 
-void on_prepare_type_hierarchy(LspState& state, protocol::Request& request) {
-  auto params = decoded_or_reply(state, request, protocol::decode_prepare_type_hierarchy_params(request.params),
-                                 "invalid prepareTypeHierarchy params");
-  if (!params) return;
-  auto target = target_or_null(state, request, params->uri, {DocumentKind::Julia});
-  if (!target) return;
-  jobs::OnDocument on = register_on_document(state, request, *target);
-  submit_read_job(state, jobs::PrepareTypeHierarchy{std::move(on), std::move(params->uri), params->position});
-}
-
-void on_outgoing_calls(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::OutgoingCalls>) {
   auto item = decoded_or_reply(state, request, protocol::decode_outgoing_calls_params(request.params),
                                "invalid outgoingCalls params");
   if (!item) return;

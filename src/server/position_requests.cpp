@@ -8,7 +8,28 @@ namespace quelm::server {
 
 using enum DocumentKind;
 
-void on_hover(LspState& state, protocol::Request& request) {
+namespace {
+
+// A request served on Julia documents alone whose job carries the position,
+// after the document's URI where the job has one.
+template <class Job>
+void julia_position_request(LspState& state, protocol::Request& request, Result<protocol::PositionParams> params,
+                            std::string_view invalid) {
+  auto decoded = decoded_or_reply(state, request, std::move(params), invalid);
+  if (!decoded) return;
+  auto target = target_or_null(state, request, decoded->uri, {Julia});
+  if (!target) return;
+  jobs::OnDocument on = register_on_document(state, request, *target);
+  if constexpr (requires(Job job) { job.uri; }) {
+    submit_read_job(state, Job{std::move(on), std::move(decoded->uri), decoded->position});
+  } else {
+    submit_read_job(state, Job{std::move(on), decoded->position});
+  }
+}
+
+}  // namespace
+
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Hover>) {
   auto params = decoded_or_reply(state, request, protocol::decode_hover_params(request.params), "invalid hover params");
   if (!params) return;
   auto target = target_or_null(state, request, params->uri, {Project, Julia});
@@ -22,57 +43,41 @@ void on_hover(LspState& state, protocol::Request& request) {
                   jobs::Hover{register_on_document(state, request, *target), params->position, state.plain_text_hover});
 }
 
-void on_signature_help(LspState& state, protocol::Request& request) {
-  auto params = decoded_or_reply(state, request, protocol::decode_signature_help_params(request.params),
-                                 "invalid signatureHelp params");
-  if (!params) return;
-  auto target = target_or_null(state, request, params->uri, {Julia});
-  if (!target) return;
-  submit_read_job(state, jobs::SignatureHelp{register_on_document(state, request, *target), params->position});
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::SignatureHelp>) {
+  julia_position_request<jobs::SignatureHelp>(state, request, protocol::decode_signature_help_params(request.params),
+                                              "invalid signatureHelp params");
 }
 
-void on_document_highlight(LspState& state, protocol::Request& request) {
-  auto params = decoded_or_reply(state, request, protocol::decode_document_highlight_params(request.params),
-                                 "invalid documentHighlight params");
-  if (!params) return;
-  auto target = target_or_null(state, request, params->uri, {Julia});
-  if (!target) return;
-  submit_read_job(state, jobs::DocumentHighlight{register_on_document(state, request, *target), params->position});
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::DocumentHighlight>) {
+  julia_position_request<jobs::DocumentHighlight>(
+      state, request, protocol::decode_document_highlight_params(request.params), "invalid documentHighlight params");
 }
 
-void on_rename(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Rename>) {
   auto params =
       decoded_or_reply(state, request, protocol::decode_rename_params(request.params), "invalid rename params");
   if (!params) return;
   auto target = target_or_null(state, request, params->uri, {Julia});
   if (!target) return;
   jobs::OnDocument on = register_on_document(state, request, *target);
-  submit_read_job(state, jobs::Rename{std::move(on), std::move(params->uri), params->position,
-                                      std::move(params->new_name)});
+  submit_read_job(state,
+                  jobs::Rename{std::move(on), std::move(params->uri), params->position, std::move(params->new_name)});
 }
 
-void on_prepare_call_hierarchy(LspState& state, protocol::Request& request) {
-  auto params = decoded_or_reply(state, request, protocol::decode_prepare_call_hierarchy_params(request.params),
-                                 "invalid prepareCallHierarchy params");
-  if (!params) return;
-  auto target = target_or_null(state, request, params->uri, {Julia});
-  if (!target) return;
-  jobs::OnDocument on = register_on_document(state, request, *target);
-  submit_read_job(state, jobs::PrepareCallHierarchy{std::move(on), std::move(params->uri), params->position});
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::PrepareCallHierarchy>) {
+  julia_position_request<jobs::PrepareCallHierarchy>(state, request,
+                                                     protocol::decode_prepare_call_hierarchy_params(request.params),
+                                                     "invalid prepareCallHierarchy params");
 }
 
-void on_completion(LspState& state, protocol::Request& request) {
-  auto params = decoded_or_reply(state, request, protocol::decode_completion_params(request.params),
-                                 "invalid completion params");
-  if (!params) return;
-  auto target = target_or_null(state, request, params->uri, {Julia});
-  if (!target) return;
-  submit_read_job(state, jobs::Completion{register_on_document(state, request, *target), params->position});
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Completion>) {
+  julia_position_request<jobs::Completion>(state, request, protocol::decode_completion_params(request.params),
+                                           "invalid completion params");
 }
 
-void on_definition(LspState& state, protocol::Request& request) {
-  auto params = decoded_or_reply(state, request, protocol::decode_definition_params(request.params),
-                                 "invalid definition params");
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Definition>) {
+  auto params =
+      decoded_or_reply(state, request, protocol::decode_definition_params(request.params), "invalid definition params");
   if (!params) return;
   auto target = target_or_null(state, request, params->uri, {Project, Julia});
   if (!target) return;
@@ -85,24 +90,26 @@ void on_definition(LspState& state, protocol::Request& request) {
   submit_read_job(state, jobs::Definition{std::move(on), std::move(params->uri), params->position});
 }
 
-void on_references(LspState& state, protocol::Request& request) {
-  auto params = decoded_or_reply(state, request, protocol::decode_references_params(request.params),
-                                 "invalid references params");
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::References>) {
+  auto params =
+      decoded_or_reply(state, request, protocol::decode_references_params(request.params), "invalid references params");
   if (!params) return;
   auto target = target_or_null(state, request, params->uri, {Julia});
   if (!target) return;
   jobs::OnDocument on = register_on_document(state, request, *target);
-  submit_read_job(state, jobs::References{std::move(on), std::move(params->uri), params->position,
-                                          params->include_declaration});
+  submit_read_job(
+      state, jobs::References{std::move(on), std::move(params->uri), params->position, params->include_declaration});
 }
 
-void on_prepare_rename(LspState& state, protocol::Request& request) {
-  auto params = decoded_or_reply(state, request, protocol::decode_prepare_rename_params(request.params),
-                                 "invalid prepareRename params");
-  if (!params) return;
-  auto target = target_or_null(state, request, params->uri, {Julia});
-  if (!target) return;
-  submit_read_job(state, jobs::PrepareRename{register_on_document(state, request, *target), params->position});
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::PrepareRename>) {
+  julia_position_request<jobs::PrepareRename>(state, request, protocol::decode_prepare_rename_params(request.params),
+                                              "invalid prepareRename params");
+}
+
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::PrepareTypeHierarchy>) {
+  julia_position_request<jobs::PrepareTypeHierarchy>(state, request,
+                                                     protocol::decode_prepare_type_hierarchy_params(request.params),
+                                                     "invalid prepareTypeHierarchy params");
 }
 
 }  // namespace quelm::server

@@ -1,9 +1,12 @@
 // The entry of every client request: its method, compared whole and byte
 // for byte, picks its handler; any other method is answered -32601
-// "unhandled method: {}" without a look at its parameters.
+// "unhandled method: {}" without a look at its parameters. The methods are
+// those of the read-job kinds (their REQUEST lines), each routed to the
+// handler its first kind names.
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -14,47 +17,42 @@
 namespace quelm::server {
 namespace {
 
+template <size_t I>
+using KindAt = std::variant_alternative_t<I, ReadJob>;
+
+// Whether no kind before the I-th carries its method.
+template <size_t I>
+constexpr bool first_of_its_method() {
+  return []<size_t... J>(std::index_sequence<J...>) {
+    return ((KindAt<J>::REQUEST.method != KindAt<I>::REQUEST.method) && ...);
+  }(std::make_index_sequence<I>());
+}
+
 struct RequestRoute {
   std::string_view method;
-  void (*handle)(LspState&, protocol::Request&);
+  // None where an earlier kind routes the method.
+  void (*handle)(LspState&, protocol::Request&) = nullptr;
 };
 
-constexpr std::array<RequestRoute, 28> REQUEST_ROUTES = {{
-    {"textDocument/hover", on_hover},
-    {"textDocument/signatureHelp", on_signature_help},
-    {"textDocument/documentHighlight", on_document_highlight},
-    {"textDocument/rename", on_rename},
-    {"textDocument/prepareCallHierarchy", on_prepare_call_hierarchy},
-    {"textDocument/documentSymbol", on_document_symbol},
-    {"textDocument/foldingRange", on_folding_range},
-    {"textDocument/semanticTokens/full", on_semantic_tokens},
-    {"textDocument/semanticTokens/full/delta", on_semantic_tokens_delta},
-    {"textDocument/rangeFormatting", on_range_formatting},
-    {"textDocument/codeAction", on_code_action},
-    {"textDocument/inlayHint", on_inlay_hint},
-    {"workspace/symbol", on_workspace_symbol},
-    {"workspace/willRenameFiles", on_will_rename_files},
-    {"callHierarchy/incomingCalls", on_incoming_calls},
-    {"typeHierarchy/supertypes", on_supertypes},
-    {"typeHierarchy/subtypes", on_subtypes},
-    {"textDocument/completion", on_completion},
-    {"textDocument/definition", on_definition},
-    {"textDocument/formatting", on_formatting},
-    {"textDocument/references", on_references},
-    {"textDocument/documentLink", on_document_link},
-    {"textDocument/prepareRename", on_prepare_rename},
-    {"textDocument/selectionRange", on_selection_range},
-    {"completionItem/resolve", on_completion_resolve},
-    {"textDocument/diagnostic", on_document_diagnostic},
-    {"textDocument/prepareTypeHierarchy", on_prepare_type_hierarchy},
-    {"callHierarchy/outgoingCalls", on_outgoing_calls},
-}};
+template <size_t I>
+constexpr RequestRoute route_of_kind() {
+  if constexpr (first_of_its_method<I>()) {
+    return {KindAt<I>::REQUEST.method,
+            [](LspState& state, protocol::Request& request) { on_method(state, request, MethodOf<KindAt<I>>{}); }};
+  } else {
+    return {KindAt<I>::REQUEST.method};
+  }
+}
+
+constexpr auto REQUEST_ROUTES = []<size_t... I>(std::index_sequence<I...>) {
+  return std::array<RequestRoute, sizeof...(I)>{route_of_kind<I>()...};
+}(std::make_index_sequence<std::variant_size_v<ReadJob>>());
 
 }  // namespace
 
 void on_request(LspState& state, protocol::Request& request) {
   for (const RequestRoute& route : REQUEST_ROUTES) {
-    if (route.method == request.method) {
+    if (route.handle != nullptr && route.method == request.method) {
       route.handle(state, request);
       return;
     }

@@ -1,52 +1,61 @@
 #pragma once
-// One handler per served request method. Each decodes its parameters, then
-// ends in exactly one of: -32602 with its method's text, an immediate
-// result (null for a document not open as a kind it serves, [] where the
-// answer is known to be empty), or a pending entry and one read job.
+// One handler per served request method, named by the first kind of the
+// read-job variant that carries the method (see request_kind.hpp): the
+// dispatch finds the handler of each method through the variant, so a
+// method whose handler is not declared here does not compile. Each decodes
+// its parameters, then ends in exactly one of: -32602 with its method's
+// text, an immediate result (null for a document not open as a kind it
+// serves, [] where the answer is known to be empty), or a pending entry and
+// one job (of any kind of its method).
 
 #include "protocol/message.hpp"
+#include "server/jobs/read_job.hpp"
 #include "server/lsp_state.hpp"
 
 namespace quelm::server {
 
+// The tag of the handler of `Kind`'s method.
+template <ReadJobKind Kind>
+struct MethodOf {};
+
 // On one position of a document.
-void on_hover(LspState& state, protocol::Request& request);
-void on_signature_help(LspState& state, protocol::Request& request);
-void on_document_highlight(LspState& state, protocol::Request& request);
-void on_rename(LspState& state, protocol::Request& request);
-void on_prepare_call_hierarchy(LspState& state, protocol::Request& request);
-void on_completion(LspState& state, protocol::Request& request);
-void on_definition(LspState& state, protocol::Request& request);
-void on_references(LspState& state, protocol::Request& request);
-void on_prepare_rename(LspState& state, protocol::Request& request);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Hover>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::SignatureHelp>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::DocumentHighlight>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Rename>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::PrepareCallHierarchy>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Completion>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Definition>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::References>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::PrepareRename>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::PrepareTypeHierarchy>);
 
 // On a whole document.
-void on_document_symbol(LspState& state, protocol::Request& request);
-void on_folding_range(LspState& state, protocol::Request& request);
-void on_semantic_tokens(LspState& state, protocol::Request& request);
-void on_semantic_tokens_delta(LspState& state, protocol::Request& request);
-void on_document_link(LspState& state, protocol::Request& request);
-void on_selection_range(LspState& state, protocol::Request& request);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::DocumentSymbols>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::FoldingRanges>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::SemanticTokensFull>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::SemanticTokensDelta>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::DocumentLinks>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::SelectionRanges>);
 
 // Formatting, under the document's configuration.
-void on_formatting(LspState& state, protocol::Request& request);
-void on_range_formatting(LspState& state, protocol::Request& request);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Formatting>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::RangeFormatting>);
 
 // Code actions and inlay hints.
-void on_code_action(LspState& state, protocol::Request& request);
-void on_inlay_hint(LspState& state, protocol::Request& request);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::CodeActions>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::ProjectInlayHints>);
 
 // On no single document.
-void on_workspace_symbol(LspState& state, protocol::Request& request);
-void on_will_rename_files(LspState& state, protocol::Request& request);
-void on_incoming_calls(LspState& state, protocol::Request& request);
-void on_supertypes(LspState& state, protocol::Request& request);
-void on_subtypes(LspState& state, protocol::Request& request);
-void on_completion_resolve(LspState& state, protocol::Request& request);
-void on_outgoing_calls(LspState& state, protocol::Request& request);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::WorkspaceSymbols>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::WillRenameFiles>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::IncomingCalls>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Supertypes>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Subtypes>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::CompletionResolve>);
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::OutgoingCalls>);
 
-// Pulled diagnostics and type hierarchy, on an open Julia document.
-void on_document_diagnostic(LspState& state, protocol::Request& request);
-void on_prepare_type_hierarchy(LspState& state, protocol::Request& request);
+// Pulled diagnostics, on an open Julia document.
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::DocumentDiagnostic>);
 
 }  // namespace quelm::server

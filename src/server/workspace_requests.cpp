@@ -32,14 +32,14 @@ void item_request(LspState& state, protocol::Request& request, Result<std::uniqu
 
 }  // namespace
 
-void on_workspace_symbol(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::WorkspaceSymbols>) {
   auto params = decoded_or_reply(state, request, protocol::decode_workspace_symbol_params(request.params),
                                  "invalid workspaceSymbol params");
   if (!params) return;
   submit_read_job(state, jobs::WorkspaceSymbols{register_workspace_request(state, request), std::move(params->query)});
 }
 
-void on_will_rename_files(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::WillRenameFiles>) {
   auto renames = decoded_or_reply(state, request, protocol::decode_rename_files_params(request.params),
                                   "invalid willRenameFiles params");
   if (!renames) return;
@@ -48,17 +48,17 @@ void on_will_rename_files(LspState& state, protocol::Request& request) {
                                                std::move(open_paths)});
 }
 
-void on_incoming_calls(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::IncomingCalls>) {
   item_request<jobs::IncomingCalls>(state, request, protocol::decode_incoming_calls_params(request.params),
                                     "invalid incomingCalls params");
 }
 
-void on_supertypes(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Supertypes>) {
   item_request<jobs::Supertypes>(state, request, protocol::decode_supertypes_params(request.params),
                                  "invalid supertypes params");
 }
 
-void on_subtypes(LspState& state, protocol::Request& request) {
+void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Subtypes>) {
   item_request<jobs::Subtypes>(state, request, protocol::decode_subtypes_params(request.params),
                                "invalid subtypes params");
 }

@@ -4,35 +4,20 @@
 // kind's answer for an empty result, never a failure. Database forms fall
 // back to the job's text first; this covers the rest, such as kinds without
 // a stand-alone form (workspace symbols answer [], a completion resolve its
-// item unchanged) and library reads of a stand-alone form.
-
-#include <cstddef>
-#include <cstdint>
+// item unchanged) and library reads of a stand-alone form. Each kind names
+// its answer on its REQUEST line.
 
 #include "server/jobs/read_job.hpp"
 
 namespace quelm::server {
 
-enum class CancelledAnswer : uint8_t {
-  Null,
-  EmptyList,
-  // {"data": []}, the tokens of nothing.
-  EmptyTokens,
-  // A full report without items or result id.
-  EmptyReport,
-  // The completion item as the client sent it.
-  SameItem,
-};
-
-CancelledAnswer cancelled_answer(size_t kind);
-
 // Nothing when the job has answered already.
 void answer_cancelled(Responder& responder, CancelledAnswer answer);
 void answer_cancelled(jobs::CompletionResolve& job);
 
-template <class Kind>
+template <ReadJobKind Kind>
 void answer_cancelled(Kind& job) {
-  answer_cancelled(job.responder, cancelled_answer(read_job_kind_of<Kind>()));
+  answer_cancelled(job.responder, Kind::REQUEST.cancelled);
 }
 
 }  // namespace quelm::server

@@ -1,4 +1,4 @@
-// Kind 3: the quick fixes of a Julia document over the requested range,
+// Code actions: the quick fixes of a Julia document over the requested range,
 // from the document's lint findings recomputed for this request (nothing is
 // kept between requests, so the fixes always match the text the request
 // saw), in the setting its published findings have: through the snapshot

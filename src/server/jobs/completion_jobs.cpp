@@ -1,4 +1,4 @@
-// Kinds 14 and 15: completion at a position of a Julia document, from the
+// Completion at a position of a Julia document, from the
 // snapshot's tree and model when it holds the job's exact text, else from
 // the job's own parse, in either case with the file's module context as the
 // snapshot's workspace has it; and the resolve of an item, which reads the

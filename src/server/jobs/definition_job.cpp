@@ -1,4 +1,4 @@
-// Kind 18: definition. With the snapshot holding the job's exact text, a
+// Definition. With the snapshot holding the job's exact text, a
 // function of the workspace package answers every method definition across
 // the package's files from the reference index; anything else, and a text
 // the snapshot does not hold, goes through goto_definition.

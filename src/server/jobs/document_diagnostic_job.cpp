@@ -1,4 +1,4 @@
-// Kind 4, pulled diagnostics: the syntax errors of the job's text, or else
+// Pulled diagnostics: the syntax errors of the job's text, or else
 // its lint findings, then the include problems of the document's file, as a
 // report with its result id. From the snapshot's parse when it holds the
 // job's text; otherwise from the job's own parse, linted in the same setting

@@ -1,4 +1,4 @@
-// Kinds 5 and 6: formatting a document and a range of it with the options
+// Formatting a document and a range of it with the options
 // of the document's configuration. The database form formats the stored
 // tree when the snapshot holds the job's exact text, and drops the snapshot
 // as soon as it holds the tree, so a long format never delays a write; the

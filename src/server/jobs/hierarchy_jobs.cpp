@@ -1,4 +1,4 @@
-// Kinds 29 to 34: the call and type hierarchies. Prepare works on the
+// The call and type hierarchies. Prepare works on the
 // requesting document, through the snapshot when it holds the request's
 // text, else on the job's own parse. The calls on an item locate the item's
 // file in the snapshot and have no other form: a cancelled query answers

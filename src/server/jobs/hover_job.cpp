@@ -1,4 +1,4 @@
-// Kind 16: hover of a Julia document, from the snapshot's model when it
+// Hover of a Julia document, from the snapshot's model when it
 // holds the job's exact text, else from the job's own parse, in either case
 // with the file's place in its package as the snapshot's workspace has it;
 // null when nothing is under the position.

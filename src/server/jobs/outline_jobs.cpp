@@ -1,4 +1,4 @@
-// Kinds 7, 9, 10 and 11: the outline, folds, links and expanding selections
+// The outline, folds, links and expanding selections
 // of a Julia document, computed in byte offsets and converted to the
 // client's positions here, at the end. They work on the snapshot's tree and
 // the docstrings of its model when it holds the job's exact text, else on

@@ -1,4 +1,4 @@
-// Kind 23: inlay hints of a project file. The read worker computes the
+// Inlay hints of a project file. The read worker computes the
 // installed-version hints and hands them, without its snapshot, to the
 // registry worker, which adds the compat hints and answers. When the worker
 // cannot take them the read worker answers them itself.

@@ -1,4 +1,4 @@
-// Kinds 19 to 22: definition, hover and links in a `Project.toml`, links in
+// Definition, hover and links in a `Project.toml`, links in
 // a manifest. They read the job's text and the snapshot's library index
 // only, so they have no stand-alone form.
 

@@ -13,6 +13,10 @@ Responder& job_responder(ReadJob& job) {
   return std::visit([](auto& kind) -> Responder& { return kind.responder; }, job);
 }
 
+const RequestKind& job_request_kind(const ReadJob& job) {
+  return std::visit([](const auto& kind) -> const RequestKind& { return kind.REQUEST; }, job);
+}
+
 void ReadContext::release_snapshot() const {
   if (!held_snapshot) return;
   held_snapshot->reset();
@@ -37,10 +41,8 @@ void execute_read_job(db::DbSnapshot snapshot, ReadJob job, text::PositionEncodi
                       const Sender<ReadRerun>* reruns, uint32_t runs) {
   std::optional<db::DbSnapshot> held(std::move(snapshot));
   ReadJob owned = std::move(job);
-  // A pulled report answered from what it has would be empty, and a client
-  // shows that as a file without problems: it waits for the writes instead.
   bool rerun = reruns != nullptr &&
-               (runs < MAX_READ_RERUNS || std::holds_alternative<jobs::DocumentDiagnostic>(owned));
+               (runs < MAX_READ_RERUNS || job_request_kind(owned).rerun == Rerun::UntilWritesEnd);
   bool cancelled = false;
   ReadContext context{encoding, *held, read_job_kind(owned), &held, rerun};
   std::visit(

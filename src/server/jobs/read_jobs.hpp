@@ -12,7 +12,7 @@
 // which the analysis thread takes once its write is done, so an answer
 // never lacks the workspace for a write that was on its way (a re-index, an
 // edit's text). Only without a way back (or after MAX_READ_RERUNS runs, for
-// any kind but pulled diagnostics, which wait for the writes to end) do
+// any kind but those whose rerun rule waits for the writes to end) do
 // its database forms fall back to the job's text, and a cancellation
 // outside them gets the kind's answer for an empty result (see
 // cancelled_answers.hpp).

@@ -1,4 +1,4 @@
-// Kinds 24 and 25: references and highlights. References of a package
+// References and highlights. References of a package
 // global come from the workspace's reference index when the snapshot holds
 // the job's exact text; otherwise, and for every other name, from the
 // binding in the file's own model. Highlights stay in the file: the

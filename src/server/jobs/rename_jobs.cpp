@@ -1,4 +1,4 @@
-// Kinds 26, 27 and 28: prepareRename, rename and willRenameFiles. A global
+// Renames: prepareRename, rename and willRenameFiles. A global
 // of a workspace package is renamed wherever the workspace reference index
 // finds it; any other name within its file, through the file's model. The
 // analysis thread writes every pending document text before it dispatches

@@ -1,4 +1,4 @@
-// Kinds 12 and 13: the semantic tokens of a Julia document, whole, or as a
+// The semantic tokens of a Julia document, whole, or as a
 // delta that is empty when the client's previous id is that of the tokens
 // computed now; no other delta is ever computed.
 

@@ -1,4 +1,4 @@
-// Kind 17: signature help at a position of a Julia document, from the
+// Signature help at a position of a Julia document, from the
 // snapshot's tree and model and the file's place in its package when the
 // snapshot holds the job's exact text, else from the job's own parse without
 // a package; null when there is no call or no known callee.

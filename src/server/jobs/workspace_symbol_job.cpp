@@ -1,4 +1,4 @@
-// Kind 8: workspace symbols. The packages are taken from the snapshot,
+// Workspace symbols. The packages are taken from the snapshot,
 // which is then released: the search reads only the summaries and the disk.
 
 #include <nlohmann/json.hpp>
