@@ -253,7 +253,7 @@ std::shared_ptr<const semantic::PackageSummary> package_of(std::string_view name
 }
 
 std::string lint_data_file(std::string_view folder, std::string_view file) {
-  std::filesystem::path path = std::filesystem::path(QUELM_TEST_DATA) / "lint" / folder / file;
+  std::filesystem::path path = lint_fixture_folder() / folder / file;
   Result<std::string> text = read_text_file(path);
   if (!text) throw std::runtime_error(text.error());
   return std::move(*text);
@@ -297,6 +297,21 @@ std::unique_ptr<FixtureLibrary> fixture_library(std::string_view text, const Fix
 }
 
 }  // namespace
+
+std::filesystem::path lint_fixture_folder() { return std::filesystem::path(QUELM_TEST_DATA) / "lint"; }
+
+const Rule* rule_by_id(const RuleList& rules, std::string_view id) {
+  for (const auto& rule : rules) {
+    if (rule->id() == id) return rule.get();
+  }
+  return nullptr;
+}
+
+std::string rule_test_name(std::string_view id) {
+  std::string name(id);
+  std::ranges::replace(name, '-', '_');
+  return name;
+}
 
 std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,
                                      const FixtureSetup& setup) {

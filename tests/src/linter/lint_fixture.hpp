@@ -35,6 +35,7 @@
 #include "julia_version/julia_version.hpp"
 #include "linter/diagnostic.hpp"
 #include "linter/include_problem.hpp"
+#include "linter/registry.hpp"
 
 namespace quelm::linter::testing {
 
@@ -78,6 +79,15 @@ std::vector<std::string> describe_expectations(std::string_view text, const std:
 std::string apply_all_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics);
 // The same with the safe fixes only, as `--fix` applies them.
 std::string apply_safe_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics);
+
+// The fixtures' folder, tests/data/lint.
+std::filesystem::path lint_fixture_folder();
+
+// The rule of this id in the list, or null.
+const Rule* rule_by_id(const RuleList& rules, std::string_view id);
+
+// A rule id as a test name: fixed-regex gives fixed_regex.
+std::string rule_test_name(std::string_view id);
 
 // Lints the text as the fixture's setup says.
 std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,
