@@ -1,6 +1,7 @@
 #include "lint_fixture.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <memory>
 #include <ranges>
@@ -20,6 +21,15 @@
 #include "semantic/semantic_model_builder.hpp"
 #include "semantic/summarize.hpp"
 #include "syntax/parse.hpp"
+
+namespace quelm::linter {
+
+void PrintTo(FixOffer offer, std::ostream* out) {
+  constexpr std::array<std::string_view, 4> WORDS = {"none", "safe", "unsafe", "safe or unsafe"};
+  *out << WORDS.at(static_cast<size_t>(offer));
+}
+
+}  // namespace quelm::linter
 
 namespace quelm::linter::testing {
 namespace {

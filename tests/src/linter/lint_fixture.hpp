@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@
 #include "linter/diagnostic.hpp"
 #include "linter/include_problem.hpp"
 #include "linter/registry.hpp"
+
+namespace quelm::linter {
+
+// Test failures name the offer: "none", "safe", "unsafe" or "safe or unsafe".
+void PrintTo(FixOffer offer, std::ostream* out);
+
+}  // namespace quelm::linter
 
 namespace quelm::linter::testing {
 
