@@ -323,6 +323,12 @@ std::string rule_test_name(std::string_view id) {
   return name;
 }
 
+FixOffer fix_offer_of(bool safe, bool unsafe) {
+  if (safe && unsafe) return FixOffer::SafeOrUnsafe;
+  if (safe) return FixOffer::Safe;
+  return unsafe ? FixOffer::Unsafe : FixOffer::None;
+}
+
 std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,
                                      const FixtureSetup& setup) {
   syntax::ParseResult parsed = syntax::parse_source(text);

@@ -97,6 +97,9 @@ const Rule* rule_by_id(const RuleList& rules, std::string_view id);
 // A rule id as a test name: fixed-regex gives fixed_regex.
 std::string rule_test_name(std::string_view id);
 
+// The offer of fixes of these safeties.
+FixOffer fix_offer_of(bool safe, bool unsafe);
+
 // Lints the text as the fixture's setup says.
 std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,
                                      const FixtureSetup& setup);

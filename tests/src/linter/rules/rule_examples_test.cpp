@@ -62,7 +62,9 @@ TEST_P(RuleExamples, GiveTheFindingsTheirCaptionsPromise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lint, RuleExamples, ::testing::ValuesIn(rule_ids()),
-                         [](const ::testing::TestParamInfo<std::string_view>& info) { return rule_test_name(info.param); });
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                           return rule_test_name(info.param);
+                         });
 
 }  // namespace
 }  // namespace quelm::linter::testing

@@ -114,5 +114,22 @@ TEST(RuleFacts, FixesCarryTheirSafety) {
   }
 }
 
+// The fixture of each rule checks its declared fixes against the fixes its
+// findings carry; the cases of a rule here must show each safety too.
+TEST(RuleFacts, FixCasesShowEachSafetyTheirRuleOffers) {
+  const std::vector<FixCase> cases = fix_cases();
+  for (const auto& rule : rule_registry()) {
+    SCOPED_TRACE(std::string(rule->id()));
+    bool safe = false;
+    bool unsafe = false;
+    for (const FixCase& c : cases) {
+      if (c.rule != rule->id()) continue;
+      (c.applicability == Applicability::Safe ? safe : unsafe) = true;
+    }
+    if (!safe && !unsafe) continue;
+    EXPECT_EQ(rule->fix_offer(), fix_offer_of(safe, unsafe));
+  }
+}
+
 }  // namespace
 }  // namespace quelm::linter::testing

@@ -33,7 +33,8 @@ std::vector<std::string> rules_with_file(std::string_view suffix) {
   std::vector<std::string> rules;
   for (const fs::directory_entry& entry : fs::directory_iterator(lint_fixture_folder())) {
     std::string name = entry.path().filename().string();
-    if (name.ends_with(suffix) && !name.ends_with("fixed.jl")) rules.push_back(name.substr(0, name.size() - suffix.size()));
+    if (name.ends_with(suffix) && !name.ends_with("fixed.jl"))
+      rules.push_back(name.substr(0, name.size() - suffix.size()));
   }
   std::ranges::sort(rules);
   return rules;
@@ -49,9 +50,7 @@ FixOffer offer_of(const std::vector<Diagnostic>& found, std::string_view rule) {
     if (d.rule != rule) continue;
     for (const Fix& fix : d.fixes) (fix.applicability == Applicability::Safe ? safe : unsafe) = true;
   }
-  if (safe && unsafe) return FixOffer::SafeOrUnsafe;
-  if (safe) return FixOffer::Safe;
-  return unsafe ? FixOffer::Unsafe : FixOffer::None;
+  return fix_offer_of(safe, unsafe);
 }
 
 // The fixture's findings must sort as the runner sorts them, so the
