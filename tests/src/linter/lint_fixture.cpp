@@ -1,6 +1,7 @@
 #include "lint_fixture.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <memory>
 #include <ranges>
@@ -20,6 +21,15 @@
 #include "semantic/semantic_model_builder.hpp"
 #include "semantic/summarize.hpp"
 #include "syntax/parse.hpp"
+
+namespace quelm::linter {
+
+void PrintTo(FixOffer offer, std::ostream* out) {
+  constexpr std::array<std::string_view, 4> WORDS = {"none", "safe", "unsafe", "safe or unsafe"};
+  *out << WORDS.at(static_cast<size_t>(offer));
+}
+
+}  // namespace quelm::linter
 
 namespace quelm::linter::testing {
 namespace {
@@ -253,7 +263,7 @@ std::shared_ptr<const semantic::PackageSummary> package_of(std::string_view name
 }
 
 std::string lint_data_file(std::string_view folder, std::string_view file) {
-  std::filesystem::path path = std::filesystem::path(QUELM_TEST_DATA) / "lint" / folder / file;
+  std::filesystem::path path = lint_fixture_folder() / folder / file;
   Result<std::string> text = read_text_file(path);
   if (!text) throw std::runtime_error(text.error());
   return std::move(*text);
@@ -310,6 +320,27 @@ std::unique_ptr<FixtureLibrary> fixture_library(std::string_view text, const Fix
 }
 
 }  // namespace
+
+std::filesystem::path lint_fixture_folder() { return std::filesystem::path(QUELM_TEST_DATA) / "lint"; }
+
+const Rule* rule_by_id(const RuleList& rules, std::string_view id) {
+  for (const auto& rule : rules) {
+    if (rule->id() == id) return rule.get();
+  }
+  return nullptr;
+}
+
+std::string rule_test_name(std::string_view id) {
+  std::string name(id);
+  std::ranges::replace(name, '-', '_');
+  return name;
+}
+
+FixOffer fix_offer_of(bool safe, bool unsafe) {
+  if (safe && unsafe) return FixOffer::SafeOrUnsafe;
+  if (safe) return FixOffer::Safe;
+  return unsafe ? FixOffer::Unsafe : FixOffer::None;
+}
 
 std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,
                                      const FixtureSetup& setup) {

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,14 @@
 #include "julia_version/julia_version.hpp"
 #include "linter/diagnostic.hpp"
 #include "linter/include_problem.hpp"
+#include "linter/registry.hpp"
+
+namespace quelm::linter {
+
+// Test failures name the offer: "none", "safe", "unsafe" or "safe or unsafe".
+void PrintTo(FixOffer offer, std::ostream* out);
+
+}  // namespace quelm::linter
 
 namespace quelm::linter::testing {
 
@@ -82,6 +91,18 @@ std::vector<std::string> describe_expectations(std::string_view text, const std:
 std::string apply_all_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics);
 // The same with the safe fixes only, as `--fix` applies them.
 std::string apply_safe_fixes(std::string_view text, const std::vector<Diagnostic>& diagnostics);
+
+// The fixtures' folder, tests/data/lint.
+std::filesystem::path lint_fixture_folder();
+
+// The rule of this id in the list, or null.
+const Rule* rule_by_id(const RuleList& rules, std::string_view id);
+
+// A rule id as a test name: fixed-regex gives fixed_regex.
+std::string rule_test_name(std::string_view id);
+
+// The offer of fixes of these safeties.
+FixOffer fix_offer_of(bool safe, bool unsafe);
 
 // Lints the text as the fixture's setup says.
 std::vector<Diagnostic> lint_fixture(const std::filesystem::path& path, std::string_view text,

@@ -16,14 +16,17 @@ bool is_kebab_case(std::string_view id) {
   return std::ranges::all_of(id, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
 }
 
-// Every rule answers a distinct kebab-case id, documents itself, and uses
-// exactly one kind of check: a per-node rule lists kinds.
+// Every rule answers a distinct kebab-case id, defaults to an error or a
+// warning, and documents itself. What each rule defaults to is checked by
+// rule id against tests/data/lint/<rule>.examples.txt (RuleFacts), the order
+// by the rules page, which lists the rules in registry order (RulesDoc).
 TEST(Registry, RulesAreWellFormed) {
   std::set<std::string_view> seen;
   for (const auto& rule : rule_registry()) {
     std::string_view id = rule->id();
     EXPECT_TRUE(is_kebab_case(id)) << id;
     EXPECT_TRUE(seen.insert(id).second) << "duplicate " << id;
+    EXPECT_TRUE(rule->default_severity() == Severity::Error || rule->default_severity() == Severity::Warning) << id;
     EXPECT_TRUE(rule->description().starts_with("Flag")) << id;
     EXPECT_GE(rule->examples().size(), 1u) << id;
     EXPECT_LE(rule->examples().size(), 3u) << id;
@@ -48,36 +51,6 @@ TEST(Registry, ShippedIdsAreTheRegistryIdsSorted) {
   }
   EXPECT_FALSE(is_shipped_rule_id("parse-error"));
   EXPECT_FALSE(is_shipped_rule_id(""));
-}
-
-// The whole table: every rule at its position, with what it defaults to.
-TEST(Registry, HoldsTheFiftyFourRulesInOrder) {
-  RuleList rules = rule_registry();
-  ASSERT_EQ(rules.size(), 54u);
-  std::vector<size_t> off;
-  std::vector<size_t> errors;
-  for (size_t position = 0; position < rules.size(); ++position) {
-    if (!rules[position]->default_enabled()) off.push_back(position);
-    if (rules[position]->default_severity() == Severity::Error) errors.push_back(position);
-    EXPECT_TRUE(rules[position]->default_severity() == Severity::Error ||
-                rules[position]->default_severity() == Severity::Warning)
-        << rules[position]->id();
-  }
-  EXPECT_EQ(off, (std::vector<size_t>{4, 5, 17, 18, 20, 22, 24, 27, 38, 39, 52}));
-  EXPECT_EQ(errors, (std::vector<size_t>{2, 3, 6, 7, 8, 9, 12, 16, 23}));
-  std::vector<std::string_view> ids = rule_ids();
-  EXPECT_EQ(ids.front(), "unused-binding");
-  EXPECT_EQ(ids.back(), "outdated-suppression");
-  const std::vector<std::pair<size_t, std::string_view>> placed = {
-      {5, "undefined-name"},           {17, "call-arity"},
-      {18, "function-has-no-methods"}, {20, "type-piracy"},
-      {22, "unresolved-import"},       {24, "invalid-type-declaration"},
-      {27, "unresolved-docstring-reference"}, {38, "non-public-access"},
-  };
-  for (const auto& [position, id] : placed) EXPECT_EQ(ids.at(position), id);
-  EXPECT_EQ(*shipped_rule_ids().begin(), "assignment-in-condition");
-  EXPECT_EQ(*shipped_rule_ids().rbegin(), "unused-type-parameter");
-  EXPECT_EQ(shipped_rule_ids().size(), 54u);
 }
 
 }  // namespace

@@ -9,87 +9,33 @@
 
 #include "../lint_fixture.hpp"
 #include "linter/registry.hpp"
+#include "rule_examples_file.hpp"
+#include "syntax/kinds.hpp"
 
 namespace quelm::linter::testing {
 namespace {
 
-using syntax::SyntaxKind;
+// A rule's severity, whether it is on by default and the kinds it checks,
+// as its examples file states them: selection and the runner rely on them.
+class RuleFacts : public ::testing::TestWithParam<std::string_view> {};
 
-struct RuleFacts {
-  std::string_view id;
-  Severity severity;
-  bool enabled;
-  std::vector<SyntaxKind> kinds;
-};
-
-TEST(RuleFacts, MatchTheRegistryTable) {
-  using enum SyntaxKind;
-  // clang-format off
-  const std::vector<RuleFacts> facts = {
-      {"unused-binding",          Severity::Warning, true,  {}},
-      {"unused-import",           Severity::Warning, true,  {}},
-      {"duplicate-argument",      Severity::Error,   true,  {}},
-      {"duplicate-keyword-argument", Severity::Error, true, {CALL_EXPR}},
-      {"unused-argument",         Severity::Warning, false, {}},
-      {"break-outside-loop",      Severity::Error,   true,  {BREAK_EXPR, CONTINUE_EXPR}},
-      {"const-local",             Severity::Error,   true,  {CONST_STMT}},
-      {"global-const-in-function", Severity::Error,  true,  {CONST_STMT}},
-      {"local-const",             Severity::Error,   true,  {CONST_STMT}},
-      {"noteq-definition",        Severity::Warning, true,  {FUNCTION_DEF, ASSIGNMENT_EXPR}},
-      {"unused-type-parameter",   Severity::Warning, true,  {}},
-      {"missing-include-file",    Severity::Error,   true,  {CALL_EXPR}},
-      {"include-cycle",           Severity::Warning, true,  {CALL_EXPR}},
-      {"duplicate-include",       Severity::Warning, true,  {}},
-      {"duplicate-method",        Severity::Warning, true,  {}},
-      {"julia-version-compat",    Severity::Error,   true,  {PUBLIC_STMT, IMPORT_ALIAS}},
-      {"redefined-constant",      Severity::Warning, true,  {}},
-      {"unreachable-code",        Severity::Warning, true,  {ROOT, FUNCTION_DEF, MACRO_DEF, MODULE_DEF, DO_EXPR}},
-      {"kwarg-default-mismatch",  Severity::Error,   true,  {PARAMETERS}},
-      {"invalid-docstring-code",  Severity::Warning, true,  {}},
-      {"docstring-argument-mismatch", Severity::Warning, true, {}},
-      {"assignment-in-condition", Severity::Warning, true,  {CONDITION}},
-      {"nothing-comparison",      Severity::Warning, true,  {BINARY_EXPR}},
-      {"missing-comparison",      Severity::Warning, true,  {BINARY_EXPR}},
-      {"constant-condition",      Severity::Warning, true,  {CONDITION, BINARY_EXPR}},
-      {"module-shadows-parent",   Severity::Warning, true,  {MODULE_DEF}},
-      {"loop-variable-shadow",    Severity::Warning, true,  {}},
-      {"index-from-length",       Severity::Warning, true,  {FOR_BINDING}},
-      {"discouraged-function",    Severity::Warning, true,  {CALL_EXPR}},
-      {"typeof-comparison",       Severity::Warning, true,  {BINARY_EXPR}},
-      {"shadowed-base-name",      Severity::Warning, true,  {}},
-      {"test-bare-expression",    Severity::Warning, false, {MACRO_CALL}},
-      {"eager-broadcast",         Severity::Warning, true,  {CALL_EXPR}},
-      {"sorted-extremum",         Severity::Warning, true,  {INDEX_EXPR}},
-      {"length-findall",          Severity::Warning, true,  {CALL_EXPR}},
-      {"fixed-regex",             Severity::Warning, true,  {CALL_EXPR}},
-      {"comparison-negation",     Severity::Warning, true,  {UNARY_EXPR}},
-      {"length-zero",             Severity::Warning, true,  {BINARY_EXPR}},
-      {"redundant-boolean",       Severity::Warning, true,  {BINARY_EXPR, TERNARY_EXPR}},
-      {"string-boundary",         Severity::Warning, true,  {CALL_EXPR}},
-      {"unnecessary-nesting",     Severity::Warning, true,  {IF_EXPR}},
-      {"test-isa-call",           Severity::Warning, true,  {MACRO_CALL}},
-      {"misnamed-suppression",    Severity::Warning, true,  {}},
-      {"blanket-suppression",     Severity::Warning, true,  {}},
-      {"unexplained-suppression", Severity::Warning, false, {}},
-      {"outdated-suppression",    Severity::Warning, true,  {}},
-  };
-  // clang-format on
-  // Rules of later issues stand between these; the order among them holds.
-  std::vector<const Rule*> found;
+TEST_P(RuleFacts, AreTheOnesItsExamplesFileStates) {
   RuleList rules = rule_registry();
-  for (const auto& rule : rules) {
-    if (std::ranges::any_of(facts, [&](const RuleFacts& f) { return f.id == rule->id(); })) found.push_back(rule.get());
-  }
-  ASSERT_EQ(found.size(), facts.size());
-  for (size_t i = 0; i < facts.size(); ++i) {
-    SCOPED_TRACE(std::string(facts[i].id));
-    EXPECT_EQ(found[i]->id(), facts[i].id);
-    EXPECT_EQ(found[i]->default_severity(), facts[i].severity);
-    EXPECT_EQ(found[i]->default_enabled(), facts[i].enabled);
-    std::span<const SyntaxKind> kinds = found[i]->node_kinds();
-    EXPECT_EQ(std::vector<SyntaxKind>(kinds.begin(), kinds.end()), facts[i].kinds);
-  }
+  const Rule* rule = rule_by_id(rules, GetParam());
+  ASSERT_NE(rule, nullptr);
+  Result<RuleExamplesFile> file = read_rule_examples_file(rule_examples_path(rule->id()));
+  ASSERT_TRUE(file) << file.error();
+  EXPECT_EQ(severity_word(rule->default_severity()), file->facts.severity);
+  EXPECT_EQ(rule->default_enabled(), file->facts.enabled);
+  std::vector<std::string> kinds;
+  for (syntax::SyntaxKind kind : rule->node_kinds()) kinds.emplace_back(syntax::kind_name(kind));
+  EXPECT_EQ(kinds, file->facts.kinds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lint, RuleFacts, ::testing::ValuesIn(rule_ids()),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                           return rule_test_name(info.param);
+                         });
 
 // The description of the off-by-default argument rule points at the setting
 // that switches it on; `lint` has no `--select` flag.
@@ -111,7 +57,8 @@ struct FixCase {
 
 // `--fix` applies safe fixes only. Rewriting `=` to `==` in a condition is
 // unsafe: `while (ok = check())` is valid code that means the assignment.
-// Every rule that offers fixes has its cases here, one for each safety.
+// Each rule that offers fixes has its cases here, one for each safety it
+// can give, with the title its fix shows.
 std::vector<FixCase> fix_cases() {
   return {
       {"assignment-in-condition", "while (ok = check())\nend\n", Applicability::Unsafe, "Replace `=` with `==`"},
@@ -167,9 +114,9 @@ TEST(RuleFacts, FixesCarryTheirSafety) {
   }
 }
 
-// The documentation's list of rules tells each rule's fixes from what the
-// rule declares: the declaration must be what the fixes of the cases show.
-TEST(RuleFacts, FixOffersMatchTheFixesReported) {
+// The fixture of each rule checks its declared fixes against the fixes its
+// findings carry; the cases of a rule here must show each safety too.
+TEST(RuleFacts, FixCasesShowEachSafetyTheirRuleOffers) {
   const std::vector<FixCase> cases = fix_cases();
   for (const auto& rule : rule_registry()) {
     SCOPED_TRACE(std::string(rule->id()));
@@ -179,11 +126,8 @@ TEST(RuleFacts, FixOffersMatchTheFixesReported) {
       if (c.rule != rule->id()) continue;
       (c.applicability == Applicability::Safe ? safe : unsafe) = true;
     }
-    FixOffer shown = safe && unsafe ? FixOffer::SafeOrUnsafe
-                     : safe         ? FixOffer::Safe
-                     : unsafe       ? FixOffer::Unsafe
-                                    : FixOffer::None;
-    EXPECT_EQ(rule->fix_offer(), shown);
+    if (!safe && !unsafe) continue;
+    EXPECT_EQ(rule->fix_offer(), fix_offer_of(safe, unsafe));
   }
 }
 

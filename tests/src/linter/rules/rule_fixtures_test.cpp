@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path fixture_folder() { return fs::path(QUELM_TEST_DATA) / "lint"; }
-
 std::string read_whole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -30,14 +28,29 @@ std::string read_whole(const fs::path& path) {
   return text.str();
 }
 
-std::vector<std::string> fixture_rules() {
+// The rules named by the files of the fixtures' folder that end in `suffix`.
+std::vector<std::string> rules_with_file(std::string_view suffix) {
   std::vector<std::string> rules;
-  for (const fs::directory_entry& entry : fs::directory_iterator(fixture_folder())) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(lint_fixture_folder())) {
     std::string name = entry.path().filename().string();
-    if (name.ends_with(".jl") && !name.ends_with("fixed.jl")) rules.push_back(name.substr(0, name.size() - 3));
+    if (name.ends_with(suffix) && !name.ends_with("fixed.jl"))
+      rules.push_back(name.substr(0, name.size() - suffix.size()));
   }
   std::ranges::sort(rules);
   return rules;
+}
+
+std::vector<std::string> fixture_rules() { return rules_with_file(".jl"); }
+
+// The fixes the findings of the rule offer.
+FixOffer offer_of(const std::vector<Diagnostic>& found, std::string_view rule) {
+  bool safe = false;
+  bool unsafe = false;
+  for (const Diagnostic& d : found) {
+    if (d.rule != rule) continue;
+    for (const Fix& fix : d.fixes) (fix.applicability == Applicability::Safe ? safe : unsafe) = true;
+  }
+  return fix_offer_of(safe, unsafe);
 }
 
 // The fixture's findings must sort as the runner sorts them, so the
@@ -87,7 +100,7 @@ class RuleFixture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RuleFixture, GivesTheExpectedFindingsAndFixedText) {
   const std::string& rule = GetParam();
-  fs::path path = fixture_folder() / (rule + ".jl");
+  fs::path path = lint_fixture_folder() / (rule + ".jl");
   std::string text = read_whole(path);
   Result<Fixture> fixture = read_fixture(text, rule);
   ASSERT_TRUE(fixture) << path << ": " << fixture.error();
@@ -100,21 +113,25 @@ TEST_P(RuleFixture, GivesTheExpectedFindingsAndFixedText) {
   // A fixture that expects nothing of its own rule tests nothing.
   EXPECT_TRUE(std::ranges::any_of(fixture->expectations, [&](const Expectation& e) { return e.rule == rule; })) << path;
   check_fixed_text(path, text, found);
+  // The rules page tells each rule's fixes from what the rule declares: the
+  // fixture must show every fix the rule declares, and nothing else.
+  RuleList rules = rule_registry();
+  const Rule* declared = rule_by_id(rules, rule);
+  ASSERT_NE(declared, nullptr) << path << " names no rule";
+  EXPECT_EQ(offer_of(found, rule), declared->fix_offer()) << path << ": the fixes found, against the rule's fix_offer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lint, RuleFixture, ::testing::ValuesIn(fixture_rules()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
-                           std::ranges::replace(name, '-', '_');
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return rule_test_name(info.param); });
 
 TEST(RuleFixtures, EveryShippedRuleHasOneAndEveryFixtureNamesARule) {
-  std::vector<std::string> fixtures = fixture_rules();
-  for (std::string_view id : rule_ids()) {
-    EXPECT_TRUE(std::ranges::binary_search(fixtures, std::string(id))) << "no fixture for " << id;
+  for (std::string_view suffix : {".jl", ".examples.txt"}) {
+    std::vector<std::string> named = rules_with_file(suffix);
+    for (std::string_view id : rule_ids()) {
+      EXPECT_TRUE(std::ranges::binary_search(named, std::string(id))) << "no " << id << suffix;
+    }
+    for (const std::string& rule : named) EXPECT_TRUE(is_shipped_rule_id(rule)) << rule << suffix << " names no rule";
   }
-  for (const std::string& fixture : fixtures) EXPECT_TRUE(is_shipped_rule_id(fixture)) << fixture;
 }
 
 }  // namespace
