@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/doc_tree.hpp"
+#include "markup/doc_tree.hpp"
 #include "tree/green.hpp"
 
 namespace quelm::syntax {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "syntax/doc_tree.hpp"
-#include "syntax/doc_views.hpp"
+#include "markup/doc_tree.hpp"
+#include "markup/doc_views.hpp"
 
 namespace quelm::syntax {
 

@@ -1,4 +1,4 @@
-#include "syntax/doc_tree.hpp"
+#include "markup/doc_tree.hpp"
 
 #include <array>
 #include <string>
@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<std::string_view, DOC_KIND_COUNT> DOC_KIND_NAMES = {
 #define QUELM_DOC_KIND(name) #name,
-#include "syntax/doc_kinds.def"
+#include "markup/doc_kinds.def"
 #undef QUELM_DOC_KIND
 };
 

@@ -13,7 +13,7 @@ namespace quelm::syntax {
 
 enum class DocKind : uint16_t {
 #define QUELM_DOC_KIND(name) name,
-#include "syntax/doc_kinds.def"
+#include "markup/doc_kinds.def"
 #undef QUELM_DOC_KIND
 };
 

@@ -1,4 +1,4 @@
-#include "syntax/doc_views.hpp"
+#include "markup/doc_views.hpp"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "syntax/doc_tree.hpp"
+#include "markup/doc_tree.hpp"
 #include "tree/walk.hpp"
 
 namespace quelm::syntax {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/doc_markup.hpp"
-#include "syntax/doc_tree.hpp"
+#include "markup/doc_markup.hpp"
+#include "markup/doc_tree.hpp"
 #include "syntax/syntax_tree.hpp"
 
 namespace quelm::syntax {

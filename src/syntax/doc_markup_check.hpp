@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "syntax/doc_tree.hpp"
+#include "markup/doc_tree.hpp"
 #include "syntax/docstring.hpp"
 
 namespace quelm::syntax {

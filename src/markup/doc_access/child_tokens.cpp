@@ -1,7 +1,7 @@
 // The accessors that read one child token of a node.
 
 #include "common/unicode_text.hpp"
-#include "syntax/doc_accessors.hpp"
+#include "markup/doc_accessors.hpp"
 
 namespace quelm::syntax {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "common/unicode_text.hpp"
-#include "syntax/doc_access/word_end.hpp"
-#include "syntax/doc_accessors.hpp"
+#include "markup/doc_access/word_end.hpp"
+#include "markup/doc_accessors.hpp"
 
 namespace quelm::syntax {
 

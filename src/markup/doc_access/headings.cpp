@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/unicode_text.hpp"
-#include "syntax/doc_accessors.hpp"
+#include "markup/doc_accessors.hpp"
 
 namespace quelm::syntax {
 

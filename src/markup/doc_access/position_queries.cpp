@@ -4,7 +4,7 @@
 // subtree whose range does not hold the position still meets the matches in
 // preorder, and looks below only the nodes that hold it.
 
-#include "syntax/doc_accessors.hpp"
+#include "markup/doc_accessors.hpp"
 
 namespace quelm::syntax {
 

@@ -4,7 +4,7 @@
 
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
-#include "syntax/doc_accessors.hpp"
+#include "markup/doc_accessors.hpp"
 
 namespace quelm::syntax {
 

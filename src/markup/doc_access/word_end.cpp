@@ -1,4 +1,4 @@
-#include "syntax/doc_access/word_end.hpp"
+#include "markup/doc_access/word_end.hpp"
 
 #include "common/unicode_text.hpp"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "syntax/markup/doc_parser.hpp"
-#include "syntax/markup/recognisers.hpp"
+#include "markup/grammar/doc_parser.hpp"
+#include "markup/grammar/recognisers.hpp"
 
 namespace quelm::syntax::markup {
 

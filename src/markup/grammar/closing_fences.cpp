@@ -1,9 +1,9 @@
-#include "syntax/markup/closing_fences.hpp"
+#include "markup/grammar/closing_fences.hpp"
 
 #include <algorithm>
 
-#include "syntax/markup/doc_parser.hpp"
-#include "syntax/markup/recognisers.hpp"
+#include "markup/grammar/doc_parser.hpp"
+#include "markup/grammar/recognisers.hpp"
 
 namespace quelm::syntax::markup {
 

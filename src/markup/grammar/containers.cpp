@@ -3,8 +3,8 @@
 // and blank lines only, and other blocks inside them stay text.
 
 #include "common/invariant.hpp"
-#include "syntax/markup/blocks.hpp"
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/blocks.hpp"
+#include "markup/grammar/inlines.hpp"
 
 namespace quelm::syntax::markup {
 

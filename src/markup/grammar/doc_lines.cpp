@@ -1,4 +1,4 @@
-#include "syntax/markup/doc_parser.hpp"
+#include "markup/grammar/doc_parser.hpp"
 
 namespace quelm::syntax::markup {
 

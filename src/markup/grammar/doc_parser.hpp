@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "syntax/doc_tree.hpp"
-#include "syntax/markup/closing_fences.hpp"
-#include "syntax/markup/inline_tables.hpp"
+#include "markup/doc_tree.hpp"
+#include "markup/grammar/closing_fences.hpp"
+#include "markup/grammar/inline_tables.hpp"
 #include "tree/builder.hpp"
 
 namespace quelm::syntax::markup {

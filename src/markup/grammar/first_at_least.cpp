@@ -1,4 +1,4 @@
-#include "syntax/markup/first_at_least.hpp"
+#include "markup/grammar/first_at_least.hpp"
 
 #include <algorithm>
 

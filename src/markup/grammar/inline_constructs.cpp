@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "syntax/markup/inline_parser.hpp"
-#include "syntax/markup/inlines.hpp"
-#include "syntax/markup/scanners.hpp"
+#include "markup/grammar/inline_parser.hpp"
+#include "markup/grammar/inlines.hpp"
+#include "markup/grammar/scanners.hpp"
 
 namespace quelm::syntax::markup {
 

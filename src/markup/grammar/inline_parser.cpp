@@ -1,8 +1,8 @@
-#include "syntax/markup/inline_parser.hpp"
+#include "markup/grammar/inline_parser.hpp"
 
 #include <array>
 
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/inlines.hpp"
 
 namespace quelm::syntax::markup {
 

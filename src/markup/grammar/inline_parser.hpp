@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "syntax/markup/doc_parser.hpp"
-#include "syntax/markup/inline_tables.hpp"
+#include "markup/grammar/doc_parser.hpp"
+#include "markup/grammar/inline_tables.hpp"
 
 namespace quelm::syntax::markup {
 

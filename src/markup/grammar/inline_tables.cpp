@@ -1,11 +1,11 @@
-#include "syntax/markup/inline_tables.hpp"
+#include "markup/grammar/inline_tables.hpp"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/inlines.hpp"
 
 namespace quelm::syntax::markup {
 

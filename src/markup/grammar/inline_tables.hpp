@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "syntax/markup/first_at_least.hpp"
+#include "markup/grammar/first_at_least.hpp"
 
 namespace quelm::syntax::markup {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "syntax/markup/doc_parser.hpp"
+#include "markup/grammar/doc_parser.hpp"
 
 namespace quelm::syntax::markup {
 

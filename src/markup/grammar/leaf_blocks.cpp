@@ -1,8 +1,8 @@
 // The one-line leaf blocks and fenced blocks.
 
 #include "common/invariant.hpp"
-#include "syntax/markup/blocks.hpp"
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/blocks.hpp"
+#include "markup/grammar/inlines.hpp"
 
 namespace quelm::syntax::markup {
 

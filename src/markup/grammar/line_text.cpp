@@ -1,4 +1,4 @@
-#include "syntax/markup/line_text.hpp"
+#include "markup/grammar/line_text.hpp"
 
 #include "common/unicode_text.hpp"
 

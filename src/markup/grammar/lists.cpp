@@ -4,8 +4,8 @@
 // list around them.
 
 #include "common/invariant.hpp"
-#include "syntax/markup/blocks.hpp"
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/blocks.hpp"
+#include "markup/grammar/inlines.hpp"
 
 namespace quelm::syntax::markup {
 

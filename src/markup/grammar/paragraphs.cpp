@@ -1,8 +1,8 @@
 // Paragraphs, setext headings and indented code: the blocks that lines fall
 // into when nothing else claims them.
 
-#include "syntax/markup/blocks.hpp"
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/blocks.hpp"
+#include "markup/grammar/inlines.hpp"
 
 namespace quelm::syntax::markup {
 

@@ -2,8 +2,8 @@
 // first rule that applies builds its block and says where parsing goes on.
 
 #include "common/invariant.hpp"
-#include "syntax/doc_markup.hpp"
-#include "syntax/markup/blocks.hpp"
+#include "markup/doc_markup.hpp"
+#include "markup/grammar/blocks.hpp"
 
 namespace quelm::syntax {
 

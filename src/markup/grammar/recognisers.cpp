@@ -1,7 +1,7 @@
-#include "syntax/markup/recognisers.hpp"
+#include "markup/grammar/recognisers.hpp"
 
 #include "common/unicode_text.hpp"
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/inlines.hpp"
 
 namespace quelm::syntax::markup {
 

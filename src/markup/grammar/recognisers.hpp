@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "syntax/markup/doc_parser.hpp"
-#include "syntax/markup/line_text.hpp"
+#include "markup/grammar/doc_parser.hpp"
+#include "markup/grammar/line_text.hpp"
 
 namespace quelm::syntax::markup {
 

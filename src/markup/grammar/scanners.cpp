@@ -1,9 +1,9 @@
-#include "syntax/markup/scanners.hpp"
+#include "markup/grammar/scanners.hpp"
 
 #include <utf8proc.h>
 
 #include "common/utf8.hpp"
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/inlines.hpp"
 
 namespace quelm::syntax::markup {
 

@@ -1,8 +1,8 @@
 // Tables: a line with an unescaped "|" over a delimiter row, then every
 // following line with an unescaped "|", at any indentation.
 
-#include "syntax/markup/blocks.hpp"
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/blocks.hpp"
+#include "markup/grammar/inlines.hpp"
 
 namespace quelm::syntax::markup {
 

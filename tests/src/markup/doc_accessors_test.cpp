@@ -1,4 +1,4 @@
-#include "syntax/doc_accessors.hpp"
+#include "markup/doc_accessors.hpp"
 
 #include <optional>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "syntax/doc_markup.hpp"
+#include "markup/doc_markup.hpp"
 #include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 
 using namespace quelm::syntax;
 

@@ -1,4 +1,4 @@
-#include "syntax/doc_views.hpp"
+#include "markup/doc_views.hpp"
 
 #include <map>
 #include <optional>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "syntax/markup/doc_parser.hpp"
+#include "markup/grammar/doc_parser.hpp"
 
 using namespace quelm::syntax;
 

@@ -1,6 +1,6 @@
 #include "inline_dump.hpp"
 
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/inlines.hpp"
 
 using namespace quelm::syntax;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/doc_tree.hpp"
+#include "markup/doc_tree.hpp"
 
 // The PARAGRAPH that holds the inline parse of the whole text, under a
 // DOC_ROOT; with `plain`, every search scans instead of using the tables.

@@ -2,7 +2,7 @@
 // over random markup-heavy texts with every start and some limits; and the
 // whole parse is the same with and without them.
 
-#include "syntax/markup/inline_tables.hpp"
+#include "markup/grammar/inline_tables.hpp"
 
 #include <algorithm>
 #include <numeric>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "inline_dump.hpp"
-#include "syntax/markup/inlines.hpp"
+#include "markup/grammar/inlines.hpp"
 
 using namespace quelm::syntax::markup;
 

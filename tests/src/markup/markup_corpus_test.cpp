@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "markup/doc_markup.hpp"
 #include "support/corpus_files.hpp"
-#include "syntax/doc_markup.hpp"
 #include "syntax/doc_markup_check.hpp"
 #include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "markup/doc_markup.hpp"
 #include "support/golden.hpp"
 #include "syntax/debug_form.hpp"
-#include "syntax/doc_markup.hpp"
 #include "syntax/doc_markup_check.hpp"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "parser/syntax/robustness/robustness_check.hpp"
+#include "markup/doc_markup.hpp"
+#include "markup/grammar/blocks.hpp"
+#include "src/syntax/robustness/robustness_check.hpp"
 #include "syntax/debug_form.hpp"
-#include "syntax/doc_markup.hpp"
 #include "syntax/doc_markup_check.hpp"
-#include "syntax/markup/blocks.hpp"
 
 using namespace quelm::syntax;
 using quelm::testing::repeated;

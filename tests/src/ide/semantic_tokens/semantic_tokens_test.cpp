@@ -11,7 +11,7 @@
 #include "common/invariant.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "semantic/summarize.hpp"
-#include "src/server/source_library.hpp"
+#include "src/ide/source_library.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::server {
