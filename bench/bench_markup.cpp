@@ -24,8 +24,8 @@
 
 #include "bench_inputs.hpp"
 #include "doc_outline.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 #include "syntax/doc_markup_check.hpp"
 #include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"

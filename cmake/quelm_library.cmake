@@ -2,11 +2,11 @@
 #
 # One static library from every .cpp under FOLDER. Its headers are included
 # as "<leaf>/<file>.hpp", where <leaf> is the folder's last name
-# ("syntax/kinds.hpp" for parser/syntax). Two include roots are made in the
+# ("syntax/kinds.hpp" for src/syntax). Two include roots are made in the
 # build folder:
 #   - public: links to the headers at the top of FOLDER only. Libraries that
 #     depend on this one see these, so a header in a subfolder
-#     (parser/syntax/grammar/core.hpp) stays private to its library;
+#     (src/syntax/grammar/core.hpp) stays private to its library;
 #   - private: a link to the whole folder, for the library's own sources and
 #     for its test program (quelm_private_includes).
 # With PUBLIC_TREE the public root links the whole folder: a library of

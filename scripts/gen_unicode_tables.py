@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes parser/syntax/lexer/unicode_tables.cpp: the identifier-start and
+"""Writes src/syntax/lexer/unicode_tables.cpp: the identifier-start and
 identifier-character sets as sorted ranges of code points, from the Unicode
 17.0 general categories.
 
@@ -41,7 +41,7 @@ CATEGORY_FOLDERS = {
 }
 
 REPO = pathlib.Path(__file__).resolve().parent.parent
-OUTPUT = REPO / "parser" / "syntax" / "lexer" / "unicode_tables.cpp"
+OUTPUT = REPO / "src" / "syntax" / "lexer" / "unicode_tables.cpp"
 
 START_CATEGORIES = {"Lu", "Ll", "Lt", "Lm", "Lo", "Nl", "Sc"}
 CONTINUE_CATEGORIES = {"Mn", "Mc", "Nd", "Pc", "Sk", "Me", "No"}

@@ -30,8 +30,8 @@
 #include "common/escape.hpp"
 #include "common/file_io.hpp"
 #include "doc_outline.hpp"
+#include "markup/doc_markup.hpp"
 #include "syntax/debug_form.hpp"
-#include "syntax/doc_markup.hpp"
 #include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 #include "syntax/docstring.hpp"
 
 namespace quelm::tools {

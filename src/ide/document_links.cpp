@@ -1,10 +1,10 @@
 #include "ide/document_links.hpp"
 
 #include "common/unicode_text.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 #include "semantic/include_calls.hpp"
 #include "semantic/semantic_model_builder.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
 #include "syntax/parse.hpp"
 #include "text/path.hpp"
 #include "text/uri.hpp"

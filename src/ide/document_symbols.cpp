@@ -4,8 +4,8 @@
 
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 #include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"
 #include "tree/green.hpp"

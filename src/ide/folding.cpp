@@ -4,9 +4,9 @@
 
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 #include "semantic/semantic_model_builder.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
 #include "syntax/parse.hpp"
 #include "text/line_index.hpp"
 #include "tree/green.hpp"

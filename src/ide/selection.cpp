@@ -1,8 +1,8 @@
 #include "ide/selection.hpp"
 
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 #include "semantic/semantic_model_builder.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::ide {

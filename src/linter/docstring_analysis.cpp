@@ -9,9 +9,9 @@
 #include "linter/rules/documentation/arguments_section.hpp"
 #include "linter/rules/documentation/doc_fragment.hpp"
 #include "linter/rules/documentation/transcript.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
-#include "syntax/doc_views.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
+#include "markup/doc_views.hpp"
 
 namespace quelm::linter {
 

@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "common/unicode_text.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 
 namespace quelm::semantic {
 

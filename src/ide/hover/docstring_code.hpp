@@ -23,9 +23,9 @@
 #include <string>
 #include <string_view>
 
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 #include "semantic/model.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::ide {

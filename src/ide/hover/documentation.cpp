@@ -10,8 +10,8 @@
 #include "common/invariant.hpp"
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
+#include "markup/doc_accessors.hpp"
 #include "semantic/summary_lookups.hpp"
-#include "syntax/doc_accessors.hpp"
 
 namespace quelm::ide {
 namespace {

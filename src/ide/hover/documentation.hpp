@@ -24,9 +24,9 @@
 #include <utility>
 #include <vector>
 
+#include "markup/doc_tree.hpp"
 #include "semantic/model.hpp"
 #include "semantic/module_summary.hpp"
-#include "syntax/doc_tree.hpp"
 
 namespace quelm::ide {
 

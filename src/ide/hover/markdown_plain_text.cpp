@@ -1,6 +1,6 @@
 #include "ide/hover/markdown_plain_text.hpp"
 
-#include "syntax/doc_markup.hpp"
+#include "markup/doc_markup.hpp"
 
 namespace quelm::ide {
 namespace {

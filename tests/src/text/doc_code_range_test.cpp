@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_markup.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_markup.hpp"
 #include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"
 

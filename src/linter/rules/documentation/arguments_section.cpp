@@ -7,10 +7,10 @@
 #include <variant>
 
 #include "common/unicode_text.hpp"
+#include "markup/doc_accessors.hpp"
+#include "markup/doc_views.hpp"
 #include "semantic/summarize.hpp"
 #include "syntax/accessors.hpp"
-#include "syntax/doc_accessors.hpp"
-#include "syntax/doc_views.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/typed_tree.hpp"
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "linter/docstring_analysis.hpp"
+#include "markup/doc_tree.hpp"
 #include "semantic/model.hpp"
 #include "semantic/module_summary.hpp"
-#include "syntax/doc_tree.hpp"
 #include "syntax/syntax_tree.hpp"
 
 namespace quelm::linter::rules {

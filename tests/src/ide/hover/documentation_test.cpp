@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
-#include "syntax/doc_markup.hpp"
+#include "markup/doc_markup.hpp"
 
 namespace quelm::ide {
 namespace documentation_test {
