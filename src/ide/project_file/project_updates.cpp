@@ -15,11 +15,6 @@ namespace {
 
 using julia_version::CompatSpec;
 
-protocol::LspPosition value_end_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
-  text::LinePosition at = text::offset_to_position(index, offset, encoding);
-  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-}
-
 bool extent_meets(uint64_t a, uint64_t b, uint64_t start, uint64_t end) { return a <= end && start <= b; }
 
 // The one UUID that the dependency tables give the name; none when they
@@ -81,7 +76,7 @@ std::vector<ProjectInlayHint> project_inlay_hints(std::span<const env::Dependenc
     if (entry.value_end < start || entry.value_end > end) continue;
     std::optional<db::DependencyInfo> dep = db::library_dep(snapshot, entry.name);
     if (!dep || !dep->version) continue;
-    hints.push_back({value_end_position(index, entry.value_end, encoding), "v" + *dep->version,
+    hints.push_back({protocol::lsp_position(index, entry.value_end, encoding), "v" + *dep->version,
                      dependency_hover_markdown(entry.name, snapshot).value_or(""), true});
   }
   return hints;
@@ -129,7 +124,7 @@ std::optional<CompatUpdate> compat_update_for_entry(const CompatEntry& entry, co
   env::CompatEntryContext context{*spec, entry.spec, entry.value_start, entry.value_end, index, encoding};
   if (update.newest_allowed) update.update = rewrite_edit(context, *update.newest_allowed);
   if (!spec_admits(*spec, update.newest)) update.upgrade = rewrite_edit(context, update.newest);
-  update.position = value_end_position(index, entry.value_end, encoding);
+  update.position = protocol::lsp_position(index, entry.value_end, encoding);
   return update;
 }
 
