@@ -161,7 +161,8 @@ std::optional<std::vector<protocol::LspLocation>> file_references(const Semantic
   std::stable_sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<protocol::LspLocation> locations;
   locations.reserve(ranges.size());
-  for (const auto& [start, end] : ranges) locations.push_back({std::string(uri), protocol::lsp_range(index, start, end, encoding)});
+  for (const auto& [start, end] : ranges)
+    locations.push_back({std::string(uri), protocol::lsp_range(index, start, end, encoding)});
   return locations;
 }
 
@@ -196,7 +197,8 @@ std::optional<std::vector<DocumentHighlight>> document_highlights(const Semantic
   std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.start < b.start; });
   std::vector<DocumentHighlight> highlights;
   highlights.reserve(marks.size());
-  for (const Mark& mark : marks) highlights.push_back({protocol::lsp_range(index, mark.start, mark.end, encoding), mark.kind});
+  for (const Mark& mark : marks)
+    highlights.push_back({protocol::lsp_range(index, mark.start, mark.end, encoding), mark.kind});
   return highlights;
 }
 

@@ -228,7 +228,8 @@ std::vector<protocol::TextEdit> module_rename_edits(const syntax::SyntaxNode& ro
     std::optional<syntax::SyntaxNode> name = signature ? syntax::child_name(*signature) : std::nullopt;
     std::optional<syntax::SyntaxToken> ident = name ? syntax::ident_token(*name) : std::nullopt;
     if (!ident || ident->text() != old_name) continue;
-    edits.push_back({protocol::lsp_range(index, ident->range().start, ident->range().end, encoding), std::string(new_name)});
+    syntax::TextRange range = ident->range();
+    edits.push_back({protocol::lsp_range(index, range.start, range.end, encoding), std::string(new_name)});
   }
   return edits;
 }

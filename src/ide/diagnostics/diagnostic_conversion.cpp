@@ -17,9 +17,9 @@ std::optional<std::string> documentation_href(std::string_view rule) {
 
 }  // namespace
 
-LspDiagnostic lint_diagnostic_to_lsp(const linter::Diagnostic& diagnostic, const text::LineIndex& index,
-                                     text::PositionEncoding encoding) {
-  LspDiagnostic out;
+protocol::LspDiagnostic lint_diagnostic_to_lsp(const linter::Diagnostic& diagnostic, const text::LineIndex& index,
+                                               text::PositionEncoding encoding) {
+  protocol::LspDiagnostic out;
   out.range = protocol::lsp_range(index, diagnostic.range.start, diagnostic.range.end, encoding);
   out.severity = static_cast<uint8_t>(static_cast<uint8_t>(diagnostic.severity) + 1);
   out.code = std::string(diagnostic.rule);
@@ -29,22 +29,22 @@ LspDiagnostic lint_diagnostic_to_lsp(const linter::Diagnostic& diagnostic, const
   return out;
 }
 
-std::vector<LspDiagnostic> lint_diagnostics_to_lsp(std::span<const linter::Diagnostic> diagnostics,
-                                                   std::string_view text, text::PositionEncoding encoding) {
+std::vector<protocol::LspDiagnostic> lint_diagnostics_to_lsp(std::span<const linter::Diagnostic> diagnostics,
+                                                             std::string_view text, text::PositionEncoding encoding) {
   text::LineIndex index(text);
-  std::vector<LspDiagnostic> out;
+  std::vector<protocol::LspDiagnostic> out;
   out.reserve(diagnostics.size());
   for (const linter::Diagnostic& diagnostic : diagnostics) out.push_back(lint_diagnostic_to_lsp(diagnostic, index, encoding));
   return out;
 }
 
-std::vector<LspDiagnostic> parse_errors_to_lsp(std::span<const syntax::ParseError> errors, std::string_view text,
-                                               text::PositionEncoding encoding) {
+std::vector<protocol::LspDiagnostic> parse_errors_to_lsp(std::span<const syntax::ParseError> errors,
+                                                         std::string_view text, text::PositionEncoding encoding) {
   text::LineIndex index(text);
-  std::vector<LspDiagnostic> out;
+  std::vector<protocol::LspDiagnostic> out;
   out.reserve(errors.size());
   for (const syntax::ParseError& error : errors) {
-    LspDiagnostic diagnostic;
+    protocol::LspDiagnostic diagnostic;
     diagnostic.range = protocol::lsp_range(index, error.start, error.end, encoding);
     diagnostic.severity = 1;
     diagnostic.message = error.message;
@@ -53,9 +53,9 @@ std::vector<LspDiagnostic> parse_errors_to_lsp(std::span<const syntax::ParseErro
   return out;
 }
 
-LspDiagnostic project_diagnostic_to_lsp(const env::ProjectDiagnostic& diagnostic, const text::LineIndex& index,
-                                        text::PositionEncoding encoding) {
-  LspDiagnostic out;
+protocol::LspDiagnostic project_diagnostic_to_lsp(const env::ProjectDiagnostic& diagnostic,
+                                                  const text::LineIndex& index, text::PositionEncoding encoding) {
+  protocol::LspDiagnostic out;
   out.range = protocol::lsp_range(index, diagnostic.start, diagnostic.end, encoding);
   out.severity = static_cast<uint8_t>(static_cast<uint8_t>(diagnostic.severity) + 1);
   out.code = std::string(diagnostic.code);

@@ -57,7 +57,7 @@ DiagnosticList file_include_diagnostics(const db::DbSnapshot& snapshot, db::Sour
       if (literal.path != problem.literal) continue;
       // The empty literal has no content: the call stands for it.
       auto [start, end] = literal.content_range.value_or(std::pair(literal.call_start, literal.call_end));
-      LspDiagnostic diagnostic;
+      protocol::LspDiagnostic diagnostic;
       diagnostic.range = {position(start), position(end)};
       diagnostic.severity = problem.severity;
       diagnostic.message = problem.message;
