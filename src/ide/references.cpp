@@ -77,10 +77,6 @@ std::optional<semantic::BindingId> chosen_binding(const SemanticModel& model, ui
   return binding_at(model, offset);
 }
 
-bool position_less(const protocol::LspPosition& a, const protocol::LspPosition& b) {
-  return a.line != b.line ? a.line < b.line : a.character < b.character;
-}
-
 uint32_t offset_of(const text::LineIndex& index, protocol::LspPosition position, text::PositionEncoding encoding) {
   return static_cast<uint32_t>(text::position_to_offset(index, position.line, position.character, encoding));
 }
@@ -137,7 +133,7 @@ std::vector<WorkspaceLocation> workspace_reference_locations(const db::DbSnapsho
   }
   std::stable_sort(locations.begin(), locations.end(), [](const WorkspaceLocation& a, const WorkspaceLocation& b) {
     if (a.location.uri != b.location.uri) return a.location.uri < b.location.uri;
-    return position_less(a.location.range.start, b.location.range.start);
+    return a.location.range.start < b.location.range.start;
   });
   return locations;
 }

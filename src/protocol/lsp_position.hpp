@@ -3,6 +3,7 @@
 // characters in the negotiated encoding (UTF-8 bytes or UTF-16 code units),
 // and the one conversion of the program's byte offsets into them.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,10 +12,12 @@
 
 namespace quelm::protocol {
 
+// Ordered as in the document: by line, then by character.
 struct LspPosition {
   uint32_t line = 0;
   uint32_t character = 0;
   friend bool operator==(const LspPosition&, const LspPosition&) = default;
+  friend auto operator<=>(const LspPosition&, const LspPosition&) = default;
 };
 
 struct LspRange {

@@ -52,10 +52,6 @@ std::optional<protocol::TextEdit> rewrite_edit(const env::CompatEntryContext& co
                             std::move(edit->new_text)};
 }
 
-bool hint_position_less(const protocol::LspPosition& a, const protocol::LspPosition& b) {
-  return a.line != b.line ? a.line < b.line : a.character < b.character;
-}
-
 protocol::CodeAction compat_code_action(std::string_view word, const CompatUpdate& update,
                                         const protocol::TextEdit& edit, std::string_view uri) {
   protocol::CodeAction action;
@@ -169,7 +165,7 @@ std::string compat_hint_tooltip(const CompatUpdate& update) {
 std::vector<ProjectInlayHint> compat_inlay_hints(std::span<const CompatUpdate> updates, protocol::LspRange range) {
   std::vector<ProjectInlayHint> hints;
   for (const CompatUpdate& update : updates) {
-    if (hint_position_less(update.position, range.start) || hint_position_less(range.end, update.position)) continue;
+    if (update.position < range.start || range.end < update.position) continue;
     hints.push_back({update.position, compat_hint_label(update), compat_hint_tooltip(update), false});
   }
   return hints;
@@ -178,7 +174,7 @@ std::vector<ProjectInlayHint> compat_inlay_hints(std::span<const CompatUpdate> u
 std::vector<ProjectInlayHint> merge_inlay_hints(std::vector<ProjectInlayHint> installed,
                                                std::vector<ProjectInlayHint> compat) {
   installed.insert(installed.end(), std::make_move_iterator(compat.begin()), std::make_move_iterator(compat.end()));
-  std::ranges::stable_sort(installed, hint_position_less, &ProjectInlayHint::position);
+  std::ranges::stable_sort(installed, std::ranges::less{}, &ProjectInlayHint::position);
   return installed;
 }
 
