@@ -7,11 +7,6 @@
 namespace quelm::ide {
 namespace {
 
-protocol::LspPosition client_position(const text::LineIndex& index, uint64_t offset, text::PositionEncoding encoding) {
-  text::LinePosition position = text::offset_to_position(index, offset, encoding);
-  return protocol::LspPosition{static_cast<uint32_t>(position.line), static_cast<uint32_t>(position.character)};
-}
-
 protocol::CodeAction action_of(const linter::Diagnostic& finding, const linter::Fix& fix, const text::LineIndex& index,
                                text::PositionEncoding encoding, std::string_view uri) {
   bool safe = fix.applicability == linter::Applicability::Safe;
@@ -20,7 +15,7 @@ protocol::CodeAction action_of(const linter::Diagnostic& finding, const linter::
   action.kind = "quickfix";
   action.diagnostics.push_back(lint_diagnostic_to_lsp(finding, index, encoding));
   action.uri = std::string(uri);
-  protocol::LspRange range{client_position(index, fix.start, encoding), client_position(index, fix.end, encoding)};
+  protocol::LspRange range = protocol::lsp_range(index, fix.start, fix.end, encoding);
   action.edits.push_back(protocol::TextEdit{range, fix.content});
   if (safe) action.is_preferred = true;
   return action;

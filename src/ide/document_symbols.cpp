@@ -6,6 +6,7 @@
 #include "common/utf8.hpp"
 #include "markup/doc_accessors.hpp"
 #include "markup/doc_markup.hpp"
+#include "syntax/accessors.hpp"
 #include "syntax/docstring.hpp"
 #include "syntax/parse.hpp"
 #include "tree/green.hpp"
@@ -45,20 +46,6 @@ std::optional<SymbolName> first_token_name(const SyntaxNode& node, bool string_c
     SyntaxKind kind = element.kind();
     if (string_content_only ? kind != SyntaxKind::STRING_CONTENT : syntax::is_trivia(kind)) continue;
     return SymbolName{std::string(element.as_token().text()), node.range()};
-  }
-  return std::nullopt;
-}
-
-// The first non-trivia token after the first child node: a binary
-// expression's operator.
-std::optional<SyntaxKind> binary_operator(const SyntaxNode& node) {
-  bool past_child = false;
-  for (const syntax::SyntaxElement& element : node.children_with_tokens()) {
-    if (element.is_node()) {
-      past_child = true;
-    } else if (past_child && !syntax::is_trivia(element.kind())) {
-      return element.kind();
-    }
   }
   return std::nullopt;
 }
@@ -150,7 +137,7 @@ class SymbolWalk {
   }
 
   std::optional<DocumentSymbol> short_form_method(const SyntaxNode& node) {
-    if (binary_operator(node) != SyntaxKind::EQ) return std::nullopt;
+    if (syntax::operator_kind_after_first_operand(node) != SyntaxKind::EQ) return std::nullopt;
     std::optional<SyntaxNode> left = first_child_node(node);
     if (!left) return std::nullopt;
     SyntaxNode call = peel_annotations(*left);
@@ -320,7 +307,7 @@ std::optional<SymbolName> symbol_display_name(const SyntaxNode& node) {
     case SyntaxKind::NONSTANDARD_IDENTIFIER:
       return first_token_name(node, true);
     case SyntaxKind::BINARY_EXPR: {
-      std::optional<SyntaxKind> op = binary_operator(node);
+      std::optional<SyntaxKind> op = syntax::operator_kind_after_first_operand(node);
       if (!op) return std::nullopt;
       if (*op == SyntaxKind::DOT) return SymbolName{non_trivia_text(node), node.range()};
       std::optional<SyntaxNode> left = first_child_node(node);

@@ -18,19 +18,9 @@ struct Hunk {
   uint32_t new_end = 0;
 };
 
-protocol::LspPosition client_position(const text::LineIndex& index, uint64_t offset, text::PositionEncoding encoding) {
-  text::LinePosition position = text::offset_to_position(index, offset, encoding);
-  return protocol::LspPosition{static_cast<uint32_t>(position.line), static_cast<uint32_t>(position.character)};
-}
-
-protocol::LspRange client_range(const text::LineIndex& index, uint64_t start, uint64_t end,
-                                text::PositionEncoding encoding) {
-  return protocol::LspRange{client_position(index, start, encoding), client_position(index, end, encoding)};
-}
-
 protocol::TextEdit replacement_edit(const text::LineIndex& index, uint64_t start, uint64_t end, std::string text,
                               text::PositionEncoding encoding) {
-  return protocol::TextEdit{client_range(index, start, end, encoding), std::move(text)};
+  return protocol::TextEdit{protocol::lsp_range(index, start, end, encoding), std::move(text)};
 }
 
 // The old and the new text of a diff, split into lines, with what turns

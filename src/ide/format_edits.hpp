@@ -22,7 +22,7 @@
 #include "formatter/options.hpp"
 #include "formatter/range.hpp"
 #include "protocol/edits.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "syntax/syntax_tree.hpp"
 #include "text/line_index.hpp"
 

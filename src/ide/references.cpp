@@ -77,20 +77,6 @@ std::optional<semantic::BindingId> chosen_binding(const SemanticModel& model, ui
   return binding_at(model, offset);
 }
 
-protocol::LspPosition position_of(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
-  text::LinePosition at = text::offset_to_position(index, offset, encoding);
-  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-}
-
-protocol::LspRange range_of(const text::LineIndex& index, uint32_t start, uint32_t end,
-                            text::PositionEncoding encoding) {
-  return {position_of(index, start, encoding), position_of(index, end, encoding)};
-}
-
-bool position_less(const protocol::LspPosition& a, const protocol::LspPosition& b) {
-  return a.line != b.line ? a.line < b.line : a.character < b.character;
-}
-
 uint32_t offset_of(const text::LineIndex& index, protocol::LspPosition position, text::PositionEncoding encoding) {
   return static_cast<uint32_t>(text::position_to_offset(index, position.line, position.character, encoding));
 }
@@ -138,7 +124,7 @@ std::vector<WorkspaceLocation> workspace_reference_locations(const db::DbSnapsho
     if (uri && text) {
       text::LineIndex lines(*text);
       for (auto reference = run; reference != run_end; ++reference) {
-        locations.push_back({{uri->text(), range_of(lines, reference->start, reference->end, encoding)},
+        locations.push_back({{uri->text(), protocol::lsp_range(lines, reference->start, reference->end, encoding)},
                              reference->definition,
                              reference->flag != 0});
       }
@@ -147,7 +133,7 @@ std::vector<WorkspaceLocation> workspace_reference_locations(const db::DbSnapsho
   }
   std::stable_sort(locations.begin(), locations.end(), [](const WorkspaceLocation& a, const WorkspaceLocation& b) {
     if (a.location.uri != b.location.uri) return a.location.uri < b.location.uri;
-    return position_less(a.location.range.start, b.location.range.start);
+    return a.location.range.start < b.location.range.start;
   });
   return locations;
 }
@@ -171,7 +157,8 @@ std::optional<std::vector<protocol::LspLocation>> file_references(const Semantic
   std::stable_sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<protocol::LspLocation> locations;
   locations.reserve(ranges.size());
-  for (const auto& [start, end] : ranges) locations.push_back({std::string(uri), range_of(index, start, end, encoding)});
+  for (const auto& [start, end] : ranges)
+    locations.push_back({std::string(uri), protocol::lsp_range(index, start, end, encoding)});
   return locations;
 }
 
@@ -206,7 +193,8 @@ std::optional<std::vector<DocumentHighlight>> document_highlights(const Semantic
   std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.start < b.start; });
   std::vector<DocumentHighlight> highlights;
   highlights.reserve(marks.size());
-  for (const Mark& mark : marks) highlights.push_back({range_of(index, mark.start, mark.end, encoding), mark.kind});
+  for (const Mark& mark : marks)
+    highlights.push_back({protocol::lsp_range(index, mark.start, mark.end, encoding), mark.kind});
   return highlights;
 }
 
@@ -221,7 +209,7 @@ std::optional<std::vector<DocumentHighlight>> symbol_highlights(const db::DbSnap
   highlights.reserve(found->second.size());
   for (const db::Occurrence& occurrence : found->second) {
     bool write = occurrence.definition || occurrence.flag != 0;
-    highlights.push_back({range_of(index, occurrence.start, occurrence.end, encoding),
+    highlights.push_back({protocol::lsp_range(index, occurrence.start, occurrence.end, encoding),
                           write ? HighlightKind::Write : HighlightKind::Read});
   }
   return highlights;

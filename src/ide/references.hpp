@@ -15,7 +15,7 @@
 
 #include "db/database.hpp"
 #include "db/workspace_references.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "semantic/model.hpp"
 #include "text/line_index.hpp"
 

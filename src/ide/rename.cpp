@@ -15,11 +15,6 @@ namespace {
 
 bool cursor_range_holds(uint32_t start, uint32_t end, uint32_t offset) { return start <= offset && offset <= end; }
 
-protocol::LspPosition lsp_position_of(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
-  text::LinePosition at = text::offset_to_position(index, offset, encoding);
-  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-}
-
 }  // namespace
 
 std::optional<std::string> validate_identifier(std::string_view new_name) {
@@ -61,11 +56,6 @@ std::optional<semantic::BindingId> binding_to_rename(const semantic::SemanticMod
   return name->binding;
 }
 
-protocol::LspRange lsp_range_of(const text::LineIndex& index, uint32_t start, uint32_t end,
-                                text::PositionEncoding encoding) {
-  return {lsp_position_of(index, start, encoding), lsp_position_of(index, end, encoding)};
-}
-
 std::optional<protocol::WorkspaceEdit> rename_edits(const semantic::SemanticModel& model, const std::string& uri,
                                                     const text::LineIndex& index, uint32_t offset,
                                                     const std::string& new_name, text::PositionEncoding encoding) {
@@ -75,11 +65,11 @@ std::optional<protocol::WorkspaceEdit> rename_edits(const semantic::SemanticMode
   std::vector<protocol::TextEdit> edits;
   for (semantic::BindingId id : renamed) {
     const semantic::Binding& binding = model.bindings.at(id);
-    edits.push_back({lsp_range_of(index, binding.start, binding.end, encoding), new_name});
+    edits.push_back({protocol::lsp_range(index, binding.start, binding.end, encoding), new_name});
   }
   for (const semantic::Reference& reference : model.references) {
     if (reference.binding && std::ranges::find(renamed, *reference.binding) != renamed.end()) {
-      edits.push_back({lsp_range_of(index, reference.start, reference.end, encoding), new_name});
+      edits.push_back({protocol::lsp_range(index, reference.start, reference.end, encoding), new_name});
     }
   }
   protocol::sort_and_drop_equal_starts(edits);
@@ -115,7 +105,7 @@ std::optional<protocol::LspRange> prepare_rename_in_text(std::string_view text, 
   auto offset = static_cast<uint32_t>(text::position_to_offset(index, position.line, position.character, encoding));
   std::optional<std::pair<uint32_t, uint32_t>> range = prepare_rename_range(model, offset, false);
   if (!range) return std::nullopt;
-  return lsp_range_of(index, range->first, range->second, encoding);
+  return protocol::lsp_range(index, range->first, range->second, encoding);
 }
 
 }  // namespace quelm::ide

@@ -19,7 +19,7 @@
 
 #include "common/result.hpp"
 #include "protocol/edits.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "semantic/model.hpp"
 #include "text/line_index.hpp"
 
@@ -70,9 +70,5 @@ std::optional<std::pair<uint32_t, uint32_t>> prepare_rename_range(const semantic
 
 std::optional<protocol::LspRange> prepare_rename_in_text(std::string_view text, protocol::LspPosition position,
                                                          text::PositionEncoding encoding);
-
-// The byte range in positions of the index's text.
-protocol::LspRange lsp_range_of(const text::LineIndex& index, uint32_t start, uint32_t end,
-                                text::PositionEncoding encoding);
 
 }  // namespace quelm::ide

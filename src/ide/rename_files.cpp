@@ -115,7 +115,7 @@ std::vector<protocol::TextEdit> include_literal_edits(const db::DbSnapshot& db, 
     std::optional<std::string> rewritten = rewritten_include_path(renames, folders, literal.path);
     if (!rewritten) continue;
     auto [start, end] = *literal.content_range;
-    edits.push_back({lsp_range_of(index, start, end, encoding), escape_julia_string_content(*rewritten)});
+    edits.push_back({protocol::lsp_range(index, start, end, encoding), escape_julia_string_content(*rewritten)});
   }
   return edits;
 }
@@ -152,7 +152,7 @@ void add_package_entry_edits(const db::DbSnapshot& db, const RenameList& renames
   if (!stem) return;
   text::LineIndex project_index(*project_text);
   merge_file_edits(changes, project_path,
-                   {{lsp_range_of(project_index, name.start, name.end, encoding), "\"" + *stem + "\""}});
+                   {{protocol::lsp_range(project_index, name.start, name.end, encoding), "\"" + *stem + "\""}});
   fs::path entry = project_path.parent_path() / "src" / (name.text + ".jl");
   std::optional<db::SourceFile> entry_file = db.file_id_for_path(entry);
   if (!entry_file) return;
@@ -228,7 +228,8 @@ std::vector<protocol::TextEdit> module_rename_edits(const syntax::SyntaxNode& ro
     std::optional<syntax::SyntaxNode> name = signature ? syntax::child_name(*signature) : std::nullopt;
     std::optional<syntax::SyntaxToken> ident = name ? syntax::ident_token(*name) : std::nullopt;
     if (!ident || ident->text() != old_name) continue;
-    edits.push_back({lsp_range_of(index, ident->range().start, ident->range().end, encoding), std::string(new_name)});
+    syntax::TextRange range = ident->range();
+    edits.push_back({protocol::lsp_range(index, range.start, range.end, encoding), std::string(new_name)});
   }
   return edits;
 }

@@ -16,7 +16,7 @@
 
 #include "db/database.hpp"
 #include "ide/symbol_kind.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "semantic/summary_includes.hpp"
 #include "text/line_index.hpp"
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "protocol/edits.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "protocol/text_edit.hpp"
 
 namespace quelm::protocol {

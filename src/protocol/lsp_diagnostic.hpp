@@ -7,26 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "protocol/lsp_position.hpp"
+
 namespace quelm::protocol {
-
-struct LspPosition {
-  uint32_t line = 0;
-  uint32_t character = 0;
-  friend bool operator==(const LspPosition&, const LspPosition&) = default;
-};
-
-struct LspRange {
-  LspPosition start;
-  LspPosition end;
-  friend bool operator==(const LspRange&, const LspRange&) = default;
-};
-
-// A place in a document: its URI and a range in the negotiated encoding.
-struct LspLocation {
-  std::string uri;
-  LspRange range;
-  friend bool operator==(const LspLocation&, const LspLocation&) = default;
-};
 
 struct LspDiagnostic {
   LspRange range;

@@ -14,9 +14,6 @@ struct RequestId {
   friend bool operator==(const RequestId&, const RequestId&) = default;
 };
 
-// 7 or "quelm-1", as JSON writes them.
-std::string display_request_id(const RequestId& id);
-
 }  // namespace quelm::protocol
 
 template <>

@@ -6,6 +6,7 @@
 
 #include "protocol/decode/member_reader.hpp"
 #include "protocol/json_read.hpp"
+#include "text/uri.hpp"
 
 namespace quelm::protocol {
 namespace {
@@ -13,17 +14,6 @@ namespace {
 using nlohmann::json;
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_scheme_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_scheme_byte(char c) { return is_scheme_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
-
-bool has_scheme(std::string_view uri) {
-  size_t colon = uri.find(':');
-  if (colon == 0 || colon == std::string_view::npos || !is_scheme_letter(uri[0])) return false;
-  for (size_t i = 1; i < colon; ++i)
-    if (!is_scheme_byte(uri[i])) return false;
-  return true;
-}
-
 bool has_complete_escapes(std::string_view uri) {
   for (size_t at = uri.find('%'); at != std::string_view::npos; at = uri.find('%', at + 1)) {
     if (at + 2 >= uri.size() || !is_hex_digit(uri[at + 1]) || !is_hex_digit(uri[at + 2])) return false;
@@ -140,7 +130,7 @@ bool operator==(const std::shared_ptr<const ItemData>& data, const nlohmann::jso
   return data != nullptr && data->value == value;
 }
 
-bool acceptable_document_uri(std::string_view uri) { return has_scheme(uri) && has_complete_escapes(uri); }
+bool acceptable_document_uri(std::string_view uri) { return text::has_uri_scheme(uri) && has_complete_escapes(uri); }
 
 Result<PositionParams> decode_hover_params(const json& params) { return decode_position_params(params); }
 

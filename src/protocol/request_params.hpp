@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/result.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "protocol/request_id.hpp"
 #include "protocol/request_values.hpp"
 

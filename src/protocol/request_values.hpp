@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 
 namespace quelm::protocol {
 

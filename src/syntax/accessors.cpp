@@ -188,6 +188,19 @@ std::optional<OperatorToken> operator_token(const SyntaxNode& node) {
   return operator_at(node, find_child(node, 0, is_operator));
 }
 
+std::optional<SyntaxKind> operator_kind_after_first_operand(const SyntaxNode& node) {
+  bool after_operand = false;
+  for (GreenElementRef child : node.green().children()) {
+    if (!child->is_token) {
+      after_operand = true;
+      continue;
+    }
+    SyntaxKind kind = syntax_kind_from_raw(child->kind);
+    if (after_operand && !is_trivia(kind)) return kind;
+  }
+  return std::nullopt;
+}
+
 std::optional<SyntaxToken> isa_or_in_token(const SyntaxNode& node) {
   return child_token_if(node, [](GreenElementRef child) {
     if (!is_token_of_kind(child, SyntaxKind::IDENT)) return false;

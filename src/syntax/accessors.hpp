@@ -77,6 +77,11 @@ std::optional<SyntaxToken> child_token(const SyntaxNode& node, SyntaxKind kind);
 // The first child token that OperatorToken::cast takes.
 std::optional<OperatorToken> operator_token(const SyntaxNode& node);
 
+// The kind of the first child token after the first child node that is no
+// trivia: the operator of `a + b`, `x = 1` or `a.b`; none when the node has
+// no child node or no such token after it.
+std::optional<SyntaxKind> operator_kind_after_first_operand(const SyntaxNode& node);
+
 // The first child IDENT token whose text is `isa` or `in`.
 std::optional<SyntaxToken> isa_or_in_token(const SyntaxNode& node);
 

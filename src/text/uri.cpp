@@ -79,18 +79,30 @@ bool equals_ascii_lower(std::string_view text, std::string_view lower) {
 
 }  // namespace
 
+size_t uri_scheme_length(std::string_view text) {
+  if (text.empty() || !is_alpha(text[0])) return 0;
+  size_t length = 1;
+  while (length < text.size()) {
+    char c = text[length];
+    if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') break;
+    ++length;
+  }
+  return length;
+}
+
+bool has_uri_scheme(std::string_view text) {
+  size_t length = uri_scheme_length(text);
+  return length > 0 && length < text.size() && text[length] == ':';
+}
+
 Result<Uri> parse_uri(std::string_view text) {
   auto refuse = [&](std::string_view why) {
     return failure("invalid URI {}: {}", debug_quoted(text.substr(0, 200), InvalidByte::Escaped), why);
   };
   if (text.size() >= std::numeric_limits<uint32_t>::max()) return refuse("too long");
-  size_t colon = 0;
-  while (colon < text.size() && text[colon] != ':') {
-    char c = text[colon];
-    bool ok = colon == 0 ? is_alpha(c) : is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
-    if (!ok) return refuse(fmt::format("unexpected byte in the scheme at {}", colon));
-    ++colon;
-  }
+  size_t colon = uri_scheme_length(text);
+  if (colon < text.size() && text[colon] != ':')
+    return refuse(fmt::format("unexpected byte in the scheme at {}", colon));
   if (colon == 0 || colon == text.size()) return refuse("no scheme");
   Uri uri;
   uri.text_.assign(text);

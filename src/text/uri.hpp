@@ -12,6 +12,7 @@
 // a local file URI still gets a path, under the placeholder folder
 // /quelm-non-file-uri, which no real file occupies.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -51,6 +52,13 @@ class Uri {
   std::string text_;
   UriPart scheme_, authority_, path_, query_, fragment_;
 };
+
+// The bytes at the start of `text` that a scheme may hold: a letter, then
+// letters, digits, "+", "-" and "."; 0 when `text` starts otherwise.
+size_t uri_scheme_length(std::string_view text);
+
+// Whether `text` starts with a scheme and its ":" ("https:", "file:").
+bool has_uri_scheme(std::string_view text);
 
 // The URI of `text`, or why it is none ("invalid URI ...: ...").
 Result<Uri> parse_uri(std::string_view text);

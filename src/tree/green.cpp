@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <unordered_set>
 #include <vector>
 
 #include "common/invariant.hpp"
@@ -443,25 +442,6 @@ GreenNodePtr splice_green_children(const GreenNode& node, uint32_t first, uint32
   for (uint32_t i = end; i < node.child_count(); ++i) share(node.child(i));
   GreenAccess::seal(copy);
   return GreenNodePtr::adopt(copy);
-}
-
-uint64_t green_memory_bytes(const GreenNode& root) {
-  std::unordered_set<GreenElementRef> seen;
-  std::vector<GreenElementRef> stack{&root};
-  uint64_t total = 0;
-  while (!stack.empty()) {
-    GreenElementRef element = stack.back();
-    stack.pop_back();
-    if (!seen.insert(element).second) continue;
-    if (const GreenToken* token = element->as_token()) {
-      total += sizeof(GreenToken) + token->text_len;
-    } else {
-      const GreenNode* node = element->as_node();
-      total += GreenAccess::node_bytes(node->child_count());
-      for (GreenElementRef child : node->children()) stack.push_back(child);
-    }
-  }
-  return total;
 }
 
 }  // namespace quelm::tree

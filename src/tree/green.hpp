@@ -253,8 +253,4 @@ GreenNodePtr replace_green_child(const GreenNode& node, uint32_t index, GreenEle
 GreenNodePtr splice_green_children(const GreenNode& node, uint32_t first, uint32_t end,
                                    std::span<const GreenElementPtr> replacement);
 
-// Bytes held by the elements reachable from `root`, each shared element
-// counted once (for measuring memory).
-uint64_t green_memory_bytes(const GreenNode& root);
-
 }  // namespace quelm::tree

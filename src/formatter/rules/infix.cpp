@@ -5,6 +5,7 @@
 #include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
 #include "formatter/rules/trivia.hpp"
+#include "syntax/accessors.hpp"
 
 namespace quelm::format {
 
@@ -24,7 +25,7 @@ bool is_pair_arrow(SyntaxKind op) { return op == SyntaxKind::FAT_ARROW || op == 
 // Whether an operand of a chain of `op` is taken apart into that chain.
 bool joins_chain(const SyntaxNode& operand, SyntaxKind op, OperatorClass op_class) {
   if (operand.kind() != SyntaxKind::BINARY_EXPR) return false;
-  std::optional<SyntaxKind> kind = operator_token_kind(operand);
+  std::optional<SyntaxKind> kind = syntax::operator_kind_after_first_operand(operand);
   if (!kind) return false;
   return *kind == op || (op_class != OperatorClass::None && operator_class(*kind) == op_class);
 }
@@ -91,19 +92,6 @@ bool elements_join_cleanly(const SyntaxElement& left, const SyntaxElement& right
   syntax::SyntaxToken last = edge_token(left, true);
   syntax::SyntaxToken first = edge_token(right, false);
   return last && first && joins_cleanly(last, first);
-}
-
-std::optional<SyntaxKind> operator_token_kind(const SyntaxNode& node) {
-  bool after_operand = false;
-  for (const SyntaxElement& child : node.children_with_tokens()) {
-    if (child.is_node()) {
-      after_operand = true;
-      continue;
-    }
-    SyntaxKind kind = child.kind();
-    if (after_operand && !is_line_trivia(kind) && !is_comment_kind(kind)) return kind;
-  }
-  return std::nullopt;
 }
 
 OperatorClass operator_class(SyntaxKind kind) {
@@ -189,7 +177,7 @@ bool flatten_chain(const SyntaxNode& node, SyntaxKind op, bool flatten, std::vec
 }
 
 Doc format_infix(FormatContext& context, const SyntaxNode& node) {
-  std::optional<SyntaxKind> op = operator_token_kind(node);
+  std::optional<SyntaxKind> op = syntax::operator_kind_after_first_operand(node);
   if (!op) return format_verbatim(context, node);
   Style style = style_of(node, *op);
   std::vector<SyntaxElement> items;

@@ -25,10 +25,6 @@ namespace quelm::format {
 // A BINARY_EXPR or ASSIGNMENT_EXPR.
 Doc format_infix(FormatContext& context, const syntax::SyntaxNode& node);
 
-// The kind of the first token after the node's first child node that is no
-// space, line break or comment; none when there is none.
-std::optional<syntax::SyntaxKind> operator_token_kind(const syntax::SyntaxNode& node);
-
 // The classes of operators that one chain may mix: `a + b - c` is one chain,
 // `a && b || c` is not.
 enum class OperatorClass : uint8_t { None, Additive, Multiplicative, Shift, Arrow };

@@ -75,11 +75,7 @@ void add_macro_edits(std::vector<CompletionItem>& items, const text::LineIndex& 
                      text::PositionEncoding encoding) {
   std::optional<uint32_t> start = typed_macro_start(index.text(), offset);
   if (!start) return;
-  auto position = [&](uint32_t at) {
-    text::LinePosition found = text::offset_to_position(index, at, encoding);
-    return protocol::LspPosition{static_cast<uint32_t>(found.line), static_cast<uint32_t>(found.character)};
-  };
-  protocol::LspRange typed{position(*start), position(offset)};
+  protocol::LspRange typed = protocol::lsp_range(index, *start, offset, encoding);
   for (CompletionItem& item : items) {
     if (item.label.starts_with('@') && !item.text_edit) item.text_edit = protocol::TextEdit{typed, item.label};
   }

@@ -1,39 +1,38 @@
 // The items of names: the bindings of the file, the names modules provide,
 // and the members of a module reached by a dotted path.
 
-#include <array>
-
+#include "common/invariant.hpp"
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
+#include "ide/binding_kind_label.hpp"
 #include "ide/completion/completion.hpp"
 #include "ide/library_lookup.hpp"
 
 namespace quelm::ide {
 namespace {
 
-struct BindingKindItem {
-  std::string_view detail;
-  CompletionKind kind;
-};
-
-// By BindingKind.
-constexpr std::array<BindingKindItem, 15> BINDING_KIND_ITEMS = {{
-    {"global", CompletionKind::Variable},
-    {"local", CompletionKind::Variable},
-    {"const", CompletionKind::Constant},
-    {"parameter", CompletionKind::Variable},
-    {"keyword", CompletionKind::Variable},
-    {"loop variable", CompletionKind::Variable},
-    {"let binding", CompletionKind::Variable},
-    {"catch variable", CompletionKind::Variable},
-    {"type parameter", CompletionKind::TypeParameter},
-    {"field", CompletionKind::Field},
-    {"function", CompletionKind::Function},
-    {"macro", CompletionKind::Function},
-    {"type", CompletionKind::Class},
-    {"module", CompletionKind::Module},
-    {"import", CompletionKind::Module},
-}};
+// The item kind a binding of the file shows with.
+CompletionKind binding_item_kind(semantic::BindingKind kind) {
+  using semantic::BindingKind;
+  switch (kind) {
+    case BindingKind::Const: return CompletionKind::Constant;
+    case BindingKind::TypeParameter: return CompletionKind::TypeParameter;
+    case BindingKind::Field: return CompletionKind::Field;
+    case BindingKind::Function:
+    case BindingKind::Macro: return CompletionKind::Function;
+    case BindingKind::Type: return CompletionKind::Class;
+    case BindingKind::Module:
+    case BindingKind::Import: return CompletionKind::Module;
+    case BindingKind::Global:
+    case BindingKind::Local:
+    case BindingKind::Parameter:
+    case BindingKind::Keyword:
+    case BindingKind::LoopVariable:
+    case BindingKind::LetBinding:
+    case BindingKind::CatchVariable: return CompletionKind::Variable;
+  }
+  throw InvariantError("unknown binding kind");
+}
 
 bool starts_uppercase(std::string_view name) {
   if (name.empty()) return false;
@@ -83,9 +82,8 @@ CompletionItem binding_completion_item(const semantic::SemanticModel& model, con
   CompletionItem item{.label = name.name};
   if (name.kind == semantic::VisibleNameKind::Binding) {
     const semantic::Binding& binding = model.bindings.at(name.binding);
-    const BindingKindItem& row = BINDING_KIND_ITEMS.at(static_cast<size_t>(binding.kind));
-    item.detail = std::string(row.detail);
-    item.kind = row.kind;
+    item.detail = std::string(binding_kind_label(binding.kind));
+    item.kind = binding_item_kind(binding.kind);
     for (const semantic::DocstringEntry& entry : model.docstrings) {
       if (entry.binding != name.binding || !entry.text) continue;
       set_completion_documentation(item, entry.text->text);

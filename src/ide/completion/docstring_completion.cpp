@@ -15,11 +15,6 @@
 namespace quelm::ide {
 namespace {
 
-protocol::LspPosition docstring_file_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
-  text::LinePosition at = text::offset_to_position(index, offset, encoding);
-  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-}
-
 // The code's edits in the file's positions; an edit that does not map back
 // is dropped, its item kept.
 void map_code_edits(std::vector<CompletionItem>& items, const text::LineIndex& code, uint32_t code_start,
@@ -35,8 +30,7 @@ void map_code_edits(std::vector<CompletionItem>& items, const text::LineIndex& c
       item.text_edit.reset();
       continue;
     }
-    item.text_edit->range = {docstring_file_position(file.index, mapped->start, file.encoding),
-                             docstring_file_position(file.index, mapped->end, file.encoding)};
+    item.text_edit->range = protocol::lsp_range(file.index, mapped->start, mapped->end, file.encoding);
   }
 }
 
@@ -79,8 +73,7 @@ std::vector<CompletionItem> ref_target_completions(const CompletionInputs& file,
   map_code_edits(items, text::LineIndex(target.text), target.start, *at.entry, file);
   std::optional<syntax::TextRange> range = at.entry->text->map.doc_range_to_file(target.start, target.end);
   if (!range) return items;
-  protocol::LspRange edit{docstring_file_position(file.index, range->start, file.encoding),
-                          docstring_file_position(file.index, range->end, file.encoding)};
+  protocol::LspRange edit = protocol::lsp_range(file.index, range->start, range->end, file.encoding);
   for (CompletionItem& item : items) {
     if (item.kind == CompletionKind::Reference) item.text_edit = protocol::TextEdit{edit, item.label};
   }

@@ -9,11 +9,6 @@
 namespace quelm::ide {
 namespace {
 
-protocol::LspPosition escape_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
-  text::LinePosition at = text::offset_to_position(index, offset, encoding);
-  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-}
-
 CompletionItem escape_item(const EscapePair& pair, const protocol::LspRange& range) {
   return CompletionItem{
       .label = std::string(pair.name),
@@ -53,7 +48,7 @@ std::vector<CompletionItem> latex_emoji_completions(const text::LineIndex& index
   if (escape.size() > 1 && escape.starts_with("\\:")) emoji = escapes_with_prefix(emoji_escapes(), escape);
   std::vector<CompletionItem> items;
   if (latex.empty() && emoji.empty()) return items;
-  protocol::LspRange range{escape_position(index, start, encoding), escape_position(index, end, encoding)};
+  protocol::LspRange range = protocol::lsp_range(index, start, end, encoding);
   items.reserve(latex.size() + emoji.size());
   for (const EscapePair& pair : latex) items.push_back(escape_item(pair, range));
   for (const EscapePair& pair : emoji) items.push_back(escape_item(pair, range));

@@ -99,11 +99,7 @@ std::vector<LspLocation> with_import_lines(const DefinitionScope& scope, std::ve
 
 LspLocation make_location(std::string_view uri, uint32_t start, uint32_t end, const text::LineIndex& index,
                           text::PositionEncoding encoding) {
-  text::LinePosition from = text::offset_to_position(index, start, encoding);
-  text::LinePosition to = text::offset_to_position(index, end, encoding);
-  return {std::string(uri),
-          {{static_cast<uint32_t>(from.line), static_cast<uint32_t>(from.character)},
-           {static_cast<uint32_t>(to.line), static_cast<uint32_t>(to.character)}}};
+  return {std::string(uri), protocol::lsp_range(index, start, end, encoding)};
 }
 
 std::vector<LspLocation> binding_definition_locations(const SemanticModel& model, std::string_view uri,

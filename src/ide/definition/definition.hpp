@@ -15,7 +15,7 @@
 #include "db/database.hpp"
 #include "ide/file_resolve_context.hpp"
 #include "ide/workspace_methods.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "semantic/model.hpp"
 #include "semantic/summary_includes.hpp"
 #include "text/line_index.hpp"

@@ -30,8 +30,7 @@ protocol::LspPosition clamped_position(const text::LineIndex& index, uint32_t of
   std::string_view text = index.text();
   size_t at_offset = std::min<size_t>(offset, text.size());
   while (!utf8::is_char_boundary(text, at_offset)) --at_offset;
-  text::LinePosition at = text::offset_to_position(index, at_offset, encoding);
-  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
+  return protocol::lsp_position(index, at_offset, encoding);
 }
 
 std::vector<protocol::LspLocation> resolve_target_locations(std::vector<DefinitionTarget> targets,

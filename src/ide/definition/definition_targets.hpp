@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::ide {

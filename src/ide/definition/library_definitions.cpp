@@ -121,12 +121,4 @@ std::vector<DefinitionTarget> library_definition(const std::vector<semantic::Imp
   return {};
 }
 
-std::optional<DefinitionTarget> library_definition_for_path(const std::vector<semantic::ImportDecl>& imports,
-                                                            const db::DbSnapshot& snapshot, std::string_view module,
-                                                            std::string_view name) {
-  std::vector<DefinitionTarget> targets = library_definition(imports, snapshot, module, name);
-  if (targets.empty()) return std::nullopt;
-  return targets.front();
-}
-
 }  // namespace quelm::ide

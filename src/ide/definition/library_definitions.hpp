@@ -51,8 +51,5 @@ std::vector<DefinitionTarget> builtin_export_locations(const db::DbSnapshot& sna
 std::vector<DefinitionTarget> library_definition(const std::vector<semantic::ImportDecl>& imports,
                                                  const db::DbSnapshot& snapshot, std::string_view module,
                                                  std::string_view name);
-std::optional<DefinitionTarget> library_definition_for_path(const std::vector<semantic::ImportDecl>& imports,
-                                                            const db::DbSnapshot& snapshot, std::string_view module,
-                                                            std::string_view name);
 
 }  // namespace quelm::ide

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "env/project_diagnostics.hpp"
-#include "ide/lsp_diagnostic.hpp"
 #include "linter/diagnostic.hpp"
+#include "protocol/lsp_diagnostic.hpp"
 #include "syntax/parse.hpp"
 #include "text/line_index.hpp"
 
@@ -18,16 +18,16 @@ namespace quelm::ide {
 // Severity + 1, the rule id as code, a link to the rule's documentation for a
 // shipped rule, the body alone as message, and the tag "unnecessary" for the
 // rules whose id starts with "unused-".
-LspDiagnostic lint_diagnostic_to_lsp(const linter::Diagnostic& diagnostic, const text::LineIndex& index,
-                                     text::PositionEncoding encoding);
-std::vector<LspDiagnostic> lint_diagnostics_to_lsp(std::span<const linter::Diagnostic> diagnostics,
-                                                   std::string_view text, text::PositionEncoding encoding);
+protocol::LspDiagnostic lint_diagnostic_to_lsp(const linter::Diagnostic& diagnostic, const text::LineIndex& index,
+                                               text::PositionEncoding encoding);
+std::vector<protocol::LspDiagnostic> lint_diagnostics_to_lsp(std::span<const linter::Diagnostic> diagnostics,
+                                                             std::string_view text, text::PositionEncoding encoding);
 
 // Severity 1, no code.
-std::vector<LspDiagnostic> parse_errors_to_lsp(std::span<const syntax::ParseError> errors, std::string_view text,
-                                               text::PositionEncoding encoding);
+std::vector<protocol::LspDiagnostic> parse_errors_to_lsp(std::span<const syntax::ParseError> errors,
+                                                         std::string_view text, text::PositionEncoding encoding);
 
-LspDiagnostic project_diagnostic_to_lsp(const env::ProjectDiagnostic& diagnostic, const text::LineIndex& index,
-                                        text::PositionEncoding encoding);
+protocol::LspDiagnostic project_diagnostic_to_lsp(const env::ProjectDiagnostic& diagnostic,
+                                                  const text::LineIndex& index, text::PositionEncoding encoding);
 
 }  // namespace quelm::ide

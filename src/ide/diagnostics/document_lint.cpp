@@ -35,10 +35,9 @@ std::vector<linter::Diagnostic> lint_document_text(std::string_view text, const 
   return lint_parsed(syntax::parse_source(text), text, lint, file);
 }
 
-std::optional<std::vector<LspDiagnostic>> document_diagnostics(std::string_view text, const LintConfig& lint,
-                                                               text::PositionEncoding encoding,
-                                                               const std::optional<std::filesystem::path>& file,
-                                                               const std::atomic<bool>* superseded) {
+std::optional<std::vector<protocol::LspDiagnostic>> document_diagnostics(
+    std::string_view text, const LintConfig& lint, text::PositionEncoding encoding,
+    const std::optional<std::filesystem::path>& file, const std::atomic<bool>* superseded) {
   auto is_superseded = [superseded] { return superseded && superseded->load(std::memory_order_relaxed); };
   syntax::ParseResult parsed = syntax::parse_source(text);
   if (!parsed.errors.empty()) return parse_errors_to_lsp(parsed.errors, text, encoding);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "ide/diagnostics/lint_config.hpp"
-#include "ide/lsp_diagnostic.hpp"
 #include "linter/diagnostic.hpp"
+#include "protocol/lsp_diagnostic.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::ide {
@@ -28,9 +28,8 @@ std::vector<linter::Diagnostic> lint_document_text(std::string_view text, const 
 
 // None when `superseded` (checked between parsing and linting, and after)
 // is set: a newer text of the document is on its way.
-std::optional<std::vector<LspDiagnostic>> document_diagnostics(std::string_view text, const LintConfig& lint,
-                                                               text::PositionEncoding encoding,
-                                                               const std::optional<std::filesystem::path>& file,
-                                                               const std::atomic<bool>* superseded = nullptr);
+std::optional<std::vector<protocol::LspDiagnostic>> document_diagnostics(
+    std::string_view text, const LintConfig& lint, text::PositionEncoding encoding,
+    const std::optional<std::filesystem::path>& file, const std::atomic<bool>* superseded = nullptr);
 
 }  // namespace quelm::ide

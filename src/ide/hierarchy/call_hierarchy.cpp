@@ -10,6 +10,7 @@
 #include "ide/hierarchy/hierarchy_files.hpp"
 #include "ide/hierarchy/hierarchy_tree.hpp"
 #include "semantic/semantic_model_builder.hpp"
+#include "syntax/accessors.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::ide {
@@ -37,7 +38,7 @@ std::optional<CallableItem> function_callable(const SyntaxNode& node, std::strin
 }
 
 std::optional<CallableItem> short_form_callable(const SyntaxNode& node, std::string_view text) {
-  if (infix_operator(node) != SyntaxKind::EQ) return std::nullopt;
+  if (syntax::operator_kind_after_first_operand(node) != SyntaxKind::EQ) return std::nullopt;
   std::optional<SyntaxNode> left = first_node_child(node);
   if (!left) return std::nullopt;
   SyntaxNode call = peel_signature(*left);
@@ -66,8 +67,8 @@ protocol::HierarchyItem module_item(const std::string& uri, const SyntaxNode& mo
   item.name = name.text;
   item.kind = static_cast<int64_t>(SymbolKind::Module);
   item.uri = uri;
-  item.range = lsp_range_of(index, module.range(), encoding);
-  item.selection_range = lsp_range_of(index, name.range, encoding);
+  item.range = protocol::lsp_range(index, module.range().start, module.range().end, encoding);
+  item.selection_range = protocol::lsp_range(index, name.range.start, name.range.end, encoding);
   return item;
 }
 
@@ -79,7 +80,7 @@ protocol::HierarchyItem file_item(const std::string& uri, const std::filesystem:
   item.name = name.empty() ? uri : name.string();
   item.kind = 1;
   item.uri = uri;
-  item.range = lsp_range_of(index, root.range(), encoding);
+  item.range = protocol::lsp_range(index, root.range().start, root.range().end, encoding);
   return item;
 }
 
@@ -133,7 +134,7 @@ std::vector<protocol::HierarchyCall> calls_by_caller(std::span<const SiteAt> sit
     SiteCaller caller = caller_around(site.at, text);
     auto [at, fresh] = callers.try_emplace(caller.key);
     if (fresh) at->second.item = caller_item(caller, root, uri, path, index, encoding);
-    at->second.from_ranges.push_back(lsp_range_of(index, site.range, encoding));
+    at->second.from_ranges.push_back(protocol::lsp_range(index, site.range.start, site.range.end, encoding));
   }
   std::vector<protocol::HierarchyCall> out;
   out.reserve(callers.size());
@@ -165,7 +166,8 @@ bool qualified_segments(const SyntaxNode& node, std::vector<std::string>& segmen
     last_start = node.range().start;
     return true;
   }
-  if (node.kind() != SyntaxKind::BINARY_EXPR || infix_operator(node) != SyntaxKind::DOT) return false;
+  if (node.kind() != SyntaxKind::BINARY_EXPR) return false;
+  if (syntax::operator_kind_after_first_operand(node) != SyntaxKind::DOT) return false;
   std::optional<SyntaxNode> left = first_node_child(node);
   std::optional<SyntaxNode> right = second_node_child(node);
   if (!left || !right || right->kind() != SyntaxKind::NAME) return false;
@@ -220,8 +222,8 @@ protocol::HierarchyItem to_lsp_call_hierarchy_item(const std::string& uri, const
   out.kind = static_cast<int64_t>(SymbolKind::Function);
   out.detail = item.detail;
   out.uri = uri;
-  out.range = lsp_range_of(index, item.range, encoding);
-  out.selection_range = lsp_range_of(index, item.selection, encoding);
+  out.range = protocol::lsp_range(index, item.range.start, item.range.end, encoding);
+  out.selection_range = protocol::lsp_range(index, item.selection.start, item.selection.end, encoding);
   return out;
 }
 
@@ -255,7 +257,8 @@ bool is_definition_signature(const SyntaxNode& call) {
   }
   if (!parent) return false;
   if (parent.kind() == SyntaxKind::SIGNATURE) return true;
-  if (parent.kind() != SyntaxKind::ASSIGNMENT_EXPR || infix_operator(parent) != SyntaxKind::EQ) return false;
+  if (parent.kind() != SyntaxKind::ASSIGNMENT_EXPR) return false;
+  if (syntax::operator_kind_after_first_operand(parent) != SyntaxKind::EQ) return false;
   std::optional<SyntaxNode> first = first_node_child(parent);
   return first && first->range() == node.range();
 }

@@ -145,7 +145,7 @@ std::optional<protocol::HierarchyItem> outgoing_call_target_item(const std::file
   fallback.name = std::string(name);
   fallback.kind = FUNCTION_KIND;
   fallback.uri = file->uri;
-  fallback.range = lsp_range_of(file->index, range, encoding);
+  fallback.range = protocol::lsp_range(file->index, range.start, range.end, encoding);
   fallback.selection_range = fallback.range;
   return fallback;
 }
@@ -211,7 +211,7 @@ std::optional<Calls> call_hierarchy_outgoing(const db::DbSnapshot& snapshot, con
                                                     target->selection_range.start.character};
     auto [at, fresh] = callees.try_emplace(std::move(key));
     if (fresh) at->second.item = std::move(*target);
-    at->second.from_ranges.push_back(lsp_range_of(file.index, {site.start, site.end}, encoding));
+    at->second.from_ranges.push_back(protocol::lsp_range(file.index, site.start, site.end, encoding));
   }
   Calls calls;
   calls.reserve(callees.size());

@@ -18,17 +18,7 @@ HierarchyFile stored_file(const db::DbSnapshot& snapshot, db::SourceFile file, s
   return HierarchyFile{file, std::move(path), std::move(uri), std::move(text), std::move(index), std::move(root)};
 }
 
-protocol::LspPosition lsp_position_of(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
-  text::LinePosition at = text::offset_to_position(index, offset, encoding);
-  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-}
-
 }  // namespace
-
-protocol::LspRange lsp_range_of(const text::LineIndex& index, syntax::TextRange range,
-                                text::PositionEncoding encoding) {
-  return {lsp_position_of(index, range.start, encoding), lsp_position_of(index, range.end, encoding)};
-}
 
 std::optional<HierarchyFile> hierarchy_file(const db::DbSnapshot& snapshot, db::SourceFile file) {
   std::filesystem::path path = snapshot.source_file_path(file);

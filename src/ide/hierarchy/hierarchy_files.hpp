@@ -29,10 +29,6 @@ struct HierarchyFile {
   syntax::SyntaxNode root;
 };
 
-// A byte range as protocol positions.
-protocol::LspRange lsp_range_of(const text::LineIndex& index, syntax::TextRange range,
-                                text::PositionEncoding encoding);
-
 // The file, when it has a path and that path a file URI.
 std::optional<HierarchyFile> hierarchy_file(const db::DbSnapshot& snapshot, db::SourceFile file);
 

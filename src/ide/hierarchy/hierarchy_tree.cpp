@@ -1,5 +1,7 @@
 #include "ide/hierarchy/hierarchy_tree.hpp"
 
+#include "syntax/accessors.hpp"
+
 namespace quelm::ide {
 
 using syntax::SyntaxKind;
@@ -50,21 +52,10 @@ std::optional<SyntaxNode> second_node_child(const SyntaxNode& node) {
   return child;
 }
 
-std::optional<SyntaxKind> infix_operator(const SyntaxNode& node) {
-  bool past_child = false;
-  for (const syntax::SyntaxElement& element : node.children_with_tokens()) {
-    if (element.is_node()) {
-      past_child = true;
-    } else if (past_child && !syntax::is_trivia(element.kind())) {
-      return element.kind();
-    }
-  }
-  return std::nullopt;
-}
-
 SyntaxNode qualified_name_of_last_segment(SyntaxNode node) {
   for (SyntaxNode parent = node.parent(); parent; parent = parent.parent()) {
-    if (parent.kind() != SyntaxKind::BINARY_EXPR || infix_operator(parent) != SyntaxKind::DOT) break;
+    if (parent.kind() != SyntaxKind::BINARY_EXPR) break;
+    if (syntax::operator_kind_after_first_operand(parent) != SyntaxKind::DOT) break;
     if (parent.range().end != node.range().end || parent.first_child().range() == node.range()) break;
     node = parent;
   }

@@ -25,10 +25,6 @@ syntax::SyntaxNode peel_signature(syntax::SyntaxNode node);
 std::optional<syntax::SyntaxNode> first_node_child(const syntax::SyntaxNode& node);
 std::optional<syntax::SyntaxNode> second_node_child(const syntax::SyntaxNode& node);
 
-// The first non-trivia token after the first child node: a binary
-// expression's operator.
-std::optional<syntax::SyntaxKind> infix_operator(const syntax::SyntaxNode& node);
-
 // From the last segment of a qualified name `A.B.c` up to the whole name;
 // any other node stays as it is.
 syntax::SyntaxNode qualified_name_of_last_segment(syntax::SyntaxNode node);

@@ -70,8 +70,8 @@ protocol::HierarchyItem to_lsp_type_hierarchy_item(const std::string& uri, const
   out.kind = static_cast<int64_t>(item.kind);
   out.detail = item.detail;
   out.uri = uri;
-  out.range = lsp_range_of(index, item.range, encoding);
-  out.selection_range = lsp_range_of(index, item.selection, encoding);
+  out.range = protocol::lsp_range(index, item.range.start, item.range.end, encoding);
+  out.selection_range = protocol::lsp_range(index, item.selection.start, item.selection.end, encoding);
   return out;
 }
 

@@ -184,7 +184,7 @@ std::optional<protocol::HierarchyItem> type_hierarchy_item_in_file(LibraryFileCa
   fallback.name = std::string(name);
   fallback.kind = static_cast<int64_t>(SymbolKind::Struct);
   fallback.uri = file->uri;
-  fallback.range = lsp_range_of(file->index, range, encoding);
+  fallback.range = protocol::lsp_range(file->index, range.start, range.end, encoding);
   fallback.selection_range = fallback.range;
   return fallback;
 }

@@ -4,12 +4,12 @@
 #include "ide/hover/documentation.hpp"
 
 #include <algorithm>
-#include <array>
 #include <fmt/format.h>
 
 #include "common/invariant.hpp"
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
+#include "ide/binding_kind_label.hpp"
 #include "markup/doc_accessors.hpp"
 #include "semantic/summary_lookups.hpp"
 
@@ -130,14 +130,6 @@ std::string macro_code(const semantic::MacroSummary& macro) {
 std::string global_code(const semantic::GlobalSummary& global) {
   if (!global.value) return global.name;
   return global.name + " = " + *global.value;
-}
-
-constexpr std::array<std::string_view, 15> BINDING_KIND_LABELS = {
-    "global",         "local", "const",          "parameter", "keyword", "loop variable", "let binding",
-    "catch variable", "type parameter", "field", "function", "macro", "type", "module", "import"};
-
-std::string_view binding_kind_label(semantic::BindingKind kind) {
-  return BINDING_KIND_LABELS.at(static_cast<size_t>(kind));
 }
 
 bool shows_source_line(semantic::BindingKind kind) {

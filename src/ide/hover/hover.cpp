@@ -220,11 +220,6 @@ std::optional<HoverText> docstring_code_hover(const HoverSource& document, uint3
   return HoverText{std::move(hover->markdown), range->start, range->end};
 }
 
-protocol::LspPosition lsp_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
-  text::LinePosition at = text::offset_to_position(index, offset, encoding);
-  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-}
-
 }  // namespace
 
 std::optional<std::string> hover_for_name(const HoverSource& source, std::string_view name, uint32_t offset,
@@ -298,7 +293,7 @@ std::optional<HoverAnswer> hover_at(const HoverSource& document, uint32_t offset
   if (!hover) hover = hover_markdown(document, offset);
   if (!hover) return std::nullopt;
   return HoverAnswer{std::move(hover->markdown),
-                     {lsp_position(index, hover->start, encoding), lsp_position(index, hover->end, encoding)}};
+                     protocol::lsp_range(index, hover->start, hover->end, encoding)};
 }
 
 }  // namespace quelm::ide

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "db/library_lookups.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "semantic/library_lookup.hpp"
 #include "semantic/model.hpp"
 #include "syntax/syntax_tree.hpp"

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "ide/lsp_diagnostic.hpp"
+#include "protocol/lsp_diagnostic.hpp"
 #include "text/line_index.hpp"
 
 namespace quelm::ide {
 
-std::vector<LspDiagnostic> project_file_diagnostics(const std::filesystem::path& path, std::string_view text,
-                                                    text::PositionEncoding encoding);
+std::vector<protocol::LspDiagnostic> project_file_diagnostics(const std::filesystem::path& path, std::string_view text,
+                                                              text::PositionEncoding encoding);
 
 }  // namespace quelm::ide

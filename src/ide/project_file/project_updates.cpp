@@ -15,11 +15,6 @@ namespace {
 
 using julia_version::CompatSpec;
 
-protocol::LspPosition value_end_position(const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
-  text::LinePosition at = text::offset_to_position(index, offset, encoding);
-  return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-}
-
 bool extent_meets(uint64_t a, uint64_t b, uint64_t start, uint64_t end) { return a <= end && start <= b; }
 
 // The one UUID that the dependency tables give the name; none when they
@@ -57,10 +52,6 @@ std::optional<protocol::TextEdit> rewrite_edit(const env::CompatEntryContext& co
                             std::move(edit->new_text)};
 }
 
-bool hint_position_less(const protocol::LspPosition& a, const protocol::LspPosition& b) {
-  return a.line != b.line ? a.line < b.line : a.character < b.character;
-}
-
 protocol::CodeAction compat_code_action(std::string_view word, const CompatUpdate& update,
                                         const protocol::TextEdit& edit, std::string_view uri) {
   protocol::CodeAction action;
@@ -81,7 +72,7 @@ std::vector<ProjectInlayHint> project_inlay_hints(std::span<const env::Dependenc
     if (entry.value_end < start || entry.value_end > end) continue;
     std::optional<db::DependencyInfo> dep = db::library_dep(snapshot, entry.name);
     if (!dep || !dep->version) continue;
-    hints.push_back({value_end_position(index, entry.value_end, encoding), "v" + *dep->version,
+    hints.push_back({protocol::lsp_position(index, entry.value_end, encoding), "v" + *dep->version,
                      dependency_hover_markdown(entry.name, snapshot).value_or(""), true});
   }
   return hints;
@@ -129,7 +120,7 @@ std::optional<CompatUpdate> compat_update_for_entry(const CompatEntry& entry, co
   env::CompatEntryContext context{*spec, entry.spec, entry.value_start, entry.value_end, index, encoding};
   if (update.newest_allowed) update.update = rewrite_edit(context, *update.newest_allowed);
   if (!spec_admits(*spec, update.newest)) update.upgrade = rewrite_edit(context, update.newest);
-  update.position = value_end_position(index, entry.value_end, encoding);
+  update.position = protocol::lsp_position(index, entry.value_end, encoding);
   return update;
 }
 
@@ -174,7 +165,7 @@ std::string compat_hint_tooltip(const CompatUpdate& update) {
 std::vector<ProjectInlayHint> compat_inlay_hints(std::span<const CompatUpdate> updates, protocol::LspRange range) {
   std::vector<ProjectInlayHint> hints;
   for (const CompatUpdate& update : updates) {
-    if (hint_position_less(update.position, range.start) || hint_position_less(range.end, update.position)) continue;
+    if (update.position < range.start || range.end < update.position) continue;
     hints.push_back({update.position, compat_hint_label(update), compat_hint_tooltip(update), false});
   }
   return hints;
@@ -183,7 +174,7 @@ std::vector<ProjectInlayHint> compat_inlay_hints(std::span<const CompatUpdate> u
 std::vector<ProjectInlayHint> merge_inlay_hints(std::vector<ProjectInlayHint> installed,
                                                std::vector<ProjectInlayHint> compat) {
   installed.insert(installed.end(), std::make_move_iterator(compat.begin()), std::make_move_iterator(compat.end()));
-  std::ranges::stable_sort(installed, hint_position_less, &ProjectInlayHint::position);
+  std::ranges::stable_sort(installed, std::ranges::less{}, &ProjectInlayHint::position);
   return installed;
 }
 

@@ -274,13 +274,6 @@ std::optional<CalleeSignatures> callee_from_summary(const semantic::ModuleSummar
   return std::nullopt;
 }
 
-std::optional<CalleeSignatures> definition_call_signature(const SyntaxNode& root, uint32_t offset,
-                                                          std::string_view name) {
-  std::optional<semantic::MethodSignature> method = method_written_at(root, offset);
-  if (!method) return std::nullopt;
-  return CalleeSignatures{std::string(name), {std::move(*method)}, std::nullopt};
-}
-
 semantic::ParamSummary parameter_from_argument(const SyntaxNode& argument) {
   std::string written = collapse_white_space(argument.text());
   // `ys...` is a splat, so that the active signature sees it take any number

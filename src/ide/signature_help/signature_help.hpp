@@ -99,10 +99,6 @@ std::optional<CalleeSignatures> signature_help_for_call(const CalleeScope& scope
 // The first function of that name in the module, whatever its owner path.
 std::optional<CalleeSignatures> callee_from_summary(const semantic::ModuleSummary& module, std::string_view name);
 
-// The one method written at the call-shaped definition that holds the offset.
-std::optional<CalleeSignatures> definition_call_signature(const syntax::SyntaxNode& root, uint32_t offset,
-                                                          std::string_view name);
-
 // A parameter named by its written text, white space collapsed:
 // `x :: Int  =  2` becomes `x :: Int = 2`; a written splat `ys...` is named
 // `ys` with the splat flag, so its label reads as written.

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/result.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 
 namespace quelm::protocol {
 

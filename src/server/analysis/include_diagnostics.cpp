@@ -50,17 +50,14 @@ DiagnosticList file_include_diagnostics(const db::DbSnapshot& snapshot, db::Sour
   std::shared_ptr<const db::ParsedDocument> parsed = db::parsed_document(snapshot, file);
   text::LineIndex index(*text);
   std::vector<semantic::IncludeLiteral> literals = semantic::collect_include_literals(parsed->root());
-  auto position = [&](uint32_t offset) {
-    text::LinePosition at = text::offset_to_position(index, std::min<size_t>(offset, text->size()), encoding);
-    return LspPosition{static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
-  };
+  auto position = [&](uint32_t offset) { return protocol::lsp_position(index, offset, encoding); };
   DiagnosticList diagnostics;
   for (const IncludeProblem& problem : problems)
     for (const semantic::IncludeLiteral& literal : literals) {
       if (literal.path != problem.literal) continue;
       // The empty literal has no content: the call stands for it.
       auto [start, end] = literal.content_range.value_or(std::pair(literal.call_start, literal.call_end));
-      LspDiagnostic diagnostic;
+      protocol::LspDiagnostic diagnostic;
       diagnostic.range = {position(start), position(end)};
       diagnostic.severity = problem.severity;
       diagnostic.message = problem.message;

@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/lsp_diagnostic.hpp"
+#include "protocol/lsp_diagnostic.hpp"
 
 namespace quelm::server {
 
-using DiagnosticList = std::vector<LspDiagnostic>;
+using DiagnosticList = std::vector<protocol::LspDiagnostic>;
 
 class StoredDiagnostics {
  public:

@@ -29,7 +29,7 @@ DiagnosticList stored_diagnostics(const ReadContext& context, db::SourceFile fil
 }
 
 void append(DiagnosticList& items, DiagnosticList more) {
-  for (LspDiagnostic& item : more) items.push_back(std::move(item));
+  for (protocol::LspDiagnostic& item : more) items.push_back(std::move(item));
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ struct Positions {
   text::PositionEncoding encoding;
 
   protocol::LspPosition position(uint32_t offset) const {
-    text::LinePosition at = text::offset_to_position(index, offset, encoding);
-    return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
+    return protocol::lsp_position(index, offset, encoding);
   }
   json range(syntax::TextRange range) const {
     return protocol::range_json({position(range.start), position(range.end)});

@@ -25,8 +25,7 @@ struct ProjectPositions {
     return text::position_to_offset(index, position.line, position.character, encoding);
   }
   protocol::LspPosition position(uint32_t offset) const {
-    text::LinePosition at = text::offset_to_position(index, offset, encoding);
-    return {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)};
+    return protocol::lsp_position(index, offset, encoding);
   }
   json range(uint32_t start, uint32_t end) const {
     return protocol::range_json({position(start), position(end)});

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "formatter/options.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "protocol/request_params.hpp"
 #include "server/analysis/registry_worker.hpp"
 #include "server/documents/document_config.hpp"

@@ -118,7 +118,7 @@ void run_job(jobs::PrepareRename& job, const ReadContext& context) {
     std::optional<std::pair<uint32_t, uint32_t>> range = prepare_rename_range(*model, offset, symbol.has_value());
     if (!range && symbol) range = own_occurrence_at(context.snapshot, file, *symbol, offset);
     if (!range) return {};
-    return {lsp_range_of(index, range->first, range->second, context.encoding), std::nullopt};
+    return {protocol::lsp_range(index, range->first, range->second, context.encoding), std::nullopt};
   });
   Answer answer;
   if (stored) {

@@ -20,6 +20,7 @@
 namespace quelm::server {
 
 using namespace ide;
+using quelm::protocol::LspDiagnostic;
 namespace analysis_scripts_test {
 
 namespace fs = std::filesystem;

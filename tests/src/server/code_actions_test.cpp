@@ -18,6 +18,7 @@
 namespace quelm::server {
 
 using namespace ide;
+using quelm::protocol::LspDiagnostic;
 namespace {
 
 using linter::Applicability;

@@ -14,6 +14,7 @@
 namespace quelm::server {
 
 using namespace ide;
+using quelm::protocol::LspDiagnostic;
 namespace diagnostics_task_test {
 
 enum class Fate { Runs, Cancelled, Fails, NeverRuns };

@@ -14,6 +14,8 @@
 using namespace quelm;
 using namespace quelm::server;
 using namespace quelm::ide;
+using quelm::protocol::LspDiagnostic;
+using quelm::protocol::LspRange;
 using text::PositionEncoding;
 
 namespace {

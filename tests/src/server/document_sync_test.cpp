@@ -11,6 +11,7 @@
 namespace fs = std::filesystem;
 using namespace quelm;
 using namespace quelm::server;
+using quelm::protocol::LspDiagnostic;
 using text::ChangeRange;
 using text::ContentChange;
 using text::PositionEncoding;

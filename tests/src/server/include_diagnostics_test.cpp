@@ -18,6 +18,7 @@
 namespace quelm::server {
 
 using namespace ide;
+using quelm::protocol::LspDiagnostic;
 namespace include_diagnostics_test {
 
 using text::PositionEncoding;

@@ -25,6 +25,7 @@
 namespace quelm::server {
 
 using namespace ide;
+using quelm::protocol::LspDiagnostic;
 namespace index_loader_test {
 
 namespace fs = std::filesystem;

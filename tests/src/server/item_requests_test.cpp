@@ -19,6 +19,7 @@
 namespace quelm::server {
 
 using namespace ide;
+using quelm::protocol::LspDiagnostic;
 namespace {
 
 using nlohmann::json;

@@ -16,7 +16,7 @@
 #include "db/library_updates.hpp"
 #include "env/library_index.hpp"
 #include "env/package_harvest.hpp"
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::server::navigation_package {

@@ -10,6 +10,7 @@
 namespace quelm::server {
 
 using namespace ide;
+using quelm::protocol::LspDiagnostic;
 namespace {
 
 using nlohmann::json;

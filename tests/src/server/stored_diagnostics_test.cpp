@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace quelm::server;
+using quelm::protocol::LspDiagnostic;
 
 namespace {
 

@@ -32,6 +32,7 @@ std::string describe(const std::optional<OperatorToken>& op) {
   return describe(op ? std::optional(op->syntax()) : std::nullopt);
 }
 std::string describe(bool yes) { return yes ? "yes" : "no"; }
+std::string describe(const std::optional<SyntaxKind>& kind) { return kind ? std::string(kind_name(*kind)) : "-"; }
 std::string describe(const std::vector<SyntaxNode>& nodes) {
   std::string out;
   for (const SyntaxNode& node : nodes) out += (out.empty() ? "" : " | ") + describe(std::optional(node));
@@ -112,6 +113,13 @@ const AccessorCase CASES[] = {
     {"x::T",           SyntaxKind::TYPE_ANNOTATION, token_of_kind(SyntaxKind::COLON_COLON), "COLON_COLON ::"},
     {"a .<= b",        SyntaxKind::BINARY_EXPR, of(operator_token), "DOT_LE .<="},
     {"x isa T",        SyntaxKind::BINARY_EXPR, of(operator_token), "-"},
+    // The operator after the first operand: trivia passed over, a token before it is none.
+    {"(a #= c =#\n  + b)", SyntaxKind::BINARY_EXPR, of(operator_kind_after_first_operand), "PLUS"},
+    {"x = 1",          SyntaxKind::ASSIGNMENT_EXPR, of(operator_kind_after_first_operand), "EQ"},
+    {"a.b",            SyntaxKind::BINARY_EXPR, of(operator_kind_after_first_operand), "DOT"},
+    {"x isa T",        SyntaxKind::BINARY_EXPR, of(operator_kind_after_first_operand), "IDENT"},
+    {"-a",             SyntaxKind::UNARY_EXPR, of(operator_kind_after_first_operand), "-"},
+    {"f(x)",           SyntaxKind::ARG, of(operator_kind_after_first_operand), "-"},
     {"x in xs",        SyntaxKind::BINARY_EXPR, of(isa_or_in_token), "IDENT in"},
     {"a + b",          SyntaxKind::BINARY_EXPR, of(isa_or_in_token), "-"},
     {"false",          SyntaxKind::LITERAL, of_literal(bool_token), "FALSE_KW false"},

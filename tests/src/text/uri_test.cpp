@@ -36,6 +36,23 @@ TEST(ParseUri, RefusesWhatRfc3986Refuses) {
   }
 }
 
+TEST(HasUriScheme, ALetterThenSchemeBytesThenAColon) {
+  struct Case {
+    std::string_view text;
+    bool has_scheme;
+  };
+  const Case cases[] = {
+      {"https://x", true}, {"untitled:Untitled-1", true}, {"svn+ssh.v-2:x", true}, {"a:", true},
+      {"", false},         {":x", false},                 {"1a:x", false},        {"no-scheme", false},
+      {"a b:x", false},    {"/tmp/a:b", false},           {"é:x", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(has_uri_scheme(c.text), c.has_scheme) << c.text;
+    // Whatever parse_uri refuses beyond the scheme, it finds one where the test does.
+    if (Result<Uri> uri = parse_uri(c.text)) EXPECT_TRUE(c.has_scheme) << c.text;
+  }
+}
+
 struct ToPathCase {
   std::string_view uri;
   std::optional<std::string_view> path;

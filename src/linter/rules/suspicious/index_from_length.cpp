@@ -22,6 +22,7 @@
 #include "linter/rule.hpp"
 #include "linter/rules/call_arguments.hpp"
 #include "linter/rules/name_tests.hpp"
+#include "linter/rules/rewrite.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 
@@ -105,7 +106,8 @@ std::optional<Fix> eachindex_fix(const SyntaxNode& range_expr, const syntax::Cal
   if (!args) return std::nullopt;
   uint32_t start = range_expr.range().start;
   uint32_t end = args->range().start;
-  if (context.text().substr(start, end - start).contains('#')) return std::nullopt;
+  const std::array kept = {rewrite::KeptRange{end, range_expr.range().end}};
+  if (rewrite::has_comment_outside(range_expr, kept)) return std::nullopt;
   std::string_view measure = extent == Extent::Length ? "length" : "size";
   std::string_view indices = extent == Extent::Length ? "eachindex" : "axes";
   if (!fix_name_is_base(context, indices, range_expr)) return std::nullopt;

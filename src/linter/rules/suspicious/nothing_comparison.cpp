@@ -18,6 +18,7 @@
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/name_tests.hpp"
+#include "linter/rules/rewrite.hpp"
 #include "linter/rules/suspicious/equality_comparison.hpp"
 #include "linter/rules/test_context.hpp"
 #include "semantic/resolution.hpp"
@@ -87,11 +88,9 @@ std::optional<Fix> predicate_fix(const EqualityComparison& comparison, const syn
                                  const LintContext& context) {
   syntax::TextRange whole = comparison.node.range();
   syntax::TextRange kept = other.syntax().range();
-  std::string_view text = context.text();
-  std::string_view before = text.substr(whole.start, kept.start - whole.start);
-  std::string_view after = text.substr(kept.end, whole.end - kept.end);
-  if (before.contains('#') || after.contains('#')) return std::nullopt;
-  std::string_view operand = text.substr(kept.start, kept.end - kept.start);
+  const std::array ranges = {rewrite::KeptRange{kept.start, kept.end}};
+  if (rewrite::has_comment_outside(comparison.node, ranges)) return std::nullopt;
+  std::string_view operand = context.text().substr(kept.start, kept.end - kept.start);
   return Fix{"Rewrite as an `isnothing` test", fmt::format("{}isnothing({})", comparison.negated ? "!" : "", operand),
              whole.start, whole.end, Applicability::Safe};
 }

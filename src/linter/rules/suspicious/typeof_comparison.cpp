@@ -18,6 +18,7 @@
 #include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/readability/operand_text.hpp"
+#include "linter/rules/rewrite.hpp"
 #include "linter/rules/suspicious/equality_comparison.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
@@ -48,7 +49,7 @@ std::optional<Fix> isa_rewrite_fix(const EqualityComparison& comparison, const s
                                    const syntax::Expr& type, const LintContext& context) {
   if (!stands_bare_beside_isa(value)) return std::nullopt;
   syntax::TextRange whole = comparison.node.range();
-  if (text_of(context, whole).contains('#')) return std::nullopt;
+  if (rewrite::has_comment_outside(comparison.node, {})) return std::nullopt;
   std::string_view value_text = text_of(context, value.syntax().range());
   std::string_view type_text = text_of(context, type.syntax().range());
   std::string content = comparison.negated ? fmt::format("!({} isa {})", value_text, type_text)

@@ -8,6 +8,8 @@
 
 using namespace quelm;
 using namespace quelm::ide;
+using quelm::protocol::LspDiagnostic;
+using quelm::protocol::LspRange;
 using text::PositionEncoding;
 
 namespace {

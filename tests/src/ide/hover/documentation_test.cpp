@@ -298,14 +298,33 @@ TEST(BindingHoverMarkdown, DeclarationLineOrNameThenKindAndDocstring) {
 }
 
 TEST(BindingHoverMarkdown, EveryKindHasItsLabel) {
-  const char* labels[] = {"global",         "local",          "const", "parameter", "keyword",
-                          "loop variable",  "let binding",    "catch variable", "type parameter",
-                          "field",          "function",       "macro", "type",      "module", "import"};
+  struct Case {
+    BindingKind kind;
+    const char* label;
+  };
+  const Case cases[] = {
+      {BindingKind::Global, "global"},
+      {BindingKind::Local, "local"},
+      {BindingKind::Const, "const"},
+      {BindingKind::Parameter, "parameter"},
+      {BindingKind::Keyword, "keyword"},
+      {BindingKind::LoopVariable, "loop variable"},
+      {BindingKind::LetBinding, "let binding"},
+      {BindingKind::CatchVariable, "catch variable"},
+      {BindingKind::TypeParameter, "type parameter"},
+      {BindingKind::Field, "field"},
+      {BindingKind::Function, "function"},
+      {BindingKind::Macro, "macro"},
+      {BindingKind::Type, "type"},
+      {BindingKind::Module, "module"},
+      {BindingKind::Import, "import"},
+  };
   HandModel hand;
-  for (uint8_t kind = 0; kind < 15; ++kind) hand.bind("v", static_cast<BindingKind>(kind), 0);
-  for (uint32_t kind = 0; kind < 15; ++kind)
-    EXPECT_TRUE(binding_hover_markdown(hand.model, kind, "v").ends_with(std::string("*") + labels[kind] + "*"))
-        << kind;
+  for (const Case& c : cases) hand.bind("v", c.kind, 0);
+  for (uint32_t binding = 0; binding < std::size(cases); ++binding)
+    EXPECT_TRUE(
+        binding_hover_markdown(hand.model, binding, "v").ends_with(std::string("*") + cases[binding].label + "*"))
+        << cases[binding].label;
 }
 
 TEST(BindingHoverMarkdown, IndexOutsideTheModelIsABrokenInvariant) {
