@@ -134,8 +134,6 @@ TEST_F(LintMembership, ExtensionsLoadTheFamilyAndTheirParts) {
   }
 }
 
-}  // namespace
-
 // A member of a workspace whose other members the run does not know: the
 // bare declarations of the member's package are not judged, however the
 // path of the run is spelled. Before, a `./` path met the package's own
@@ -154,3 +152,5 @@ TEST_F(LintMembership, PathSpellingsKeepTheWorkspaceAround) {
     EXPECT_EQ(lint.status, 0) << lint.err;
   }
 }
+
+}  // namespace
