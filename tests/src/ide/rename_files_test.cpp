@@ -20,9 +20,7 @@
 #include "syntax/parse.hpp"
 #include "text/uri.hpp"
 
-namespace quelm::server {
-
-using namespace ide;
+namespace quelm::ide {
 namespace {
 
 namespace fs = std::filesystem;
@@ -251,4 +249,4 @@ TEST(RenameFilesMerge, EditsOfOneFileStaySortedWithOneEditPerStart) {
 }
 
 }  // namespace
-}  // namespace quelm::server
+}  // namespace quelm::ide

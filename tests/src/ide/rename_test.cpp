@@ -10,9 +10,7 @@
 
 #include "support/workspace_edit_text.hpp"
 
-namespace quelm::server {
-
-using namespace ide;
+namespace quelm::ide {
 namespace {
 
 using text::PositionEncoding;
@@ -165,4 +163,4 @@ TEST(SortAndDropEqualStarts, KeepsTheFirstOfEqualStartsInStableOrder) {
 }
 
 }  // namespace
-}  // namespace quelm::server
+}  // namespace quelm::ide

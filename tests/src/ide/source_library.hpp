@@ -9,7 +9,7 @@
 #include "semantic/summarize.hpp"
 #include "syntax/parse.hpp"
 
-namespace quelm::server::test_support {
+namespace quelm::ide::test_support {
 
 class SourceLibrary : public semantic::LibraryLookup {
  public:
@@ -27,4 +27,4 @@ class SourceLibrary : public semantic::LibraryLookup {
   std::map<std::string, semantic::ModuleSummary> packages_;
 };
 
-}  // namespace quelm::server::test_support
+}  // namespace quelm::ide::test_support

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "server/jobs/read_jobs.hpp"
-#include "src/server/navigation_package.hpp"
+#include "src/ide/navigation_package.hpp"
 
 namespace quelm::server {
 

@@ -9,7 +9,7 @@
 
 #include "server/jobs/read_jobs.hpp"
 #include "server/jobs/semantic_tokens_document.hpp"
-#include "src/server/navigation_package.hpp"
+#include "src/ide/navigation_package.hpp"
 
 namespace quelm::server {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "server/jobs/read_jobs.hpp"
-#include "src/server/navigation_package.hpp"
+#include "src/ide/navigation_package.hpp"
 #include "support/workspace_edit_text.hpp"
 #include "text/uri.hpp"
 

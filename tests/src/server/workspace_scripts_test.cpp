@@ -13,7 +13,7 @@
 #include "env/package_harvest.hpp"
 #include "env/workspace_scripts.hpp"
 #include "server/jobs/read_jobs.hpp"
-#include "src/server/navigation_package.hpp"
+#include "src/ide/navigation_package.hpp"
 
 namespace quelm::server {
 

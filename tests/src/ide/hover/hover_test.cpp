@@ -15,9 +15,7 @@
 #include "src/ide/source_library.hpp"
 #include "syntax/parse.hpp"
 
-namespace quelm::server {
-
-using namespace ide;
+namespace quelm::ide {
 namespace hover_test {
 
 using HoverLibrary = test_support::SourceLibrary;
@@ -259,4 +257,4 @@ TEST(Hover, RangeInUtf16Positions) {
 }
 
 }  // namespace hover_test
-}  // namespace quelm::server
+}  // namespace quelm::ide

@@ -14,9 +14,7 @@
 #include "src/ide/source_library.hpp"
 #include "syntax/parse.hpp"
 
-namespace quelm::server {
-
-using namespace ide;
+namespace quelm::ide {
 namespace {
 
 using text::PositionEncoding;
@@ -247,4 +245,4 @@ TEST(SemanticTokens, ModuleMembers) {
 }
 
 }  // namespace
-}  // namespace quelm::server
+}  // namespace quelm::ide

@@ -19,7 +19,7 @@
 #include "protocol/lsp_position.hpp"
 #include "support/temp_tree.hpp"
 
-namespace quelm::server::navigation_package {
+namespace quelm::ide::navigation_package {
 
 inline constexpr const char* ENTRY =
     "module P\n"
@@ -86,4 +86,4 @@ inline std::string location_line(const nlohmann::json& location) {
          std::to_string(range["end"]["line"].get<int>()) + ":" + std::to_string(range["end"]["character"].get<int>());
 }
 
-}  // namespace quelm::server::navigation_package
+}  // namespace quelm::ide::navigation_package
