@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "protocol/lsp_diagnostic.hpp"
+#include "protocol/lsp_position.hpp"
 
 namespace quelm::ide::project_fixture {
 
