@@ -49,7 +49,9 @@ TEST(HasUriScheme, ALetterThenSchemeBytesThenAColon) {
   for (const Case& c : cases) {
     EXPECT_EQ(has_uri_scheme(c.text), c.has_scheme) << c.text;
     // Whatever parse_uri refuses beyond the scheme, it finds one where the test does.
-    if (Result<Uri> uri = parse_uri(c.text)) EXPECT_TRUE(c.has_scheme) << c.text;
+    if (Result<Uri> uri = parse_uri(c.text)) {
+      EXPECT_TRUE(c.has_scheme) << c.text;
+    }
   }
 }
 
