@@ -88,6 +88,19 @@ std::optional<std::string> file_rename_refusal(const semantic::SemanticModel& mo
   return evaluated_name_refusal(model, bound.name.view(), path, text);
 }
 
+// The answer from the document's own text when the database holds no form
+// of it: the file's refusal, else what `answer_at` (document, offset) gives.
+template <class Value, class AnswerAt>
+RenameAnswer<Value> standalone_answer(std::string_view text, const std::filesystem::path& path,
+                                      protocol::LspPosition position, text::PositionEncoding encoding,
+                                      AnswerAt&& answer_at) {
+  StandaloneDocument document = parse_standalone(text, true);
+  uint32_t offset = rename_job_offset(document.index, position, encoding);
+  if (std::optional<std::string> refusal = file_rename_refusal(*document.model, offset, path, text))
+    return refused<Value>(*refusal);
+  return {answer_at(document, offset), std::nullopt};
+}
+
 template <class Value>
 void respond_rename(Responder& responder, const RenameAnswer<Value>& answer, nlohmann::json value) {
   if (answer.refusal) {
@@ -120,17 +133,12 @@ void run_job(jobs::PrepareRename& job, const ReadContext& context) {
     if (!range) return {};
     return {protocol::lsp_range(index, range->first, range->second, context.encoding), std::nullopt};
   });
-  Answer answer;
-  if (stored) {
-    answer = std::move(*stored);
-  } else {
-    StandaloneDocument document = parse_standalone(text, true);
-    uint32_t own_offset = rename_job_offset(document.index, job.position, context.encoding);
-    if (std::optional<std::string> refusal = file_rename_refusal(*document.model, own_offset, job.path, text))
-      answer = refused<protocol::LspRange>(*refusal);
-    else
-      answer.value = prepare_rename_in_text(text, job.position, context.encoding);
-  }
+  Answer answer = stored ? std::move(*stored)
+                         : standalone_answer<protocol::LspRange>(text, job.path, job.position, context.encoding,
+                                                                 [&](const StandaloneDocument&, uint32_t) {
+                                                                   return prepare_rename_in_text(
+                                                                       text, job.position, context.encoding);
+                                                                 });
   respond_rename(job.responder, answer, answer.value ? protocol::range_json(*answer.value) : nlohmann::json());
 }
 
@@ -159,17 +167,12 @@ void run_job(jobs::Rename& job, const ReadContext& context) {
     }
     return {rename_edits(*model, job.uri, index, offset, job.new_name, context.encoding), std::nullopt};
   });
-  Answer answer;
-  if (stored) {
-    answer = std::move(*stored);
-  } else {
-    StandaloneDocument document = parse_standalone(text, true);
-    uint32_t own_offset = rename_job_offset(document.index, job.position, context.encoding);
-    if (std::optional<std::string> refusal = file_rename_refusal(*document.model, own_offset, job.path, text))
-      answer = refused<protocol::WorkspaceEdit>(*refusal);
-    else
-      answer.value = rename_edits(*document.model, job.uri, document.index, own_offset, job.new_name, context.encoding);
-  }
+  auto edits_at = [&](const StandaloneDocument& document, uint32_t own_offset) {
+    return rename_edits(*document.model, job.uri, document.index, own_offset, job.new_name, context.encoding);
+  };
+  Answer answer = stored ? std::move(*stored)
+                         : standalone_answer<protocol::WorkspaceEdit>(text, job.path, job.position,
+                                                                      context.encoding, edits_at);
   respond_rename(job.responder, answer, answer.value ? protocol::workspace_edit_json(*answer.value) : nlohmann::json());
 }
 
