@@ -147,6 +147,19 @@ function M.open(client_id, file, discard)
 end
 
 -- The client's result of a raw request, or nil and why there is none.
+-- Puts the cursor of the current window on the first `needle` of the buffer
+-- (its second character); the problem text when the buffer has none.
+function M.cursor_on(buffer, needle)
+  for index, line in ipairs(vim.api.nvim_buf_get_lines(buffer, 0, -1, false)) do
+    local column = line:find(needle, 1, true)
+    if column then
+      vim.api.nvim_win_set_cursor(0, { index, column })
+      return nil
+    end
+  end
+  return 'no ' .. needle .. ' in ' .. vim.api.nvim_buf_get_name(buffer)
+end
+
 function M.request(client_id, buffer, method, params, timeout)
   local answers, err = vim.lsp.buf_request_sync(buffer, method, params, timeout)
   local answer = answers and answers[client_id]

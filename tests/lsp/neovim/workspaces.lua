@@ -53,14 +53,8 @@ local function indexed()
 end
 
 local function cursor_on(buffer, needle)
-  for index, line in ipairs(vim.api.nvim_buf_get_lines(buffer, 0, -1, false)) do
-    local column = line:find(needle, 1, true)
-    if column then
-      vim.api.nvim_win_set_cursor(0, { index, column })
-      return
-    end
-  end
-  problem('no ' .. needle .. ' in ' .. vim.api.nvim_buf_get_name(buffer))
+  local missing = quelm.cursor_on(buffer, needle)
+  if missing then problem(missing) end
 end
 
 local b_buffer = quelm.open(client_id, b)
