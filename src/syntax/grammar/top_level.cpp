@@ -45,6 +45,7 @@ class TopLevel {
     // stretch takes one statement, or a docstring and what it documents.
     uint32_t stretch_statements = 0;
     bool stretch_doc = false, stretch_junk = false, junk_open = false, line_junk = false;
+    Pos junk_goes_on_at = 0;  // the token after the trivia run last looked across
     while (i < count && tokens_[i].kind != T::NEWLINE) {
       T kind = tokens_[i].kind;
       if (kind == T::SEMICOLON) {
@@ -57,7 +58,10 @@ class TopLevel {
       }
       if (is_trivia_in_line(kind)) {
         // The trivia after the stretch's last junk stays out of its ERROR.
-        if (junk_open && ends_stretch(i)) close_junk(line, junk_open);
+        if (junk_open && i >= junk_goes_on_at) {
+          junk_goes_on_at = after_trivia_in_line(i);
+          if (ends_stretch_at(junk_goes_on_at)) close_junk(line, junk_open);
+        }
         push_token(line, i++);
         continue;
       }
@@ -145,9 +149,11 @@ class TopLevel {
     if (junk_open) finish_node(line);
     junk_open = false;
   }
-  // Whether only trivia stands between `i` and the end of its stretch.
-  bool ends_stretch(Pos i) const {
+  Pos after_trivia_in_line(Pos i) const {
     while (i < in_.count() && is_trivia_in_line(tokens_[i].kind)) ++i;
+    return i;
+  }
+  bool ends_stretch_at(Pos i) const {
     return i >= in_.count() || tokens_[i].kind == T::SEMICOLON || tokens_[i].kind == T::NEWLINE;
   }
 
