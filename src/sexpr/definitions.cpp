@@ -36,7 +36,8 @@ std::optional<std::string> export_item(Projector& p, const SyntaxElement& e) {
     const SyntaxNode& item = e.as_node();
     switch (item.kind()) {
       case K::NONSTANDARD_IDENTIFIER: return p.nonstandard_identifier(item);
-      case K::INTERPOLATION: return p.node(item);
+      case K::INTERPOLATION:
+      case K::ERROR: return p.node(item);
       case K::NAME: return p.name_atom(item);
       case K::MACRO_NAME: {
         std::string name = p.macro_name(item);

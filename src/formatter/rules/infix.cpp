@@ -1,5 +1,6 @@
 #include <span>
 
+#include "formatter/core/flat_text.hpp"
 #include "formatter/rules/hugging.hpp"
 #include "formatter/rules/junction.hpp"
 #include "formatter/rules/operator_rules.hpp"
@@ -79,6 +80,27 @@ void remember_failed_chain(FormatContext& context, std::span<const SyntaxNode> p
     below_ends_delimited = ends_delimited;
     context.remember_layout(node, ends_delimited ? format_infix(context, node) : format_verbatim(context, node));
   }
+}
+
+// A `do` call, with any postfix forms after its `end`: `f(x) do y ... end[1]`.
+bool is_do_call(const SyntaxNode& operand) {
+  SyntaxNode node = operand;
+  while (node) {
+    switch (node.kind()) {
+      case SyntaxKind::DO_EXPR: return true;
+      case SyntaxKind::INDEX_EXPR:
+      case SyntaxKind::CALL_EXPR:
+      case SyntaxKind::CURLY_EXPR:
+      case SyntaxKind::POSTFIX_EXPR:
+      case SyntaxKind::DOT_CALL_EXPR: node = node.first_child(); break;
+      case SyntaxKind::BINARY_EXPR:
+        if (syntax::operator_kind_after_first_operand(node) != SyntaxKind::DOT) return false;
+        node = node.first_child();
+        break;
+      default: return false;
+    }
+  }
+  return false;
 }
 
 syntax::SyntaxToken edge_token(const SyntaxElement& element, bool last) {
@@ -225,6 +247,14 @@ Doc format_infix(FormatContext& context, const SyntaxNode& node) {
     push_front_doc(parts, first);
     return arena.concat(parts);
   }
+  // A `do` block takes lines of its own; the operators after its `end` stay
+  // there when they fit:
+  //   @test f(x) do y        not   @test f(x) do y
+  //       y                            y
+  //   end[1] == 1                  end[1] ==
+  //                                    1
+  if (is_do_call(items.front().as_node()) && !flat_text(arena, first))
+    return arena.concat({first, arena.group(arena.indent(arena.concat(parts)))});
   return arena.group(arena.concat({first, arena.indent(arena.concat(parts))}));
 }
 

@@ -133,11 +133,18 @@ ImportClauses parse_import_clauses(const SyntaxNode& statement) {
   auto current_list = [&clauses]() -> std::vector<ImportPathEntry>& {
     return clauses.items ? *clauses.items : clauses.paths;
   };
+  auto mark_interpolated = [&] {
+    if (!current_list().empty()) current_list().back().interpolated = true;
+  };
   for (const SyntaxElement& child : statement.children_with_tokens()) {
     switch (child.kind()) {
       case SyntaxKind::COLON: clauses.items.emplace(); break;
-      case SyntaxKind::DOLLAR:
-        if (!current_list().empty()) current_list().back().interpolated = true;
+      case SyntaxKind::DOLLAR: mark_interpolated(); break;
+      // What follows the last item (`import A $`), kept in an ERROR: a `$`
+      // there still leaves the entry before it unknown.
+      case SyntaxKind::ERROR:
+        for (const SyntaxElement& junk : child.as_node().children_with_tokens())
+          if (junk.kind() == SyntaxKind::DOLLAR) mark_interpolated();
         break;
       case SyntaxKind::IMPORT_PATH:
       case SyntaxKind::IMPORT_ALIAS: current_list().push_back(entry_of(child.as_node())); break;

@@ -68,10 +68,9 @@ class ExpressionLoop {
         }
         next = look_after_operand();
       }
-      if (next.exists && next.kind == T::DO_KW) {
-        do_step(p_, lhs_);
-        next = look_after_operand();
-      }
+      // Postfix forms and a further `do` apply to the whole `do` call:
+      // `f(x) do y ... end[1]` indexes the call, not what follows it.
+      if (next.exists && next.kind == T::DO_KW && do_step(p_, lhs_)) continue;
       if (!context_.no_juxtaposition && min_bp_ <= JUXTAPOSITION.left && next.adjacent &&
           !stops_juxtaposition(next.kind) && juxtaposition_step(p_, lhs_, context_))
         continue;

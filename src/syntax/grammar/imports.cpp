@@ -7,9 +7,10 @@
 //   export a, @m      EXPORT_STMT[export, ws, a, ",", ws, MACRO_NAME[@, m]]
 //
 // Path components are bare tokens, and the trivia before a path item lies in
-// the statement, outside the path. The parsers are permissive: whatever
-// follows the last item up to the end of the statement stays in the
-// statement as bare tokens, without an error.
+// the statement, outside the path. Whatever follows the last item up to the
+// end of the statement stays in the statement, in an ERROR that is reported:
+//
+//   using A B         USING_STMT[using, ws, IMPORT_PATH[A], ws, ERROR[B]]    "trailing tokens after statement"
 
 #include "common/invariant.hpp"
 #include "syntax/grammar/grammar.hpp"
@@ -312,7 +313,7 @@ Pos parse_import_path(Parser& p, Pos position, EventList& events, uint8_t alias_
 // among them is read whole, so that one left open is reported: as bare
 // tokens, `using "a` would parse cleanly and every formatting pass would add
 // a line break inside the open string.
-Pos absorb_to_statement_end(Parser& p, EventList& events, Pos i) {
+Pos push_to_statement_end(Parser& p, EventList& events, Pos i) {
   while (!at_statement_end(p, i)) {
     T token = p.kind_at(i);
     if (token == T::STRING_PREFIX || token == T::STRING_DELIM_OPEN || token == T::CMD_DELIM_OPEN) {
@@ -322,6 +323,20 @@ Pos absorb_to_statement_end(Parser& p, EventList& events, Pos i) {
     }
   }
   return i;
+}
+
+// What follows the statement's last item up to its end: the whitespace
+// before a comment or line break stays in the statement, anything else is
+// kept in an ERROR and reported, as after any statement (`using A B`).
+Pos absorb_to_statement_end(Parser& p, EventList& events, Pos i) {
+  Pos junk = skip_inline_trivia(p, i);
+  push_token_range(events, i, junk);
+  if (at_statement_end(p, junk)) return junk;
+  p.error_at_token(ParseErrorKind::TrailingTokens, junk);
+  start_node(events, K::ERROR);
+  Pos end = push_to_statement_end(p, events, junk);
+  finish_node(events);
+  return end;
 }
 
 }  // namespace
@@ -401,8 +416,14 @@ Fragment parse_export_statement(Parser& p, Pos keyword, SyntaxKind kind) {
       item = !is_trivia(token);
       push_token(events, i++);
     }
-    // `public a b` ends after `a`: only a comma continues the list.
-    if (is_public && item && !p.is(p.next_non_whitespace(i), T::COMMA)) break;
+    if (!item) continue;
+    // `public a b` ends after `a`: only a comma continues the list. An
+    // `export` list is comma-separated too, and what follows it is reported.
+    if (is_public && !p.is(p.next_non_whitespace(i), T::COMMA)) break;
+    if (!is_public && !p.is(skip_inline_trivia(p, i), T::COMMA)) {
+      i = absorb_to_statement_end(p, events, i);
+      break;
+    }
   }
   statement.end = i;
   finish_node(events);

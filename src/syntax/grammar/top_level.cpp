@@ -4,6 +4,7 @@
 //   x = 1; y = 2     ROOT[TOPLEVEL_SEMICOLON[stmt, ;, ws, stmt]]
 //   )                ROOT[ERROR[], ERROR[)]]         "stray closing delimiter"
 //   x = 1 )          ROOT[stmt, ws, ERROR[)]]        "trailing tokens after statement"
+//   x y; z           ROOT[TOPLEVEL_SEMICOLON[NAME, ws, ERROR[NAME], ;, ws, NAME]]   the same, over `y`
 
 #include "syntax/grammar/top_level.hpp"
 
@@ -40,18 +41,32 @@ class TopLevel {
     bool semicolon_line = has_semicolon_before_newline(i);
     bool saw_semicolon = false, has_statement = false, doc_like = false, doc_blocked = false;
     size_t first_end = 0;
+    // What the stretch since the line's start or its last `;` holds: a
+    // stretch takes one statement, or a docstring and what it documents.
+    uint32_t stretch_statements = 0;
+    bool stretch_doc = false, stretch_junk = false, junk_open = false, line_junk = false;
+    Pos junk_goes_on_at = 0;  // the token after the trivia run last looked across
     while (i < count && tokens_[i].kind != T::NEWLINE) {
       T kind = tokens_[i].kind;
       if (kind == T::SEMICOLON) {
+        close_junk(line, junk_open);
         push_token(line, i++);
         saw_semicolon = true;
+        stretch_statements = 0;
+        stretch_doc = stretch_junk = false;
         continue;
       }
       if (is_trivia_in_line(kind)) {
+        // The trivia after the stretch's last junk stays out of its ERROR.
+        if (junk_open && i >= junk_goes_on_at) {
+          junk_goes_on_at = after_trivia_in_line(i);
+          if (ends_stretch_at(junk_goes_on_at)) close_junk(line, junk_open);
+        }
         push_token(line, i++);
         continue;
       }
-      if (has_statement && !semicolon_line && (doc_blocked || !doc_like)) {
+      bool documented_next = doc_like && !doc_blocked && stretch_statements == 1;
+      if (has_statement && !semicolon_line && !documented_next) {
         push_token(line, i++);
         continue;
       }
@@ -60,10 +75,18 @@ class TopLevel {
       context.statement_position = true;
       OptFragment statement = parse_statement(in_, i, 0, context);
       if (statement) {
-        if (!has_statement) doc_like = is_plain_string_fragment(in_, *statement);
         i = statement->end;
+        if (stretch_statements > 1 || (stretch_statements == 1 && !stretch_doc)) {
+          add_junk_statement(line, std::move(*statement), junk_open, stretch_junk);
+          line_junk = stretch_junk = true;
+          continue;
+        }
+        bool plain_string = is_plain_string_fragment(in_, *statement);
+        if (!has_statement) doc_like = plain_string;
+        if (stretch_statements == 0) stretch_doc = plain_string;
+        ++stretch_statements;
         append_fragment(line, std::move(*statement));
-        if (!has_statement) first_end = line.size();
+        if (!has_statement || documented_next) first_end = line.size();
         has_statement = true;
         continue;
       }
@@ -95,6 +118,7 @@ class TopLevel {
                               tokens_[i].end, raw_error_kind(ParseErrorKind::UnexpectedBlockKeyword)});
         ++i;
         has_statement = true;
+        ++stretch_statements;
         first_end = line.size();
         continue;
       }
@@ -102,9 +126,35 @@ class TopLevel {
       report_stray_token(p, i);
       push_token(line, i++);
     }
-    end_line(std::move(line), saw_semicolon, has_statement, doc_like, first_end);
+    close_junk(line, junk_open);
+    end_line(std::move(line), saw_semicolon, line_junk, has_statement, first_end);
     strays_.clear();
     return i;
+  }
+
+  // A statement where its stretch of the line takes no more, as in `x y; z`
+  // or `a = 1 2; b`: kept whole in an ERROR that runs to the stretch's last
+  // such statement, and reported once a stretch.
+  void add_junk_statement(EventList& line, Fragment&& statement, bool& junk_open, bool stretch_reported) {
+    if (!stretch_reported) {
+      const LexToken& token = tokens_[statement.start];
+      in_.errors.push_back({std::string(message_of(ParseErrorKind::TrailingTokens)), token.start, token.end,
+                            raw_error_kind(ParseErrorKind::TrailingTokens)});
+    }
+    if (!junk_open) start_node(line, K::ERROR);
+    junk_open = true;
+    append_fragment(line, std::move(statement));
+  }
+  static void close_junk(EventList& line, bool& junk_open) {
+    if (junk_open) finish_node(line);
+    junk_open = false;
+  }
+  Pos after_trivia_in_line(Pos i) const {
+    while (i < in_.count() && is_trivia_in_line(tokens_[i].kind)) ++i;
+    return i;
+  }
+  bool ends_stretch_at(Pos i) const {
+    return i >= in_.count() || tokens_[i].kind == T::SEMICOLON || tokens_[i].kind == T::NEWLINE;
   }
 
   // Puts a line's events after the root's: a large line keeps its buffer as
@@ -139,33 +189,22 @@ class TopLevel {
     for (Pos stray : strays_) report_stray_token(p, stray);
   }
 
-  void end_line(EventList&& line, bool saw_semicolon, bool has_statement, bool doc_like, size_t first_end) {
-    if (saw_semicolon) {
+  // A line whose junk statements are in ERRORs already (`f(a; b) c`) has
+  // only its strays left to report, as has a line with a `;`.
+  void end_line(EventList&& line, bool saw_semicolon, bool junk_kept, bool has_statement, size_t first_end) {
+    if (saw_semicolon || junk_kept) {
       report_strays();
-      start_node(root_, K::TOPLEVEL_SEMICOLON);
+      if (saw_semicolon) start_node(root_, K::TOPLEVEL_SEMICOLON);
       emit(std::move(line));
-      finish_node(root_);
+      if (saw_semicolon) finish_node(root_);
       return;
     }
     if (!has_statement) {
       emit(std::move(line));
       return;
     }
-    // What follows the line's first statement.
+    // What follows the line's first statement (or the one its docstring documents).
     size_t rest = first_end;
-    if (doc_like) {
-      for (size_t e = rest; e < line.size(); ++e) {
-        const Event& event = line[e];
-        if (event.tag == Event::Finish || (event.tag == Event::Token && is_trivia(tokens_[event.token].kind)))
-          continue;
-        if (event.begins_node()) {
-          report_strays();
-          emit(std::move(line));
-          return;
-        }
-        break;
-      }
-    }
     bool significant = false;
     for (size_t e = rest; e < line.size() && !significant; ++e) {
       const Event& event = line[e];

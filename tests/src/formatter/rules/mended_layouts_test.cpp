@@ -17,6 +17,8 @@ struct Mended {
   // The output respells a float, which only the safe mode's comparison
   // (by value) sees through.
   bool respelled = false;
+  // The source holds a syntax error, which the safe mode refuses.
+  bool erroneous = false;
 };
 
 // clang-format off
@@ -31,7 +33,7 @@ const Mended MENDED[] = {
     {"x = (1. ...)\n",       "x = (1.0...)\n", true},
     {"x :: :T\n",            "x:::T\n"},
     // Names that stood apart are not glued together.
-    {"export a b\n",         "export a b\n"},
+    {"export a b\n",         "export a b\n", false, true},
     {"export a, b\n",        "export a, b\n"},
     // An exponent marker without digits is not a number.
     {"x = 1e+\n",            "x = 1e+\n"},
@@ -57,7 +59,7 @@ TEST(MendedLayouts, ReadBackAsTheSameProgram) {
     if (!c.respelled) {
       EXPECT_EQ(projection(*formatted), projection(c.source)) << c.source;
     }
-    EXPECT_TRUE(format_source_safe(c.source, options)) << c.source;
+    EXPECT_EQ(bool(format_source_safe(c.source, options)), !c.erroneous) << c.source;
   }
 }
 
