@@ -1,7 +1,7 @@
 #include "ide/hover/declared_binding.hpp"
 
 #include "common/invariant.hpp"
-#include "ide/hover/documentation.hpp"
+#include "ide/declaration/declaration.hpp"
 #include "ide/workspace_methods.hpp"
 #include "semantic/module_path.hpp"
 #include "semantic/summarize.hpp"
