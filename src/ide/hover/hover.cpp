@@ -203,7 +203,7 @@ std::optional<HoverText> docstring_code_hover(const HoverSource& document, uint3
   if (!docstring) return std::nullopt;
   std::optional<DocstringCode> code = docstring_code_at(*docstring);
   if (!code) return std::nullopt;
-  HoverSource in_code{code->model, code->text, document.library, document.context, &code->parse.root, true};
+  HoverSource in_code{code->model, code->text, document.library, document.context, code->parse.root, true};
   std::optional<HoverText> hover = hover_markdown(in_code, code->block.offset);
   if (!hover) {
     // A name the code does not bind is resolved in the file, where the

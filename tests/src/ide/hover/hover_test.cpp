@@ -88,7 +88,7 @@ void check_hover_case(const HoverCase& c) {
   std::optional<db::FileModuleContext> context = c.in_package ? proj_context() : std::nullopt;
   text::LineIndex index(doc.text);
   std::optional<HoverAnswer> hover =
-      hover_at({model, doc.text, hover_library(), context}, doc.offset, index, text::PositionEncoding::Utf8);
+      hover_at({model, doc.text, hover_library(), context, parse.root}, doc.offset, index, text::PositionEncoding::Utf8);
   if (!c.markdown) {
     EXPECT_FALSE(hover) << c.document << "\n" << hover->markdown;
     return;
@@ -107,9 +107,15 @@ TEST(Hover, BindingsOfTheFile) {
       {"function f(a)\n  b = a\n  b|\nend\n", false, "```julia\nb\n```\n\n*local*", "b"},
       {"function f(a)\n  b = a\n  |b\nend\n", false, "```julia\nb\n```\n\n*local*", "b"},
       {"function f(a|)\n  a\nend\n", false, "```julia\na\n```\n\n*parameter*", "a"},
-      {"\"Doubles.\"\ntwice(x) = 2x\ntwi|ce(1)\n", false, "```julia\ntwice(x) = 2x\n```\n\n*function*\n\n---\n\nDoubles.",
-       "twice"},
-      {"\"Doubles.\"\ntw|ice(x) = 2x\n", false, "```julia\ntwice(x) = 2x\n```\n\n*function*\n\n---\n\nDoubles.", "twice"},
+      // A function or type at module level reads as its summary declares it,
+      // a type with its constructors.
+      {"\"Doubles.\"\ntwice(x) = 2x\ntwi|ce(1)\n", false, "```julia\ntwice(x)\n```\n\n---\n\nDoubles.", "twice"},
+      {"\"Doubles.\"\ntw|ice(x) = 2x\n", false, "```julia\ntwice(x)\n```\n\n---\n\nDoubles.", "twice"},
+      {"\"A point.\"\nstruct Point\n    x::Int\nend\nPoint() = Point(0)\np = Poi|nt()\n", false,
+       "```julia\nstruct Point\n```\n\n---\n\nA point.\n\n---\n\n```julia\nPoint()\n```", "Point"},
+      // A local function shows its source line and kind.
+      {"function outer()\n    inner(y) = y\n    inn|er(1)\nend\n", false, "```julia\ninner(y) = y\n```\n\n*function*",
+       "inner"},
       {"x = 1\n  |  \n", false, nullptr},
       // A parameter that `@nospecialize` wraps, and a local that the
       // parenthesised block of a condition assigns.
@@ -225,7 +231,7 @@ TEST(Hover, CodeInsideDocstrings) {
       // A name the code does not define: resolved where the documented
       // function starts, so its own name shows its hover in the file.
       {"\"\"\"\n    area(r)\n\n```jldoctest\njulia> are|a(2)\n```\n\"\"\"\narea(r) = pi * r^2\n", false,
-       "```julia\narea(r) = pi * r^2\n```\n\n*function*\n\n---\n\narea(r)\n\n```jldoctest\njulia> area(2)\n```",
+       "```julia\narea(r)\n```\n\n---\n\narea(r)\n\n```jldoctest\njulia> area(2)\n```",
        "area"},
       // A doctest's prompt is not code: the input binds its name.
       {"\"\"\"\n```jldoctest\njulia> y = 1\n1\n\njulia> y|\n```\n\"\"\"\nf(x) = x\n", false,
@@ -251,7 +257,7 @@ TEST(Hover, RangeInUtf16Positions) {
   text::LineIndex index(doc.text);
   std::optional<db::FileModuleContext> none;
   std::optional<HoverAnswer> hover =
-      hover_at({model, doc.text, hover_library(), none}, doc.offset, index, text::PositionEncoding::Utf16);
+      hover_at({model, doc.text, hover_library(), none, parse.root}, doc.offset, index, text::PositionEncoding::Utf16);
   ASSERT_TRUE(hover);
   EXPECT_EQ(hover->range, (protocol::LspRange{{1, 9}, {1, 10}}));
 }
