@@ -35,9 +35,17 @@ inline double analysis_edit_p50(const std::string& script, size_t edits, std::sh
   Channel<LibraryUpdate> library = make_channel<LibraryUpdate>();
   Channel<SyncMessage> sync = make_channel<SyncMessage>();
   TaskPool pool = spawn_task_pool("bench-read", processor_count());
-  AnalysisInputs inputs{outbound.sender, done.sender, done.receiver, pool.sender(), updates.receiver,
-                        reads.receiver, library.receiver, sync.receiver, text::PositionEncoding::Utf16, true,
-                        nullptr, std::move(step), std::nullopt, {}};
+  AnalysisInputs inputs{.ends = {.outbound = outbound.sender,
+                                 .done = done.sender,
+                                 .read_pool = pool.sender(),
+                                 .encoding = text::PositionEncoding::Utf16,
+                                 .push_diagnostics = true,
+                                 .lint_step = std::move(step)},
+                        .done = done.receiver,
+                        .updates = updates.receiver,
+                        .reads = reads.receiver,
+                        .library = library.receiver,
+                        .sync = sync.receiver};
   Thread analysis("bench-analysis", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
   ConfigState config;
   OpenDocuments documents;

@@ -37,6 +37,7 @@
 #include "ide/completion/completion.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/signature_help/signature_help.hpp"
+#include "protocol/resolve_data.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "server/jobs/completion_json.hpp"
 #include "server/jobs/completion_resolve.hpp"
@@ -142,7 +143,7 @@ inline void completion_figures(const std::filesystem::path& corpus) {
   nlohmann::json member_json = nlohmann::json::parse(server::completion_items_text(members));
   for (nlohmann::json& item : member_json) {
     auto start = std::chrono::steady_clock::now();
-    server::resolve_completion_item(item, snapshot);
+    server::resolve_completion_item(item, protocol::read_item_resolve_data(item), snapshot);
     resolves.push_back(completion_ms_since(start) * 1000);
     sink += item.size();
   }

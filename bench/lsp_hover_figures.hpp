@@ -25,6 +25,7 @@
 #include "db/database.hpp"
 #include "db/library_lookups.hpp"
 #include "db/library_updates.hpp"
+#include "db/parse_queries.hpp"
 #include "db/semantic_queries.hpp"
 #include "ide/hover/hover.hpp"
 #include "ide/library_lookup.hpp"
@@ -66,6 +67,7 @@ inline double hover_beyond_model(const std::filesystem::path& corpus, const std:
   db::SourceFile source = database->set_file_text(file, std::make_shared<const std::string>(text));
   db::DbSnapshot snapshot = database->clone("bench");
   std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(snapshot, source);
+  std::shared_ptr<const db::ParsedDocument> parsed = db::parsed_document(snapshot, source);
   std::optional<db::FileModuleContext> context = db::file_module_context(snapshot, file);
   ide::DatabaseLibraryLookup library(snapshot);
   text::LineIndex index(text);
@@ -74,7 +76,7 @@ inline double hover_beyond_model(const std::filesystem::path& corpus, const std:
   for (uint32_t offset : offsets) {
     auto start = std::chrono::steady_clock::now();
     std::optional<ide::HoverAnswer> hover =
-        ide::hover_at({*model, text, library, context}, offset, index, text::PositionEncoding::Utf16);
+        ide::hover_at({*model, text, library, context, parsed->root()}, offset, index, text::PositionEncoding::Utf16);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (hover) ++answered;
   }

@@ -2,8 +2,11 @@
 // The semantic facts of one source file, from its parse: the semantic model,
 // the control flow, and three name sets read off the model. Each counts as
 // unchanged for its readers when a re-run gives an equal value (the model
-// compared table by table), so an edit that leaves the model as it was, in a
-// comment say, stops there.
+// compared table by table, offsets included), so an edit that leaves the
+// model as it was stops there: one that keeps the text's length where it
+// changes, such as a letter replaced inside a comment. An edit that grows
+// or shrinks the text moves the offsets after it, and the model's readers
+// run again.
 
 #include <memory>
 

@@ -45,11 +45,6 @@ bool rename_misses_uses(semantic::BindingKind kind) {
   return kind == semantic::BindingKind::Field || kind == semantic::BindingKind::Keyword;
 }
 
-bool cursor_on_unrenamable_binding(const semantic::SemanticModel& model, uint32_t offset) {
-  std::optional<NameUnderCursor> name = name_under_cursor(model, offset);
-  return name && name->binding && rename_misses_uses(model.bindings.at(*name->binding).kind);
-}
-
 std::optional<semantic::BindingId> binding_to_rename(const semantic::SemanticModel& model, uint32_t offset) {
   std::optional<NameUnderCursor> name = name_under_cursor(model, offset);
   if (!name || !name->binding || rename_misses_uses(model.bindings.at(*name->binding).kind)) return std::nullopt;

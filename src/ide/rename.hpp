@@ -43,8 +43,6 @@ std::optional<NameUnderCursor> name_under_cursor(const semantic::SemanticModel& 
 
 // Whether renaming a binding of the kind would miss some of its uses.
 bool rename_misses_uses(semantic::BindingKind kind);
-// Whether the cursor stands on a binding (or a use of one) of such a kind.
-bool cursor_on_unrenamable_binding(const semantic::SemanticModel& model, uint32_t offset);
 
 // The renamable binding under the cursor, or none.
 std::optional<semantic::BindingId> binding_to_rename(const semantic::SemanticModel& model, uint32_t offset);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "ide/hover/documentation.hpp"
+#include "ide/declaration/declaration.hpp"
 #include "semantic/import_origin.hpp"
 #include "semantic/summary_lookups.hpp"
 

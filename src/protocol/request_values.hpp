@@ -16,6 +16,15 @@ namespace quelm::protocol {
 // (defined in request_params.hpp).
 struct ItemData;
 
+// The "data" of a completion item the server wants resolved: the module
+// that provides a library name, package first (["Base", "Iterators"]), and
+// the name as offered (read by resolve_data.hpp).
+struct ResolveData {
+  std::vector<std::string> module_path;
+  std::string name;
+  friend bool operator==(const ResolveData&, const ResolveData&) = default;
+};
+
 struct DocumentParams {
   std::string uri;
 };

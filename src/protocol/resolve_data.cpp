@@ -28,4 +28,11 @@ std::optional<ResolveData> read_resolve_data(const json& data) {
   return resolve_data_of(*module_path, *name);
 }
 
+std::optional<ResolveData> read_item_resolve_data(const json& item) {
+  if (!item.is_object()) return std::nullopt;
+  auto data = item.find("data");
+  if (data == item.end()) return std::nullopt;
+  return read_resolve_data(*data);
+}
+
 }  // namespace quelm::protocol

@@ -10,14 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/request_values.hpp"
+
 namespace quelm::protocol {
 
-struct ResolveData {
-  std::vector<std::string> module_path;
-  std::string name;
-  friend bool operator==(const ResolveData&, const ResolveData&) = default;
-};
-
 std::optional<ResolveData> read_resolve_data(const nlohmann::json& data);
+
+// The "data" member of a completion item, read as above; none without one.
+std::optional<ResolveData> read_item_resolve_data(const nlohmann::json& item);
 
 }  // namespace quelm::protocol

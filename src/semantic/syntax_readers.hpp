@@ -177,12 +177,6 @@ std::vector<ImportedItem> imported_items(const ImportClauses& clauses, bool is_i
 // `a; b` (a TOPLEVEL_SEMICOLON node) in place of that node.
 std::vector<SyntaxElement> statements_of(const SyntaxNode& body);
 
-// The statements of a body as the control flow sees them: the same, except
-// that a top-level line `a; b` is left out whole. The second form appends
-// them to `statements`.
-std::vector<SyntaxElement> statement_elements(const SyntaxNode& body);
-void append_statement_elements(const SyntaxNode& body, std::vector<SyntaxElement>& statements);
-
 // The identifier a CONST_STMT assigns, found by following first child nodes
 // down to a NAME: `x` of `const x::Int = 1`.
 std::optional<SyntaxToken> const_assigned_name(const SyntaxNode& const_statement);

@@ -4,6 +4,7 @@
 
 #include "protocol/diagnostic_report.hpp"
 #include "protocol/request_params.hpp"
+#include "protocol/resolve_data.hpp"
 #include "server/request_handlers.hpp"
 #include "server/request_support.hpp"
 
@@ -13,7 +14,9 @@ void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Compl
   auto item = decoded_or_reply(state, request, protocol::decode_completion_resolve_params(request.params),
                                "invalid completionItem/resolve params");
   if (!item) return;
-  submit_read_job(state, jobs::CompletionResolve{register_workspace_request(state, request), std::move(*item)});
+  std::optional<protocol::ResolveData> data = protocol::read_item_resolve_data(**item);
+  submit_read_job(state,
+                  jobs::CompletionResolve{register_workspace_request(state, request), std::move(*item), std::move(data)});
 }
 
 // A document not open as Julia gets the empty report, without an id.

@@ -76,9 +76,18 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
   TaskPool read_pool = spawn_task_pool("quelm-lsp-read", processor_count());
   Channel<DiagnosticsDone> done = make_channel<DiagnosticsDone>();
   Thread analysis = start_analysis_thread(AnalysisInputs{
-      outbound.sender, std::move(done.sender), std::move(done.receiver), read_pool.sender(),
-      std::move(update.receiver), std::move(read.receiver), std::move(library.receiver), std::move(sync.receiver),
-      setup.encoding, !setup.pull_diagnostics, nullptr, nullptr, std::nullopt, setup.roots, reindex.sender});
+      .ends = {.outbound = outbound.sender,
+               .done = std::move(done.sender),
+               .read_pool = read_pool.sender(),
+               .encoding = setup.encoding,
+               .push_diagnostics = !setup.pull_diagnostics,
+               .reindex = reindex.sender},
+      .done = std::move(done.receiver),
+      .updates = std::move(update.receiver),
+      .reads = std::move(read.receiver),
+      .library = std::move(library.receiver),
+      .sync = std::move(sync.receiver),
+      .roots = setup.roots});
 
   auto state = std::make_unique<LspState>();
   state->client = connection.outgoing;

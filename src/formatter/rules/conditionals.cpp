@@ -59,7 +59,7 @@ std::optional<Doc> format_clause(FormatContext& context, const SyntaxNode& claus
   DocList docs{DocArena::HARD_LINE, arena.text(keyword)};
   if (parts.head) {
     docs.push_back(arena.text(" "));
-    docs.push_back(format_loop_header(context, parts.head));
+    docs.push_back(format_clause_head(context, parts.head));
   }
   push_body(arena, body, docs);
   return arena.concat(docs);
@@ -103,7 +103,7 @@ Doc format_claused(FormatContext& context, const SyntaxNode& node, const Claused
   DocArena& arena = context.arena;
   bool one_line = !shape.is_try && body.shape == ConstructBody::Shape::Blank && clauses.empty();
   DocList docs{arena.text(shape.keyword)};
-  if (parts.head) docs.push_back(format_loop_header(context, parts.head));
+  if (parts.head) docs.push_back(format_clause_head(context, parts.head));
   push_body(arena, body, docs);
   append_docs(docs, clauses);
   if (one_line) {

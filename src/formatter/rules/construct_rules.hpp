@@ -42,9 +42,10 @@ Doc format_paren_block(FormatContext& context, const syntax::SyntaxNode& node);
 
 // WHILE_EXPR, FOR_EXPR: `while x < 1` or `for i in xs`, the body, `end`.
 Doc format_loop(FormatContext& context, const syntax::SyntaxNode& node);
-// A loop's or clause's head; a condition or for binding one level deeper,
-// so that its broken lines stand below the body's.
-Doc format_loop_header(FormatContext& context, const syntax::SyntaxNode& node);
+// The head of a loop or of a clause (`if`, `elseif`, `catch`); a condition
+// or for binding one level deeper, so that its broken lines stand below the
+// body's.
+Doc format_clause_head(FormatContext& context, const syntax::SyntaxNode& node);
 
 // IF_EXPR: `if c`, the body, its clauses, `end`.
 Doc format_if(FormatContext& context, const syntax::SyntaxNode& node);

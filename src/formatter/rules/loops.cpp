@@ -11,7 +11,7 @@ namespace quelm::format {
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
-Doc format_loop_header(FormatContext& context, const SyntaxNode& node) {
+Doc format_clause_head(FormatContext& context, const SyntaxNode& node) {
   // A header cut short keeps the spaces before `end` (`for i in 1:n, end`).
   Doc header = without_trailing_trivia(context.arena, node, format_node(context, node));
   SyntaxKind kind = node.kind();
@@ -26,7 +26,7 @@ Doc format_loop(FormatContext& context, const SyntaxNode& node) {
   if (!known || !parts.complete(true)) return format_verbatim(context, node);
   DocArena& arena = context.arena;
   DocList docs{arena.text(node.kind() == SyntaxKind::FOR_EXPR ? "for" : "while"), arena.text(" "),
-               format_loop_header(context, parts.head)};
+               format_clause_head(context, parts.head)};
   if (!push_block_and_end(context, docs, parts.body)) return format_verbatim(context, node);
   return arena.concat(docs);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/edits.hpp"
+#include "protocol/request_values.hpp"
 
 namespace quelm::ide {
 
@@ -26,13 +27,8 @@ enum class CompletionKind : uint8_t {
   TypeParameter = 25,
 };
 
-// The module that provides a library name, package first
-// (["Base", "Iterators"]), and the name as offered.
-struct ResolveData {
-  std::vector<std::string> module_path;
-  std::string name;
-  friend bool operator==(const ResolveData&, const ResolveData&) = default;
-};
+// The module that provides a library name, package first, and the name.
+using ResolveData = protocol::ResolveData;
 
 struct CompletionItem {
   std::string label;

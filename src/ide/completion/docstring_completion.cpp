@@ -9,7 +9,7 @@
 #include "ide/completion/completion.hpp"
 #include "ide/completion/completion_prefix.hpp"
 #include "ide/hover/docstring_code.hpp"
-#include "ide/hover/documentation.hpp"
+#include "ide/doc_ref_target.hpp"
 #include "semantic/documentation_index.hpp"
 
 namespace quelm::ide {

@@ -6,7 +6,7 @@
 #include "db/docstring_queries.hpp"
 #include "ide/definition/definition.hpp"
 #include "ide/hover/docstring_code.hpp"
-#include "ide/hover/documentation.hpp"
+#include "ide/doc_ref_target.hpp"
 #include "semantic/documentation_index.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "db/library_lookups.hpp"
-#include "ide/hover/documentation.hpp"
+#include "ide/declaration/declaration.hpp"
 
 namespace quelm::ide {
 

@@ -1,7 +1,7 @@
 #include "ide/hover/declared_binding.hpp"
 
 #include "common/invariant.hpp"
-#include "ide/hover/documentation.hpp"
+#include "ide/declaration/declaration.hpp"
 #include "ide/workspace_methods.hpp"
 #include "semantic/module_path.hpp"
 #include "semantic/summarize.hpp"
@@ -32,8 +32,7 @@ std::optional<std::string> package_declaration(const HoverSource& source, semant
 
 // The file's own summary, at the module the binding's scope lies in.
 std::optional<std::string> file_declaration(const HoverSource& source, const semantic::Binding& binding) {
-  if (!source.root) return std::nullopt;
-  semantic::ModuleSummary summary = semantic::summarize_file(*source.root);
+  semantic::ModuleSummary summary = semantic::summarize_file(source.root);
   std::vector<std::string> path = name_texts(semantic::scope_module_path(source.model, binding.scope));
   const semantic::ModuleSummary* module = semantic::find_module_summary(summary, path);
   if (!module) return std::nullopt;

@@ -10,7 +10,8 @@
 #include "ide/dotted_receiver.hpp"
 #include "ide/hover/declared_binding.hpp"
 #include "ide/hover/docstring_code.hpp"
-#include "ide/hover/documentation.hpp"
+#include "ide/declaration/declaration.hpp"
+#include "ide/hover/binding_hover.hpp"
 #include "ide/using_modules.hpp"
 #include "ide/workspace_methods.hpp"
 #include "semantic/import_origin.hpp"
@@ -202,7 +203,7 @@ std::optional<HoverText> docstring_code_hover(const HoverSource& document, uint3
   if (!docstring) return std::nullopt;
   std::optional<DocstringCode> code = docstring_code_at(*docstring);
   if (!code) return std::nullopt;
-  HoverSource in_code{code->model, code->text, document.library, document.context, &code->parse.root, true};
+  HoverSource in_code{code->model, code->text, document.library, document.context, code->parse.root, true};
   std::optional<HoverText> hover = hover_markdown(in_code, code->block.offset);
   if (!hover) {
     // A name the code does not bind is resolved in the file, where the

@@ -42,15 +42,15 @@ struct HoverAnswer {
 
 // The inputs every hover step shares: the model, the text it was built
 // from, the library and the file's place in a workspace package (absent for
-// a file no workspace package owns); the tree the model was built from, when
-// the caller has it, renders the file's own types and functions where no
-// package summary holds them.
+// a file no workspace package owns); the tree the model was built from
+// renders the file's own types and functions where no package summary
+// holds them.
 struct HoverSource {
   const semantic::SemanticModel& model;
   std::string_view text;
   const semantic::LibraryLookup& library;
   const std::optional<db::FileModuleContext>& context;
-  const syntax::SyntaxNode* root = nullptr;
+  const syntax::SyntaxNode& root;
   // The text is a docstring's code: what it defines is its own, not the
   // package's of the same name.
   bool docstring_code = false;

@@ -4,7 +4,7 @@
 
 #include "ide/file_resolve_context.hpp"
 #include "ide/hover/docstring_code.hpp"
-#include "ide/hover/documentation.hpp"
+#include "ide/declaration/declaration.hpp"
 #include "ide/signature_help/written_methods.hpp"
 #include "ide/using_modules.hpp"
 #include "ide/workspace_methods.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/unicode_text.hpp"
-#include "ide/hover/documentation.hpp"
+#include "ide/declaration/declaration.hpp"
 #include "ide/signature_help/signature_help.hpp"
 
 namespace quelm::ide {

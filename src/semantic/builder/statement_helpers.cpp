@@ -9,16 +9,13 @@ using syntax::SyntaxKind;
 
 namespace {
 
-enum class TopLevelLines : bool { Spliced, LeftOut };
-
 // A top-level line with a `;` is one TOPLEVEL_SEMICOLON node (`a; b`): its
-// statements stand in the list as if the root held them, or the line is left
-// out whole.
-void append_statements(const SyntaxNode& body, TopLevelLines lines, std::vector<SyntaxElement>& statements) {
+// statements stand in the list as if the root held them.
+void append_statements(const SyntaxNode& body, std::vector<SyntaxElement>& statements) {
   for (const SyntaxElement& child : body.children_with_tokens()) {
     SyntaxKind kind = child.kind();
     if (kind == SyntaxKind::TOPLEVEL_SEMICOLON) {
-      if (lines == TopLevelLines::Spliced) append_statements(child.as_node(), lines, statements);
+      append_statements(child.as_node(), statements);
     } else if (!syntax::is_trivia(kind) && kind != SyntaxKind::SEMICOLON) {
       statements.push_back(child);
     }
@@ -29,18 +26,8 @@ void append_statements(const SyntaxNode& body, TopLevelLines lines, std::vector<
 
 std::vector<SyntaxElement> statements_of(const SyntaxNode& body) {
   std::vector<SyntaxElement> statements;
-  append_statements(body, TopLevelLines::Spliced, statements);
+  append_statements(body, statements);
   return statements;
-}
-
-std::vector<SyntaxElement> statement_elements(const SyntaxNode& body) {
-  std::vector<SyntaxElement> statements;
-  append_statements(body, TopLevelLines::LeftOut, statements);
-  return statements;
-}
-
-void append_statement_elements(const SyntaxNode& body, std::vector<SyntaxElement>& statements) {
-  append_statements(body, TopLevelLines::LeftOut, statements);
 }
 
 std::optional<SyntaxToken> const_assigned_name(const SyntaxNode& const_statement) {

@@ -105,8 +105,7 @@ void run_loop(AnalysisThread& state, AnalysisInputs& inputs) {
 
 void analysis_thread_main(AnalysisInputs inputs) {
   if (inputs.select_seed) seed_select_choice(*inputs.select_seed);
-  AnalysisThread state(AnalysisEnds{inputs.outbound, inputs.done_sender, inputs.read_pool, inputs.encoding,
-                                    inputs.push_diagnostics, inputs.lint_step, inputs.reindex});
+  AnalysisThread state(inputs.ends);
   state.set_workspace_roots(std::move(inputs.roots));
   run_loop(state, inputs);
 }

@@ -56,39 +56,35 @@
 
 namespace quelm::server {
 
-struct AnalysisInputs {
-  Sender<OutboundMessage> outbound;
-  Sender<DiagnosticsDone> done_sender;
-  Receiver<DiagnosticsDone> done;
-  Sender<Task> read_pool;
-  Receiver<DocumentUpdate> updates;
-  Receiver<ReadJob> reads;
-  Receiver<LibraryUpdate> library;
-  Receiver<SyncMessage> sync;
+// What the thread's state sends and how.
+struct AnalysisEnds {
+  Sender<OutboundMessage> outbound = {};
+  Sender<DiagnosticsDone> done = {};
+  Sender<Task> read_pool = {};
   text::PositionEncoding encoding = text::PositionEncoding::Utf16;
   bool push_diagnostics = true;
-  // Test seams, unset in the program: the phase reports, the lint step of
-  // diagnostics tasks (null: through the database) and the seed of the
-  // wait's random choice.
-  std::shared_ptr<AnalysisHooks> hooks;
-  std::shared_ptr<const LintStep> lint_step;
-  std::optional<uint32_t> select_seed;
-  // The workspace roots of the handshake, whose Julia files the database
-  // keeps once an index is installed.
-  std::vector<std::filesystem::path> roots;
+  // A test seam, unset in the program: the lint step of diagnostics tasks
+  // (null: through the database).
+  std::shared_ptr<const LintStep> lint_step = nullptr;
   // To the index loader: an open document's include calls changed.
   Sender<ReindexRequest> reindex = {};
 };
 
-// What the thread's state sends and how.
-struct AnalysisEnds {
-  Sender<OutboundMessage> outbound;
-  Sender<DiagnosticsDone> done;
-  Sender<Task> read_pool;
-  text::PositionEncoding encoding = text::PositionEncoding::Utf16;
-  bool push_diagnostics = true;
-  std::shared_ptr<const LintStep> lint_step;
-  Sender<ReindexRequest> reindex = {};
+// The thread's ends, the channels it waits on, and how it starts.
+struct AnalysisInputs {
+  AnalysisEnds ends = {};
+  Receiver<DiagnosticsDone> done = {};
+  Receiver<DocumentUpdate> updates = {};
+  Receiver<ReadJob> reads = {};
+  Receiver<LibraryUpdate> library = {};
+  Receiver<SyncMessage> sync = {};
+  // Test seams, unset in the program: the phase reports and the seed of the
+  // wait's random choice.
+  std::shared_ptr<AnalysisHooks> hooks = nullptr;
+  std::optional<uint32_t> select_seed = std::nullopt;
+  // The workspace roots of the handshake, whose Julia files the database
+  // keeps once an index is installed.
+  std::vector<std::filesystem::path> roots = {};
 };
 
 // The thread's state with one operation per phase; the loop calls them, and

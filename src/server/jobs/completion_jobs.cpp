@@ -56,7 +56,7 @@ void run_job(jobs::CompletionResolve& job, const ReadContext& context) {
     job.responder.respond(nlohmann::json());
     return;
   }
-  resolve_completion_item(*job.item, context.snapshot);
+  resolve_completion_item(*job.item, job.data, context.snapshot);
   job.responder.respond(std::move(*job.item));
 }
 

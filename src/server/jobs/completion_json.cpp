@@ -128,18 +128,4 @@ std::string completion_items_text(std::span<const CompletionItem> items) {
   return out;
 }
 
-std::optional<ResolveData> resolve_data_from_json(const json& value) {
-  if (!value.is_object()) return std::nullopt;
-  auto path = value.find("module_path");
-  auto name = value.find("name");
-  if (path == value.end() || !path->is_array() || name == value.end() || !name->is_string()) return std::nullopt;
-  ResolveData data;
-  for (const json& segment : *path) {
-    if (!segment.is_string()) return std::nullopt;
-    data.module_path.push_back(segment.get<std::string>());
-  }
-  data.name = name->get<std::string>();
-  return data;
-}
-
 }  // namespace quelm::server

@@ -19,8 +19,4 @@ namespace quelm::server {
 // it keeps that order.
 std::string completion_items_text(std::span<const ide::CompletionItem> items);
 
-// None when the value is not an object with a list of texts "module_path"
-// and a text "name".
-std::optional<ide::ResolveData> resolve_data_from_json(const nlohmann::json& value);
-
 }  // namespace quelm::server

@@ -15,7 +15,7 @@
 #include "ide/definition/definition.hpp"
 #include "ide/definition/import_lines.hpp"
 #include "ide/definition/workspace_method_targets.hpp"
-#include "ide/hover/documentation.hpp"
+#include "ide/declaration/declaration.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/references.hpp"
 #include "protocol/text_edit.hpp"

@@ -34,13 +34,13 @@ std::optional<HoverAnswer> document_hover(const jobs::Hover& job, const ReadCont
     std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
     std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
     syntax::SyntaxNode root = db::parsed_root(context.snapshot, file);
-    return hover_at({*model, text, library, module, &root}, hover_offset(index, job.position, context.encoding), index,
+    return hover_at({*model, text, library, module, root}, hover_offset(index, job.position, context.encoding), index,
                     context.encoding);
   });
   if (stored) return std::move(*stored);
   StandaloneDocument document = parse_standalone(text, true);
   const std::optional<db::FileModuleContext> module = standalone_module_context(context, job.path);
-  return hover_at({*document.model, text, library, module, &document.root()},
+  return hover_at({*document.model, text, library, module, document.root()},
                   hover_offset(document.index, job.position, context.encoding), document.index, context.encoding);
 }
 

@@ -108,8 +108,9 @@ struct Completion : OnDocument {
 struct CompletionResolve {
   static constexpr RequestKind REQUEST{"completionItem/resolve", CancelledAnswer::SameItem};
   Responder responder;
-  // The item whole, as the client sent it.
+  // The item whole, as the client sent it, and its data as decoded.
   std::unique_ptr<nlohmann::json> item;
+  std::optional<protocol::ResolveData> data = std::nullopt;
 };
 struct Hover : OnDocument {
   static constexpr RequestKind REQUEST{"textDocument/hover", CancelledAnswer::Null};

@@ -7,6 +7,8 @@
 // table still holds U+1F8B2, an operator that the start test rejects
 // before it searches.
 
+// clang-format off
+
 #include "syntax/lexer/unicode_tables.hpp"
 
 namespace quelm::syntax::unicode_tables {

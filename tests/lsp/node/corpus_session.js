@@ -44,7 +44,8 @@ const uriOf = (file) => 'file://' + file.split('/').map(encodeURIComponent).join
 // With `progress` the client supports work-done progress, and `indexed`
 // settles at the end of the first progress sequence: the server has then
 // handed its workspace's library index to the analysis thread;
-// `progressEnds` gathers the message of every end. `capabilities` adds to
+// `progressEnds` gathers the message of every end, and `progressEnd(message)`
+// waits for one. `capabilities` adds to
 // the client's capabilities.
 async function serve(env, cwd, folders = [], { progress = false, capabilities = {} } = {}) {
   const child = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'], env, cwd });
@@ -62,12 +63,14 @@ async function serve(env, cwd, folders = [], { progress = false, capabilities = 
   let indexedNow;
   const indexed = new Promise((resolve) => { indexedNow = resolve; });
   const progressEnds = [];
+  let endWaiters = [];
   if (progress) {
     connection.onRequest('window/workDoneProgress/create', () => null);
     connection.onNotification('$/progress', (params) => {
       if (!params.value || params.value.kind !== 'end') return;
       progressEnds.push(params.value.message);
       indexedNow(params.value.message);
+      endWaiters = endWaiters.filter((waiter) => !waiter());
     });
   }
   connection.listen();
@@ -81,6 +84,12 @@ async function serve(env, cwd, folders = [], { progress = false, capabilities = 
     init,
     indexed,
     progressEnds,
+    // The end of a progress sequence with this message, received or to come:
+    // a wait for the event, however long a loaded machine takes.
+    progressEnd: (message) => new Promise((resolve) => {
+      const waiter = () => progressEnds.includes(message) && (resolve(message), true);
+      if (!waiter()) endWaiters.push(waiter);
+    }),
     open: (uri, text, version = 1) => connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
       { textDocument: { uri, languageId: 'julia', version, text } }),
     replace: (uri, text, version) => connection.sendNotification(protocol.DidChangeTextDocumentNotification.type,

@@ -207,8 +207,11 @@ test('a definition edited in one open file re-judges the package\'s other open f
   const before = server.publishes(b).length;
   const edited = 'f() = 1\nhelper() = 2\n';
   await server.replace(s.uriOf(path.join(root, 'src/a.jl')), edited, 2);
-  const again = await server.publish(b, (p) => server.publishes(b).indexOf(p) >= before);
-  assert.deepStrictEqual(again.diagnostics, []);
+  // A lint of b that began before the edit arrived may still publish its
+  // finding first: wait for the re-judgement itself, then b must end there.
+  await server.publish(b, (p) => server.publishes(b).indexOf(p) >= before && p.diagnostics.length === 0);
+  await server.ask('textDocument/documentSymbol', { textDocument: { uri: b } });
+  assert.deepStrictEqual(server.publishes(b).at(-1).diagnostics, []);
   fs.writeFileSync(path.join(root, 'src/a.jl'), edited);
   const lint = JSON.parse(s.runQuelm(['lint', '--output', 'json', '.'], '', box.env, root).stdout);
   assert.deepStrictEqual(lint, []);

@@ -267,8 +267,7 @@ test('through a save and its re-index, navigation on a package function keeps it
     await sleep(Math.max(0, started + 40 * (i + 1) - Date.now()));
   }
   await stream;
-  for (let waited = 0; !ends.includes('Re-indexed Pkg') && waited < 100; ++waited) await sleep(100);
-  assert.ok(ends.includes('Re-indexed Pkg'), JSON.stringify(ends));
+  await server.progressEnd('Re-indexed Pkg');
   const nulls = answers.filter((a) => a.answer === null || (Array.isArray(a.answer) && a.answer.length === 0));
   assert.deepStrictEqual(nulls, [], `of ${answers.length} answers`);
   assert.strictEqual(await server.stop(), 0);

@@ -8,7 +8,9 @@
 // a struct declared through a constant alias of a parametric type. Hover,
 // definition and signature help list every method (capped at ten shown),
 // a type reads the same in its own file, elsewhere and in completion
-// resolve, and the type hierarchy sees the wrapped types and the alias.
+// resolve, a function the module owns wins over its extension of Base's
+// function of that name in hover and completion resolve alike, and the type
+// hierarchy sees the wrapped types and the alias.
 'use strict';
 
 const test = require('node:test');
@@ -49,8 +51,9 @@ const FILES = {
     'logcdf(d::Censored, x::Integer) = logcdf(d, float(x))\ninclude("imp_use.jl")\nend\n',
   'src/imp_use.jl': 'twice(d) = 2 * logcdf(d, 1)\n',
   'src/use.jl': 'run(d::NewtonDescent, o::Options, h::Hashed) = (d, o, h)\n' +
-    'make() = Censored(Normal(0.0, 1.0), 0.0)\n',
-  'test/runtests.jl': 'using Dist\nlogcdf(Normal(0.0, 1.0), 1)\n',
+    'make() = Censored(Normal(0.0, 1.0), 0.0)\n' +
+    '"Extends Base."\nBase.size(x::Normal) = 1\n"Own size."\nsize(a, b) = 2\nsz() = size(1, 2)\n',
+  'test/runtests.jl': 'using Dist\nlogcdf(Normal(0.0, 1.0), 1)\nDist.size(1, 2)\n',
 };
 
 // The UTF-16 position `into` characters into the `nth` (from 0) `needle`.
@@ -136,6 +139,13 @@ test('every method of a function, one rendering of a type, and the types macros 
     const resolved = await server.ask('completionItem/resolve', items.find((item) => item.label === 'Censored'));
     assert.deepStrictEqual([resolved.detail, resolved.documentation],
       [HEADER, { kind: 'markdown', value: 'A censored distribution.' }]);
+    // The module's own function, not the extension of Base's declared before it, in both.
+    const SIZE = '```julia\nsize(a, b)\n```\n\n---\n\nOwn size.';
+    assert.strictEqual((await server.ask('textDocument/hover', at('src/use.jl', 'size(1'))).contents.value, SIZE);
+    assert.strictEqual((await server.ask('textDocument/hover', at('test/runtests.jl', 'size(1'))).contents.value, SIZE);
+    const sizes = await server.ask('textDocument/completion', at('test/runtests.jl', 'size(1', 0, 2));
+    const size = await server.ask('completionItem/resolve', sizes.find((entry) => entry.label === 'size'));
+    assert.deepStrictEqual([size.detail, size.documentation], ['size(a, b)', { kind: 'markdown', value: 'Own size.' }]);
     // The type, not its constructor.
     assert.deepStrictEqual(places(await server.ask('textDocument/definition', at('src/use.jl', 'Censored('))),
       ['censored.jl:1:7']);

@@ -41,10 +41,10 @@ struct AnalysisWiring {
 
   AnalysisInputs make_inputs() const {
     AnalysisInputs in;
-    in.outbound = outbound.sender;
-    in.done_sender = done.sender;
+    in.ends.outbound = outbound.sender;
+    in.ends.done = done.sender;
     in.done = done.receiver;
-    in.read_pool = pool.sender();
+    in.ends.read_pool = pool.sender();
     in.updates = updates.receiver;
     in.reads = reads.receiver;
     in.library = library.receiver;

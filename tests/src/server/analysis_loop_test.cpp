@@ -29,7 +29,7 @@ class Loop : public analysis_fixture::AnalysisWiring {
  public:
   explicit Loop(LintStep step = {}, std::optional<uint32_t> seed = std::nullopt) : AnalysisWiring("test-loop-pool") {
     inputs = make_inputs();
-    if (step) inputs.lint_step = std::make_shared<const LintStep>(std::move(step));
+    if (step) inputs.ends.lint_step = std::make_shared<const LintStep>(std::move(step));
     inputs.select_seed = seed;
   }
   ~Loop() { stop(); }
@@ -75,7 +75,7 @@ TEST(AnalysisLoop, TasksThePoolCannotTakeStillEnd) {
   Loop loop;
   Channel<Task> gone = make_channel<Task>();
   gone.receiver.reset();
-  loop.inputs.read_pool = gone.sender;
+  loop.inputs.ends.read_pool = gone.sender;
   loop.start();
   ASSERT_TRUE(loop.updates.sender.send(document_update("a.jl", "y = 1\n", 1)));
   ASSERT_TRUE(loop.updates.sender.send(document_update("b.jl", "y = 1\n", 2)));

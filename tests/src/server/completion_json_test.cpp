@@ -3,6 +3,8 @@
 
 #include "server/jobs/completion_json.hpp"
 
+#include "protocol/resolve_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -36,8 +38,8 @@ TEST(CompletionItemsText, WritesTheFilledMembersOfEachItem) {
   EXPECT_EQ(completion_items_text({}), "[]");
 
   nlohmann::json read = nlohmann::json::parse(completion_items_text(items));
-  EXPECT_EQ(resolve_data_from_json(read[1]["data"]), items[1].data);
-  EXPECT_EQ(resolve_data_from_json(read[0]["data"]), std::nullopt);
+  EXPECT_EQ(protocol::read_item_resolve_data(read[1]), items[1].data);
+  EXPECT_EQ(protocol::read_item_resolve_data(read[0]), std::nullopt);
 }
 
 // A client that orders items by "sortText" keeps the server's order, also

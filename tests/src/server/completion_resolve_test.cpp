@@ -10,10 +10,10 @@
 
 #include "db/library_updates.hpp"
 #include "env/base_exports.hpp"
+#include "protocol/resolve_data.hpp"
 
 namespace quelm::server {
 
-using namespace ide;
 namespace completion_resolve_test {
 
 using nlohmann::json;
@@ -36,6 +36,18 @@ std::shared_ptr<semantic::PackageSummary> resolvable_package() {
   method.has_arguments = true;
   root.functions.push_back(semantic::FunctionSummary{"f", std::nullopt, {method}, doc("\n  Does f.\n")});
   root.functions.push_back(semantic::FunctionSummary{"bare", std::nullopt, {}, std::nullopt});
+  // An extension of Base's function listed before the module's own one.
+  semantic::MethodSignature grid;
+  semantic::ParamSummary& g = grid.params.emplace_back();
+  g.name = "x";
+  g.type.emplace().value = semantic::TypePath{{"Grid"}};
+  grid.has_arguments = true;
+  root.functions.push_back(semantic::FunctionSummary{"size", std::vector<std::string>{"Base"}, {grid}, doc("Extends Base.")});
+  semantic::MethodSignature two;
+  two.params.emplace_back().name = "a";
+  two.params.emplace_back().name = "b";
+  two.has_arguments = true;
+  root.functions.push_back(semantic::FunctionSummary{"size", std::nullopt, {two}, doc("Own size.")});
   semantic::TypeSummary& foo = root.types.emplace_back();
   foo.name = "Foo";
   foo.kind = semantic::StructKind{true};
@@ -65,7 +77,7 @@ class CompletionResolve : public ::testing::Test {
   }
   json resolve(json item) {
     db::DbSnapshot snapshot = database.clone("test");
-    resolve_completion_item(item, snapshot);
+    resolve_completion_item(item, protocol::read_item_resolve_data(item), snapshot);
     return item;
   }
   static json item(json path, std::string name) {
@@ -85,6 +97,8 @@ TEST_F(CompletionResolve, FillsTheDeclarationAndDocstringOfEachKind) {
   } cases[] = {
       {{"Pkg"}, "f", "f(x::Int, y; flag = true)", "Does f."},
       {{"Pkg"}, "bare", "bare", nullptr},
+      // The module's own function, as hover shows it, not the extension of Base's.
+      {{"Pkg"}, "size", "size(a, b)", "Own size."},
       {{"Pkg"}, "Foo", "mutable struct Foo <: Bar", "A Foo."},
       {{"Pkg"}, "LIMIT", "LIMIT = 10", nullptr},
       {{"Pkg"}, "opaque", nullptr, nullptr},
@@ -119,7 +133,7 @@ TEST_F(CompletionResolve, TheBuiltInBaseHasNoDefinitionsToShow) {
   db::AnalysisDatabase empty;
   db::DbSnapshot snapshot = empty.clone("test");
   json println = item({"Base"}, "println");
-  resolve_completion_item(println, snapshot);
+  resolve_completion_item(println, protocol::read_item_resolve_data(println), snapshot);
   // The built-in list knows names, not definitions: nothing to add.
   EXPECT_EQ(println, item({"Base"}, "println"));
 }

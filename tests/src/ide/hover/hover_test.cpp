@@ -1,6 +1,7 @@
-// Hover over small documents: bindings, references resolved through the
-// file's package, the library and Base, dotted names with the methods the
-// package adds, and names inside the Julia code of docstrings.
+// Hover over small documents, as the case files of tests/data/ide/hover
+// show it: bindings, references resolved through the file's package, the
+// library and Base, dotted names with the methods the package adds, and
+// names inside the Julia code of docstrings.
 
 #include "ide/hover/hover.hpp"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "semantic/semantic_model_builder.hpp"
+#include "support/golden.hpp"
 #include "semantic/summarize.hpp"
 #include "src/ide/source_library.hpp"
 #include "syntax/parse.hpp"
@@ -73,176 +75,35 @@ Marked marked(std::string_view with_marker) {
   return {std::string(with_marker.substr(0, at)) + std::string(with_marker.substr(at + 1)), static_cast<uint32_t>(at)};
 }
 
-struct HoverCase {
-  const char* document;
-  bool in_package;
-  // Null for no hover; the range as the text it covers.
-  const char* markdown;
-  const char* covered = nullptr;
-};
-
-void check_hover_case(const HoverCase& c) {
-  Marked doc = marked(c.document);
+// The hover at the cursor as the case files show it: "covers NAME", the
+// text the range covers, then the markdown; "no hover" without one.
+std::string shown_hover(const Marked& doc, const std::optional<db::FileModuleContext>& context) {
   syntax::ParseResult parse = syntax::parse_source(doc.text);
   semantic::SemanticModel model = semantic::build_semantic_model(parse.root);
-  std::optional<db::FileModuleContext> context = c.in_package ? proj_context() : std::nullopt;
   text::LineIndex index(doc.text);
   std::optional<HoverAnswer> hover =
-      hover_at({model, doc.text, hover_library(), context}, doc.offset, index, text::PositionEncoding::Utf8);
-  if (!c.markdown) {
-    EXPECT_FALSE(hover) << c.document << "\n" << hover->markdown;
-    return;
-  }
-  ASSERT_TRUE(hover) << c.document;
-  EXPECT_EQ(hover->markdown, c.markdown) << c.document;
+      hover_at({model, doc.text, hover_library(), context, parse.root}, doc.offset, index, text::PositionEncoding::Utf8);
+  if (!hover) return "no hover\n";
   size_t start = text::position_to_offset(index, hover->range.start.line, hover->range.start.character,
                                           text::PositionEncoding::Utf8);
   size_t end =
       text::position_to_offset(index, hover->range.end.line, hover->range.end.character, text::PositionEncoding::Utf8);
-  EXPECT_EQ(doc.text.substr(start, end - start), c.covered) << c.document;
+  return "covers " + doc.text.substr(start, end - start) + "\n" + hover->markdown + "\n";
 }
 
-TEST(Hover, BindingsOfTheFile) {
-  const HoverCase cases[] = {
-      {"function f(a)\n  b = a\n  b|\nend\n", false, "```julia\nb\n```\n\n*local*", "b"},
-      {"function f(a)\n  b = a\n  |b\nend\n", false, "```julia\nb\n```\n\n*local*", "b"},
-      {"function f(a|)\n  a\nend\n", false, "```julia\na\n```\n\n*parameter*", "a"},
-      {"\"Doubles.\"\ntwice(x) = 2x\ntwi|ce(1)\n", false, "```julia\ntwice(x) = 2x\n```\n\n*function*\n\n---\n\nDoubles.",
-       "twice"},
-      {"\"Doubles.\"\ntw|ice(x) = 2x\n", false, "```julia\ntwice(x) = 2x\n```\n\n*function*\n\n---\n\nDoubles.", "twice"},
-      {"x = 1\n  |  \n", false, nullptr},
-      // A parameter that `@nospecialize` wraps, and a local that the
-      // parenthesised block of a condition assigns.
-      {"function panic(msg, @nospecialize(err = nothing))\n  er|r\nend\n", false, "```julia\nerr\n```\n\n*parameter*",
-       "err"},
-      {"function f(re, s)\n  if (m = match(re, s); m !== nothing)\n    |m\n  end\nend\n", false,
-       "```julia\nm\n```\n\n*local*", "m"},
-      {"function g(ps)\n  while (t = next(ps); t != 0)\n    ps = t|\n  end\nend\n", false,
-       "```julia\nt\n```\n\n*local*", "t"},
-  };
-  for (const HoverCase& c : cases) check_hover_case(c);
+// Each case of tests/data/ide/hover: a document with "|" at the cursor, its
+// hover in a file of no package (`hover`) and in a file of the package Proj
+// (`in_package`, shown only where it differs).
+std::vector<testing::GoldenOutput> hover_outputs(std::string_view source) {
+  Marked doc = marked(source);
+  std::string alone = shown_hover(doc, std::nullopt);
+  std::string in_package = shown_hover(doc, proj_context());
+  if (in_package == alone) in_package.clear();
+  return {{"hover", alone}, {"in_package", in_package, true}};
 }
 
-TEST(Hover, NamesResolvedOutsideTheFile) {
-  const HoverCase cases[] = {
-      // Declared by another file of the package.
-      {"area|(1)\n", true, "```julia\narea(r::Real)\n```\n\n---\n\nCompute the area.", "area"},
-      {"LIMIT|\n", true, "```julia\nLIMIT = 10\n```", "LIMIT"},
-      {"area|(1)\n", false, nullptr},
-      // Base, unqualified: Base's declaration.
-      {"so|rt([1])\n", false,
-       "```julia\nsort\nsort(x0)\nsort(x1)\nsort(x2)\nsort(x3)\nsort(x4)\nsort(x5)\nsort(x6)\nsort(x7)\nsort(x8)\n# + 1 more "
-       "method\n```\n\n---\n\nSort it.",
-       "sort"},
-      {"@time| 1\n", false, "```julia\n@time(ex)\n```\n\n---\n\nTime it.", "time"},
-      {"p|i\n", false, "```julia\npi = 3.14\n```", "pi"},
-      // An export of a sub-module brought in whole.
-      {"using Lib.Sub\nhel|per(1)\n", false, "```julia\nhelper(a, b = 1)\n```\n\n---\n\nHelps.", "helper"},
-      {"unknown_name|\n", false, nullptr},
-      // The methods the package adds to Base's `sort` leave `sort` Base's,
-      // shown after Base's own as `Base.sort` shows them.
-      {"so|rt([1])\n", true,
-       "```julia\nsort\nsort(x0)\nsort(x1)\nsort(x2)\nsort(x3)\nsort(x4)\nsort(x5)\nsort(x6)\nsort(x7)\nsort(x8)\n"
-       "# + 3 more methods\n```\n\n---\n\nSort it.",
-       "sort"},
-  };
-  for (const HoverCase& c : cases) check_hover_case(c);
-}
-
-TEST(Hover, DottedNames) {
-  const HoverCase cases[] = {
-      // Base's methods first, then the package's; the cap counts them all.
-      {"Base.so|rt\n", true,
-       "```julia\nsort\nsort(x0)\nsort(x1)\nsort(x2)\nsort(x3)\nsort(x4)\nsort(x5)\nsort(x6)\nsort(x7)\nsort(x8)\n"
-       "# + 3 more methods\n```\n\n---\n\nSort it.",
-       "Base.sort"},
-      {"Base.so|rt\n", false,
-       "```julia\nsort\nsort(x0)\nsort(x1)\nsort(x2)\nsort(x3)\nsort(x4)\nsort(x5)\nsort(x6)\nsort(x7)\nsort(x8)\n# + 1 more "
-       "method\n```\n\n---\n\nSort it.",
-       "Base.sort"},
-      // The workspace package named Proj wins over the library's Proj.
-      {"Proj.are|a\n", true, "```julia\narea(r::Real)\n```\n\n---\n\nCompute the area.", "Proj.area"},
-      {"Proj.are|a\n", false, "```julia\narea(x)\n```\n\n---\n\nThe library's area.", "Proj.area"},
-      // An unknown module: only the methods the package adds to it.
-      {"M.f|\n", true, "```julia\nf(x::Int)\n```", "M.f"},
-      {"M.x|\n", true, nullptr},
-      {"M.f|\n", false, nullptr},
-      // The methods the package adds to a type are its constructors, after it.
-      {"Base.Vec|tor\n", true,
-       "```julia\nstruct Vector\n```\n\n---\n\nA vector.\n\n---\n\n```julia\nVector(x::Shape)\n```", "Base.Vector"},
-      {"Base.Vec|tor\n", false, "```julia\nstruct Vector\n```\n\n---\n\nA vector.", "Base.Vector"},
-      {"Base.@ti|me 1\n", false, "```julia\n@time(ex)\n```\n\n---\n\nTime it.", "Base.@time"},
-      {"Lib.Sub.hel|per\n", false, "```julia\nhelper(a, b = 1)\n```\n\n---\n\nHelps.", "Lib.Sub.helper"},
-      {"Lib.Nope.hel|per\n", false, nullptr},
-      // A sub-module of the package, which another of its files defines.
-      {"Tokenize.Lex|er()\n", true, "```julia\nstruct Lexer\n```\n\n---\n\nA lexer.", "Tokenize.Lexer"},
-      {"Tokenize.Lex|er()\n", false, nullptr},
-      // A dotted name that gives nothing does not fall back on its last part.
-      {"Base.nothing_here|\n", false, nullptr},
-  };
-  for (const HoverCase& c : cases) check_hover_case(c);
-}
-
-// A type shows its declaration and docstring first, then its constructors.
-TEST(Hover, TypesBeforeTheirConstructors) {
-  const char* data_frame =
-      "```julia\nmutable struct DataFrame <: AbstractDataFrame\n```\n\n---\n\nA table.\n\n---\n\n"
-      "```julia\nDataFrame()\nDataFrame(cols::Vector)\n```";
-  const HoverCase cases[] = {
-      {"using Frames\nData|Frame()\n", false, data_frame, "DataFrame"},
-      {"using Frames\nf(x::Data|Frame) = x\n", false, data_frame, "DataFrame"},
-      {"Frames.Data|Frame\n", false, data_frame, "Frames.DataFrame"},
-      // Without a docstring of its own, the constructors' documents the type.
-      {"using Frames\nInd|ex(1)\n", false,
-       "```julia\nstruct Index\n```\n\n---\n\nMakes an index.\n\n---\n\n```julia\nIndex(n::Int)\n```", "Index"},
-  };
-  for (const HoverCase& c : cases) check_hover_case(c);
-}
-
-// The name before a "." is a use of its binding like any other; where it
-// names a module, the dotted name keeps its meaning.
-TEST(Hover, TheReceiverOfADottedName) {
-  const HoverCase cases[] = {
-      {"function f(joiner)\n  joi|ner.dfl\nend\n", false, "```julia\njoiner\n```\n\n*parameter*", "joiner"},
-      {"function f(p)\n  p|.f(1)\nend\n", false, "```julia\np\n```\n\n*parameter*", "p"},
-      {"x = 1\n|x.f.g\n", false, "```julia\nx\n```\n\n*global*", "x"},
-      // A value named like a module is still the value.
-      {"function g(Base)\n  Ba|se.sort\nend\n", false, "```julia\nBase\n```\n\n*parameter*", "Base"},
-      // A global of another file of the package.
-      {"LIM|IT.x\n", true, "```julia\nLIMIT = 10\n```", "LIMIT"},
-      // A module of the file, and modules the dotted name leads into.
-      {"module M\nf() = 1\nend\nM|.f\n", false, "```julia\nM\n```\n\n*module*", "M"},
-      {"M|.f\n", true, "```julia\nf(x::Int)\n```", "M.f"},
-      {"Lib.Sub|.helper\n", false, "```julia\nhelper(a, b = 1)\n```\n\n---\n\nHelps.", "Lib.Sub.helper"},
-      // The field after the receiver is no name of the file.
-      {"x = 1\nx.f|\n", false, nullptr},
-  };
-  for (const HoverCase& c : cases) check_hover_case(c);
-}
-
-TEST(Hover, CodeInsideDocstrings) {
-  const HoverCase cases[] = {
-      // A name the code does not define: resolved where the documented
-      // function starts, so its own name shows its hover in the file.
-      {"\"\"\"\n    area(r)\n\n```jldoctest\njulia> are|a(2)\n```\n\"\"\"\narea(r) = pi * r^2\n", false,
-       "```julia\narea(r) = pi * r^2\n```\n\n*function*\n\n---\n\narea(r)\n\n```jldoctest\njulia> area(2)\n```",
-       "area"},
-      // A doctest's prompt is not code: the input binds its name.
-      {"\"\"\"\n```jldoctest\njulia> y = 1\n1\n\njulia> y|\n```\n\"\"\"\nf(x) = x\n", false,
-       "```julia\ny\n```\n\n*global*", "y"},
-      // A name the code defines: the code's own binding, range in the file.
-      {"\"\"\"\n```julia\ny = 1\ny|\n```\n\"\"\"\nf(x) = x\n", false, "```julia\ny\n```\n\n*global*", "y"},
-      {"\"\"\"\n```julia\nso|rt([2, 1])\n```\n\"\"\"\nf(x) = x\n", false,
-       "```julia\nsort\nsort(x0)\nsort(x1)\nsort(x2)\nsort(x3)\nsort(x4)\nsort(x5)\nsort(x6)\nsort(x7)\nsort(x8)\n# + 1 more "
-       "method\n```\n\n---\n\nSort it.",
-       "sort"},
-      // Outside a code block: the document's hover there, which is none.
-      {"\"\"\"\nSee ar|ea.\n```julia\narea(1)\n```\n\"\"\"\narea(r) = r\n", false, nullptr},
-      // Code in another language is not Julia.
-      {"\"\"\"\n```python\nare|a(1)\n```\n\"\"\"\narea(r) = r\n", false, nullptr},
-  };
-  for (const HoverCase& c : cases) check_hover_case(c);
-}
+[[maybe_unused]] const bool REGISTERED =
+    testing::register_golden_tests("HoverGolden", std::filesystem::path(QUELM_TEST_DATA) / "ide" / "hover", hover_outputs);
 
 TEST(Hover, RangeInUtf16Positions) {
   Marked doc = marked("s = \"\xF0\x9D\x90\x80\"; function g(a)\n  \xC3\xA9 = a; \xC3\xA9|\nend\n");
@@ -251,7 +112,7 @@ TEST(Hover, RangeInUtf16Positions) {
   text::LineIndex index(doc.text);
   std::optional<db::FileModuleContext> none;
   std::optional<HoverAnswer> hover =
-      hover_at({model, doc.text, hover_library(), none}, doc.offset, index, text::PositionEncoding::Utf16);
+      hover_at({model, doc.text, hover_library(), none, parse.root}, doc.offset, index, text::PositionEncoding::Utf16);
   ASSERT_TRUE(hover);
   EXPECT_EQ(hover->range, (protocol::LspRange{{1, 9}, {1, 10}}));
 }

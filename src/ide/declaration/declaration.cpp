@@ -1,16 +1,12 @@
-// Declarations of summaries and bindings rendered as Markdown, and the
-// `@ref` target under a docstring position.
+// Declarations of module summaries as every feature shows them: the record
+// a name picks, and its text.
 
-#include "ide/hover/documentation.hpp"
+#include "ide/declaration/declaration.hpp"
 
 #include <algorithm>
-#include <fmt/format.h>
 
-#include "common/invariant.hpp"
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
-#include "ide/binding_kind_label.hpp"
-#include "markup/doc_accessors.hpp"
 #include "semantic/summary_lookups.hpp"
 
 namespace quelm::ide {
@@ -109,6 +105,21 @@ std::optional<std::string_view> docstring_of(const std::optional<semantic::Summa
   return std::string_view(doc->text);
 }
 
+// A blank docstring counts as none: a type's constructors then lend theirs.
+std::optional<std::string_view> trimmed_docstring_of(const std::optional<semantic::SummaryDocstring>& doc) {
+  std::optional<std::string_view> text = docstring_of(doc);
+  if (!text || unicode::trim_white_space(*text).empty()) return std::nullopt;
+  return text;
+}
+
+// A type's docstring, else its constructors'.
+std::optional<std::string_view> type_docstring(const semantic::TypeSummary& type,
+                                               const semantic::FunctionSummary* constructors) {
+  std::optional<std::string_view> own = trimmed_docstring_of(type.doc);
+  if (!own && constructors) return docstring_of(constructors->doc);
+  return own;
+}
+
 template <class Record>
 const Record* first_named(const std::vector<Record>& records, std::string_view name) {
   auto found = std::ranges::find_if(records, [&](const Record& record) { return record.name == name; });
@@ -130,77 +141,6 @@ std::string macro_code(const semantic::MacroSummary& macro) {
 std::string global_code(const semantic::GlobalSummary& global) {
   if (!global.value) return global.name;
   return global.name + " = " + *global.value;
-}
-
-bool shows_source_line(semantic::BindingKind kind) {
-  return kind == semantic::BindingKind::Function || kind == semantic::BindingKind::Macro ||
-         kind == semantic::BindingKind::Type;
-}
-
-// The line that holds `offset`, without its line break, trimmed.
-std::string_view trimmed_line_at(std::string_view text, uint32_t offset) {
-  size_t at = std::min<size_t>(offset, text.size());
-  size_t before = text.rfind('\n', at == 0 ? std::string_view::npos : at - 1);
-  size_t start = (at == 0 || before == std::string_view::npos) ? 0 : before + 1;
-  size_t end = text.find('\n', at);
-  if (end == std::string_view::npos) end = text.size();
-  return unicode::trim_white_space(text.substr(start, end - start));
-}
-
-std::optional<std::string_view> first_binding_docstring(const semantic::SemanticModel& model,
-                                                        semantic::BindingId binding) {
-  for (const semantic::DocstringEntry& entry : model.docstrings) {
-    if (entry.binding != binding || !entry.text) continue;
-    std::string_view trimmed = unicode::trim_white_space(entry.text->text);
-    if (!trimmed.empty()) return trimmed;
-  }
-  return std::nullopt;
-}
-
-// A finished `[text](@ref target)` link whose target holds the offset.
-std::optional<DocRefTarget> ref_link_target_at(const syntax::DocSyntaxNode& root, uint32_t offset) {
-  tree::BasicPreorder<syntax::DocSyntaxNode> walk = root.preorder();
-  while (walk.advance()) {
-    const tree::WalkEvent<syntax::DocSyntaxNode>& event = walk.current();
-    if (event.kind != tree::WalkKind::Enter || event.item.kind() != syntax::DocKind::LINK) continue;
-    std::optional<syntax::DocSyntaxToken> destination =
-        syntax::doc_child_token(event.item, syntax::DocKind::LINK_DESTINATION);
-    if (!destination) continue;
-    std::string_view text = destination->text();
-    if (!unicode::trim_white_space_start(text).starts_with('@')) continue;
-    if (syntax::link_destination_kind(*destination).kind != syntax::LinkDestinationKind::Ref) continue;
-    std::optional<syntax::TextRange> target = syntax::ref_target_range(*destination);
-    if (!target || !target->contains_inclusive(offset)) continue;
-    std::string_view rest = syntax::split_first_word(unicode::trim_white_space(text)).rest;
-    return DocRefTarget{std::string(unicode::trim_white_space(rest)), target->start, target->end,
-                        offset - target->start};
-  }
-  return std::nullopt;
-}
-
-// A reference still being typed, "(@ref targ" up to the offset on its line,
-// which the markup does not see as a link yet.
-std::optional<DocRefTarget> typed_ref_target_at(std::string_view text, uint32_t offset) {
-  std::string_view before = text.substr(0, offset);
-  size_t line_break = before.find_last_of("\r\n");
-  size_t line_start = line_break == std::string_view::npos ? 0 : line_break + 1;
-  constexpr std::string_view OPENING = "(@ref";
-  size_t opening = before.substr(line_start).rfind(OPENING);
-  if (opening == std::string_view::npos) return std::nullopt;
-  size_t p = line_start + opening + OPENING.size();
-  if (p == offset || !unicode::white_space_at(text, p)) return std::nullopt;
-  uint32_t depth = 0;
-  for (char c : before.substr(p)) {
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (depth == 0) return std::nullopt;
-      --depth;
-    }
-  }
-  std::string_view partial = unicode::trim_white_space_start(before.substr(p));
-  auto length = static_cast<uint32_t>(partial.size());
-  return DocRefTarget{std::string(partial), offset - length, offset, length};
 }
 
 }  // namespace
@@ -303,9 +243,7 @@ const semantic::TypeSummary* declared_type(const semantic::ModuleSummary& module
 }
 
 std::string render_type_declaration(const semantic::TypeSummary& type, const semantic::FunctionSummary* constructors) {
-  std::optional<std::string_view> docstring = docstring_of(type.doc);
-  if (!docstring && constructors) docstring = docstring_of(constructors->doc);
-  std::string markdown = julia_code_block(type_definition_keyword(type), docstring);
+  std::string markdown = julia_code_block(type_definition_keyword(type), type_docstring(type, constructors));
   if (constructors && !constructors->signatures.empty()) {
     markdown += "\n\n---\n\n";
     markdown += julia_code_block(render_method_signatures(*constructors), std::nullopt);
@@ -313,42 +251,82 @@ std::string render_type_declaration(const semantic::TypeSummary& type, const sem
   return markdown;
 }
 
-std::optional<std::string> render_declaration(const semantic::ModuleSummary& module, std::string_view name) {
+std::optional<Declaration> pick_declaration(const semantic::ModuleSummary& module, std::string_view name) {
   if (name.starts_with('@')) {
     const semantic::MacroSummary* macro = first_named(module.macros, name);
     if (!macro) return std::nullopt;
-    return julia_code_block(macro_code(*macro), docstring_of(macro->doc));
+    return Declaration{macro};
   }
   const semantic::FunctionSummary* function = declared_function(module, name);
-  if (const semantic::TypeSummary* type = declared_type(module, name)) return render_type_declaration(*type, function);
-  if (function) return julia_code_block(render_method_signatures(*function), docstring_of(function->doc));
-  if (const semantic::GlobalSummary* global = first_named(module.globals, name))
-    return julia_code_block(global_code(*global), docstring_of(global->doc));
+  if (const semantic::TypeSummary* type = declared_type(module, name)) return Declaration{TypeDeclaration{type, function}};
+  if (function) return Declaration{function};
+  if (const semantic::GlobalSummary* global = first_named(module.globals, name)) return Declaration{global};
   return std::nullopt;
 }
 
-std::string binding_hover_markdown(const semantic::SemanticModel& model, semantic::BindingId binding,
-                                   std::string_view text) {
-  require(binding < model.bindings.size(), "hover of a binding outside the semantic model");
-  const semantic::Binding& record = model.bindings[binding];
-  std::string_view declaration = record.name.view();
-  if (shows_source_line(record.kind)) {
-    std::string_view line = trimmed_line_at(text, record.start);
-    if (!line.empty()) declaration = line;
-  }
-  std::string markdown = fmt::format("```julia\n{}\n```\n\n*{}*", declaration, binding_kind_label(record.kind));
-  if (std::optional<std::string_view> docstring = first_binding_docstring(model, binding)) {
-    markdown += "\n\n---\n\n";
-    markdown += *docstring;
-  }
-  return markdown;
+std::string render_declaration(const Declaration& declaration) {
+  struct Render {
+    std::string operator()(const semantic::MacroSummary* macro) const {
+      return julia_code_block(macro_code(*macro), docstring_of(macro->doc));
+    }
+    std::string operator()(const TypeDeclaration& type) const {
+      return render_type_declaration(*type.type, type.constructors);
+    }
+    std::string operator()(const semantic::FunctionSummary* function) const {
+      return julia_code_block(render_method_signatures(*function), docstring_of(function->doc));
+    }
+    std::string operator()(const semantic::GlobalSummary* global) const {
+      return julia_code_block(global_code(*global), docstring_of(global->doc));
+    }
+  };
+  return std::visit(Render{}, declaration);
 }
 
-std::optional<DocRefTarget> doc_ref_target_at(const syntax::DocSyntaxNode& root, std::string_view doc_text,
-                                              uint32_t offset) {
-  require(offset <= doc_text.size(), "a docstring offset beyond the docstring's text");
-  if (std::optional<DocRefTarget> linked = ref_link_target_at(root, offset)) return linked;
-  return typed_ref_target_at(doc_text, offset);
+std::optional<std::string> render_declaration(const semantic::ModuleSummary& module, std::string_view name) {
+  std::optional<Declaration> declaration = pick_declaration(module, name);
+  if (!declaration) return std::nullopt;
+  return render_declaration(*declaration);
+}
+
+std::optional<std::string> declaration_line(const Declaration& declaration) {
+  struct Line {
+    std::optional<std::string> operator()(const semantic::MacroSummary*) const { return std::nullopt; }
+    std::optional<std::string> operator()(const TypeDeclaration& type) const {
+      return type_definition_keyword(*type.type);
+    }
+    std::optional<std::string> operator()(const semantic::FunctionSummary* function) const {
+      // `function f end` declares the name without a method.
+      if (function->signatures.empty() || !function->signatures.front().has_arguments) return function->name;
+      return function->name + signature_label("", function->signatures.front()).label;
+    }
+    std::optional<std::string> operator()(const semantic::GlobalSummary* global) const {
+      if (!global->value) return std::nullopt;
+      return global_code(*global);
+    }
+  };
+  return std::visit(Line{}, declaration);
+}
+
+std::optional<std::string> declaration_docstring(const Declaration& declaration) {
+  struct Docstring {
+    std::optional<std::string_view> operator()(const semantic::MacroSummary* macro) const {
+      return docstring_of(macro->doc);
+    }
+    std::optional<std::string_view> operator()(const TypeDeclaration& type) const {
+      return type_docstring(*type.type, type.constructors);
+    }
+    std::optional<std::string_view> operator()(const semantic::FunctionSummary* function) const {
+      return docstring_of(function->doc);
+    }
+    std::optional<std::string_view> operator()(const semantic::GlobalSummary* global) const {
+      return docstring_of(global->doc);
+    }
+  };
+  std::optional<std::string_view> docstring = std::visit(Docstring{}, declaration);
+  if (!docstring) return std::nullopt;
+  std::string_view trimmed = unicode::trim_white_space(*docstring);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
 }
 
 }  // namespace quelm::ide

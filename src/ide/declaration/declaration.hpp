@@ -1,10 +1,10 @@
 #pragma once
-// Declarations and docstrings as text for the editor: type expressions,
-// parameters and method signatures of module summaries, the header of a
-// type definition, the declaration of a name a summary declares, the hover
-// text of a binding of the current file, and the `@ref` target under a
-// position of a docstring. Hover, completion, signature help and definition
-// share them. Pure functions: each reads its inputs and returns new text.
+// Declarations of module summaries as text for the editor: type
+// expressions, parameters and method signatures, the header of a type
+// definition, and the declaration a module makes under a name, picked once
+// and rendered for each feature. Hover, completion and its resolve,
+// signature help and definition share them. Pure functions: each reads its
+// inputs and returns new text.
 //
 //   area with methods (r::Real)::Float64 and (w, h), documented "Compute the area.\n":
 //   ```julia
@@ -22,10 +22,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "markup/doc_tree.hpp"
-#include "semantic/model.hpp"
 #include "semantic/module_summary.hpp"
 
 namespace quelm::ide {
@@ -100,35 +99,35 @@ const semantic::TypeSummary* declared_type(const semantic::ModuleSummary& module
 // there are any (`constructors` may be null).
 std::string render_type_declaration(const semantic::TypeSummary& type, const semantic::FunctionSummary* constructors);
 
+// A type with its constructors (the function of its name, or null).
+struct TypeDeclaration {
+  const semantic::TypeSummary* type = nullptr;
+  const semantic::FunctionSummary* constructors = nullptr;
+};
+
+// What a module declares under one name; never null.
+using Declaration = std::variant<const semantic::MacroSummary*, TypeDeclaration, const semantic::FunctionSummary*,
+                                 const semantic::GlobalSummary*>;
+
 // The declaration of `name` in the module, first match wins: a macro (names
 // with "@" only), a type with its constructors, a function (an own one
 // before an extending one), a constant; none when the module declares no
 // such name.
+std::optional<Declaration> pick_declaration(const semantic::ModuleSummary& module, std::string_view name);
+
+// Its declaration in a Julia code block with its docstring, as hover shows
+// it: every method of a function, a type's header and constructors.
+std::string render_declaration(const Declaration& declaration);
+
+// pick_declaration, then render_declaration.
 std::optional<std::string> render_declaration(const semantic::ModuleSummary& module, std::string_view name);
 
-// The binding's declaration (the trimmed source line for functions, macros
-// and types, else its name) in a code block, its kind in italics, then its
-// first non-empty docstring. An index outside the bindings is a broken
-// invariant.
-std::string binding_hover_markdown(const semantic::SemanticModel& model, semantic::BindingId binding,
-                                   std::string_view text);
+// Its declaration on one line, as a completion item's detail: a function's
+// first method, a type's header, a constant's value; none for a macro or a
+// constant without a value.
+std::optional<std::string> declaration_line(const Declaration& declaration);
 
-// The `@ref` target under an offset of a docstring: `text` is the target
-// (in a finished link, what follows "@ref"; in one being typed, what was
-// typed after "(@ref "), `start`..`end` its place in the docstring text and
-// `cursor` the offset's distance from `start`.
-struct DocRefTarget {
-  std::string text;
-  uint32_t start = 0;
-  uint32_t end = 0;
-  uint32_t cursor = 0;
-
-  friend bool operator==(const DocRefTarget&, const DocRefTarget&) = default;
-};
-
-// `root` is the documentation tree of `doc_text`; `offset` must lie on a
-// character boundary of it.
-std::optional<DocRefTarget> doc_ref_target_at(const syntax::DocSyntaxNode& root, std::string_view doc_text,
-                                              uint32_t offset);
+// Its trimmed docstring (a type's, else its constructors'); none when blank.
+std::optional<std::string> declaration_docstring(const Declaration& declaration);
 
 }  // namespace quelm::ide
