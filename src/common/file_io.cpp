@@ -337,29 +337,33 @@ std::string temporary_name(const std::filesystem::path& folder, const std::strin
   return fmt::format(".{}{}", std::string_view(name).substr(0, kept), SUFFIX);
 }
 
-enum class SwapOutcome : uint8_t { Kept, Undone, Unsupported };
+Result<FileReplacement> write_through_temporary(const std::filesystem::path& path, std::string_view text,
+                                                const Expectation* expected);
 
-// After `temporary` and `target` were swapped: keeps the new file when what
-// the swap took out is the old file `old`, unchanged since `checked` with its
-// lease unbroken, and removes the old one; otherwise swaps back, so the old
-// file with whatever a writer put into it has its name again.
-SwapOutcome settle_swap(const std::string& temporary, const std::filesystem::path& target, int old,
-                        const struct stat& checked, const FileLease& lease) {
-  struct stat taken_out {}, now {};
-  bool quiet = ::lstat(temporary.c_str(), &taken_out) == 0 && same_file(taken_out, checked) &&
-               ::fstat(old, &now) == 0 && same_state(now, checked) &&
-               (lease.state() != LeaseState::Held || lease.unbroken());
-  if (!quiet && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlink(temporary.c_str());
-    return SwapOutcome::Undone;
-  }
-  ::unlink(temporary.c_str());
-  return SwapOutcome::Kept;
+// Whether the old file `old` is as it was at the check (`checked`), its
+// lease unbroken: no writer came meanwhile.
+bool untouched_since_check(int old, const struct stat& checked, const FileLease& lease) {
+  struct stat now {};
+  return ::fstat(old, &now) == 0 && same_state(now, checked) &&
+         (lease.state() != LeaseState::Held || lease.unbroken());
+}
+
+// The old file's text as it is now, over the new one at `target`: for a
+// writer's save that can no longer have its own file back under the name.
+Result<FileReplacement> put_back_text(int old, const std::filesystem::path& target) {
+  Result<std::string> writers_text = read_fd_bytes(old);
+  if (!writers_text) return failure("{}; the text saved meanwhile could not be put back", writers_text.error());
+  if (Result<FileReplacement> put_back = write_through_temporary(target, *writers_text, nullptr); !put_back)
+    return failure("{}; the text saved meanwhile could not be put back", put_back.error());
+  return FileReplacement::Changed;
 }
 
 // Swaps the written `temporary` in for `target` when the file there is still
-// what was read (settle_swap). A file system that cannot swap gets a rename,
-// after which a change seen in the old file is only reported.
+// what was read, so the old file keeps a name, the temporary one. It is
+// removed once the swap is seen to have taken out that very file, untouched
+// since the check; otherwise it is swapped back, with whatever a writer put
+// into it, and the file counts as changed. A file system that cannot swap
+// gets a rename, after which a writer's text is written back.
 Result<FileReplacement> replace_checked(const std::filesystem::path& target, const std::string& temporary,
                                         const Expectation& expected) {
   auto discard = [&](Result<FileReplacement> outcome) {
@@ -376,15 +380,20 @@ Result<FileReplacement> replace_checked(const std::filesystem::path& target, con
   if (!unchanged) return discard(failure(std::move(unchanged.error())));
   if (!*unchanged) return discard(FileReplacement::Changed);
   UninterruptedWrite uninterrupted;
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
-    return settle_swap(temporary, target, old.get(), checked, lease) == SwapOutcome::Kept ? FileReplacement::Written
-                                                                                         : FileReplacement::Changed;
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    struct stat taken_out {};
+    if (::lstat(temporary.c_str(), &taken_out) == 0 && same_file(taken_out, checked) &&
+        untouched_since_check(old.get(), checked, lease))
+      return discard(FileReplacement::Written);
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+      return discard(FileReplacement::Changed);
+    ::unlink(temporary.c_str());
+    return put_back_text(old.get(), target);
+  }
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return discard(failure(os_error(errno)));
   if (::rename(temporary.c_str(), target.c_str()) != 0) return discard(failure(os_error(errno)));
-  struct stat now {};
-  bool quiet = ::fstat(old.get(), &now) == 0 && same_state(now, checked) &&
-               (lease.state() != LeaseState::Held || lease.unbroken());
-  return quiet ? FileReplacement::Written : FileReplacement::Changed;
+  if (untouched_since_check(old.get(), checked, lease)) return FileReplacement::Written;
+  return put_back_text(old.get(), target);
 }
 
 // Writes `text` beside `path` and renames it over; with `expected`, only

@@ -8,11 +8,15 @@ namespace {
 
 // The reference's path appended to the base path's folder (5.2.3).
 std::string merge_paths(const Uri& base, std::string_view path) {
-  if (base.authority() && base.path().empty()) return "/" + std::string(path);
   std::string_view base_path = base.path();
   size_t slash = base_path.rfind('/');
-  if (slash == std::string_view::npos) return std::string(path);
-  return std::string(base_path.substr(0, slash + 1)) + std::string(path);
+  std::string_view folder = base.authority() && base_path.empty() ? std::string_view("/")
+                            : slash == std::string_view::npos      ? std::string_view()
+                                                                   : base_path.substr(0, slash + 1);
+  std::string merged;
+  merged.reserve(folder.size() + path.size());
+  merged.append(folder).append(path);
+  return merged;
 }
 
 // Drops the last segment of `out` and its "/" before it, if any.
