@@ -30,8 +30,8 @@ std::string write_failure(const std::filesystem::path& path, std::string_view re
 // Writes the new text over a file that still holds the text read; the
 // failure's text, none when written.
 std::optional<std::string> replace_formatted(const std::filesystem::path& path, std::string_view read_text,
-                                             std::string_view new_text) {
-  Result<FileReplacement> written = replace_file_text(path, read_text, new_text);
+                                             const FileStamp& stamp, std::string_view new_text) {
+  Result<FileReplacement> written = replace_file_text(path, read_text, stamp, new_text);
   if (!written) return write_failure(path, written.error());
   if (*written == FileReplacement::Changed)
     return fmt::format("{} changed while it was being formatted; not written", text::display_path(path));
@@ -49,12 +49,19 @@ Result<void> first_failure(std::vector<std::optional<std::string>>& failures) {
 using FileCheck = Expected<std::optional<ChangedFile>, CheckError>;
 
 FileCheck check_file_formatting(bool safe, const format::FormatOptions& options, const std::filesystem::path& path) {
-  Result<std::string> text = read_regular_text_file(path);
-  if (!text) return std::unexpected(CheckError(CheckReadError{path, std::move(text.error())}));
-  format::FormatResult formatted = format_text(*text, options, safe);
+  Result<StampedText> read = read_stamped_text_file(path);
+  if (!read) return std::unexpected(CheckError(CheckReadError{path, std::move(read.error())}));
+  format::FormatResult formatted = format_text(read->text, options, safe);
   if (!formatted) return std::unexpected(CheckError(CheckFormatError{path, std::move(formatted.error())}));
-  if (*formatted == *text) return std::nullopt;
-  return ChangedFile{path, std::move(*text), std::move(*formatted)};
+  if (*formatted == read->text) return std::nullopt;
+  return ChangedFile{path, std::move(read->text), std::move(*formatted), read->stamp};
+}
+
+// Per file, whether an earlier file of the list is the same file under
+// another name: two jobs writing one file would each find it changed by the
+// other.
+std::vector<bool> later_names(std::span<const discovery::InputFile> files) {
+  return later_names_of_same_file(files.size(), [&](size_t i) -> const std::filesystem::path& { return files[i].path; });
 }
 
 // Formats one file and rewrites it when its text changes; the failure's text.
@@ -62,16 +69,18 @@ std::optional<std::string> format_in_place(const std::filesystem::path& path, co
   FileCheck check = check_file_formatting(false, options, path);
   if (!check) return fmt_check_error(check.error());
   if (!*check) return std::nullopt;
-  return replace_formatted(path, (*check)->old_text, (*check)->new_text);
+  return replace_formatted(path, (*check)->old_text, (*check)->stamp, (*check)->new_text);
 }
 
 }  // namespace
 
 Result<void> format_files_in_place(std::span<const discovery::InputFile> files, const format::FormatOptions& options) {
   StopFlag stop;
+  std::vector<bool> later = later_names(files);
   std::vector<std::optional<std::string>> failures = parallel_map(
       files.size(),
-      [&](size_t i) {
+      [&](size_t i) -> std::optional<std::string> {
+        if (later[i]) return std::nullopt;
         std::optional<std::string> failure = format_in_place(files[i].path, options);
         if (failure) stop.raise();
         return failure;
@@ -82,12 +91,13 @@ Result<void> format_files_in_place(std::span<const discovery::InputFile> files, 
 
 std::vector<Result<VerifiedFile>> format_files_verified(std::span<const discovery::InputFile> files,
                                                         const format::FormatOptions& options) {
+  std::vector<bool> later = later_names(files);
   return parallel_map(files.size(), [&](size_t i) -> Result<VerifiedFile> {
     const std::filesystem::path& path = files[i].path;
     FileCheck check = check_file_formatting(true, options, path);
     if (!check) return failure(fmt_check_error(check.error()));
-    if (!*check) return VerifiedFile{path, std::nullopt, {}};
-    return VerifiedFile{path, std::move((*check)->new_text), std::move((*check)->old_text)};
+    if (!*check || later[i]) return VerifiedFile{path, std::nullopt, {}, {}};
+    return VerifiedFile{path, std::move((*check)->new_text), std::move((*check)->old_text), (*check)->stamp};
   });
 }
 
@@ -98,7 +108,7 @@ Result<void> write_formatted_files(std::span<const VerifiedFile> files) {
       [&](size_t i) -> std::optional<std::string> {
         const VerifiedFile& file = files[i];
         if (!file.new_text) return std::nullopt;
-        std::optional<std::string> failure = replace_formatted(file.path, file.old_text, *file.new_text);
+        std::optional<std::string> failure = replace_formatted(file.path, file.old_text, file.stamp, *file.new_text);
         if (failure) stop.raise();
         return failure;
       },

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/file_io.hpp"
 #include "common/result.hpp"
 #include "discovery/discovery_error.hpp"
 #include "discovery/exclude_filter.hpp"
@@ -22,20 +23,23 @@
 
 namespace quelm::cli {
 
-// Formats and rewrites every changed file. The first failure stops the jobs
+// Formats and rewrites every changed file; a file named twice (hard links)
+// is formatted under its first name only. The first failure stops the jobs
 // not yet started; of the failures, that of the earliest file is the result
 // (files rewritten before it stay rewritten).
 Result<void> format_files_in_place(std::span<const discovery::InputFile> files, const format::FormatOptions& options);
 
 // A file that passed the safe mode: its new text, none when it is unchanged,
-// and the text read, kept when it changes.
+// and the text read with the file's stamp, kept when it changes.
 struct VerifiedFile {
   std::filesystem::path path;
   std::optional<std::string> new_text;
   std::string old_text;
+  FileStamp stamp;
 };
 
 // Verifies every file (no early stop); one result per file, in file order.
+// A later name of a file already listed is left unchanged.
 std::vector<Result<VerifiedFile>> format_files_verified(std::span<const discovery::InputFile> files,
                                                         const format::FormatOptions& options);
 
@@ -47,6 +51,7 @@ struct ChangedFile {
   std::filesystem::path path;
   std::string old_text;
   std::string new_text;
+  FileStamp stamp;  // the file's at the read
 };
 
 struct CheckOutcome {

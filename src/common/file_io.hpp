@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/result.hpp"
 
@@ -59,6 +61,24 @@ Result<std::string> read_regular_file_bytes(const std::filesystem::path& path);
 Result<std::string> read_regular_file_head(const std::filesystem::path& path, size_t count);
 Result<std::string> read_stdin_text();
 
+// What a file was when it was read: which file, its size and its last
+// modification. Not `settled` when the file changed while it was read.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_ns = 0;
+  bool settled = false;
+};
+
+struct StampedText {
+  std::string text;
+  FileStamp stamp;
+};
+
+// Like read_regular_text_file, with the file's stamp.
+Result<StampedText> read_stamped_text_file(const std::filesystem::path& path);
+
 // Writes `text` to `path` through a temporary file in the same folder that is
 // renamed over the target, so readers never see a partial file. The target's
 // permissions are kept, and its owner and group where the process may set
@@ -84,8 +104,26 @@ enum class FileReplacement : uint8_t {
 // just before the rename the file is read again and compared byte for byte,
 // so an edit saved while the new text was being made is never overwritten.
 // A file removed meanwhile counts as changed.
+//
+// No save in progress is cut or lost. The last check holds a lease on the
+// file where the system grants one, so a writer that opens it meanwhile
+// waits; a file open for writing elsewhere is waited for a while first. The
+// new file is swapped in with the old one, which keeps its name until the
+// old file is seen unchanged since the check, its lease unbroken; otherwise
+// the old file is swapped back, with whatever a writer put into it, and the
+// file counts as changed. Without a lease, a file modified just before the
+// check is given a moment to show a save still going on.
 Result<FileReplacement> replace_file_text(const std::filesystem::path& path, std::string_view read_text,
                                           std::string_view text);
+// The same, also refusing a file whose size or modification time is no
+// longer that of the read.
+Result<FileReplacement> replace_file_text(const std::filesystem::path& path, std::string_view read_text,
+                                          const FileStamp& stamp, std::string_view text);
+
+// Per path, whether an earlier path of the list names the same file (a hard
+// link, another spelling), links followed: a run that writes files takes
+// each file once. A path that cannot be looked up counts as a first name.
+std::vector<bool> later_names_of_same_file(size_t count, const std::function<const std::filesystem::path&(size_t)>& path_of);
 
 // Whether `path` names a regular file, links followed; false on any error.
 bool is_regular_file_path(const std::filesystem::path& path);

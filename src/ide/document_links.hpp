@@ -1,8 +1,8 @@
 #pragma once
 // Clickable paths of a Julia document: the literal path of every `include`
 // call, linked to the file it names, and every link destination written in a
-// docstring's markup that forms a URI reference, linked to that reference as
-// written (the client reads a relative one against the document).
+// docstring's markup that forms a URI reference: a URI as written, a
+// relative reference resolved against the document's own file URI.
 
 #include <filesystem>
 #include <optional>
@@ -22,17 +22,18 @@ struct DocumentLink {
   friend bool operator==(const DocumentLink&, const DocumentLink&) = default;
 };
 
-// The include links first, then the docstring links. `directory` is the
-// folder relative include paths start from; without one (a document that is
-// no file) only absolute include paths link.
+// The include links first, then the docstring links. `file` is the
+// document's absolute path: relative include paths start from its folder,
+// relative docstring references from its URI. Without one (a document that
+// is no file) only absolute paths and URIs link.
 std::vector<DocumentLink> document_links(const syntax::SyntaxNode& root,
                                          std::span<const semantic::DocstringEntry> docstrings,
-                                         const std::optional<std::filesystem::path>& directory);
+                                         const std::optional<std::filesystem::path>& file);
 std::vector<DocumentLink> document_links_in_text(std::string_view text,
-                                                 const std::optional<std::filesystem::path>& directory);
+                                                 const std::optional<std::filesystem::path>& file);
 
-// The folder of a document known under `path`; none for the placeholder
-// path of a non-file URI and for a path without parent.
-std::optional<std::filesystem::path> document_directory(const std::filesystem::path& path);
+// The file of a document known under `path`; none for the placeholder path
+// of a non-file URI.
+std::optional<std::filesystem::path> document_file(const std::filesystem::path& path);
 
 }  // namespace quelm::ide

@@ -97,17 +97,18 @@ void require_fix_range(std::string_view text, const Fix& fix) {
 
 // Fixes one file; a failure is the message of the whole run.
 Result<FileFixResult> fix_file(const fs::path& path, const FixRun& run) {
-  Result<std::string> text = read_regular_text_file(path);
-  if (!text) return failure(fmt_lint_input_error(LintReadError{path, std::move(text.error())}));
+  Result<StampedText> read = read_stamped_text_file(path);
+  if (!read) return failure(fmt_lint_input_error(LintReadError{path, std::move(read.error())}));
+  const std::string& text = read->text;
   FixOutcome outcome =
-      run.scripts ? run_passes(*text, run.allow_unsafe,
+      run.scripts ? run_passes(text, run.allow_unsafe,
                                [&](const syntax::ParseResult& parsed, std::string_view current) {
                                  return lint_parsed_in_scripts(path, parsed, current, *run.rules, *run.scripts);
                                })
-                  : fix_until_stable(path, *text, *run.rules, *run.project, run.allow_unsafe);
-  FileFixResult result{outcome.applied, outcome.text != *text, std::move(outcome.remaining)};
+                  : fix_until_stable(path, text, *run.rules, *run.project, run.allow_unsafe);
+  FileFixResult result{outcome.applied, outcome.text != text, std::move(outcome.remaining)};
   if (!result.changed) return result;
-  Result<FileReplacement> written = replace_file_text(path, *text, outcome.text);
+  Result<FileReplacement> written = replace_file_text(path, text, read->stamp, outcome.text);
   if (!written) return failure("failed to write {}: {}", utf8::lossy(path.native()), written.error());
   // An edit saved while the fixes were made is kept.
   if (*written == FileReplacement::Changed)
@@ -160,17 +161,26 @@ FixOutcome fix_until_stable(const std::optional<fs::path>& path, std::string tex
 
 Result<std::vector<FileFixResult>> fix_files(std::span<const discovery::InputFile> files, const FixRun& run) {
   FirstError<std::string> first_error;
-  std::vector<std::optional<FileFixResult>> results = parallel_map(
-      files.size(),
-      [&](size_t i) -> std::optional<FileFixResult> {
-        Result<FileFixResult> result = fix_file(files[i].path, run);
-        if (!result) {
-          first_error.record(std::move(result.error()));
-          return std::nullopt;
-        }
-        return std::move(*result);
-      },
-      &first_error.stop_flag());
+  std::vector<std::optional<FileFixResult>> results(files.size());
+  // A file named twice (hard links) is fixed under its first name; its other
+  // names are judged after that, as the fixed file they show.
+  std::vector<bool> later = later_names_of_same_file(files.size(), [&](size_t i) -> const fs::path& { return files[i].path; });
+  for (bool later_pass : {false, true}) {
+    std::vector<size_t> chosen;
+    for (size_t i = 0; i < files.size(); ++i)
+      if (later[i] == later_pass) chosen.push_back(i);
+    if (chosen.empty() || first_error.stop_flag().raised()) continue;
+    parallel_for(
+        chosen.size(),
+        [&](size_t k) {
+          Result<FileFixResult> result = fix_file(files[chosen[k]].path, run);
+          if (!result)
+            first_error.record(std::move(result.error()));
+          else
+            results[chosen[k]] = std::move(*result);
+        },
+        &first_error.stop_flag());
+  }
   if (std::optional<std::string> error = first_error.take()) return failure(std::move(*error));
   std::vector<FileFixResult> done;
   done.reserve(results.size());

@@ -55,11 +55,14 @@ class FileGraph {
 
   uint32_t node_of(const fs::path& absolute) {
     auto [it, inserted] = ids_.try_emplace(absolute.native(), static_cast<uint32_t>(nodes_.size()));
-    if (inserted) nodes_.push_back(Node{absolute, std::nullopt, {}, false});
+    if (inserted) nodes_.push_back(Node{absolute, std::nullopt, {}, false, std::nullopt});
     return it->second;
   }
 
   bool is_examined(uint32_t id) const { return nodes_[id].examined_root.has_value(); }
+  // Why a file outside the run could not be read, once its children were
+  // sought; none when it was read or not looked at.
+  const std::optional<std::string>& read_failure(uint32_t id) const { return nodes_[id].read_failure; }
   const fs::path& path_of(uint32_t id) const { return nodes_[id].path; }
 
   // Computes the components of every file reachable from `roots`.
@@ -81,6 +84,7 @@ class FileGraph {
     std::optional<syntax::SyntaxNode> examined_root;
     std::vector<uint32_t> children;
     bool children_known;
+    std::optional<std::string> read_failure;
   };
 
   uint32_t component_of(uint32_t id) const { return id < component_.size() ? component_[id] : UNSEEN; }
@@ -99,12 +103,15 @@ class FileGraph {
   }
 
   // A file outside the run that is no regular file, or that cannot be read
-  // as UTF-8, has no children.
-  std::vector<fs::path> targets_of(uint32_t id) const {
-    const Node& node = nodes_[id];
+  // as UTF-8, has no children; why it cannot be read is kept.
+  std::vector<fs::path> targets_of(uint32_t id) {
+    Node& node = nodes_[id];
     if (node.examined_root) return resolved_include_targets(*node.examined_root, node.path);
     Result<std::string> text = read_regular_text_file(node.path);
-    if (!text) return {};
+    if (!text) {
+      node.read_failure = std::move(text.error());
+      return {};
+    }
     syntax::ParseResult parsed = syntax::parse_source(*text);
     return resolved_include_targets(parsed.root, node.path);
   }
@@ -171,12 +178,13 @@ class FileGraph {
 };
 
 // What a target outside the run is on disk, links followed: none when it is a
-// regular file.
-std::optional<IncludeProblemKind> target_problem(const fs::path& path) {
+// regular file that could be read. `read_failure` says why it could not.
+std::optional<IncludeProblemKind> target_problem(const fs::path& path, const std::optional<std::string>& read_failure) {
   std::error_code error;
   fs::file_status status = fs::status(path, error);
   if (!fs::exists(status)) return IncludeProblemKind::Missing;
   if (!fs::is_regular_file(status)) return IncludeProblemKind::NotRegular;
+  if (read_failure) return IncludeProblemKind::Unreadable;
   return std::nullopt;
 }
 
@@ -246,7 +254,7 @@ IncludeGraph build_include_graph(std::span<const IncludeGraphEntry> entries) {
   auto unusable = [&](uint32_t target) -> std::optional<IncludeProblemKind> {
     if (graph.is_examined(target)) return std::nullopt;
     auto [it, inserted] = on_disk.try_emplace(target);
-    if (inserted) it->second = target_problem(graph.path_of(target));
+    if (inserted) it->second = target_problem(graph.path_of(target), graph.read_failure(target));
     return it->second;
   };
   IncludeGraph result;
@@ -254,7 +262,8 @@ IncludeGraph build_include_graph(std::span<const IncludeGraphEntry> entries) {
     std::vector<IncludeProblem> problems;
     for (const ResolvedCall& call : files[i].calls) {
       if (std::optional<IncludeProblemKind> problem = unusable(call.target)) {
-        problems.push_back({call.literal, call.index, *problem});
+        std::string reason = *problem == IncludeProblemKind::Unreadable ? *graph.read_failure(call.target) : "";
+        problems.push_back({call.literal, call.index, *problem, std::move(reason)});
       } else if (graph.same_component(files[i].node, call.target)) {
         problems.push_back({call.literal, call.index, IncludeProblemKind::Cycle});
       }

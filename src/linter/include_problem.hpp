@@ -13,6 +13,7 @@ enum class IncludeProblemKind : uint8_t {
   Cycle,       // the target leads back to the including file
   Duplicate,   // an earlier call of the file includes the same target into the same module
   NotRegular,  // the target exists but is no regular file: a folder, a FIFO, a device
+  Unreadable,  // the target is a regular file that cannot be read as UTF-8 text
 };
 
 struct IncludeProblem {
@@ -22,6 +23,9 @@ struct IncludeProblem {
   // path, in preorder, 0 first; calls whose target cannot be resolved count.
   uint64_t call_index = 0;
   IncludeProblemKind kind = IncludeProblemKind::Missing;
+  // Why an unreadable target cannot be read ("invalid UTF-8 at byte 5");
+  // empty for the other kinds.
+  std::string reason = {};
 
   friend bool operator==(const IncludeProblem&, const IncludeProblem&) = default;
 };

@@ -40,6 +40,9 @@ std::vector<Diagnostic> parse_error_diagnostics(const std::optional<fs::path>& p
     diagnostic.path = path;
     diagnostics.push_back(std::move(diagnostic));
   }
+  // The parser records an unclosed construct when it ends, after the errors
+  // found inside it.
+  sort_diagnostics(diagnostics);
   return diagnostics;
 }
 

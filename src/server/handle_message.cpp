@@ -1,7 +1,9 @@
 #include "server/handle_message.hpp"
 
+#include <chrono>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -85,12 +87,34 @@ void log_messages(const Sender<protocol::Message>& client, std::vector<std::stri
   for (std::string& text : texts) (void)client.send(protocol::warning_log_message(std::move(text)));
 }
 
-Result<Turn> handle_message(const protocol::Connection& connection, LspState& state, protocol::Message message) {
+namespace {
+
+// How long "shutdown" waits for the answers of the requests before it; one
+// still pending then is answered as cancelled.
+constexpr std::chrono::seconds PENDING_ANSWER_LIMIT{10};
+
+void answer_pending_requests(LspState& state, const Receiver<OutboundMessage>& outbound) {
+  auto deadline = std::chrono::steady_clock::now() + PENDING_ANSWER_LIMIT;
+  while (!state.pending.empty()) {
+    TryRecv<OutboundMessage> message = outbound.recv_until(deadline);
+    if (message.status != TryRecvStatus::Value) break;
+    (void)run_guarded("on_outbound", [&] { on_outbound(state, std::move(*message.value)); });
+  }
+  std::vector<protocol::RequestId> unanswered;
+  for (const auto& [id, entry] : state.pending) unanswered.push_back(id);
+  for (const protocol::RequestId& id : unanswered) cancel_request(state, id);
+}
+
+}  // namespace
+
+Result<Turn> handle_message(const protocol::Connection& connection, const Receiver<OutboundMessage>& outbound,
+                            LspState& state, protocol::Message message) {
   if (auto* request = std::get_if<protocol::Request>(&message)) {
     if (request->method != "shutdown") {
       guarded_request(state, *request, on_request);
       return Turn::Continue;
     }
+    answer_pending_requests(state, outbound);
     state.send(protocol::success_response(request->id, nullptr));
     if (Result<void> exited = wait_for_exit(connection, EXIT_WAIT); !exited) return failure(exited.error());
     return Turn::Exited;

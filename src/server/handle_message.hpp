@@ -22,7 +22,10 @@ enum class Turn : uint8_t {
 };
 
 // Gives a turn, or the error that ends the server (a failed shutdown wait).
-Result<Turn> handle_message(const protocol::Connection& connection, LspState& state, protocol::Message message);
+// "shutdown" is answered after every request before it: the background's
+// messages are handled from `outbound` until none is pending.
+Result<Turn> handle_message(const protocol::Connection& connection, const Receiver<OutboundMessage>& outbound,
+                            LspState& state, protocol::Message message);
 
 // Runs `handler` for the request under the failure guard "on_request". A
 // handler that fails is answered -32603 "internal error: {}" with the

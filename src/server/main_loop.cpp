@@ -35,7 +35,7 @@ Result<SessionEnd> serve(const protocol::Connection& connection, const Receiver<
     TryRecv<protocol::Message> got = connection.incoming.try_recv();
     if (got.status == TryRecvStatus::Closed) return SessionEnd::Unclean;
     if (got.status == TryRecvStatus::Value) {
-      Result<Turn> turn = handle_message(connection, state, std::move(*got.value));
+      Result<Turn> turn = handle_message(connection, outbound, state, std::move(*got.value));
       if (!turn) return failure(turn.error());
       if (*turn == Turn::Exited) return SessionEnd::Clean;
       if (*turn == Turn::ExitedWithoutShutdown) return SessionEnd::Unclean;

@@ -5,6 +5,7 @@
 // hard links keeps its inode, a signal during a write leaves no temporary
 // file and no partial file, and a byte-order mark stays.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -12,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,6 +58,11 @@ struct Road {
   std::string text;               // a text the road changes
   const char* doing;              // the message's verb
 };
+
+std::string piecewise_line(size_t save, size_t line, bool formatted) {
+  std::string name = "s" + std::to_string(save) + "x" + std::to_string(line);
+  return name + (formatted ? " = f(x, y) + 1\n" : "=f(x,y)+1\n");
+}
 
 std::vector<Road> writing_roads(size_t count) {
   return {
@@ -333,6 +341,135 @@ TEST(FileWrites, ASignalDuringAWriteInPlaceLeavesTheNewTextWhole) {
     }
     EXPECT_TRUE(signalled) << "every run ended before the signal came";
   });
+}
+
+// One save of the piecewise writer: `lines` lines that name the save, and
+// what the formatter makes of them.
+std::string piecewise_save(size_t save, bool formatted) {
+  std::string text;
+  for (size_t i = 0; i < 1500; ++i)
+    text += piecewise_line(save, i, formatted);
+  return text;
+}
+
+// The rounds of the piecewise-writer test: QUELM_SAVE_ROUNDS where given (a
+// longer trial), else a few dozen.
+size_t save_rounds() {
+  const char* given = std::getenv("QUELM_SAVE_ROUNDS");
+  return given && std::atoi(given) > 0 ? static_cast<size_t>(std::atoi(given)) : 40;
+}
+
+// A helper process saves big.jl as some editors save large files, truncated
+// and then written in 4 KB pieces 1 ms apart, while `format` runs on it again
+// and again. Once a run that started after a save has ended, the file holds
+// that save, formatted: no save is cut short or replaced by the one before,
+// whatever the phase at which the runs meet it.
+TEST(FileWrites, ASaveWrittenInPiecesIsNeverCut) {
+  quelm::testing::TempTree tree;
+  fs::path file = tree.file("big.jl", piecewise_save(0, true));
+  size_t rounds = save_rounds();
+  std::vector<std::string> saves;
+  for (size_t save = 1; save <= rounds; ++save) saves.push_back(piecewise_save(save, false));
+  int ask[2], done[2];
+  ASSERT_EQ(::pipe(ask), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // Only system calls here: one save per byte asked.
+    ::close(ask[1]);
+    ::close(done[0]);
+    char byte = 0;
+    for (const std::string& save : saves) {
+      if (::read(ask[0], &byte, 1) != 1) ::_exit(1);
+      int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+      for (size_t at = 0; fd >= 0 && at < save.size(); at += 4096) {
+        if (::write(fd, save.data() + at, std::min<size_t>(4096, save.size() - at)) < 0) ::_exit(1);
+        struct timespec pause {0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+      }
+      if (fd < 0 || ::close(fd) != 0 || ::write(done[1], &byte, 1) != 1) ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  ::close(ask[0]);
+  ::close(done[1]);
+
+  std::atomic<uint64_t> started{0}, finished{0};  // run numbers, 1 first
+  std::atomic<bool> stop{false};
+  std::vector<std::string> unexpected;  // messages other than the report of a change
+  std::thread runs([&] {
+    while (!stop.load()) {
+      uint64_t number = started.fetch_add(1) + 1;
+      CliRun run = run_quelm({"--no-config", "format", "big.jl"}, "", tree.root().string());
+      if (!run.err.empty() && run.err != "error: big.jl changed while it was being formatted; not written\n")
+        unexpected.push_back(run.err);
+      finished.store(number);
+    }
+  });
+  size_t damaged = 0;
+  std::string first_damage;
+  for (size_t save = 1; save <= rounds; ++save) {
+    char byte = 's';
+    ASSERT_EQ(::write(ask[1], &byte, 1), 1);
+    ASSERT_EQ(::read(done[0], &byte, 1), 1);
+    uint64_t before = started.load();
+    while (finished.load() <= before) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::string now = text_of(file);
+    if (now == piecewise_save(save, true)) continue;
+    if (damaged++ == 0)
+      first_damage = "save " + std::to_string(save) + " became " + std::to_string(now.size()) + " bytes: " +
+                     now.substr(0, 40);
+    ASSERT_TRUE(quelm::write_file_atomic(file, piecewise_save(save, true)));
+  }
+  stop.store(true);
+  runs.join();
+  ::close(ask[1]);
+  ::close(done[0]);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(damaged, 0u) << "of " << rounds << " saves; first: " << first_damage;
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_TRUE(temporary_files(tree.root()).empty());
+}
+
+// Temporary names stay within the 255 bytes a name may have, however long
+// the file's own name is.
+TEST(FileWrites, AFileWithTheLongestNamesIsWritten) {
+  for (const Road& road : writing_roads(3)) {
+    for (size_t length : {size_t{242}, size_t{250}, size_t{255}}) {
+      SCOPED_TRACE(std::string(road.name) + ", a name of " + std::to_string(length) + " bytes");
+      quelm::testing::TempTree tree;
+      std::string name = std::string(length - 3, 'n') + ".jl";
+      fs::path file = tree.file(name, road.text);
+      CliRun run = run_on(road, tree, name);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(text_of(file), road.text);
+      EXPECT_TRUE(temporary_files(tree.root()).empty());
+    }
+  }
+}
+
+// One file under two names in one run is written once: no run finds it
+// changed by its own other job. The race this guards against is lost only
+// now and then, so each road runs a few times.
+TEST(FileWrites, AFileNamedTwiceIsWrittenOnce) {
+  for (const Road& road : writing_roads(3)) {
+    SCOPED_TRACE(road.name);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      quelm::testing::TempTree tree;
+      fs::path file = tree.file("h1.jl", road.text);
+      fs::create_hard_link(file, tree / "h2.jl");
+      std::vector<std::string> args = road.args;
+      args.insert(args.end(), {"h1.jl", "h2.jl"});
+      CliRun run = run_quelm(args, "", tree.root().string());
+      ASSERT_EQ(run.status, 0) << run.err;
+      ASSERT_EQ(run.err.find("changed while"), std::string::npos) << run.err;
+      ASSERT_NE(text_of(file), road.text);
+      ASSERT_EQ(text_of(tree / "h2.jl"), text_of(file));
+    }
+  }
 }
 
 TEST(FileWrites, AByteOrderMarkIsKept) {

@@ -298,4 +298,33 @@ TEST_F(Lint, ModuleFileJudgedWithItsIncludes) {
   EXPECT_TRUE(fix.err.starts_with(only_dates)) << fix.err;
 }
 
+// The parser reports an unclosed construct when it gives up on it, after the
+// errors inside; the report lists a file's findings by position all the same.
+TEST_F(Lint, FindingsOfAFileComeInPositionOrder) {
+  tree_.file("a.jl", "y = (1 +\nz = [2,\n");
+  CliRun concise = run({"--no-config", "lint", "--output", "concise", "a.jl"});
+  EXPECT_EQ(concise.status, 1);
+  EXPECT_EQ(concise.err,
+            "a.jl:1:5: error[parse-error] unclosed `(`\n"
+            "a.jl:2:5: error[parse-error] unterminated argument list\n");
+  CliRun json = run({"--no-config", "lint", "--output", "json", "a.jl"});
+  size_t first = json.out.find("unclosed `(`");
+  size_t second = json.out.find("unterminated argument list");
+  ASSERT_NE(second, std::string::npos) << json.out;
+  EXPECT_LT(first, second) << json.out;
+}
+
+// An included file that is no UTF-8 text cannot be included: it is reported
+// on its include call like a missing one, with the reason.
+TEST_F(Lint, AnIncludeThatCannotBeDecodedIsReported) {
+  tree_.file("src/M.jl", "module M\ninclude(\"bad.jl\")\ninclude(\"gone.jl\")\nend\n");
+  tree_.file("src/bad.jl", "x = \"\xff\"\n");
+  CliRun lint = run({"--no-config", "lint", "--output", "concise", "src/M.jl"});
+  EXPECT_EQ(lint.status, 1);
+  EXPECT_EQ(lint.err,
+            "src/M.jl:2:9: error[missing-include-file] included file \"bad.jl\" cannot be read: invalid UTF-8 at "
+            "byte 5\n"
+            "src/M.jl:3:9: error[missing-include-file] included file \"gone.jl\" does not exist\n");
+}
+
 }  // namespace

@@ -128,14 +128,14 @@ void run_job(jobs::FoldingRanges& job, const ReadContext& context) {
 
 void run_job(jobs::DocumentLinks& job, const ReadContext& context) {
   Positions positions{job.document->index(), context.encoding};
-  std::optional<std::filesystem::path> directory = document_directory(job.path);
+  std::optional<std::filesystem::path> own_file = document_file(job.path);
   std::vector<DocumentLink> links = stored_or_in_text(
       job, context,
       [&](db::SourceFile file, std::string_view) {
         OutlineSource stored = outline_source(context, file, true);
-        return document_links(stored.root, stored.model->docstrings, directory);
+        return document_links(stored.root, stored.model->docstrings, own_file);
       },
-      [&](std::string_view text) { return document_links_in_text(text, directory); });
+      [&](std::string_view text) { return document_links_in_text(text, own_file); });
   json out = json::array();
   for (const DocumentLink& link : links) out.push_back({{"range", positions.range(link.range)}, {"target", link.target}});
   job.responder.respond(std::move(out));

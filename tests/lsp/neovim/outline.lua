@@ -217,7 +217,7 @@ local link_count, missing_links = 0, {}
 local function check_links(file, links)
   for _, link in ipairs(links) do
     link_count = link_count + 1
-    -- Docstring links stand as written, relative ones too.
+    -- Relative docstring links resolve against the file, as include paths do.
     if link.target == '' then problem(file .. ': an empty link target') end
     if link.target:match('^file:') then
       local target = vim.uri_to_fname((link.target:gsub('#.*$', '')))

@@ -57,17 +57,27 @@ test('symbols, folds, selections, links and tokens of an open document', { skip 
   const links = await connection.sendRequest('textDocument/documentLink', { textDocument });
   assert.deepStrictEqual(links, [
     { range: range(8, 9, 8, 13), target: 'file:///tmp/quelm-outline/b.jl' },
-    { range: range(3, 8, 3, 16), target: 'notes.md' },
+    { range: range(3, 8, 3, 16), target: 'file:///tmp/quelm-outline/notes.md' },
   ]);
-  // A document that is no file: only absolute include paths have a target,
-  // and docstring links stand as written.
+  // Relative references resolve against the document's URI; a URI and an
+  // `@ref` stand as written (the latter links nothing).
+  const nested = { uri: 'file:///tmp/quelm-outline/sub/c.jl' };
+  await connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
+    { textDocument: { ...nested, languageId: 'julia', version: 1,
+      text: '"""\n[a](../notes.md#use), [b](https://example.org/x/../y), [c](@ref), [d](#top)\n"""\nf() = 1\n' } });
+  assert.deepStrictEqual(await connection.sendRequest('textDocument/documentLink', { textDocument: nested }), [
+    { range: range(1, 4, 1, 19), target: 'file:///tmp/quelm-outline/notes.md#use' },
+    { range: range(1, 26, 1, 52), target: 'https://example.org/x/../y' },
+    { range: range(1, 70, 1, 74), target: 'file:///tmp/quelm-outline/sub/c.jl#top' },
+  ]);
+  // A document that is no file: only absolute include paths and URIs have a
+  // target.
   const untitled = { uri: 'untitled:Untitled-1' };
   await connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
     { textDocument: { ...untitled, languageId: 'julia', version: 1,
       text: '"See [n](notes.md), [w](https://example.org/a b)."\nf() = 1\ninclude("/w/b.jl")\ninclude("c.jl")\n' } });
   assert.deepStrictEqual(await connection.sendRequest('textDocument/documentLink', { textDocument: untitled }), [
     { range: range(2, 9, 2, 16), target: 'file:///w/b.jl' },
-    { range: range(0, 9, 0, 17), target: 'notes.md' },
   ]);
 
   // The docstring gets no token; module, function, keywords and the include's string do.

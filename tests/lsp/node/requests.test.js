@@ -311,6 +311,32 @@ function rawServer(env, cwd) {
   return { child, ended, responses, write, answered };
 }
 
+// Requests written in one piece with "shutdown" are all answered, and
+// before the answer to "shutdown".
+test('every request sent before shutdown is answered before it', { skip }, async () => {
+  const { dir, env } = sandbox();
+  const uri = uriOf(path.join(dir, 'a.jl'));
+  const text = 'function f(x)\nx+1\nend\n'.repeat(2000);
+  for (let round = 0; round < 5; ++round) {
+    const server = rawServer(env, dir);
+    await server.write({ id: 'init', method: 'initialize', params: { capabilities: {} } });
+    await server.answered('init');
+    await server.write({ method: 'initialized', params: {} },
+      { method: 'textDocument/didOpen', params: { textDocument: { uri, languageId: 'julia', version: 1, text } } },
+      { id: 'format', method: 'textDocument/formatting', params: { textDocument: { uri }, options: FORMATTING_OPTIONS } },
+      { id: 'links', method: 'textDocument/documentLink', params: { textDocument: { uri } } },
+      { id: 'down', method: 'shutdown' });
+    await server.answered('down');
+    const order = [...server.responses.keys()];
+    assert.strictEqual(order.length, 4, order.join(' '));
+    assert.deepStrictEqual(order.slice(-1), ['"down"'], order.join(' '));
+    assert.ok(server.responses.get('"format"')[0].result.length > 0);
+    await server.write({ method: 'exit' });
+    assert.strictEqual(await server.ended, 0);
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
 test('a request written with its cancel or with an edit gets exactly one response', { skip }, async () => {
   const { dir, env } = sandbox();
   const server = rawServer(env, dir);

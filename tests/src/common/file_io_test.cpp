@@ -1,5 +1,6 @@
 #include "common/file_io.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -156,6 +157,32 @@ TEST(ReplaceFileText, ReplacesOnlyAFileThatStillHoldsTheTextRead) {
       EXPECT_FALSE(fs::exists(file)) << c.name;
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), c.after ? 1 : 0) << c.name;
+  }
+}
+
+// A file written since its read is left alone, though it holds the same
+// bytes again: a save may be under way. The same bytes in another file (a
+// save by rename) are the text read.
+TEST(ReplaceFileText, RefusesAFileWrittenSinceItsRead) {
+  for (bool linked : {false, true}) {
+    TempDir dir;
+    fs::path file = dir.path / "a.jl";
+    write_raw(file, "x = 1\n");
+    if (linked) fs::create_hard_link(file, dir.path / "b.jl");
+    Result<StampedText> read = read_stamped_text_file(file);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->stamp.settled);
+    struct timespec later[2] = {{0, UTIME_OMIT}, {read->stamp.modified_ns / 1'000'000'000 + 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+    EXPECT_EQ(replace_file_text(file, read->text, read->stamp, "new\n").value(), FileReplacement::Changed) << linked;
+    EXPECT_EQ(*read_text_file(file), "x = 1\n");
+    if (linked) continue;
+    Result<StampedText> again = read_stamped_text_file(file);
+    write_raw(dir.path / "new.jl", "x = 1\n");
+    fs::rename(dir.path / "new.jl", file);
+    EXPECT_EQ(replace_file_text(file, again->text, again->stamp, "new\n").value(), FileReplacement::Written);
+    EXPECT_EQ(*read_text_file(file), "new\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
   }
 }
 

@@ -141,7 +141,7 @@ TEST(OutlineCorpus, IncludesOfPkgLinkToExistingFiles) {
   const CorpusFile* file = corpus_file("Pkg.jl/src/Pkg.jl");
   if (!file) GTEST_SKIP() << "no corpus at " << corpus_location();
   std::vector<DocumentLink> links =
-      document_links_in_text(file->text, std::filesystem::absolute(file->path).parent_path());
+      document_links_in_text(file->text, std::filesystem::absolute(file->path));
   size_t includes = 0;
   for (const DocumentLink& link : links) {
     Result<text::Uri> target = text::parse_uri(link.target);
@@ -160,9 +160,9 @@ TEST(OutlineCorpus, LinksToMissingFilesAreCounted) {
   size_t links = 0, missing = 0;
   for (const CorpusFile& file : files) {
     for (const DocumentLink& link :
-         document_links_in_text(file.text, std::filesystem::absolute(file.path).parent_path())) {
+         document_links_in_text(file.text, std::filesystem::absolute(file.path))) {
       ++links;
-      // Docstring links are references as written, relative ones too.
+      // Relative docstring references resolve against the file, as include paths do.
       Result<text::Uri> target = text::parse_uri(link.target);
       std::optional<std::filesystem::path> path = target ? text::file_uri_to_path(*target) : std::nullopt;
       if (path && !std::filesystem::exists(*path)) ++missing;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "support/temp_tree.hpp"
 
 namespace quelm::linter {
@@ -50,12 +53,14 @@ TEST(LintFiles, KindsCountsAndInputOrder) {
     for (const Diagnostic& diagnostic : result.diagnostics) rules.push_back(diagnostic.rule);
     EXPECT_EQ(rules, expected[i].rules) << expected[i].file;
   }
-  // Syntax errors: one error-level diagnostic each, in parse order, with the
-  // path; no rule diagnostic, and they are not in the rule count.
+  // Syntax errors: one error-level diagnostic each, in position order (the
+  // parser records an unclosed call after what it met inside), with the path;
+  // no rule diagnostic, and they are not in the rule count.
   const FileLintResult& broken = outcome->results[3];
   EXPECT_GE(broken.count, 2u);
   ASSERT_EQ(broken.diagnostics.size(), broken.count);
   std::vector<syntax::ParseError> errors = syntax::parse_source("f(\ng(\n").errors;
+  std::ranges::stable_sort(errors, {}, [](const syntax::ParseError& error) { return std::pair(error.start, error.end); });
   ASSERT_EQ(errors.size(), broken.diagnostics.size());
   for (size_t i = 0; i < errors.size(); ++i) {
     const Diagnostic& diagnostic = broken.diagnostics[i];

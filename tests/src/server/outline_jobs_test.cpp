@@ -181,11 +181,11 @@ TEST_F(OutlineJobs, DocumentLinks) {
       "\"\"\"\nSee [notes](notes.md), [sec](#sec), [web](https://x.org/a), [r](@ref f), ![i](i.png), "
       "[sp](a b)\n\"\"\"\nf\n";
   auto link = [](json r, const char* target) { return json{{"range", std::move(r)}, {"target", target}}; };
-  // Docstring links stand as written: the client reads a relative one
-  // against the document.
+  // Relative docstring references resolve against the document's URI; a
+  // URI stands as written.
   json docstring_links = json::array({
-      link(range(5, 12, 5, 20), "notes.md"),
-      link(range(5, 29, 5, 33), "#sec"),
+      link(range(5, 12, 5, 20), "file:///w/src/notes.md"),
+      link(range(5, 29, 5, 33), "file:///w/src/a.jl#sec"),
       link(range(5, 42, 5, 57), "https://x.org/a"),
   });
   json expected = json::array({
@@ -195,9 +195,9 @@ TEST_F(OutlineJobs, DocumentLinks) {
   });
   expected.insert(expected.end(), docstring_links.begin(), docstring_links.end());
   EXPECT_EQ(answer(jobs::DocumentLinks{on(text)}), expected);
-  // A document without a file URI: relative include paths have no folder.
-  json unsaved = json::array({link(range(2, 9, 2, 18), "file:///abs/e.jl")});
-  unsaved.insert(unsaved.end(), docstring_links.begin(), docstring_links.end());
+  // A document without a file URI: relative include paths have no folder,
+  // relative references no base.
+  json unsaved = json::array({link(range(2, 9, 2, 18), "file:///abs/e.jl"), docstring_links.back()});
   EXPECT_EQ(answer(jobs::DocumentLinks{on(text, "/quelm-non-file-uri/untitled-1.jl")}), unsaved);
 }
 

@@ -46,8 +46,9 @@ void IncludeCallRule::check_node(const syntax::SyntaxElement& element, const Lin
   if (named == problems.end()) return;
   std::string_view body_after = ending_of(*named)->body_after;
   std::string body;
-  body.reserve(texts_.body_before.size() + path->text.size() + body_after.size() + 2);
+  body.reserve(texts_.body_before.size() + path->text.size() + body_after.size() + named->reason.size() + 4);
   body.append(texts_.body_before).append("\"").append(path->text).append("\"").append(body_after);
+  if (!named->reason.empty()) body.append(": ").append(named->reason);
   out.push_back(Diagnostic::make(texts_.id, path->start, path->end, std::move(body)));
 }
 

@@ -8,11 +8,12 @@
 namespace quelm::linter::rules {
 namespace {
 
-// A target that exists but cannot be included (a folder, a FIFO, a device)
-// is named for what it is.
+// A target that exists but cannot be included (a folder, a FIFO, a device,
+// a file that is no UTF-8 text) is named for what it is.
 constexpr std::array ENDINGS = {
     IncludeProblemEnding{IncludeProblemKind::Missing, " does not exist"},
     IncludeProblemEnding{IncludeProblemKind::NotRegular, " is not a regular file"},
+    IncludeProblemEnding{IncludeProblemKind::Unreadable, " cannot be read"},
 };
 
 constexpr IncludeCallRuleTexts TEXTS{
