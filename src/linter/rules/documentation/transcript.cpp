@@ -102,7 +102,7 @@ class TranscriptReader {
       ++index;
       parsed = parse(fragment);
     }
-    if (parsed) report_fragment_errors(fragment, parsed->errors, doc_, out_);
+    if (parsed) report_first_fragment_error(fragment, parsed->errors, doc_, out_);
   }
 
   std::optional<syntax::ParseResult> parse(const DocFragment& fragment) {
@@ -117,6 +117,14 @@ class TranscriptReader {
 };
 
 }  // namespace
+
+bool starts_with_prompt(std::string_view text, uint32_t start, uint32_t end) {
+  for (const Line& line : split_lines(text, start, end)) {
+    std::string_view content = text.substr(line.start, line.end - line.start);
+    if (!unicode::trim_white_space(content).empty()) return content.starts_with(PROMPT);
+  }
+  return false;
+}
 
 void check_transcript(const semantic::DocstringText& doc, uint32_t start, uint32_t end, ParseBudget& budget,
                       std::vector<DocCodeError>& out) {
