@@ -102,6 +102,7 @@ class LengthFindall final : public Rule {
     CallArguments arguments = collect_call_arguments(findall->syntax(), findall_args);
     if (!is_plain_findall(arguments)) return;
     if (!calls_base_function(context, node) || !calls_base_function(context, findall->syntax())) return;
+    if (inside_method_of(node, "count")) return;
 
     syntax::TextRange range = node.range();
     Diagnostic diagnostic =

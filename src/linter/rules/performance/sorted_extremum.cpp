@@ -92,6 +92,7 @@ class SortedExtremum final : public Rule {
     if (!sort) return;
     std::optional<std::string_view> extremum = extremum_of_index(node);
     if (!extremum || !calls_base_function(context, indexed->syntax())) return;
+    if (inside_method_of(node, *extremum)) return;
 
     const SyntaxNode& collection = sort->positional[0].syntax();
     syntax::TextRange range = node.range();

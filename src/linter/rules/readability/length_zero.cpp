@@ -255,6 +255,8 @@ class LengthZero final : public Rule {
     std::optional<bool> negated = emptiness_test(written, *bound);
     if (!negated) return;
     if (!calls_base_function(context, length->call.syntax())) return;
+    // `Base.isempty(d::D) = length(d) == 0` is how a type answers `isempty`.
+    if (inside_method_of(comparison, "isempty")) return;
     const SyntaxNode& argument = length->positional[0].syntax();
     std::optional<std::string> argument_text = rewrite::node_text(argument);
     std::string_view bound_text = source_text(context.text(), bound_expr->syntax());

@@ -17,6 +17,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/performance/pattern_sites.hpp"
 #include "linter/rules/readability/operand_text.hpp"
@@ -128,6 +129,7 @@ class StringBoundary final : public Rule {
     std::optional<Boundary> boundary = anchored_boundary(site->content);
     if (!boundary || rewrite::has_regex_metacharacter(boundary->remainder)) return;
     if (!calls_base_function(context, site->call)) return;
+    if (inside_method_of(site->call, boundary->function)) return;
     std::optional<std::string> needle = rewrite::as_plain_string_literal(boundary->remainder);
     const SyntaxNode& call = site->call;
     Diagnostic diagnostic =

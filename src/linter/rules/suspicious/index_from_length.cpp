@@ -21,6 +21,7 @@
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/call_arguments.hpp"
+#include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/rewrite.hpp"
 #include "syntax/accessors.hpp"
@@ -143,6 +144,8 @@ void check_binding(const SyntaxNode& binding, const LintContext& context, Diagno
   if (!extent) return;
   std::string_view collection = collection_name(*call);
   if (collection.empty() || !variable_indexes(binding.parent(), collection, variable)) return;
+  // Inside `eachindex`'s own method the advice would make it call itself.
+  if (inside_method_of(binding, *extent == Extent::Length ? "eachindex" : "axes")) return;
 
   CallArguments args = collect_call_arguments(call->syntax(), syntax::child_arg_list(call->syntax()));
   size_t wanted = *extent == Extent::Length ? 1 : 2;

@@ -17,6 +17,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/rewrite.hpp"
 #include "linter/rules/suspicious/equality_comparison.hpp"
@@ -122,7 +123,9 @@ class NothingComparison final : public Rule {
         ID, range.start, range.end,
         fmt::format("comparison against `nothing` by value; use `{}` or `isnothing`", identity_operator(*comparison)));
     std::optional<Fix> fix;
-    if (is_asserted_by_test(comparison->node, context) && predicate_is_base(context, range.start)) {
+    // Inside a method of `isnothing` the rewrite would call that method.
+    if (is_asserted_by_test(comparison->node, context) && predicate_is_base(context, range.start) &&
+        !inside_method_of(comparison->node, PREDICATE)) {
       fix = predicate_fix(*comparison, other, context);
     }
     diagnostic.fixes.push_back(fix ? std::move(*fix) : identity_operator_fix(*comparison, Applicability::Safe));
