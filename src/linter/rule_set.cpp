@@ -62,7 +62,8 @@ RuleSet select_rules(const config::RawLint& settings, RuleList registry) {
       if (!syntax::is_node_kind(kind)) set.has_token_rules = true;
     }
     set.enabled_ids.push_back(rule->id());
-    set.enabled.push_back({std::move(rule), *severity});
+    bool sees_quoted_code = rule->fix_offer() == FixOffer::None;
+    set.enabled.push_back({std::move(rule), *severity, sees_quoted_code});
   }
   set.discouraged_functions = settings.rules.discouraged_function.functions;
   set.extended_discouraged_functions = settings.rules.discouraged_function.extend_functions;

@@ -27,6 +27,9 @@ namespace quelm::linter {
 struct EnabledRule {
   std::unique_ptr<const Rule> rule;
   Severity severity = Severity::Warning;
+  // A rule that offers fixes is not shown the nodes of quoted code: its
+  // rewrite would change the quoted value, `:(x == nothing)`.
+  bool sees_quoted_code = true;
 };
 
 struct RuleSet {
