@@ -20,10 +20,9 @@ void stamp_from(Diagnostics& list, size_t first, Severity severity) {
 }
 
 void check_element(const RuleSet& rules, std::span<const uint32_t> positions, const syntax::SyntaxElement& element,
-                   bool quoted, const LintContext& context, Diagnostics& out) {
+                   const LintContext& context, Diagnostics& out) {
   for (uint32_t position : positions) {
     const EnabledRule& enabled = rules.enabled[position];
-    if (quoted && !enabled.sees_quoted_code) continue;
     size_t before = out.size();
     enabled.rule->check_node(element, context, out);
     stamp_from(out, before, enabled.severity);
@@ -68,8 +67,8 @@ void run_node_checks(const RuleSet& rules, const LintContext& context, Diagnosti
         quotes.enter(range.end);
         quoted = true;
       }
-      check_element(rules, rules.rules_by_kind[static_cast<size_t>(event.item.kind())], event.item, quoted, context,
-                    out);
+      const auto& table = quoted ? rules.quoted_rules_by_kind : rules.rules_by_kind;
+      check_element(rules, table[static_cast<size_t>(event.item.kind())], event.item, context, out);
     }
     return;
   }
@@ -80,9 +79,9 @@ void run_node_checks(const RuleSet& rules, const LintContext& context, Diagnosti
       quotes.enter(walk.offset() + walk.green().text_len);
       quoted = true;
     }
-    const std::vector<uint32_t>& positions = rules.rules_by_kind[walk.kind()];
+    const std::vector<uint32_t>& positions = (quoted ? rules.quoted_rules_by_kind : rules.rules_by_kind)[walk.kind()];
     if (positions.empty()) continue;
-    check_element(rules, positions, syntax::SyntaxElement(syntax::SyntaxNode(walk.node())), quoted, context, out);
+    check_element(rules, positions, syntax::SyntaxElement(syntax::SyntaxNode(walk.node())), context, out);
   }
 }
 

@@ -56,14 +56,15 @@ RuleSet select_rules(const config::RawLint& settings, RuleList registry) {
     std::optional<Severity> severity = rule_selected(*rule, settings);
     if (!severity) continue;
     auto position = static_cast<uint32_t>(set.enabled.size());
+    bool sees_quoted_code = rule->fix_offer() == FixOffer::None;
     for (syntax::SyntaxKind kind : rule->node_kinds()) {
       set.rules_by_kind.at(static_cast<size_t>(kind)).push_back(position);
+      if (sees_quoted_code) set.quoted_rules_by_kind.at(static_cast<size_t>(kind)).push_back(position);
       set.has_node_rules = true;
       if (!syntax::is_node_kind(kind)) set.has_token_rules = true;
     }
     set.enabled_ids.push_back(rule->id());
-    bool sees_quoted_code = rule->fix_offer() == FixOffer::None;
-    set.enabled.push_back({std::move(rule), *severity, sees_quoted_code});
+    set.enabled.push_back({std::move(rule), *severity});
   }
   set.discouraged_functions = settings.rules.discouraged_function.functions;
   set.extended_discouraged_functions = settings.rules.discouraged_function.extend_functions;

@@ -119,9 +119,13 @@ class TranscriptReader {
 }  // namespace
 
 bool starts_with_prompt(std::string_view text, uint32_t start, uint32_t end) {
-  for (const Line& line : split_lines(text, start, end)) {
-    std::string_view content = text.substr(line.start, line.end - line.start);
-    if (!unicode::trim_white_space(content).empty()) return content.starts_with(PROMPT);
+  std::string_view code = text.substr(start, end - start);
+  while (!code.empty()) {
+    size_t newline = code.find('\n');
+    std::string_view line = code.substr(0, newline);
+    if (!unicode::trim_white_space(line).empty()) return line.starts_with(PROMPT);
+    if (newline == std::string_view::npos) break;
+    code.remove_prefix(newline + 1);
   }
   return false;
 }
