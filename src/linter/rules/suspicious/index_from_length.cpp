@@ -173,7 +173,8 @@ class IndexFromLength final : public Rule {
            "rule is opinionated, so it only fires when the loop variable actually indexes the collection. The "
            "first shape carries an unsafe fix rewriting the `1:length`/`1:size` prefix to `eachindex`/`axes`: the "
            "rewrite is only value-equivalent when the collection's indices are one-based and dense, which cannot "
-           "be proven without type information, so it needs `--unsafe-fixes`. Second, `for i in 3.5`: iterating a "
+           "be proven without type information, so it needs `--unsafe-fixes`. Inside a method of `eachindex` (or "
+           "`axes`) itself the first shape is not reported: the advice would make it call itself. Second, `for i in 3.5`: iterating a "
            "bare numeric literal runs the loop body once and is almost always a mistaken range; no fix, since the "
            "intended range is unknowable.";
   }

@@ -104,7 +104,8 @@ class NothingComparison final : public Rule {
            "singleton instance of `Nothing`, so an identity test (`===` / `!==`, or `isnothing`) is meant: it is "
            "faster and cannot be overloaded. The rule reports a safe fix rewriting `==` to `===` and `!=` to `!==`. "
            "Inside a real `Test.@test` assertion, it instead prefers `isnothing(x)` or `!isnothing(x)` when that "
-           "name is confirmed to mean Base's predicate.";
+           "name is confirmed to mean Base's predicate and the assertion is not inside a method of `isnothing` itself, "
+           "which the rewrite would make call itself. Quoted code is a value and is left alone.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
   FixOffer fix_offer() const override { return FixOffer::Safe; }
