@@ -14,14 +14,21 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 constexpr auto BASE_CODE_MACROS = std::to_array<std::string_view>({
-    "allocated", "assert",   "async",    "doc",          "elapsed", "fastmath",  "generated", "inbounds",
-    "inline",    "kwdef",    "lock",     "noinline",     "nospecialize", "propagate_inbounds", "show",
-    "simd",      "specialize", "spawn",  "static",       "sync",    "threads",   "time",      "timed",
-    "views",
+    "allocated", "assert", "async",      "doc",   "elapsed",  "fastmath",     "generated",
+    "inbounds",  "inline", "kwdef",      "lock",  "noinline", "nospecialize", "propagate_inbounds",
+    "show",      "simd",   "specialize", "spawn", "static",   "sync",         "threads",
+    "time",      "timed",  "views",
 });
 
 constexpr auto TEST_CODE_MACROS = std::to_array<std::string_view>({
-    "test", "test_broken", "test_logs", "test_nowarn", "test_skip", "test_throws", "test_warn", "testset",
+    "test",
+    "test_broken",
+    "test_logs",
+    "test_nowarn",
+    "test_skip",
+    "test_throws",
+    "test_warn",
+    "testset",
 });
 
 }  // namespace

@@ -95,15 +95,14 @@ TEST(RunRules, OrderAndStamping) {
 // only and over tokens too, agree.
 TEST(RunRules, RulesWithFixesSkipQuotedCode) {
   Parsed parsed("f(x)\nq = :(g(y))\nr = quote\n    h(:(i(z)))\nend\nk(w)\n");
-  for (std::vector<SyntaxKind> kinds : {std::vector{SyntaxKind::CALL_EXPR},
-                                        std::vector{SyntaxKind::CALL_EXPR, SyntaxKind::WHITESPACE}}) {
+  for (std::vector<SyntaxKind> kinds :
+       {std::vector{SyntaxKind::CALL_EXPR}, std::vector{SyntaxKind::CALL_EXPR, SyntaxKind::WHITESPACE}}) {
     std::string calls;
     FakeRuleSpec fixing = node_rule("fixing", {SyntaxKind::CALL_EXPR}, Severity::Warning, &calls);
     fixing.fix_offer = FixOffer::Safe;
     std::vector<Diagnostic> found = parsed.lint(rules_of({node_rule("plain", kinds, Severity::Warning), fixing}));
     EXPECT_EQ(calls, "fixing@0 fixing@46 ");
-    EXPECT_EQ(std::ranges::count(found, std::string_view("plain"), &Diagnostic::rule),
-              kinds.size() == 1 ? 5 : 5 + 5);
+    EXPECT_EQ(std::ranges::count(found, std::string_view("plain"), &Diagnostic::rule), kinds.size() == 1 ? 5 : 5 + 5);
   }
 }
 

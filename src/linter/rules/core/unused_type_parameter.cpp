@@ -48,8 +48,7 @@ class UnusedTypeParameter final : public Rule {
       // Parameters of struct and abstract type definitions live in other scopes.
       if (model.scopes[binding.scope].kind != semantic::ScopeKind::Function) continue;
       if (is_all_underscores(binding.name.view())) continue;
-      if (in_unmodelled_macro_arguments(node_covering(context.root(), binding.start, binding.end), context))
-        continue;
+      if (in_unmodelled_macro_arguments(node_covering(context.root(), binding.start, binding.end), context)) continue;
       out.push_back(Diagnostic::make(ID, binding.start, binding.end,
                                      fmt::format("type parameter `{}` is never used", binding.name.view())));
     }

@@ -44,8 +44,9 @@ void report_fragment_errors(const DocFragment& fragment, std::span<const syntax:
 
 void report_first_fragment_error(const DocFragment& fragment, std::span<const syntax::ParseError> errors,
                                  const semantic::DocstringText& doc, std::vector<DocCodeError>& out) {
-  auto first = std::ranges::min_element(
-      errors, {}, [](const syntax::ParseError& error) { return std::pair{error.start, error.end}; });
+  auto first = std::ranges::min_element(errors, {}, [](const syntax::ParseError& error) {
+    return std::pair{error.start, error.end};
+  });
   if (first != errors.end()) report_fragment_errors(fragment, std::span(first, 1), doc, out);
 }
 

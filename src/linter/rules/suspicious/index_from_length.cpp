@@ -174,9 +174,9 @@ class IndexFromLength final : public Rule {
            "first shape carries an unsafe fix rewriting the `1:length`/`1:size` prefix to `eachindex`/`axes`: the "
            "rewrite is only value-equivalent when the collection's indices are one-based and dense, which cannot "
            "be proven without type information, so it needs `--unsafe-fixes`. Inside a method of `eachindex` (or "
-           "`axes`) itself the first shape is not reported: the advice would make it call itself. Second, `for i in 3.5`: iterating a "
-           "bare numeric literal runs the loop body once and is almost always a mistaken range; no fix, since the "
-           "intended range is unknowable.";
+           "`axes`) itself the first shape is not reported: the advice would make it call itself. Second, "
+           "`for i in 3.5`: iterating a bare numeric literal runs the loop body once and is almost always a "
+           "mistaken range; no fix, since the intended range is unknowable.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
   FixOffer fix_offer() const override { return FixOffer::Unsafe; }

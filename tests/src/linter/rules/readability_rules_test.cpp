@@ -70,13 +70,14 @@ std::vector<RewriteCase> rewrite_cases() {
       {"unnecessary-nesting", "\tif a\n\t\tif b\n\t\t\t1\n\t\tend\n\tend\n",
        "this `if` only guards another `if`: write `if a && b`", "\tif a && b\n\t\t1\n\tend\n"},
       // A string's lines are its value and stay as they are.
-      {"unnecessary-nesting", "if a\n    if b\n        s = \"one\n        two\"\n        t = `x\n        y`\n    end\nend\n",
+      {"unnecessary-nesting",
+       "if a\n    if b\n        s = \"one\n        two\"\n        t = `x\n        y`\n    end\nend\n",
        "this `if` only guards another `if`: write `if a && b`",
        "if a && b\n    s = \"one\n        two\"\n    t = `x\n        y`\nend\n"},
       // An inner `if` that does not begin its line, or is not indented past
       // the outer one, keeps the text as it stands.
-      {"unnecessary-nesting", "if a; if b\n        x\n    end\nend\n", "this `if` only guards another `if`: write `if a && b`",
-       "if a && b\n        x\n    end\n"},
+      {"unnecessary-nesting", "if a; if b\n        x\n    end\nend\n",
+       "this `if` only guards another `if`: write `if a && b`", "if a && b\n        x\n    end\n"},
       {"unnecessary-nesting", "if a\nif b\n    x\nend\nend\n", "this `if` only guards another `if`: write `if a && b`",
        "if a && b\n    x\nend\n"},
       {"unnecessary-nesting", "if a\n    # why\n    if b\n        x\n    end\nend\n",
