@@ -74,7 +74,8 @@ int main() {
       "<!-- Generated from the rule registry by scripts/gen_rules_doc; edit the rules, not this file. -->\n\n"
       "# Lint rules\n\n"
       "The {} rules of `quelm lint`, in the order they run. A safe fix is applied by `--fix`; an unsafe one "
-      "waits for `--unsafe-fixes`.\n\n",
+      "waits for `--unsafe-fixes`. A rule that offers fixes does not look into quoted code (`:(...)`, "
+      "`quote ... end`): the code there is a value, which a rewrite would change.\n\n",
       rules.size());
   print_table(rules);
   for (const auto& rule : rules) print_section(*rule);

@@ -80,10 +80,17 @@ class Analyzer {
       if (!code) continue;
       syntax::CodeBlockLanguage language = syntax::code_block_language(node);
       switch (language.kind) {
-        case syntax::CodeLanguageKind::DocumenterBlock:
-          if (language.block == syntax::DocumenterBlockKind::Raw) break;
+        case syntax::CodeLanguageKind::Julia:
+          // A REPL session pasted into a `julia` fence: its output is no code.
+          if (rules::starts_with_prompt(doc.text, code->start, code->end)) {
+            rules::check_transcript(doc, code->start, code->end, budget, result_.code_errors);
+            break;
+          }
           [[fallthrough]];
-        case syntax::CodeLanguageKind::Julia: {
+        case syntax::CodeLanguageKind::DocumenterBlock: {
+          bool raw = language.kind == syntax::CodeLanguageKind::DocumenterBlock &&
+                     language.block == syntax::DocumenterBlockKind::Raw;
+          if (raw) break;
           rules::DocFragment fragment;
           rules::push_fragment(fragment, doc.text, code->start, code->end);
           rules::check_julia_fragment(fragment, doc, result_.code_errors);

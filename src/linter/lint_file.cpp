@@ -29,20 +29,57 @@ void check_element(const RuleSet& rules, std::span<const uint32_t> positions, co
   }
 }
 
+bool is_quote_kind(tree::RawKind kind) {
+  return kind == syntax::raw_kind(syntax::SyntaxKind::QUOTE_EXPR) ||
+         kind == syntax::raw_kind(syntax::SyntaxKind::QUOTE_SYM);
+}
+
+// Whether the walk is inside quoted code: the end of the outermost quote it
+// entered. Elements come in preorder, so one that starts at or past that end
+// is outside.
+class QuoteTracker {
+ public:
+  bool inside(uint32_t start) {
+    if (inside_ && start >= end_) inside_ = false;
+    return inside_;
+  }
+  void enter(uint32_t end) {
+    inside_ = true;
+    end_ = end;
+  }
+
+ private:
+  bool inside_ = false;
+  uint32_t end_ = 0;
+};
+
 // One walk for every per-node rule; per element only the rules of its kind.
 // Without token rules the walk reads the immutable tree and makes a handle
 // only for a node some rule looks at.
 void run_node_checks(const RuleSet& rules, const LintContext& context, Diagnostics& out) {
+  QuoteTracker quotes;
   if (rules.has_token_rules) {
     for (const auto& event : context.root().preorder_with_tokens()) {
       if (event.kind != tree::WalkKind::Enter) continue;
-      check_element(rules, rules.rules_by_kind[static_cast<size_t>(event.item.kind())], event.item, context, out);
+      syntax::TextRange range = event.item.range();
+      bool quoted = quotes.inside(range.start);
+      if (!quoted && is_quote_kind(syntax::raw_kind(event.item.kind()))) {
+        quotes.enter(range.end);
+        quoted = true;
+      }
+      const auto& table = quoted ? rules.quoted_rules_by_kind : rules.rules_by_kind;
+      check_element(rules, table[static_cast<size_t>(event.item.kind())], event.item, context, out);
     }
     return;
   }
   tree::SparseNodeWalk walk(context.root());
   while (walk.next()) {
-    const std::vector<uint32_t>& positions = rules.rules_by_kind[walk.kind()];
+    bool quoted = quotes.inside(walk.offset());
+    if (!quoted && is_quote_kind(walk.kind())) {
+      quotes.enter(walk.offset() + walk.green().text_len);
+      quoted = true;
+    }
+    const std::vector<uint32_t>& positions = (quoted ? rules.quoted_rules_by_kind : rules.rules_by_kind)[walk.kind()];
     if (positions.empty()) continue;
     check_element(rules, positions, syntax::SyntaxElement(syntax::SyntaxNode(walk.node())), context, out);
   }

@@ -54,7 +54,9 @@ class Rule {
   virtual std::optional<julia_version::VersionRange> example_julia_version() const { return std::nullopt; }
   // The packages the examples assume the project depends on; empty for most rules.
   virtual std::span<const std::string_view> example_project_deps() const { return {}; }
-  // For the documentation's list of rules; the runner never consults it.
+  // For the documentation's list of rules; the runner shows a rule that
+  // offers fixes no node inside quoted code (`:(...)`, `quote ... end`),
+  // which is a value its rewrite would change.
   virtual FixOffer fix_offer() const { return FixOffer::None; }
 
   // The kinds of the elements (nodes or tokens) check_node is given.

@@ -56,8 +56,10 @@ RuleSet select_rules(const config::RawLint& settings, RuleList registry) {
     std::optional<Severity> severity = rule_selected(*rule, settings);
     if (!severity) continue;
     auto position = static_cast<uint32_t>(set.enabled.size());
+    bool sees_quoted_code = rule->fix_offer() == FixOffer::None;
     for (syntax::SyntaxKind kind : rule->node_kinds()) {
       set.rules_by_kind.at(static_cast<size_t>(kind)).push_back(position);
+      if (sees_quoted_code) set.quoted_rules_by_kind.at(static_cast<size_t>(kind)).push_back(position);
       set.has_node_rules = true;
       if (!syntax::is_node_kind(kind)) set.has_token_rules = true;
     }

@@ -34,6 +34,9 @@ struct RuleSet {
   // For each kind value, the positions in `enabled` of the rules that list
   // it, ascending.
   std::array<std::vector<uint32_t>, syntax::SYNTAX_KIND_COUNT> rules_by_kind;
+  // The same without the rules that offer fixes, for the elements of quoted
+  // code: a rewrite there would change the quoted value, `:(x == nothing)`.
+  std::array<std::vector<uint32_t>, syntax::SYNTAX_KIND_COUNT> quoted_rules_by_kind;
   std::vector<std::string_view> enabled_ids;  // the ids of `enabled`, in order
   config::FunctionTable discouraged_functions;
   config::FunctionTable extended_discouraged_functions;

@@ -1,5 +1,6 @@
 #include "linter/rules/call_patterns.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "linter/rules/call_arguments.hpp"
@@ -68,6 +69,45 @@ bool is_short_function_def(const SyntaxNode& node) {
   if (node.kind() != SyntaxKind::ASSIGNMENT_EXPR || !syntax::child_token(node, SyntaxKind::EQ)) return false;
   SyntaxNode left = node.first_child();
   return left && semantic::is_call_signature(left);
+}
+
+namespace {
+
+// The IDENT text of a NAME, or of the last name of a dotted callee
+// (`Base.isempty`); empty otherwise.
+std::string_view callee_last_name(const SyntaxNode& callee) {
+  SyntaxNode name = callee;
+  if (semantic::is_dot_access(callee)) name = callee.last_child();
+  if (!name || name.kind() != SyntaxKind::NAME) return {};
+  std::optional<syntax::SyntaxToken> ident = syntax::ident_token(name);
+  return ident ? ident->text() : std::string_view{};
+}
+
+}  // namespace
+
+std::string_view defined_function_name(const SyntaxNode& node) {
+  SyntaxNode head;
+  if (node.kind() == SyntaxKind::FUNCTION_DEF) {
+    std::optional<SyntaxNode> signature = syntax::child_signature(node);
+    if (signature) head = signature->first_child();
+  } else if (is_short_function_def(node)) {
+    head = node.first_child();
+  }
+  if (!head) return {};
+  std::optional<SyntaxNode> core = semantic::split_signature(head).core;
+  if (!core || core->kind() != SyntaxKind::CALL_EXPR) return {};
+  std::optional<syntax::Expr> callee = syntax::child_expr(*core);
+  return callee ? callee_last_name(callee->syntax()) : std::string_view{};
+}
+
+bool inside_method_of(const SyntaxNode& node, std::string_view name) {
+  for (const SyntaxNode& ancestor : node.ancestors()) {
+    SyntaxKind kind = ancestor.kind();
+    if ((kind == SyntaxKind::FUNCTION_DEF || kind == SyntaxKind::ASSIGNMENT_EXPR) &&
+        defined_function_name(ancestor) == name)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace quelm::linter::rules

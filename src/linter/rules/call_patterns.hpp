@@ -48,4 +48,14 @@ bool is_definition_signature(const syntax::SyntaxNode& call);
 // signature on the left, through `::` and `where`.
 bool is_short_function_def(const syntax::SyntaxNode& node);
 
+// The name of the function that a method definition adds to: `isempty` of
+// `Base.isempty(d::D) = ...`, of `function isempty(d) ... end` and of
+// `isempty(d::D)::Bool where {D} = ...`; empty for any other node.
+std::string_view defined_function_name(const syntax::SyntaxNode& node);
+
+// Whether the node lies inside a method of the function `name`, at any
+// depth: a rewrite there that calls `name` may make the method call itself,
+// as `Base.isempty(d::D) = length(d) == 0` would.
+bool inside_method_of(const syntax::SyntaxNode& node, std::string_view name);
+
 }  // namespace quelm::linter::rules

@@ -1,6 +1,7 @@
 #include "linter/rules/name_tests.hpp"
 
 #include "linter/rules/call_arguments.hpp"
+#include "linter/rules/call_patterns.hpp"
 #include "semantic/resolution.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/kinds.hpp"
@@ -70,6 +71,7 @@ const semantic::Reference* reference_at_range(const LintContext& context, uint32
 // A fix introduces function names; "@show" would be looked up as the macro.
 bool fix_name_is_base(const LintContext& context, std::string_view name, const syntax::SyntaxNode& replaced) {
   if (name.empty() || name.front() == '@' || !context.names_complete()) return false;
+  if (inside_method_of(replaced, name)) return false;
   const semantic::ResolveContext* resolve = context.resolve_context();
   if (resolve == nullptr) return false;
   return semantic::resolve_name_in_hosts(*resolve, name, replaced.range().start, false).kind ==

@@ -42,7 +42,8 @@ const semantic::Reference* reference_at_range(const LintContext& context, uint32
 // The name guard of a fix: names complete, a resolve context, and `name`
 // resolving (not as a macro) to a Base or Core export at the start of the
 // node the fix replaces. A fix that introduces `eachindex` is withheld when
-// the file defines its own.
+// the file defines its own, and inside a method of `eachindex`, which the
+// fix would make call itself.
 bool fix_name_is_base(const LintContext& context, std::string_view name, const syntax::SyntaxNode& replaced);
 
 }  // namespace quelm::linter::rules

@@ -69,16 +69,16 @@ void add_name_idents(const tree::GreenNode& node, std::array<std::string_view, 3
   }
 }
 
-// Whether the macro's name can be Test's `@test`: one name, which an import
-// may have renamed (`using Test: @test as @t`), or a module's `test`
-// (`Test.@test`). Read on the immutable tree.
-bool may_name_test_macro(const tree::GreenNode& macro_call) {
+// Whether the macro's name can be Test's macro of that name: one name, which
+// an import may have renamed (`using Test: @test as @t`), or a module's
+// `test` (`Test.@test`). Read on the immutable tree.
+bool may_name_test_macro(const tree::GreenNode& macro_call, std::string_view name) {
   for (const tree::GreenElementRef child : macro_call.children()) {
     if (child->is_token || child->kind != syntax::raw_kind(SyntaxKind::MACRO_NAME)) continue;
     std::array<std::string_view, 3> idents;
     uint32_t count = 0;
     add_name_idents(*child->as_node(), idents, count);
-    return count == 1 || (count == 2 && idents[1] == "test");
+    return count == 1 || (count == 2 && idents[1] == name);
   }
   return false;
 }
@@ -107,16 +107,19 @@ const tree::GreenNode* asserted_candidate(const SyntaxNode& macro_call) {
   return first_child_expr(green);
 }
 
-std::optional<Expr> asserted_test_expression(const SyntaxNode& macro_call, const LintContext& context) {
-  if (!may_name_test_macro(macro_call.green()) || !loads_test_before(context.model(), macro_call.offset()))
-    return std::nullopt;
+bool is_test_package_macro(const SyntaxNode& macro_call, const LintContext& context, std::string_view name) {
+  if (!may_name_test_macro(macro_call.green(), name) || !loads_test_before(context.model(), macro_call.offset()))
+    return false;
   std::optional<SyntaxNode> macro_name = syntax::child_macro_name(macro_call);
-  if (!macro_name) return std::nullopt;
+  if (!macro_name) return false;
   std::optional<syntax::SyntaxToken> ident = first_ident(*macro_name);
-  if (!ident) return std::nullopt;
+  if (!ident) return false;
   const semantic::Reference* reference = reference_at_range(context, ident->range().start, ident->range().end);
-  if (reference == nullptr || !semantic::is_test_macro(context.model(), macro_call, reference->scope, "test"))
-    return std::nullopt;
+  return reference != nullptr && semantic::is_test_macro(context.model(), macro_call, reference->scope, name);
+}
+
+std::optional<Expr> asserted_test_expression(const SyntaxNode& macro_call, const LintContext& context) {
+  if (!is_test_package_macro(macro_call, context, "test")) return std::nullopt;
   if (std::optional<SyntaxNode> arg_list = syntax::child_arg_list(macro_call))
     return parenthesised_assertion(*arg_list);
   return spaced_assertion(macro_call);

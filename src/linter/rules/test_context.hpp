@@ -3,12 +3,17 @@
 // test assertion differently.
 
 #include <optional>
+#include <string_view>
 
 #include "linter/lint_context.hpp"
 #include "syntax/syntax_tree.hpp"
 #include "syntax/typed_tree.hpp"
 
 namespace quelm::linter::rules {
+
+// Whether the macro call is Test's macro `name` (without "@"): written so or
+// `Test.@name`, after a visible load of Test, not bound in the file.
+bool is_test_package_macro(const syntax::SyntaxNode& macro_call, const LintContext& context, std::string_view name);
 
 // The one expression that the macro call asserts, when it is Test's `@test`
 // (written `@test` or `Test.@test`, after a visible load of Test, not bound

@@ -65,3 +65,9 @@ end
 for i in 1:2:length(x)
     x[i]
 end
+
+# Inside `eachindex`'s own method the advice would make it call itself.
+Base.eachindex(r::Ring) = [i for i in 1:length(r) if isassigned(r.data, i)]
+Base.eachindex(r::Ring, s::Ring) = [r[i] for i in 1:length(r)]
+others(r::Ring) = [r[i] for i in 1:length(r)]
+#                                ^^^^^^^^^^^ index-from-length: iterate `eachindex(r)` instead of `1:length(r)`

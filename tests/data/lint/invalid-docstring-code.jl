@@ -35,15 +35,40 @@ f(x))
 """
 b1() = 1
 
-# A transcript in a plain `julia` fence is parsed whole, its output too.
+# A `julia` fence that starts with a prompt is a transcript: its output is
+# not parsed, a broken input still is. A prompt further down leaves the
+# fence code.
 """
 ```julia
+
 julia> [1, 2]
+2-element Vector{Int64}:
+ 1
+ 2
+
+julia> f(x))
+#          ^ invalid-docstring-code: invalid Julia in documentation fence: trailing tokens after statement
+ERROR: UndefVarError: `f` not defined
+```
+
+```julia
+x = 1
+julia> x
 2-element Vector{Int64}:
 #         ^^^^^^ invalid-docstring-code: invalid Julia in documentation fence: trailing tokens after statement
 ```
 """
 c1() = 1
+
+# One finding per fence error: what the parser finds after it is its
+# recovery, not another error.
+"""
+```julia
+x = )
+# ^ invalid-docstring-code: invalid Julia in documentation fence: expected right-hand side for operator
+```
+"""
+c2() = 1
 
 # Transcripts: only the inputs are parsed, with their continuation lines.
 """
@@ -69,7 +94,6 @@ d1() = 1
 ```jldoctest
 x = )
 # ^ invalid-docstring-code: invalid Julia in documentation fence: expected right-hand side for operator
-#   ^ invalid-docstring-code: invalid Julia in documentation fence: trailing tokens after statement
 
 # output
 

@@ -141,3 +141,16 @@ a = 0 < length(xs) < 3
 let length = x -> 1
     length(xs) == 0
 end
+
+# A method of `isempty` itself answers through `length`: the rewrite would
+# make it call itself. Any other function keeps the finding.
+struct Bag
+    items::Vector{Int}
+end
+Base.length(b::Bag) = length(b.items)
+Base.isempty(b::Bag) = (length(b) == 0)
+function Base.isempty(b::Bag, strict::Bool)
+    strict && length(b) == 0
+end
+nonempty(b::Bag) = length(b) > 0
+#                  ^^^^^^^^^^^^^ length-zero: test `!isempty(b)` instead of comparing `length(b)` to `0`

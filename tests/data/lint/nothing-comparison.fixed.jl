@@ -48,6 +48,18 @@ function check(isnothing)
 #         ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
 end
 
-# Quoted code is reported as well.
-q = :(x === nothing)
-#     ^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+# Inside a method of `isnothing` the rewrite would call the method itself:
+# the operator fix.
+function Base.isnothing(m::Maybe)
+    @test m.value === nothing
+#         ^^^^^^^^^^^^^^^^^^ nothing-comparison: comparison against `nothing` by value; use `===` or `isnothing`
+end
+
+# Quoted code is a value: a rewrite would change it.
+q = :(x == nothing)
+r = quote
+    if x == nothing
+        1
+    end
+end
+s = :(f($(x == nothing)))

@@ -85,6 +85,27 @@ function outer(v)
 #   ^ redefined-constant: cannot define function `v`: it already has a value
 end
 
+# A local function definition assigns the local it names; only a global
+# that holds a value cannot become a function.
+function local_function(c, T)
+    if c
+        f = zero(T)
+    end
+    function f(x)
+        x
+    end
+    let g = 1
+        g(x) = x
+    end
+    for h in 1:2
+        h(x) = x
+    end
+    f
+end
+glob = 1
+glob(x) = 2
+#^^^ redefined-constant: cannot define function `glob`: it already has a value
+
 # Parametric and `where` aliases name types, whose constructors a method extends.
 const Pairs{N} = NTuple{N,Int}
 Pairs(x...) = x

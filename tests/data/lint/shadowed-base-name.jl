@@ -63,3 +63,16 @@ ex = :(min = 1; min(1, 2))
 # So is a call of a name bound outside them: `length` is bound at the top.
 @show length(xs)
 ex2 = :(length(xs))
+
+# A loop's iterable is evaluated before the loop binds its variable: the
+# call is Base's. A binding around the loop still shadows in the iterable.
+function loop_iterable(state)
+    for values in values(state.fields)
+        println(values)
+    end
+    keys = copy(state)
+    for keys in keys(state)
+#               ^^^^ shadowed-base-name: `keys` here is this file's own binding, not Base's `keys`
+        println(keys)
+    end
+end

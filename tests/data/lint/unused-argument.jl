@@ -44,3 +44,12 @@ map([1]) do item
 #           ^^^^ unused-argument: function argument `item` is never used
     println(1)
 end
+
+# A signature among the arguments of a macro the rules do not know is the
+# macro's pattern; one that a macro of Base runs is a method.
+function match_call(ex)
+    @capture(ex, f_(x_) = y_)
+    f
+end
+@inline twice(x, y) = 2x
+#                ^ unused-argument: function argument `y` is never used

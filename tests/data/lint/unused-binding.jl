@@ -31,15 +31,38 @@ end
     width = 1
 end
 
-# An assignment written straight among a macro's arguments belongs to it;
-# one inside a block of the arguments is a variable.
+# An assignment among the arguments of a macro the rules do not know is the
+# macro's, at any depth; one that a macro of Base runs as code is a variable,
+# unless it stands straight among the arguments.
 function h()
     @something y = 2
     @something begin
         z = 3
-#       ^ unused-binding: local variable `z` is assigned but never used
     end
+    @variables begin
+        x = 1
+    end
+    @register_array_symbolic f(x) begin
+        size = (2,)
+    end
+    @inbounds begin
+        w = 3
+#       ^ unused-binding: local variable `w` is assigned but never used
+    end
+    @inbounds v = 4
     nothing
+end
+
+# Without a load of Test, `@testset` is a macro the rules do not know: its
+# body may well be a local scope that `@test got` reads `got` in.
+@testset "not known" begin
+    got = false
+    try
+        error("x")
+    catch
+        got = true
+    end
+    @test got
 end
 
 # `@.` and `@..` turn `x = a + b` into `x .= a .+ b`, a write into `x` that
@@ -68,4 +91,12 @@ function forward_all(names)
         t = Symbol(n)
 #       ^ unused-binding: local variable `t` is assigned but never used
     end
+end
+
+# After a load of Test, its `@testset` body is a local scope.
+using Test
+@testset "known" begin
+    left = 1
+#   ^^^^ unused-binding: local variable `left` is assigned but never used
+    @test true
 end

@@ -14,3 +14,12 @@ m(x::A) where B where A = x
 struct Unit{T} end
 abstract type Shape{N} end
 function u(x) where {_} 1 end
+
+# A macro the rules do not know reads its arguments as it likes: `Ts__` is a
+# pattern. A macro of Base runs them as code.
+function match_where(ex)
+    @capture(ex, name_(args__) where {Ts__} = body_)
+    name
+end
+@inline n(x) where {T} = x
+#                   ^ unused-type-parameter: type parameter `T` is never used

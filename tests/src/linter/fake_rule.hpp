@@ -24,6 +24,7 @@ struct FakeRuleSpec {
       {};
   bool late = false;
   bool can_report = true;
+  FixOffer fix_offer = FixOffer::None;
 };
 
 class FakeRule final : public Rule {
@@ -45,6 +46,7 @@ class FakeRule final : public Rule {
     if (spec_.report && spec_.late) spec_.report(nullptr, context, &used, out);
   }
   bool can_report(const LintContext&) const override { return spec_.can_report; }
+  FixOffer fix_offer() const override { return spec_.fix_offer; }
 
  private:
   FakeRuleSpec spec_;

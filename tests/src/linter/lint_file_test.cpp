@@ -1,5 +1,6 @@
 #include "linter/lint_file.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,22 @@ TEST(RunRules, OrderAndStamping) {
             "first 7..8 error\n");
   // Preorder, and per element the enabled order.
   EXPECT_EQ(calls, "second@0 first@0 first@0 first@2 second@5 first@5 first@5 first@7 ");
+}
+
+// A rule that offers fixes is shown no element of quoted code, whose value
+// its rewrite would change; the others see it all. Both walks, over nodes
+// only and over tokens too, agree.
+TEST(RunRules, RulesWithFixesSkipQuotedCode) {
+  Parsed parsed("f(x)\nq = :(g(y))\nr = quote\n    h(:(i(z)))\nend\nk(w)\n");
+  for (std::vector<SyntaxKind> kinds :
+       {std::vector{SyntaxKind::CALL_EXPR}, std::vector{SyntaxKind::CALL_EXPR, SyntaxKind::WHITESPACE}}) {
+    std::string calls;
+    FakeRuleSpec fixing = node_rule("fixing", {SyntaxKind::CALL_EXPR}, Severity::Warning, &calls);
+    fixing.fix_offer = FixOffer::Safe;
+    std::vector<Diagnostic> found = parsed.lint(rules_of({node_rule("plain", kinds, Severity::Warning), fixing}));
+    EXPECT_EQ(calls, "fixing@0 fixing@46 ");
+    EXPECT_EQ(std::ranges::count(found, std::string_view("plain"), &Diagnostic::rule), kinds.size() == 1 ? 5 : 5 + 5);
+  }
 }
 
 // Diagnostics equal in all keys keep the order in which they were made.

@@ -30,8 +30,10 @@ class InvalidDocstringCode final : public Rule {
   std::string_view description() const override {
     return "Flag malformed Julia inside a static docstring's explicit Julia-bearing fence. Ordinary `julia` and "
            "Documenter directive bodies are parsed directly; `julia-repl` and `jldoctest` transcripts parse only "
-           "their Julia inputs, not expected output. Plain and foreign-language fences, opaque docstrings, and "
-           "docstrings whose Markdown does not parse cleanly are left alone.";
+           "their Julia inputs, not expected output, and so does a `julia` fence whose first non-blank line starts "
+           "with the `julia> ` prompt. Each fence, and each transcript input, reports its first syntax error only: "
+           "what the parser finds after it is its recovery from that error. Plain and foreign-language fences, "
+           "opaque docstrings, and docstrings whose Markdown does not parse cleanly are left alone.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 

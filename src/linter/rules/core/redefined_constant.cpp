@@ -166,15 +166,20 @@ std::optional<std::string_view> redefinition_message(const LintContext& context,
                                                      SiteKind write) {
   switch (binding.kind) {
     case BindingKind::Global:
-    case BindingKind::Local:
+      if (write == SiteKind::FunctionDefinition) return FUNCTION_OVER_VALUE;
+      if (write == SiteKind::ConstDeclaration) return CONST_AFTER_VALUE;
+      return std::nullopt;
+    // A function cannot take methods added in its body.
     case BindingKind::Parameter:
     case BindingKind::Keyword:
+      if (write == SiteKind::FunctionDefinition) return FUNCTION_OVER_VALUE;
+      return std::nullopt;
+    // A local function definition assigns the local: `f = zero(T)` and then
+    // `function f(x) ... end` rebinds `f`.
+    case BindingKind::Local:
     case BindingKind::LoopVariable:
     case BindingKind::LetBinding:
-    case BindingKind::CatchVariable:
-      if (write == SiteKind::FunctionDefinition) return FUNCTION_OVER_VALUE;
-      if (write == SiteKind::ConstDeclaration && binding.kind == BindingKind::Global) return CONST_AFTER_VALUE;
-      return std::nullopt;
+    case BindingKind::CatchVariable: return std::nullopt;
     case BindingKind::Const:
       switch (write) {
         case SiteKind::ConstDeclaration:
@@ -255,8 +260,10 @@ class RedefinedConstant final : public Rule {
            "implicit constants), defining a function over a plain value, or declaring a value `const` after the "
            "fact. All of these error at runtime when both sites execute. A definition and a write in disjoint "
            "branches of the same `if` are exempt — only one branch runs. Adding a method to a function and "
-           "defining an outer constructor on a type are legal and stay silent. No fix: the rule cannot know which "
-           "of the two definitions the author meant to keep.";
+           "defining an outer constructor on a type are legal and stay silent, and so does a local function "
+           "definition over a local variable, which only rebinds the local; defining a method on a function "
+           "argument inside its body is reported. No fix: the rule cannot know which of the two definitions the "
+           "author meant to keep.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 

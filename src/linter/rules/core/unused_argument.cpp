@@ -13,6 +13,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/macro_arguments.hpp"
 #include "linter/rules/rule_support.hpp"
 #include "semantic/model.hpp"
 #include "syntax/accessors.hpp"
@@ -99,7 +100,9 @@ class UnusedArgument final : public Rule {
     return "Flag a function parameter that is never read in its body. Every signature form is covered — long, "
            "short (`f(x) = ...`), anonymous, and `do`. All-underscore names (`_`, `__`) follow Julia's throwaway "
            "convention and are skipped, and stub methods whose body is a single placeholder expression — a "
-           "literal (`f(x) = 0`), `nothing`, or an `error(...)`/`throw(...)` call — are exempt. Because methods "
+           "literal (`f(x) = 0`), `nothing`, or an `error(...)`/`throw(...)` call — are exempt, as is a "
+           "signature among the arguments of a macro that does not run them as code (`@capture(ex, f_(x_) = "
+           "y_)`), whose names the macro reads. Because methods "
            "that dispatch on an argument's type without reading its value are common, this rule is disabled by "
            "default; enable it with `extend-select = [\"unused-argument\"]` in the `[lint]` table.";
   }
@@ -110,7 +113,9 @@ class UnusedArgument final : public Rule {
       if (binding.used) continue;
       if (binding.kind != BindingKind::Parameter && binding.kind != BindingKind::Keyword) continue;
       if (is_all_underscores(binding.name.view())) continue;
-      std::optional<SyntaxNode> owner = parameter_owner(node_covering(context.root(), binding.start, binding.end));
+      SyntaxNode start = node_covering(context.root(), binding.start, binding.end);
+      if (in_unmodelled_macro_arguments(start, context)) continue;
+      std::optional<SyntaxNode> owner = parameter_owner(start);
       if (owner && is_stub(*owner)) continue;
       out.push_back(Diagnostic::make(ID, binding.start, binding.end,
                                      fmt::format("function argument `{}` is never used", binding.name.view())));

@@ -12,6 +12,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/macro_arguments.hpp"
 #include "linter/rules/rule_support.hpp"
 #include "semantic/model.hpp"
 
@@ -27,16 +28,6 @@ constexpr std::string_view ID = "unused-binding";
 constexpr std::array EXAMPLES = {
     RuleExample{"`tmp` is assigned inside `f` but never used:", "function f(x)\n    tmp = x + 1\n    return x\nend\n"},
 };
-
-// Macros whose assignments declare attributes rather than variables.
-bool in_attribute_macro(const SyntaxNode& start) {
-  for (const SyntaxNode& node : start.ancestors()) {
-    if (node.kind() != SyntaxKind::MACRO_CALL) continue;
-    std::string_view name = macro_last_ident(node);
-    if (name == "recipe" || name == "DocumentedAttributes" || name == "gen_defaults!") return true;
-  }
-  return false;
-}
 
 // An assignment written straight among a macro's arguments belongs to the
 // macro: `@kwdef x = 1`. One inside a block of the arguments is a variable.
@@ -55,7 +46,9 @@ class UnusedBinding final : public Rule {
     return "Flag a local variable that is assigned but never read in the same scope. Parameters, loop and `catch` "
            "variables, struct fields, type parameters, and top-level definitions are exempt, since those are "
            "meaningful even when unread. Names beginning with `_` are skipped, following Julia's throwaway "
-           "convention.";
+           "convention. Assignments among the arguments of a macro are the macro's to read unless it runs them as "
+           "the code they are (`@inbounds`, `@time`, `@kwdef`, Test's `@testset` ...): inside `@variables begin x = "
+           "1 end` or a `@recipe`, `x` is no variable.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 
@@ -66,7 +59,7 @@ class UnusedBinding final : public Rule {
       std::string_view name = binding.name.view();
       if (name.starts_with('_')) continue;
       SyntaxNode start = node_covering(context.root(), binding.start, binding.end);
-      if (in_attribute_macro(start) || owned_by_macro(start)) continue;
+      if (owned_by_macro(start) || in_unmodelled_macro_arguments(start, context)) continue;
       out.push_back(Diagnostic::make(ID, binding.start, binding.end,
                                      fmt::format("local variable `{}` is assigned but never used", name)));
     }

@@ -12,6 +12,7 @@
 #include "common/invariant.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/macro_arguments.hpp"
 #include "linter/rules/rule_support.hpp"
 #include "semantic/model.hpp"
 
@@ -34,7 +35,8 @@ class UnusedTypeParameter final : public Rule {
            "(`where T`), braced (`where {T, S}`), bounded (`where {T<:Number}`), and chained (`where T where S`) "
            "clauses. An unread parameter is usually a refactoring leftover or a forgotten `::T` annotation. Struct "
            "type parameters are exempt (phantom parameters like `struct Unit{T} end` are idiomatic), as are "
-           "all-underscore names.";
+           "all-underscore names. So is a `where` written among the arguments of a macro that does not run them "
+           "as code: in `@capture(ex, f_(xs__) where {Ts__} = body_)` the macro says what `Ts__` means.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 
@@ -46,6 +48,7 @@ class UnusedTypeParameter final : public Rule {
       // Parameters of struct and abstract type definitions live in other scopes.
       if (model.scopes[binding.scope].kind != semantic::ScopeKind::Function) continue;
       if (is_all_underscores(binding.name.view())) continue;
+      if (in_unmodelled_macro_arguments(node_covering(context.root(), binding.start, binding.end), context)) continue;
       out.push_back(Diagnostic::make(ID, binding.start, binding.end,
                                      fmt::format("type parameter `{}` is never used", binding.name.view())));
     }

@@ -1,6 +1,8 @@
 #include "linter/rules/documentation/doc_fragment.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "common/utf8.hpp"
 
@@ -40,10 +42,18 @@ void report_fragment_errors(const DocFragment& fragment, std::span<const syntax:
   }
 }
 
+void report_first_fragment_error(const DocFragment& fragment, std::span<const syntax::ParseError> errors,
+                                 const semantic::DocstringText& doc, std::vector<DocCodeError>& out) {
+  auto first = std::ranges::min_element(errors, {}, [](const syntax::ParseError& error) {
+    return std::pair{error.start, error.end};
+  });
+  if (first != errors.end()) report_fragment_errors(fragment, std::span(first, 1), doc, out);
+}
+
 void check_julia_fragment(const DocFragment& fragment, const semantic::DocstringText& doc,
                           std::vector<DocCodeError>& out) {
   syntax::ParseResult parsed = syntax::parse_source(fragment.text);
-  report_fragment_errors(fragment, parsed.errors, doc, out);
+  report_first_fragment_error(fragment, parsed.errors, doc, out);
 }
 
 }  // namespace quelm::linter::rules

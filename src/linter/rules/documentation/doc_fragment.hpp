@@ -33,7 +33,13 @@ void push_fragment(DocFragment& fragment, std::string_view doc, uint32_t start, 
 void report_fragment_errors(const DocFragment& fragment, std::span<const syntax::ParseError> errors,
                             const semantic::DocstringText& doc, std::vector<DocCodeError>& out);
 
-// Parses the fragment and reports its errors.
+// Reports the first error of the fragment's parse, the earliest in its text,
+// alone: the errors after it are the parser's recovery from it (`x = )`
+// misses a right side, and then finds the `)` left over).
+void report_first_fragment_error(const DocFragment& fragment, std::span<const syntax::ParseError> errors,
+                                 const semantic::DocstringText& doc, std::vector<DocCodeError>& out);
+
+// Parses the fragment and reports its first error.
 void check_julia_fragment(const DocFragment& fragment, const semantic::DocstringText& doc,
                           std::vector<DocCodeError>& out);
 

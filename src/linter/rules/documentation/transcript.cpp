@@ -102,7 +102,7 @@ class TranscriptReader {
       ++index;
       parsed = parse(fragment);
     }
-    if (parsed) report_fragment_errors(fragment, parsed->errors, doc_, out_);
+    if (parsed) report_first_fragment_error(fragment, parsed->errors, doc_, out_);
   }
 
   std::optional<syntax::ParseResult> parse(const DocFragment& fragment) {
@@ -117,6 +117,18 @@ class TranscriptReader {
 };
 
 }  // namespace
+
+bool starts_with_prompt(std::string_view text, uint32_t start, uint32_t end) {
+  std::string_view code = text.substr(start, end - start);
+  while (!code.empty()) {
+    size_t newline = code.find('\n');
+    std::string_view line = code.substr(0, newline);
+    if (!unicode::trim_white_space(line).empty()) return line.starts_with(PROMPT);
+    if (newline == std::string_view::npos) break;
+    code.remove_prefix(newline + 1);
+  }
+  return false;
+}
 
 void check_transcript(const semantic::DocstringText& doc, uint32_t start, uint32_t end, ParseBudget& budget,
                       std::vector<DocCodeError>& out) {

@@ -36,6 +36,10 @@ class ParseBudget {
   bool exhausted_ = false;
 };
 
+// Whether the code start..end of a `julia` fence is a transcript: its first
+// line that holds more than blanks starts with the "julia> " prompt.
+bool starts_with_prompt(std::string_view text, uint32_t start, uint32_t end);
+
 // Checks the transcript whose code is the docstring text start..end. Once
 // the budget is exhausted, the input being read and all later ones report
 // nothing.

@@ -78,7 +78,8 @@ class LengthFindall final : public Rule {
            "\n"
            "Both calls must be plain — no keyword arguments, no splats — and both `length` and `findall` must be "
            "confirmed to be Base's, so a local shadow, a qualified `Base.findall`, or a file whose imports cannot "
-           "be resolved reports nothing.\n"
+           "be resolved reports nothing; so does a pair inside a method of `count` itself, which the advice would make "
+           "call itself.\n"
            "\n"
            "The fix rewrites the pair to a `count` call carrying `findall`'s own argument list, but needs "
            "`--unsafe-fixes`: `findall` walks a collection's keys where `count` iterates its elements, which is the "
@@ -102,6 +103,7 @@ class LengthFindall final : public Rule {
     CallArguments arguments = collect_call_arguments(findall->syntax(), findall_args);
     if (!is_plain_findall(arguments)) return;
     if (!calls_base_function(context, node) || !calls_base_function(context, findall->syntax())) return;
+    if (inside_method_of(node, "count")) return;
 
     syntax::TextRange range = node.range();
     Diagnostic diagnostic =

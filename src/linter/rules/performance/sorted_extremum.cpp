@@ -71,7 +71,8 @@ class SortedExtremum final : public Rule {
            "Only a plain `sort(x)` at either end is flagged. A `rev`, `by`, or `lt` keyword decides which element "
            "lands where, so the index no longer picks the extremum a reducer would return; any other index "
            "(`sort(xs)[2]`) genuinely needs the order; and `sort!` is a different function. `sort` must be "
-           "confirmed to be Base's, so a local shadow or a qualified `Base.sort` reports nothing.\n"
+           "confirmed to be Base's, so a local shadow or a qualified `Base.sort` reports nothing, and so does an "
+           "indexing inside a method of the extremum function itself, which the advice would make call itself.\n"
            "\n"
            "The fix replaces the indexing with the extremum call, but needs `--unsafe-fixes`: sorting orders `NaN` "
            "last, so `sort(xs)[1]` returns the smallest real number where `minimum(xs)` propagates the `NaN`. It is "
@@ -92,6 +93,7 @@ class SortedExtremum final : public Rule {
     if (!sort) return;
     std::optional<std::string_view> extremum = extremum_of_index(node);
     if (!extremum || !calls_base_function(context, indexed->syntax())) return;
+    if (inside_method_of(node, *extremum)) return;
 
     const SyntaxNode& collection = sort->positional[0].syntax();
     syntax::TextRange range = node.range();

@@ -224,7 +224,9 @@ class LengthZero final : public Rule {
            "a Base collection type (`ps::Tuple`, `v::Vector{Int}`, `d::AbstractDict`, ...). Otherwise it is unsafe: `isempty` is not defined through `length`, so a type that "
            "defines `length` but neither `isempty` nor `iterate` makes the rewrite throw a `MethodError`. The fix "
            "is withheld — the finding still stands — when the file's `isempty` is not Base's, or when a comment "
-           "sits in the rewritten span outside the argument.";
+           "sits in the rewritten span outside the argument. Inside a method of `isempty` itself "
+           "(`Base.isempty(d::D) = length(d) == 0`, how a type answers `isempty`) nothing is reported: the rewrite "
+           "would make the method call itself.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
   FixOffer fix_offer() const override { return FixOffer::SafeOrUnsafe; }
@@ -255,6 +257,8 @@ class LengthZero final : public Rule {
     std::optional<bool> negated = emptiness_test(written, *bound);
     if (!negated) return;
     if (!calls_base_function(context, length->call.syntax())) return;
+    // `Base.isempty(d::D) = length(d) == 0` is how a type answers `isempty`.
+    if (inside_method_of(comparison, "isempty")) return;
     const SyntaxNode& argument = length->positional[0].syntax();
     std::optional<std::string> argument_text = rewrite::node_text(argument);
     std::string_view bound_text = source_text(context.text(), bound_expr->syntax());

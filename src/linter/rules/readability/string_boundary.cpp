@@ -17,6 +17,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/performance/pattern_sites.hpp"
 #include "linter/rules/readability/operand_text.hpp"
@@ -109,7 +110,8 @@ class StringBoundary final : public Rule {
            "— anchored at exactly one end with a non-empty, metacharacter-free remainder; `r\"^abc$\"` is an exact "
            "match rather than a boundary test. The callee must be confirmed to be Base's, and the needle is read "
            "wherever its spelling puts it: `occursin(r\"^abc\", s)`, the flipped `contains(s, r\"^abc\")`, and the "
-           "curried `contains(r\"^abc\")`, which rewrites to the curried `startswith(\"abc\")`.\n"
+           "curried `contains(r\"^abc\")`, which rewrites to the curried `startswith(\"abc\")`. Inside a method of "
+           "`startswith` or `endswith` itself nothing is reported: the advice would make it call itself.\n"
            "\n"
            "The `startswith` fix is safe: `^` matches at the start of the subject and nowhere else. The `endswith` "
            "fix needs `--unsafe-fixes`, because PCRE's `$` also matches before a final newline — "
@@ -128,6 +130,7 @@ class StringBoundary final : public Rule {
     std::optional<Boundary> boundary = anchored_boundary(site->content);
     if (!boundary || rewrite::has_regex_metacharacter(boundary->remainder)) return;
     if (!calls_base_function(context, site->call)) return;
+    if (inside_method_of(site->call, boundary->function)) return;
     std::optional<std::string> needle = rewrite::as_plain_string_literal(boundary->remainder);
     const SyntaxNode& call = site->call;
     Diagnostic diagnostic =

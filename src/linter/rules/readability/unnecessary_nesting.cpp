@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -64,6 +66,79 @@ std::optional<Expr> if_test(const SyntaxNode& if_expr) {
 
 rewrite::KeptRange kept_range(const SyntaxNode& node) { return {node.range().start, node.range().end}; }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The blanks that start the line on which the offset stands.
+std::string_view line_indent(std::string_view text, uint32_t offset) {
+  size_t start = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+  start = start == std::string_view::npos || offset == 0 ? 0 : start + 1;
+  size_t end = start;
+  while (end < offset && is_blank(text[end])) ++end;
+  return text.substr(start, end - start);
+}
+
+// The text of the inner `if`'s block, each of its lines moved out from the
+// inner `if`'s indentation to the outer one's, so that the merged `if` reads
+// as written by hand: its body one level in, its `end` under the `if`. Only
+// the blanks after a line break between tokens change; string and command
+// literals keep their lines as they are, since a change there would change
+// their value.
+class BlockOutdent {
+ public:
+  BlockOutdent(std::string_view file_text, std::string_view inner_indent, std::string_view outer_indent)
+      : file_text_(file_text), inner_(inner_indent), outer_(outer_indent) {}
+
+  std::string text_of(const SyntaxNode& block) {
+    add(block);
+    return std::move(out_);
+  }
+
+ private:
+  void add(const SyntaxNode& node) {
+    for (const syntax::SyntaxElement& child : node.children_with_tokens()) {
+      if (child.is_token()) {
+        add_token(child.as_token());
+      } else if (child.kind() == SyntaxKind::STRING_LITERAL || child.kind() == SyntaxKind::CMD_LITERAL) {
+        out_ += source_text(file_text_, child.as_node());
+        after_line_break_ = false;
+      } else {
+        add(child.as_node());
+      }
+    }
+  }
+
+  void add_token(const syntax::SyntaxToken& token) {
+    std::string_view text = token.text();
+    if (after_line_break_ && token.kind() == SyntaxKind::WHITESPACE && text.starts_with(inner_)) {
+      out_ += outer_;
+      out_ += text.substr(inner_.size());
+    } else {
+      out_ += text;
+    }
+    after_line_break_ = token.kind() == SyntaxKind::NEWLINE;
+  }
+
+  std::string_view file_text_;
+  std::string_view inner_;
+  std::string_view outer_;
+  std::string out_;
+  bool after_line_break_ = false;
+};
+
+// The inner block's text for the merged `if`: moved out one level when the
+// inner `if` begins its own line indented past the outer `if`'s line, as is
+// when it is written nested; as it stands otherwise.
+std::string merged_block_text(std::string_view text, const SyntaxNode& outer, const SyntaxNode& inner,
+                              const SyntaxNode& inner_block) {
+  std::string_view outer_indent = line_indent(text, outer.range().start);
+  uint32_t inner_start = inner.range().start;
+  std::string_view inner_indent = line_indent(text, inner_start);
+  bool inner_begins_line = inner_indent.data() + inner_indent.size() == text.data() + inner_start;
+  if (!inner_begins_line || inner_indent.size() <= outer_indent.size() || !inner_indent.starts_with(outer_indent))
+    return std::string(source_text(text, inner_block));
+  return BlockOutdent(text, inner_indent, outer_indent).text_of(inner_block);
+}
+
 class UnnecessaryNesting final : public Rule {
  public:
   std::string_view id() const override { return ID; }
@@ -83,7 +158,9 @@ class UnnecessaryNesting final : public Rule {
            "\n"
            "The rule reports a safe fix that splices the two tests and the inner block verbatim, parenthesizing a "
            "test that binds looser than `&&`. The fix is withheld — the finding still stands — when a comment sits "
-           "in the discarded headers. The inner body keeps its indentation, which the formatter settles.";
+           "in the discarded headers. The merged body moves out one level with the inner `if`, so the fixed text reads "
+           "as written by hand: the body one level in, one `end` under the `if`; string literals keep their "
+           "lines.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
   FixOffer fix_offer() const override { return FixOffer::Safe; }
@@ -118,7 +195,7 @@ class UnnecessaryNesting final : public Rule {
     if (!rewrite::has_comment_outside(outer, kept)) {
       // The block starts with its own line break, so the body never glues
       // onto the test.
-      std::string content = fmt::format("if {}{}end", merged, source_text(text, *inner_block));
+      std::string content = fmt::format("if {}{}end", merged, merged_block_text(text, outer, *inner, *inner_block));
       diagnostic.fixes.push_back(Fix{"Merge the nested `if` into its parent with `&&`", std::move(content),
                                      outer.range().start, outer.range().end, Applicability::Safe});
     }

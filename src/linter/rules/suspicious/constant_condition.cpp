@@ -15,6 +15,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/macro_arguments.hpp"
 #include "linter/rules/rule_support.hpp"
 #include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
@@ -35,17 +36,8 @@ constexpr std::array EXAMPLES = {
     RuleExample{"A literal operand decides `&&` at parse time:", "ok = false && check(x)\n"},
 };
 
-// The macros of Base, Core and Test that run their arguments as the code
-// they are: a literal test inside them is one the code takes.
-constexpr std::array<std::string_view, 22> CODE_MACROS = {
-    "inbounds",           "time",     "elapsed", "timed",   "allocated", "views", "inline",
-    "noinline",           "fastmath", "simd",    "threads", "sync",      "async", "spawn",
-    "propagate_inbounds", "assert",   "show",    "test",    "testset",   "lock",  "test_broken",
-    "nospecialize",
-};
-
 // Quoted code and `@static` branches are chosen on purpose. The arguments of
-// any other macro than those above are the macro's to read, as in
+// a macro that does not run them as code are the macro's to read, as in
 // `@expression(model, true && false)`.
 bool is_exempt(const SyntaxNode& node) {
   for (const SyntaxNode& ancestor : node.ancestors()) {
@@ -53,7 +45,7 @@ bool is_exempt(const SyntaxNode& node) {
     if (kind == SyntaxKind::QUOTE_EXPR || kind == SyntaxKind::QUOTE_SYM) return true;
     if (kind != SyntaxKind::MACRO_CALL) continue;
     std::string_view name = macro_last_ident(ancestor);
-    if (name == "static" || std::ranges::find(CODE_MACROS, name) == CODE_MACROS.end()) return true;
+    if (name == "static" || !(is_base_code_macro(name) || is_test_code_macro(name))) return true;
   }
   return false;
 }

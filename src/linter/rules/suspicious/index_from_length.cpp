@@ -21,6 +21,7 @@
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
 #include "linter/rules/call_arguments.hpp"
+#include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/rewrite.hpp"
 #include "syntax/accessors.hpp"
@@ -143,6 +144,8 @@ void check_binding(const SyntaxNode& binding, const LintContext& context, Diagno
   if (!extent) return;
   std::string_view collection = collection_name(*call);
   if (collection.empty() || !variable_indexes(binding.parent(), collection, variable)) return;
+  // Inside `eachindex`'s own method the advice would make it call itself.
+  if (inside_method_of(binding, *extent == Extent::Length ? "eachindex" : "axes")) return;
 
   CallArguments args = collect_call_arguments(call->syntax(), syntax::child_arg_list(call->syntax()));
   size_t wanted = *extent == Extent::Length ? 1 : 2;
@@ -170,9 +173,10 @@ class IndexFromLength final : public Rule {
            "rule is opinionated, so it only fires when the loop variable actually indexes the collection. The "
            "first shape carries an unsafe fix rewriting the `1:length`/`1:size` prefix to `eachindex`/`axes`: the "
            "rewrite is only value-equivalent when the collection's indices are one-based and dense, which cannot "
-           "be proven without type information, so it needs `--unsafe-fixes`. Second, `for i in 3.5`: iterating a "
-           "bare numeric literal runs the loop body once and is almost always a mistaken range; no fix, since the "
-           "intended range is unknowable.";
+           "be proven without type information, so it needs `--unsafe-fixes`. Inside a method of `eachindex` (or "
+           "`axes`) itself the first shape is not reported: the advice would make it call itself. Second, "
+           "`for i in 3.5`: iterating a bare numeric literal runs the loop body once and is almost always a "
+           "mistaken range; no fix, since the intended range is unknowable.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
   FixOffer fix_offer() const override { return FixOffer::Unsafe; }

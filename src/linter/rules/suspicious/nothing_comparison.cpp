@@ -17,6 +17,7 @@
 
 #include "linter/lint_context.hpp"
 #include "linter/rule.hpp"
+#include "linter/rules/call_patterns.hpp"
 #include "linter/rules/name_tests.hpp"
 #include "linter/rules/rewrite.hpp"
 #include "linter/rules/suspicious/equality_comparison.hpp"
@@ -103,7 +104,8 @@ class NothingComparison final : public Rule {
            "singleton instance of `Nothing`, so an identity test (`===` / `!==`, or `isnothing`) is meant: it is "
            "faster and cannot be overloaded. The rule reports a safe fix rewriting `==` to `===` and `!=` to `!==`. "
            "Inside a real `Test.@test` assertion, it instead prefers `isnothing(x)` or `!isnothing(x)` when that "
-           "name is confirmed to mean Base's predicate.";
+           "name is confirmed to mean Base's predicate and the assertion is not inside a method of `isnothing` itself, "
+           "which the rewrite would make call itself. Quoted code is a value and is left alone.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
   FixOffer fix_offer() const override { return FixOffer::Safe; }
@@ -122,7 +124,9 @@ class NothingComparison final : public Rule {
         ID, range.start, range.end,
         fmt::format("comparison against `nothing` by value; use `{}` or `isnothing`", identity_operator(*comparison)));
     std::optional<Fix> fix;
-    if (is_asserted_by_test(comparison->node, context) && predicate_is_base(context, range.start)) {
+    // Inside a method of `isnothing` the rewrite would call that method.
+    if (is_asserted_by_test(comparison->node, context) && predicate_is_base(context, range.start) &&
+        !inside_method_of(comparison->node, PREDICATE)) {
       fix = predicate_fix(*comparison, other, context);
     }
     diagnostic.fixes.push_back(fix ? std::move(*fix) : identity_operator_fix(*comparison, Applicability::Safe));

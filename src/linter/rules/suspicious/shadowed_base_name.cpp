@@ -84,6 +84,16 @@ bool is_alias_assignment_at(const LintContext& context, uint32_t start, uint32_t
   }
 }
 
+// Whether the binding's scope is the reference's or one around it. A loop
+// variable is found by offset already in the loop's iterable, `values` of
+// `for values in values(d)`, which the loop evaluates before it binds it.
+bool visible_from(const semantic::SemanticModel& model, const semantic::Binding& binding,
+                  const semantic::Reference& reference) {
+  for (std::optional<semantic::ScopeId> scope = reference.scope; scope; scope = model.scopes[*scope].parent)
+    if (*scope == binding.scope) return true;
+  return false;
+}
+
 bool binding_is_alias_assigned(const LintContext& context, semantic::BindingId id) {
   const semantic::SemanticModel& model = context.model();
   const semantic::Binding& binding = model.bindings[id];
@@ -152,13 +162,22 @@ class ShadowedBaseName final : public Rule {
     if (resolve == nullptr) return;
     semantic::Resolution resolution = semantic::resolve_name_in_hosts(*resolve, name, range.start, false);
     if (resolution.kind != semantic::ResolutionKind::Binding) return;
-    const semantic::Binding& binding = context.model().bindings[resolution.binding];
+    const semantic::SemanticModel& model = context.model();
+    semantic::BindingId id = resolution.binding;
+    // The model resolved the reference in its own scope: an outer binding,
+    // or none.
+    const semantic::Reference* reference = reference_at_range(context, range.start, range.end);
+    if (reference != nullptr && !visible_from(model, model.bindings[id], *reference)) {
+      if (!reference->binding) return;
+      id = *reference->binding;
+    }
+    const semantic::Binding& binding = model.bindings[id];
     if (!holds_value(binding.kind)) return;
     // The macro-call and quoted ranges of the whole file come last.
     const DynamicCodeFacts& facts = context.dynamic_code();
     if (range_lists_cover(facts, range.start, range.end) || range_lists_cover(facts, binding.start, binding.end))
       return;
-    if (binding_is_alias_assigned(context, resolution.binding)) return;
+    if (binding_is_alias_assigned(context, id)) return;
     out.push_back(
         Diagnostic::make(ID, range.start, range.end,
                          fmt::format("`{}` here is this file's own binding, not {}'s `{}`", name, *module, name)));

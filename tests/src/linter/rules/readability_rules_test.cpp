@@ -50,13 +50,36 @@ std::vector<RewriteCase> rewrite_cases() {
        "test `startswith(s, \"ab\")` instead of matching the anchored regex `r\"^ab\"`", ""},
       {"comparison-negation", "y = !(a ==\n      b)\n", "write the comparison directly: `!(a == b)` is `a != b`",
        "y = a !=\n      b\n"},
-      // The inner block keeps its own line breaks and indentation.
+      // The inner block moves out one level: its body one level in, one
+      // `end` under the `if`; continuation lines keep their alignment.
       {"unnecessary-nesting", "if isopen(io)\n    if !eof(io)\n        read(io)\n    end\nend\n",
        "this `if` only guards another `if`: write `if isopen(io) && !eof(io)`",
-       "if isopen(io) && !eof(io)\n        read(io)\n    end\n"},
+       "if isopen(io) && !eof(io)\n    read(io)\nend\n"},
       {"unnecessary-nesting", "if f(a,\n     b)\n    if c\n        x\n    end\nend\n",
-       "this `if` only guards another `if`: merge the two tests with `&&`",
-       "if f(a,\n     b) && c\n        x\n    end\n"},
+       "this `if` only guards another `if`: merge the two tests with `&&`", "if f(a,\n     b) && c\n    x\nend\n"},
+      {"unnecessary-nesting",
+       "function f(a, b)\n    if a\n        if b\n            g(1,\n              2)\n\n            # note\n"
+       "            for i in 1:2\n                h(i)\n            end\n        end\n    end\nend\n",
+       "this `if` only guards another `if`: write `if a && b`",
+       "function f(a, b)\n    if a && b\n        g(1,\n          2)\n\n        # note\n        for i in 1:2\n"
+       "            h(i)\n        end\n    end\nend\n"},
+      // The outer indentation is that of the line the `if` is on; tabs move
+      // as blanks do.
+      {"unnecessary-nesting", "z = if a\n    if b\n        1\n    end\nend\n",
+       "this `if` only guards another `if`: write `if a && b`", "z = if a && b\n    1\nend\n"},
+      {"unnecessary-nesting", "\tif a\n\t\tif b\n\t\t\t1\n\t\tend\n\tend\n",
+       "this `if` only guards another `if`: write `if a && b`", "\tif a && b\n\t\t1\n\tend\n"},
+      // A string's lines are its value and stay as they are.
+      {"unnecessary-nesting",
+       "if a\n    if b\n        s = \"one\n        two\"\n        t = `x\n        y`\n    end\nend\n",
+       "this `if` only guards another `if`: write `if a && b`",
+       "if a && b\n    s = \"one\n        two\"\n    t = `x\n        y`\nend\n"},
+      // An inner `if` that does not begin its line, or is not indented past
+      // the outer one, keeps the text as it stands.
+      {"unnecessary-nesting", "if a; if b\n        x\n    end\nend\n",
+       "this `if` only guards another `if`: write `if a && b`", "if a && b\n        x\n    end\n"},
+      {"unnecessary-nesting", "if a\nif b\n    x\nend\nend\n", "this `if` only guards another `if`: write `if a && b`",
+       "if a && b\n    x\nend\n"},
       {"unnecessary-nesting", "if a\n    # why\n    if b\n        x\n    end\nend\n",
        "this `if` only guards another `if`: write `if a && b`", ""},
       {"unnecessary-nesting", "if a\n    if b\n        x\n    end # done\nend\n",
