@@ -315,3 +315,31 @@ test('while a name is typed, completion and hover keep the package\'s names', { 
   assert.strictEqual(await server.stop(), 0);
   box.remove();
 });
+
+// A root above the packages, every file open: each file is published as
+// `quelm lint` of the same tree judges it, the files around its includers
+// included (a benchmark runner that includes a file after a sibling
+// importing the same name: the name is used in a third file).
+test('the corpus folder as the one root: every file published as quelm lint of the tree finds it',
+  { skip: s.noCorpus }, async () => {
+    const box = s.sandbox('quelm-corpus-root-');
+    const line = (bytes, offset) => bytes.subarray(0, offset).toString('utf8').split('\n').length - 1;
+    const files = s.juliaFiles(s.corpus);
+    const texts = new Map(files.map((file) => [file, fs.readFileSync(file)]));
+    const expected = new Map(files.map((file) => [file, []]));
+    const lint = s.runQuelm(['lint', '--output', 'json', '.'], '', box.env, s.corpus);
+    for (const d of JSON.parse(lint.stdout)) {
+      const file = path.join(s.corpus, d.path);
+      expected.get(file).push(`${line(texts.get(file), d.range.start)} ${d.rule} ${d.message.body}`);
+    }
+    const server = await s.serve(box.env, box.dir, [s.corpus], { progress: true });
+    await server.indexed;
+    for (const file of files) await server.open(s.uriOf(file), texts.get(file).toString('utf8'));
+    for (const file of files) {
+      const published = await server.publish(s.uriOf(file));
+      const got = published.diagnostics.map((d) => `${d.range.start.line} ${d.code} ${d.message}`);
+      assert.deepStrictEqual(got.sort(), expected.get(file).sort(), file);
+    }
+    assert.strictEqual(await server.stop(), 0);
+    box.remove();
+  });
