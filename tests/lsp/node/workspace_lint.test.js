@@ -343,3 +343,38 @@ test('the corpus folder as the one root: every file published as quelm lint of t
     assert.strictEqual(await server.stop(), 0);
     box.remove();
   });
+
+// The root given through a link and the documents by their real paths (as
+// Neovim names its buffers), or the other way round: a runner includes a
+// file that imports a name after a sibling imported it, and a third file
+// uses it, so the import is used, as `quelm lint` of the tree says.
+test('a root through a link and documents by their real paths: the files around the includer still count',
+  { skip: s.skip }, async () => {
+    const box = s.sandbox('quelm-linked-root-');
+    const real = path.join(box.dir, 'real');
+    const files = {
+      'run.jl': 'include("utils.jl")\ninclude("vgg.jl")\ninclude("rnn.jl")\n',
+      'utils.jl': 'using Zygote: pullback\npb(f) = pullback(f)\n',
+      'vgg.jl': 'using Zygote: pullback\nvgg() = 1\n',
+      'rnn.jl': 'rnn(f) = pullback(f)\n',
+    };
+    for (const [name, text] of Object.entries(files)) {
+      fs.mkdirSync(real, { recursive: true });
+      fs.writeFileSync(path.join(real, name), text);
+    }
+    const link = path.join(box.dir, 'link');
+    fs.symlinkSync(real, link);
+    const lint = s.runQuelm(['lint', '--output', 'json', '.'], '', box.env, link);
+    assert.deepStrictEqual(JSON.parse(lint.stdout), []);
+    for (const [root, opened] of [[link, real], [real, link]]) {
+      const server = await s.serve(box.env, box.dir, [root], { progress: true });
+      await server.indexed;
+      for (const [name, text] of Object.entries(files)) await server.open(s.uriOf(path.join(opened, name)), text);
+      for (const name of Object.keys(files)) {
+        const published = await server.publish(s.uriOf(path.join(opened, name)));
+        assert.deepStrictEqual(published.diagnostics.map((d) => d.message), [], `${name} opened below ${opened}`);
+      }
+      assert.strictEqual(await server.stop(), 0);
+    }
+    box.remove();
+  });
