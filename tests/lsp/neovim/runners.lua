@@ -106,7 +106,8 @@ end
 local runner_buffer = quelm.open(client_id, runner)
 for file, buffer in pairs({ [runner] = runner_buffer, [t] = t_buffer }) do
   local got = {}
-  vim.wait(5000, function()
+  -- The runner's scripts follow the index: a publish before them is followed by one after.
+  vim.wait(TIMEOUT, function()
     got = {}
     for _, d in ipairs(vim.diagnostic.get(buffer)) do table.insert(got, d.code .. ' ' .. d.message) end
     return #got == #(expected[file] or {})

@@ -71,9 +71,15 @@ async function assertPublishedAsCli(server, box, root) {
     const file = path.join(root, relative);
     await server.open(s.uriOf(file), fs.readFileSync(file, 'utf8'));
   }
+  // The runners' scripts follow the index: a publish made before them is
+  // followed by one made after.
+  const form = (published) => JSON.stringify(published.diagnostics.map((d) => [d.code, d.message]));
   for (const [relative, findings] of expected) {
-    const published = await server.publish(s.uriOf(path.join(root, relative)));
-    assert.deepStrictEqual(published.diagnostics.map((d) => [d.code, d.message]), findings, relative);
+    const uri = s.uriOf(path.join(root, relative));
+    await Promise.race([server.publish(uri, (p) => form(p) === JSON.stringify(findings)),
+      new Promise((resolve) => setTimeout(resolve, 20000))]);
+    const all = server.publishes(uri);
+    assert.deepStrictEqual(JSON.parse(form(all[all.length - 1])), findings, relative);
   }
   return expected;
 }
