@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // handle as a walk reaches them.
 class WorkspaceScriptFiles final : public env::ScriptFileSource {
  public:
-  explicit WorkspaceScriptFiles(const DbSnapshot& db) : db_(db) {
+  WorkspaceScriptFiles(const DbSnapshot& db, const env::WorkspaceScripts& scripts) : db_(db), scripts_(scripts) {
     for (SourceFile file : workspace_files(db)) files_.emplace(text::normalize_path(db.source_file_path(file)).native(), file);
   }
 
@@ -27,8 +27,15 @@ class WorkspaceScriptFiles final : public env::ScriptFileSource {
     return found == files_.end() ? nullptr : db::script_file(db_, found->second);
   }
 
+  std::span<const fs::path> adopted_files(const fs::path& runner) const override {
+    auto found = scripts_.adopted.find(runner);
+    if (found == scripts_.adopted.end()) return {};
+    return found->second;
+  }
+
  private:
   const DbSnapshot& db_;
+  const env::WorkspaceScripts& scripts_;
   std::unordered_map<std::string, SourceFile> files_;
 };
 
@@ -44,7 +51,7 @@ std::shared_ptr<const WorkspaceScriptPrograms> workspace_script_programs_body(co
   auto programs = std::make_shared<WorkspaceScriptPrograms>();
   std::shared_ptr<const env::WorkspaceScripts> scripts = library_scripts(db);
   if (scripts->entries.empty()) return programs;
-  WorkspaceScriptFiles files(db);
+  WorkspaceScriptFiles files(db, *scripts);
   for (const fs::path& entry : scripts->entries)
     programs->push_back(std::make_shared<const semantic::ScriptProgram>(env::build_script_program(entry, files)));
   return programs;

@@ -76,7 +76,12 @@ class ProgramWalk {
     Frame& top = stack_.back();
     if (top.next_event == top.file->events.size()) {
       in_progress_.erase(top.path);
+      fs::path path = std::move(top.path);
+      HostPath module_path = std::move(top.module_path);
       stack_.pop_back();
+      std::span<const fs::path> adopted = files_.adopted_files(path);
+      // Pushed last first, so that they are walked in their order.
+      for (auto file = adopted.rbegin(); file != adopted.rend(); ++file) enter(*file, module_path);
       return;
     }
     const semantic::ScriptEvent& event = top.file->events[top.next_event++];

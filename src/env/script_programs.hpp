@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 
 #include "semantic/resolution.hpp"
 #include "semantic/script_file.hpp"
@@ -23,6 +24,12 @@ class ScriptFileSource {
   // The model of the file at a normalised path; null when the file is
   // unknown or its text could not be read.
   virtual std::shared_ptr<const semantic::ScriptFile> script_file(const std::filesystem::path& path) const = 0;
+  // The files that a runner's computed includes bring in, run where the
+  // runner runs once its own top level is done; none by default.
+  virtual std::span<const std::filesystem::path> adopted_files(const std::filesystem::path& runner) const {
+    (void)runner;
+    return {};
+  }
 };
 
 // The program that starts at `entry`. A file is walked once per module path

@@ -1,6 +1,7 @@
 #include "env/workspace_scripts.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -74,8 +75,22 @@ bool loads_any_of(std::string_view text, std::span<const std::string> packages) 
   return false;
 }
 
+// Whether a runner that includes nothing hands its folder to code that
+// finds the tests (`find_tests(@__DIR__)`) or lists it itself.
+bool finds_its_files(std::string_view text) {
+  for (std::string_view word : {"@__DIR__", "@__FILE__", "readdir", "walkdir"})
+    if (text.find(word) != std::string_view::npos) return true;
+  return false;
+}
+
+bool is_test_runner(const fs::path& path) {
+  return path.filename() == "runtests.jl" && path.parent_path().filename() == "test";
+}
+
 // The walk from the script entries through their includes: the files met,
-// and the folders of the files that hold a computed include.
+// those a literal include names, and the runners: the files that hold a
+// computed include, and each test runner that includes nothing but finds
+// its files itself.
 class ScriptWalk {
  public:
   void walk_from(const fs::path& entry) {
@@ -87,22 +102,29 @@ class ScriptWalk {
       Result<std::string> text = read_regular_text_file(path);
       if (!text) continue;
       syntax::ParseResult parse = syntax::parse_source(*text);
-      for (semantic::IncludeEdge& edge :
-           semantic::collect_include_calls(parse.root, semantic::including_directory(path)))
-        if (edge.target) pending.push_back(std::move(*edge.target));
-      if (semantic::may_hold_computed_include(*text) && !semantic::collect_computed_includes(parse.root).empty())
-        computed_folders_.insert(path.parent_path());
+      std::vector<semantic::IncludeEdge> edges =
+          semantic::collect_include_calls(parse.root, semantic::including_directory(path));
+      for (semantic::IncludeEdge& edge : edges) {
+        if (!edge.target) continue;
+        included_.insert(text::normalize_path(*edge.target));
+        pending.push_back(std::move(*edge.target));
+      }
+      bool computed =
+          semantic::may_hold_computed_include(*text) && !semantic::collect_computed_includes(parse.root).empty();
+      if (computed || (edges.empty() && is_test_runner(path) && finds_its_files(*text))) new_runners_.push_back(path);
       reached_.insert(std::move(path));
     }
   }
 
   bool reached(const fs::path& path) const { return reached_.contains(path); }
+  bool included(const fs::path& path) const { return included_.contains(path); }
   const std::set<fs::path>& reached_files() const { return reached_; }
-  std::set<fs::path> take_computed_folders() { return std::exchange(computed_folders_, {}); }
+  std::vector<fs::path> take_new_runners() { return std::exchange(new_runners_, {}); }
 
  private:
   std::set<fs::path> reached_;
-  std::set<fs::path> computed_folders_;
+  std::set<fs::path> included_;
+  std::vector<fs::path> new_runners_;
 };
 
 // The `.jl` files below the folders that are no package's own source
@@ -137,32 +159,44 @@ WorkspaceScripts discover_workspace_scripts(std::span<const fs::path> project_di
   for (const fs::path& entry : entries) walk.walk_from(entry);
   std::vector<fs::path> candidates =
       packages.empty() ? std::vector<fs::path>{} : script_files_below(project_dirs, project_dirs);
-  // A file that a computed include of a script may bring in
-  // (`for t in tests include(t) end`), or that loads a workspace package,
-  // is a script of its own; then what it reaches is walked in turn.
-  std::set<fs::path> computed;
+  // A runner's computed includes may bring in any file below its folder
+  // (`for t in tests include(t) end`): what no literal include reaches runs
+  // in the runner's program; then what those files reach is walked in
+  // turn. A file that loads a workspace package is a script of its own.
+  std::map<fs::path, std::set<fs::path>> adopted;
   while (!packages.empty()) {
     std::vector<fs::path> added;
-    // Never a package's own source: `test/` may hold packages of its own.
-    std::set<fs::path> folders = walk.take_computed_folders();
-    std::vector<fs::path> folder_list(folders.begin(), folders.end());
-    for (fs::path& file : script_files_below(folder_list, project_dirs))
-      if (!walk.reached(file)) added.push_back(std::move(file));
-    computed.insert(added.begin(), added.end());
+    for (const fs::path& runner : walk.take_new_runners()) {
+      fs::path folder[] = {runner.parent_path()};
+      // Never a package's own source: `test/` may hold packages of its own.
+      for (fs::path& file : script_files_below(folder, project_dirs)) {
+        if (walk.reached(file)) continue;
+        adopted[runner].insert(file);
+        added.push_back(std::move(file));
+      }
+    }
     if (added.empty()) {
       for (const fs::path& file : candidates) {
         if (walk.reached(file)) continue;
         Result<std::string> text = read_regular_text_file(file);
-        if (text && loads_any_of(*text, packages)) added.push_back(file);
+        if (text && loads_any_of(*text, packages)) entries.insert(file);
       }
+      added.assign(entries.begin(), entries.end());
       candidates.clear();
     }
-    if (added.empty()) break;
-    for (const fs::path& file : added) {
-      if (walk.reached(file)) continue;
-      entries.insert(file);
-      walk.walk_from(file);
-    }
+    size_t before = walk.reached_files().size();
+    for (const fs::path& file : added) walk.walk_from(file);
+    if (walk.reached_files().size() == before) break;
+  }
+  std::set<fs::path> computed;
+  for (auto& [runner, files] : adopted) {
+    computed.insert(runner);
+    std::vector<fs::path>& kept = scripts.adopted[runner];
+    // A file that another adopted file includes runs where that include
+    // stands, not at the runner's.
+    for (const fs::path& file : files)
+      if (!walk.included(file)) kept.push_back(file);
+    computed.insert(files.begin(), files.end());
   }
   scripts.entries.assign(entries.begin(), entries.end());
   scripts.computed.assign(computed.begin(), computed.end());

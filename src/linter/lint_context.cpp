@@ -270,7 +270,7 @@ bool LintContext::module_files_unknown() const {
 }
 
 bool LintContext::module_files_unknown(uint32_t scope) const {
-  if (module_files_unknown()) return true;
+  if (module_files_unknown() || script_files_unknown()) return true;
   const std::optional<PackageHost>& host = library_.package;
   if (library_.host != HostKind::Package || !host || !host->package || host->package->dynamic_modules.empty())
     return false;
@@ -283,6 +283,14 @@ bool LintContext::module_files_unknown(uint32_t scope) const {
   if (base.empty() && !module_path.empty() && module_path.front() == host->package->package)
     module_path.erase(module_path.begin());
   return semantic::module_namespace_incomplete(*host->package, module_path);
+}
+
+// A runner's computed includes, or the files a runner brings in, may read
+// any name of the script's top level: not all its files are known. A
+// package's own computed includes are judged per module.
+bool LintContext::script_files_unknown() const {
+  if (library_.host == HostKind::Package) return false;
+  return library_.script_behind_computed_include || dynamic_code().flags.has_dynamic_include;
 }
 
 bool LintContext::behind_computed_include() const {

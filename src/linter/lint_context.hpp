@@ -108,6 +108,9 @@ class LintContext {
   // The same for the module that holds the scope (a `module` of the file
   // lies below the file's own module).
   bool module_files_unknown(uint32_t scope) const;
+  // Whether a script file's top level may gain files it does not name: it
+  // includes a computed path, or a runner brings it in.
+  bool script_files_unknown() const;
   // Whether the file's package reaches it only through a computed include.
   bool behind_computed_include() const;
   // Whether every name the file uses can be judged. Rules that report

@@ -223,4 +223,28 @@ TEST_F(LintProject, IncludedFilesSeeTheirIncluder) {
             "test/t.jl:3:1: warning[call-arity] no method of `f` takes 2 positional arguments (methods accept 1)\n");
 }
 
+// The tests a runner brings in without naming them (a loop of computed
+// includes inside `@testset`, or code that finds the files) see the
+// runner's `using` and imports, which the command line cannot follow: no
+// undefined `@test` in them, no unused import in the runner. A package of
+// the folder makes them its scripts.
+TEST_F(LintProject, TestsARunnerBringsInHaveIncompleteNames) {
+  fs::create_directories(home_);
+  const char* runners[] = {
+      "using P, Test\nimport LinearAlgebra: norm\n@testset \"P\" begin\n for t in [\"a\"]\n"
+      "  include(joinpath(@__DIR__, \"test_$t.jl\"))\n end\nend\n",
+      "using ParallelTestRunner, P\ntestsuite = find_tests(@__DIR__)\nruntests(P, ARGS; testsuite)\n",
+  };
+  for (const char* runner : runners) {
+    tree_.file("quelm.toml", EIGHT_RULES);
+    tree_.file("Project.toml", fmt::format("name = \"P\"\nuuid = \"{}\"\n", LOCAL_UUID));
+    tree_.file("src/P.jl", "module P\nexport f\nf() = 1\nend\n");
+    tree_.file("test/runtests.jl", runner);
+    tree_.file("test/test_a.jl", "@testset \"a\" begin\n @test f() == 1\n @test norm([1.0]) == 1.0\nend\n");
+    CliRun lint = run(tree_.root(), {"lint", "--output", "concise", "."});
+    EXPECT_EQ(lint.status, 0) << runner << lint.out << lint.err;
+    EXPECT_EQ(lint.err, "checked 3 file(s): clean\n") << runner;
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "db/include_links.hpp"
 #include "db/library_lookups.hpp"
@@ -159,6 +160,25 @@ class ModuleFiles {
   std::vector<std::shared_ptr<const db::IncludeLiterals>> literals_;
 };
 
+// The path under which the include links list the document's file. A
+// client may name a document by its real path while the root it gave runs
+// through a link (`/home/u/ws` to `/data/ws`; Neovim resolves the links of
+// its buffers' names): the listed file of the same name that is the same
+// file stands for it then, so that the files including it are found.
+fs::path listed_spelling(const db::IncludeLinks& links, const fs::path& path) {
+  fs::path normal = text::normalize_path(path);
+  if (links.files.contains(normal)) return normal;
+  std::error_code error;
+  fs::path real = fs::weakly_canonical(normal, error);
+  if (error) return normal;
+  for (const auto& [listed, file] : links.files) {
+    if (listed.filename() != normal.filename()) continue;
+    fs::path listed_real = fs::weakly_canonical(listed, error);
+    if (!error && listed_real == real) return listed;
+  }
+  return normal;
+}
+
 // One lint of the document's tree and model in the setting.
 std::vector<linter::Diagnostic> lint_in_workspace(const db::DbSnapshot& snapshot, const fs::path& path,
                                                   const syntax::SyntaxNode& root, const semantic::SemanticModel& model,
@@ -172,7 +192,8 @@ std::vector<linter::Diagnostic> lint_in_workspace(const db::DbSnapshot& snapshot
   std::optional<ModuleFiles> files;
   linter::ModuleUses uses;
   if (linted) {
-    files.emplace(snapshot, *linted, linter::ModuleUsesEntry{*linted, root, &model, text, includes});
+    fs::path listed = listed_spelling(*db::include_links(snapshot), *linted);
+    files.emplace(snapshot, listed, linter::ModuleUsesEntry{listed, root, &model, text, includes});
     uses = files->gather();
   }
   linter::FileModuleUses file_uses = uses.of(0);

@@ -35,6 +35,45 @@ void summarize_branches(SummaryContext& context, ModuleBuilder& module, const Sy
   }
 }
 
+// The blocks that run where they stand, in the module's scope for an
+// include: `if`, `begin`, `let`, `try`, and loops.
+bool runs_in_place(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::IF_EXPR:
+    case SyntaxKind::ELSEIF_CLAUSE:
+    case SyntaxKind::ELSE_CLAUSE:
+    case SyntaxKind::BLOCK:
+    case SyntaxKind::BEGIN_EXPR:
+    case SyntaxKind::LET_EXPR:
+    case SyntaxKind::TRY_EXPR:
+    case SyntaxKind::CATCH_CLAUSE:
+    case SyntaxKind::FINALLY_CLAUSE:
+    case SyntaxKind::WHILE_EXPR:
+    case SyntaxKind::FOR_EXPR: return true;
+    default: return false;
+  }
+}
+
+// `if generating_output() include("precompile.jl") end`, `let include("b.jl")
+// end`: an include in a block runs its file in the module, as at the top.
+// The block's own definitions stay out (a `let` keeps them local). An
+// explicit stack: blocks may nest deeper than the thread's stack allows.
+void follow_block_includes(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& block,
+                           bool top_level) {
+  std::vector<SyntaxNode> pending{block};
+  while (!pending.empty()) {
+    SyntaxNode node = std::move(pending.back());
+    pending.pop_back();
+    std::vector<SyntaxNode> inner;
+    for (const SyntaxNode& child : node.children()) {
+      if (child.kind() == SyntaxKind::CALL_EXPR) summarize_include_call(context, module, child, top_level);
+      else if (runs_in_place(child.kind())) inner.push_back(child);
+    }
+    // In source order: the last pushed is taken first.
+    pending.insert(pending.end(), inner.rbegin(), inner.rend());
+  }
+}
+
 void summarize_macro_call(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& call,
                           const std::optional<SummaryDocstring>& doc, bool top_level) {
   std::optional<SyntaxToken> name;
@@ -178,6 +217,14 @@ void summarize_statement(SummaryContext& context, ModuleBuilder& module, const S
   switch (kind) {
     case SyntaxKind::CALL_EXPR:
       if (context.files) summarize_include_call(context, module, node, top_level);
+      return;
+    case SyntaxKind::IF_EXPR:
+    case SyntaxKind::BEGIN_EXPR:
+    case SyntaxKind::LET_EXPR:
+    case SyntaxKind::TRY_EXPR:
+    case SyntaxKind::WHILE_EXPR:
+    case SyntaxKind::FOR_EXPR:
+      if (context.files) follow_block_includes(context, module, node, top_level);
       return;
     case SyntaxKind::ASSIGNMENT_EXPR:
       if (is_short_function_def(node)) summarize_method(context, module, node.first_child(), std::move(doc));

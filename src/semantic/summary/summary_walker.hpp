@@ -2,7 +2,8 @@
 // The walk that records a module's statements into its summary: which
 // statement becomes which record. It looks into module bodies, typegroups,
 // documented items and the arguments of definition macros, and nowhere else
-// (`begin`, `if`, `let` and plain assignments are not definitions here).
+// (`begin`, `if`, `let` and plain assignments are not definitions here; the
+// includes in them are followed).
 
 #include <cstdint>
 #include <filesystem>

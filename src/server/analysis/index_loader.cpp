@@ -19,6 +19,7 @@
 #include "env/project_diagnostics.hpp"
 #include "env/workspace_members.hpp"
 #include "env/workspace_scripts.hpp"
+#include "semantic/include_calls.hpp"
 #include "ide/diagnostics/diagnostic_conversion.hpp"
 #include "log/log.hpp"
 #include "server/analysis/progress.hpp"
@@ -58,6 +59,28 @@ bool is_component_prefix(const fs::path& prefix, const fs::path& path) {
     ++at;
   }
   return true;
+}
+
+// The files outside its `src/` that a package's harvest read or looked for
+// (`include("../deps/build.jl")`): a change of one is a change of the
+// package. Normalised.
+std::set<fs::path> named_outside_src(const semantic::PackageSummary& summary, const WatchedPackage& package) {
+  std::set<fs::path> named;
+  auto add = [&](const fs::path& path) {
+    fs::path normal = text::normalize_path(path.is_absolute() ? path : package.dir / path);
+    if (!is_component_prefix(package.src, normal)) named.insert(std::move(normal));
+  };
+  for (const fs::path& file : summary.files) add(file);
+  for (const semantic::HarvestIssue& issue : summary.issues) {
+    const auto* unresolved = std::get_if<semantic::UnresolvedInclude>(&issue);
+    if (!unresolved) continue;
+    fs::path including = unresolved->including_file.is_absolute() ? unresolved->including_file
+                                                                    : package.dir / unresolved->including_file;
+    if (std::optional<fs::path> target =
+            semantic::join_include_path(unresolved->text, semantic::including_directory(including)))
+      add(*target);
+  }
+  return named;
 }
 
 size_t component_count(const fs::path& path) { return static_cast<size_t>(std::distance(path.begin(), path.end())); }
@@ -147,6 +170,15 @@ class IndexLoader {
     for (const ReindexRequest& request : burst) {
       const WatchedPackage* package = package_of(*request.path);
       if (package && taken.insert(package->name).second) packages.push_back(*package);
+      if (package || request.package_only) continue;
+      // A file made, changed or removed outside every `src/` that a
+      // package includes or looked for.
+      fs::path normal = text::normalize_path(*request.path);
+      for (const WatchedPackage& watched : watched_) {
+        auto named = named_.find(watched.name);
+        if (named != named_.end() && named->second.contains(normal) && taken.insert(watched.name).second)
+          packages.push_back(watched);
+      }
     }
     return packages;
   }
@@ -216,12 +248,16 @@ class IndexLoader {
     scripts_ = env::discover_workspace_scripts(script_dirs_);
     index.scripts = scripts_;
     size_t count = index.packages.size();
+    env::PackageMap packages = index.packages;
     if (send_index(std::move(index)) == Next::End) return Next::End;
     end_progress(reporter_, fmt::format("Indexed {} packages", count));
     watched_.clear();
+    named_.clear();
     for (env::WorkspacePackage& entry : entries) {
       fs::path src = text::normalize_path(entry.dir / "src");
       watched_.push_back({std::move(entry.name), std::move(entry.dir), std::move(src)});
+      if (const semantic::PackageSummary* summary = env::library_package(packages, watched_.back().name))
+        named_.insert_or_assign(watched_.back().name, named_outside_src(*summary, watched_.back()));
     }
     overrides_.clear();
     if (script_dirs_.empty()) return Next::Wait;
@@ -317,6 +353,7 @@ class IndexLoader {
     auto summary =
         std::make_shared<const semantic::PackageSummary>(env::harvest_package(package.dir, package.name, texts));
     end_progress(reporter_, fmt::format("Re-indexed {}", package.name));
+    named_.insert_or_assign(package.name, named_outside_src(*summary, package));
     auto known = overrides_.find(package.name);
     if (known != overrides_.end() && (known->second == summary || *known->second == *summary)) return Next::Wait;
     overrides_.insert_or_assign(package.name, summary);
@@ -338,6 +375,8 @@ class IndexLoader {
   env::WorkspaceScripts scripts_;
   std::vector<WatchedPackage> watched_;
   std::map<std::string, std::shared_ptr<const semantic::PackageSummary>, std::less<>> overrides_;
+  // By package: what `named_outside_src` gives for its last harvest.
+  std::map<std::string, std::set<fs::path>, std::less<>> named_;
   bool index_sent_ = false;
 };
 

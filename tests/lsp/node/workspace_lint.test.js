@@ -315,3 +315,66 @@ test('while a name is typed, completion and hover keep the package\'s names', { 
   assert.strictEqual(await server.stop(), 0);
   box.remove();
 });
+
+// A root above the packages, every file open: each file is published as
+// `quelm lint` of the same tree judges it, the files around its includers
+// included (a benchmark runner that includes a file after a sibling
+// importing the same name: the name is used in a third file).
+test('the corpus folder as the one root: every file published as quelm lint of the tree finds it',
+  { skip: s.noCorpus }, async () => {
+    const box = s.sandbox('quelm-corpus-root-');
+    const line = (bytes, offset) => bytes.subarray(0, offset).toString('utf8').split('\n').length - 1;
+    const files = s.juliaFiles(s.corpus);
+    const texts = new Map(files.map((file) => [file, fs.readFileSync(file)]));
+    const expected = new Map(files.map((file) => [file, []]));
+    const lint = s.runQuelm(['lint', '--output', 'json', '.'], '', box.env, s.corpus);
+    for (const d of JSON.parse(lint.stdout)) {
+      const file = path.join(s.corpus, d.path);
+      expected.get(file).push(`${line(texts.get(file), d.range.start)} ${d.rule} ${d.message.body}`);
+    }
+    const server = await s.serve(box.env, box.dir, [s.corpus], { progress: true });
+    await server.indexed;
+    for (const file of files) await server.open(s.uriOf(file), texts.get(file).toString('utf8'));
+    for (const file of files) {
+      const published = await server.publish(s.uriOf(file));
+      const got = published.diagnostics.map((d) => `${d.range.start.line} ${d.code} ${d.message}`);
+      assert.deepStrictEqual(got.sort(), expected.get(file).sort(), file);
+    }
+    assert.strictEqual(await server.stop(), 0);
+    box.remove();
+  });
+
+// The root given through a link and the documents by their real paths (as
+// Neovim names its buffers), or the other way round: a runner includes a
+// file that imports a name after a sibling imported it, and a third file
+// uses it, so the import is used, as `quelm lint` of the tree says.
+test('a root through a link and documents by their real paths: the files around the includer still count',
+  { skip: s.skip }, async () => {
+    const box = s.sandbox('quelm-linked-root-');
+    const real = path.join(box.dir, 'real');
+    const files = {
+      'run.jl': 'include("utils.jl")\ninclude("vgg.jl")\ninclude("rnn.jl")\n',
+      'utils.jl': 'using Zygote: pullback\npb(f) = pullback(f)\n',
+      'vgg.jl': 'using Zygote: pullback\nvgg() = 1\n',
+      'rnn.jl': 'rnn(f) = pullback(f)\n',
+    };
+    for (const [name, text] of Object.entries(files)) {
+      fs.mkdirSync(real, { recursive: true });
+      fs.writeFileSync(path.join(real, name), text);
+    }
+    const link = path.join(box.dir, 'link');
+    fs.symlinkSync(real, link);
+    const lint = s.runQuelm(['lint', '--output', 'json', '.'], '', box.env, link);
+    assert.deepStrictEqual(JSON.parse(lint.stdout), []);
+    for (const [root, opened] of [[link, real], [real, link]]) {
+      const server = await s.serve(box.env, box.dir, [root], { progress: true });
+      await server.indexed;
+      for (const [name, text] of Object.entries(files)) await server.open(s.uriOf(path.join(opened, name)), text);
+      for (const name of Object.keys(files)) {
+        const published = await server.publish(s.uriOf(path.join(opened, name)));
+        assert.deepStrictEqual(published.diagnostics.map((d) => d.message), [], `${name} opened below ${opened}`);
+      }
+      assert.strictEqual(await server.stop(), 0);
+    }
+    box.remove();
+  });

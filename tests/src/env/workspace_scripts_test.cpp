@@ -38,13 +38,14 @@ TEST(WorkspaceScripts, EntriesAndEveryFileTheirIncludesReach) {
                                                                      "P/test/runtests.jl", "P/test/sub/more.jl"}));
 }
 
-// Tests that a loop of runtests.jl includes, and files outside src/ that
-// load a workspace package (extensions among them), are scripts of their
-// own; a file that loads no workspace package, or only a name after a
-// colon, is not.
+// The tests that a loop of runtests.jl includes run in the runner's
+// program; a file one of them includes runs where that include stands.
+// Files outside src/ that load a workspace package (extensions among them)
+// are scripts of their own; a file that loads no workspace package, or only
+// a name after a colon, is not.
 TEST(WorkspaceScripts, ComputedIncludesAndFilesLoadingAPackage) {
   TempTree tree;
-  tree.file("P/test/runtests.jl", "using Test\nfor t in tests\n include(t)\nend\n");
+  tree.file("P/test/runtests.jl", "using Test\n@testset begin\n for t in tests\n  include(t)\n end\nend\n");
   tree.file("P/test/t_a.jl", "@test true\n");
   tree.file("P/test/sub/t_b.jl", "include(\"../helpers/h.jl\")\n");
   tree.file("P/test/helpers/h.jl", "h() = 1\n");
@@ -60,13 +61,51 @@ TEST(WorkspaceScripts, ComputedIncludesAndFilesLoadingAPackage) {
   fs::path dirs[] = {tree / "P", tree / "P/test/packages/Q"};
   std::string packages[] = {"P"};
   WorkspaceScripts scripts = discover_workspace_scripts(dirs, packages);
-  EXPECT_EQ(relative(tree, scripts.entries),
-            (std::vector<std::string>{"P/docs/src/tutorial.jl", "P/examples/colon.jl", "P/ext/PExt.jl",
-                                      "P/test/helpers/h.jl", "P/test/runtests.jl", "P/test/sub/t_b.jl",
-                                      "P/test/t_a.jl"}));
+  EXPECT_EQ(relative(tree, scripts.entries), (std::vector<std::string>{"P/docs/src/tutorial.jl", "P/examples/colon.jl",
+                                                                       "P/ext/PExt.jl", "P/test/runtests.jl"}));
   EXPECT_NE(std::ranges::find(scripts.files, tree / "P/ext/impl.jl"), scripts.files.end());
+  EXPECT_NE(std::ranges::find(scripts.files, tree / "P/test/helpers/h.jl"), scripts.files.end());
   EXPECT_EQ(relative(tree, scripts.computed),
-            (std::vector<std::string>{"P/test/helpers/h.jl", "P/test/sub/t_b.jl", "P/test/t_a.jl"}));
+            (std::vector<std::string>{"P/test/helpers/h.jl", "P/test/runtests.jl", "P/test/sub/t_b.jl",
+                                      "P/test/t_a.jl"}));
+  ASSERT_EQ(scripts.adopted.size(), 1u);
+  EXPECT_EQ(relative(tree, scripts.adopted.at(tree / "P/test/runtests.jl")),
+            (std::vector<std::string>{"P/test/sub/t_b.jl", "P/test/t_a.jl"}));
+}
+
+// Where a runner's computed include stands does not matter, and a runner
+// that includes nothing but finds its tests itself adopts them too; one
+// that includes nothing and lists no folder does not.
+TEST(WorkspaceScripts, RunnersAdoptTheFilesBelowTheirFolder) {
+  struct Case {
+    const char* runner;
+    bool adopts;
+  } cases[] = {
+      {"@testset \"P\" begin\n for t in tests\n  fp = joinpath(dirname(@__FILE__), \"test_$t.jl\")\n  include(fp)\n "
+       "end\nend\n",
+       true},
+      {"function run_all(tests)\n for t in tests\n  include(t)\n end\nend\nrun_all(ARGS)\n", true},
+      {"for my_test in tests\n @time include(my_test)\nend\n", true},
+      {"using ParallelTestRunner, P\ntestsuite = find_tests(@__DIR__)\nruntests(P, ARGS; testsuite)\n", true},
+      {"using P, Test\n@test P.f() == 1\n", false},
+  };
+  for (const Case& c : cases) {
+    TempTree tree;
+    tree.file("P/src/P.jl", "module P\nf() = 1\nend\n");
+    tree.file("P/test/runtests.jl", c.runner);
+    tree.file("P/test/test_a.jl", "@test f() == 1\n");
+    fs::path dirs[] = {tree / "P"};
+    std::string packages[] = {"P"};
+    WorkspaceScripts scripts = discover_workspace_scripts(dirs, packages);
+    auto adopted = scripts.adopted.find(tree / "P/test/runtests.jl");
+    if (c.adopts) {
+      ASSERT_NE(adopted, scripts.adopted.end()) << c.runner;
+      EXPECT_EQ(relative(tree, adopted->second), std::vector<std::string>{"P/test/test_a.jl"}) << c.runner;
+    } else {
+      EXPECT_EQ(adopted, scripts.adopted.end()) << c.runner;
+      EXPECT_TRUE(scripts.computed.empty()) << c.runner;
+    }
+  }
 }
 
 TEST(WorkspaceScripts, AFolderWithoutScriptsHasNone) {

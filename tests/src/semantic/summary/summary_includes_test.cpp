@@ -73,6 +73,36 @@ TEST(SummaryIncludes, IncludedDefinitionsJoinTheModuleOfTheCall) {
   EXPECT_TRUE(walked.walk.issues.empty());
 }
 
+// An include in a block runs its file in the module, from the includer's
+// folder, as at the top; what the block itself defines stays out (a `let`
+// keeps it local), and an include inside a function is not followed.
+TEST(SummaryIncludes, IncludesInBlocksJoinTheModule) {
+  FakeFiles files{
+      {"/pkg/src/P.jl",
+       "module P\n"
+       "if ccall(:jl_generating_output, Cint, ()) == 1\n include(\"a.jl\")\nelse\n include(\"b.jl\")\nend\n"
+       "let\n local_f() = 0\n include(\"c.jl\")\nend\n"
+       "begin\n try\n  include(\"sub/d.jl\")\n catch\n end\nend\n"
+       "@static if true\n include(\"e.jl\")\nend\n"
+       "function later()\n include(\"f.jl\")\nend\n"
+       "end\n"},
+      {"/pkg/src/a.jl", "fa() = 1"},
+      {"/pkg/src/b.jl", "fb() = 1"},
+      {"/pkg/src/c.jl", "fc() = 1"},
+      {"/pkg/src/sub/d.jl", "fd() = 1"},
+      {"/pkg/src/e.jl", "fe() = 1"},
+      {"/pkg/src/f.jl", "ff() = 1"},
+  };
+  Walked walked = walk_package(files);
+  std::vector<std::string> names;
+  for (const FunctionSummary& function : walked.summary.functions) names.push_back(function.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"fa", "fb", "fc", "fd", "fe", "later"}));
+  const std::vector<fs::path> expected_files = {"src/P.jl", "src/a.jl", "src/b.jl", "src/c.jl", "src/sub/d.jl",
+                                                "src/e.jl"};
+  EXPECT_EQ(walked.walk.files, expected_files);
+  EXPECT_TRUE(walked.walk.issues.empty());
+}
+
 TEST(SummaryIncludes, ProblemsBecomeIssues) {
   FakeFiles files{
       {"/pkg/src/P.jl",
