@@ -133,11 +133,13 @@ inline Figures measure(const std::string& program, const std::filesystem::path& 
   std::vector<double> def, refs;
   Figures figures;
   for (int round = 0; round < COLD_ROUNDS; ++round) {
-    for (const char* method : {"textDocument/definition", "textDocument/references"}) {
+    for (bool definition : {true, false}) {
+      const char* method = definition ? "textDocument/definition" : "textDocument/references";
       Session session(program, root);
       double first = session.open(file) ? session.ask(method, file, trait) : -1;
-      (method[13] == 'd' ? def : refs).push_back(first);
-      if (!names || round > 0 || method[13] != 'd') continue;
+      (definition ? def : refs).push_back(first);
+      // The names afterwards, once, in the first definition's server.
+      if (!names || round > 0 || !definition) continue;
       std::vector<double> def_names, refs_names;
       std::vector<std::pair<std::filesystem::path, Position>> calls = named_calls(member);
       for (const char* script : {"test/runtests.jl", "test/t1.jl"}) session.open(member / script);
