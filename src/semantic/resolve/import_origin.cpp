@@ -4,6 +4,7 @@
 #include "semantic/import_origin.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "semantic/module_name_facts.hpp"
 #include "semantic/origin_memo.hpp"
@@ -83,12 +84,24 @@ std::optional<PackageModuleRef> absolute_module(const ResolveContext& context,
 // once: a trail that comes back to one it is following is cut there. An
 // answer found without any cut below it is the same wherever the walk
 // started, so it goes into the lookup's memo, whose answers every later
-// walk takes.
+// walk takes; without one, into a memo of the walk's own, so that many
+// trails to one module cost one visit.
 struct OriginWalk {
   const ResolveContext& context;
   OriginMemo* memo = nullptr;
   std::vector<std::pair<const ModuleSummary*, std::string_view>> trail = {};
   uint32_t cuts = 0;
+  std::unique_ptr<OriginMemo> own_memo = nullptr;
+
+  void store(const ModuleSummary& module, std::string_view key, const std::optional<PackageSymbol>& answer) {
+    if (!memo) {
+      // The walk's own answer needs no keeping.
+      if (trail.empty()) return;
+      own_memo = std::make_unique<OriginMemo>();
+      memo = own_memo.get();
+    }
+    memo->store(module, key, answer);
+  }
 };
 
 // The memo of the context's library, when the walk would read what the
@@ -149,7 +162,7 @@ std::optional<PackageSymbol> origin_of(OriginWalk& walk, const PackageModuleRef&
   walk.trail.emplace_back(in.module, key);
   answer = origin_from_module(walk, in, key);
   walk.trail.pop_back();
-  if (walk.cuts == 0 && walk.memo) walk.memo->store(*in.module, key, answer);
+  if (walk.cuts == 0) walk.store(*in.module, key, answer);
   walk.cuts += cuts_before;
   return answer;
 }
