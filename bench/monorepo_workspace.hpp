@@ -67,12 +67,12 @@ inline void write_member(const std::filesystem::path& dir, int i, int members) {
         i, p);
     for (int k = p; k < FUNCTIONS_PER_MEMBER; k += parts)
       text += fmt::format("{}(x) = g{}_{}(x) * {}\n", function_name(i, k), i, p, k + 1);
-    if (p == 0) text += fmt::format("const T{0} = T{0}_0\nrun{0}(x) = {1}(x) + traitof(T{0})\n", i, function_name(i, 0));
+    if (p == 0)
+      text += fmt::format("const T{0} = T{0}_0\nrun{0}(x) = {1}(x) + traitof(T{0})\n", i, function_name(i, 0));
     write_text(dir / "src" / fmt::format("part{}.jl", p), text);
   }
-  write_text(dir / "src/Inner.jl", fmt::format("module Inner\nusing ..{0}\nexport inner{1}\ninner{1}(x) = run{1}(x) * 2\n"
-                                               "end\n",
-                                               name, i));
+  write_text(dir / "src/Inner.jl",
+             fmt::format("module Inner\nusing ..{0}\nexport inner{1}\ninner{1}(x) = run{1}(x) * 2\nend\n", name, i));
   // The member itself and 2 to 4 others, MonoBase among them for some.
   std::vector<int> used{i};
   for (int d = 1; d <= 2 + i % 3; ++d)

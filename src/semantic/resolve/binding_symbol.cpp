@@ -22,7 +22,8 @@ std::optional<SymbolKey> imported_function(const ResolveContext& context, const 
     return entry.is_import && entry.name == key;
   });
   if (!imports) return std::nullopt;
-  std::optional<PackageSymbol> origin = origin_in_module(context, PackageModuleRef{context.package_name, path, &module}, key);
+  std::optional<PackageSymbol> origin =
+      origin_in_module(context, PackageModuleRef{context.package_name, path, &module}, key);
   if (!origin || origin->is_macro || !is_workspace_package(context, origin->package)) return std::nullopt;
   return SymbolKey{std::move(origin->module_path), std::move(origin->package), std::move(origin->name), 0};
 }

@@ -41,8 +41,9 @@ bool brings_in_by_name(const LibraryLookup& library, const ModuleSummary& module
 // or a package the module brings in under its name.
 bool step_into(const ResolveContext& context, PackageModuleRef& at, std::string_view segment) {
   const ModuleSummary& module = *at.module;
+  const ModuleNameFacts* facts = context.library.module_facts(module);
   auto sub = module.submodules.end();
-  if (const ModuleNameFacts* facts = context.library.module_facts(module); !facts || facts->of(segment) & NAME_SUBMODULE)
+  if (!facts || (facts->of(segment) & NAME_SUBMODULE) != 0)
     sub = std::ranges::find_if(module.submodules, [&](const ModuleSummary& s) { return s.name == segment; });
   if (sub != module.submodules.end()) {
     at.path.emplace_back(segment);
