@@ -58,6 +58,10 @@
 //   [QUELM]` prints these alone, for that binary)
 //   rename-p95, rename-vs-refs, will-rename-p95 and will-rename-vs-parse:
 //   see lsp_rename_figures.hpp
+//   monorepo-def-cold, monorepo-refs-cold, monorepo-def-p95,
+//   monorepo-refs-p95, monorepo-def-cold-3 and monorepo-refs-cold-3: see
+//   lsp_monorepo_figures.hpp (`bench_lsp --monorepo [QUELM]` prints these
+//   alone, for the given binary; they change HOME)
 //
 
 #include <sys/wait.h>
@@ -88,6 +92,7 @@
 #include "lsp_index_figures.hpp"
 #include "lsp_memory_figures.hpp"
 #include "lsp_method_figures.hpp"
+#include "lsp_monorepo_figures.hpp"
 #include "lsp_navigation_figures.hpp"
 #include "lsp_outline_figures.hpp"
 #include "lsp_package_edit_figures.hpp"
@@ -392,6 +397,7 @@ bool report_documents(const std::string& program) {
   quelm::bench::print_memory_figures(program);
   quelm::bench::print_package_edit_figures(program, QUELM_SHARED_DIR "/corpus/Pkg.jl");
   quelm::bench::print_method_figures(program);
+  quelm::bench::print_monorepo_figures(program);
   quelm::bench::print_index_figures(program, QUELM_SHARED_DIR "/corpus/Flux.jl");
   return true;
 }
@@ -423,6 +429,10 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::string_view(argv[1]) == "--methods") {
     quelm::bench::print_method_figures(argc > 2 ? std::string(argv[2]) : quelm.string());
+    return 0;
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "--monorepo") {
+    quelm::bench::print_monorepo_figures(argc > 2 ? std::string(argv[2]) : quelm.string());
     return 0;
   }
   if (argc > 1 && std::string_view(argv[1]) == "--completion") {

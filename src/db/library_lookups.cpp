@@ -84,26 +84,50 @@ WorkspaceFileList root_files(const DbSnapshot& db) {
   return *db.query_handle().get(ROOT_FILES_FILES, *input);
 }
 
-std::shared_ptr<const semantic::PackageSummary> workspace_package_for_path(const DbSnapshot& db,
-                                                                           const std::filesystem::path& path) {
+namespace {
+
+// The normalised source folder of each workspace package that has a root,
+// in the order of the names, with its depth.
+struct SourceFolder {
+  std::filesystem::path dir;
+  size_t depth = 0;
+  std::string package;
+  friend bool operator==(const SourceFolder&, const SourceFolder&) = default;
+};
+using SourceFolders = std::vector<SourceFolder>;
+
+std::shared_ptr<const SourceFolders> source_folders_body(const DbSnapshot& db, query::Unit) {
+  auto folders = std::make_shared<SourceFolders>();
   std::shared_ptr<const WorkspaceNames> names = library_field(db, LIBRARY_WORKSPACES);
-  if (!names) return nullptr;
+  if (!names) return folders;
   std::shared_ptr<const PackageRoots> roots = library_field(db, LIBRARY_ROOTS);
-  std::filesystem::path normal = text::normalize_path(path);
-  const std::string* best = nullptr;
-  size_t best_depth = 0;
   for (const std::string& name : *names) {
     auto root = roots->find(name);
     if (root == roots->end()) continue;
     std::filesystem::path dir = text::normalize_path(root->second / "src");
-    if (!path_starts_with(normal, dir)) continue;
     size_t depth = component_count(dir);
-    if (!best || depth > best_depth) {
-      best = &name;
-      best_depth = depth;
-    }
+    folders->push_back({std::move(dir), depth, name});
   }
-  return best ? library_package(db, *best) : nullptr;
+  return folders;
+}
+
+// Made once per library index rather than once per file asked about.
+const query::Query<DbSnapshot, query::Unit, SourceFolders> WORKSPACE_SOURCE_FOLDERS{
+    "workspace_source_folders", source_folders_body, query::equal_values<SourceFolders>};
+
+}  // namespace
+
+std::shared_ptr<const semantic::PackageSummary> workspace_package_for_path(const DbSnapshot& db,
+                                                                           const std::filesystem::path& path) {
+  std::shared_ptr<const SourceFolders> folders = WORKSPACE_SOURCE_FOLDERS.fetch(db);
+  if (folders->empty()) return nullptr;
+  std::filesystem::path normal = text::normalize_path(path);
+  const SourceFolder* best = nullptr;
+  for (const SourceFolder& folder : *folders) {
+    if (!path_starts_with(normal, folder.dir)) continue;
+    if (!best || folder.depth > best->depth) best = &folder;
+  }
+  return best ? library_package(db, best->package) : nullptr;
 }
 
 std::optional<FileModuleContext> file_module_context(const DbSnapshot& db, const std::filesystem::path& path) {

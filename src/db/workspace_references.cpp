@@ -12,6 +12,7 @@
 #include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
+#include "semantic/visible_names.hpp"
 
 namespace quelm::db {
 
@@ -51,13 +52,6 @@ class ReferencesByBinding {
   std::vector<uint32_t> order_;
 };
 
-std::vector<std::string> path_strings(const ModulePath& path) {
-  std::vector<std::string> texts;
-  texts.reserve(path.size());
-  for (const semantic::Name& name : path) texts.emplace_back(name.view());
-  return texts;
-}
-
 // The occurrences of one file: its package's globals it defines (a file
 // of a package), and the uses of any workspace package's globals.
 class OccurrenceCollector {
@@ -68,28 +62,31 @@ class OccurrenceCollector {
 
   void add_definitions() {
     if (!place_->package) return;
-    const semantic::PackageSummary& package = *place_->package;
     ReferencesByBinding references(model_);
     for (semantic::BindingId id = 0; id < model_.bindings.size(); ++id) {
       const Binding& binding = model_.bindings[id];
       if (!semantic::is_global_scope(model_.scopes[binding.scope].kind)) continue;
-      ModulePath module_path = semantic::package_module_path(model_, *context_.module_path, binding.scope,
-                                                             package.package);
-      const semantic::ModuleSummary* summary = semantic::find_module_summary(package.root, path_strings(module_path));
-      if (!summary) continue;
-      for (bool macro : {false, true}) {
-        std::optional<std::string> name = semantic::binding_lookup_name(binding, macro);
-        if (!name || !semantic::module_declares(*summary, *name, macro)) continue;
-        std::vector<Occurrence>& list = list_of(semantic::Name(*name), module_path, macro, package.package);
-        list.push_back({binding.start, binding.end, 1, true});
-        for (uint32_t reference : references.of(id)) list.push_back(use_of(model_.references[reference]));
-        // A type's constructors in its own body are methods of the type.
-        for (semantic::BindingId inner : semantic::inner_constructors(model_, id)) {
-          list.push_back({model_.bindings[inner].start, model_.bindings[inner].end, 1, false});
-          for (uint32_t reference : references.of(inner)) list.push_back(use_of(model_.references[reference]));
-        }
+      std::optional<semantic::SymbolKey> symbol = semantic::binding_symbol(model_, id, context_);
+      if (!symbol) continue;
+      // The import of a function the module adds methods to is a use of the
+      // imported one, which its import items give.
+      if (binding.kind == semantic::BindingKind::Import && !is_own(*symbol, binding)) continue;
+      std::vector<Occurrence>& list =
+          list_of(semantic::Name(symbol->name), symbol->module_path, symbol->kind != 0, symbol->package);
+      list.push_back({binding.start, binding.end, 1, true});
+      for (uint32_t reference : references.of(id)) list.push_back(use_of(model_.references[reference]));
+      // A type's constructors in its own body are methods of the type.
+      for (semantic::BindingId inner : semantic::inner_constructors(model_, id)) {
+        list.push_back({model_.bindings[inner].start, model_.bindings[inner].end, 1, false});
+        for (uint32_t reference : references.of(inner)) list.push_back(use_of(model_.references[reference]));
       }
     }
+  }
+
+  bool is_own(const semantic::SymbolKey& symbol, const Binding& binding) const {
+    return symbol.package == context_.package_name &&
+           symbol.module_path == semantic::package_module_path(model_, *context_.module_path, binding.scope,
+                                                               context_.package_name);
   }
 
   // The uses of names the file does not declare, and the names of other

@@ -1,5 +1,7 @@
 #include "db/workspace_script_queries.hpp"
 
+#include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "db/library_inputs.hpp"
@@ -60,6 +62,33 @@ std::shared_ptr<const WorkspaceScriptPrograms> workspace_script_programs_body(co
 const query::Query<DbSnapshot, query::Unit, WorkspaceScriptPrograms> WORKSPACE_SCRIPT_PROGRAMS{
     "workspace_script_programs", workspace_script_programs_body, same_programs};
 
+// Every file the programs reach, with its hosts: one search per file,
+// however many programs the workspace has.
+using ScriptHostIndex = std::map<fs::path, std::vector<ScriptHostRef>>;
+
+bool same_hosts(const ScriptHostIndex& a, const ScriptHostIndex& b) {
+  auto same_ref = [](const ScriptHostRef& x, const ScriptHostRef& y) {
+    return x.program == y.program && x.module_path == y.module_path;
+  };
+  return std::ranges::equal(a, b, [&](const auto& x, const auto& y) {
+    return x.first == y.first && std::ranges::equal(x.second, y.second, same_ref);
+  });
+}
+
+std::shared_ptr<const ScriptHostIndex> script_host_index_body(const DbSnapshot& db, query::Unit) {
+  auto index = std::make_shared<ScriptHostIndex>();
+  for (const std::shared_ptr<const semantic::ScriptProgram>& program : *workspace_script_programs(db)) {
+    for (const auto& [file, module_paths] : program->file_module_paths) {
+      std::vector<ScriptHostRef>& hosts = (*index)[file];
+      for (const semantic::HostPath& module_path : module_paths) hosts.push_back({program, module_path});
+    }
+  }
+  return index;
+}
+
+const query::Query<DbSnapshot, query::Unit, ScriptHostIndex> SCRIPT_HOST_INDEX{"script_host_index",
+                                                                              script_host_index_body, same_hosts};
+
 }  // namespace
 
 std::shared_ptr<const WorkspaceScriptPrograms> workspace_script_programs(const DbSnapshot& db) {
@@ -69,12 +98,9 @@ std::shared_ptr<const WorkspaceScriptPrograms> workspace_script_programs(const D
 std::vector<ScriptHostRef> workspace_script_hosts(const DbSnapshot& db, const fs::path& path) {
   std::vector<ScriptHostRef> hosts;
   if (library_scripts(db)->entries.empty()) return hosts;
-  fs::path normal = text::normalize_path(path);
-  for (const std::shared_ptr<const semantic::ScriptProgram>& program : *workspace_script_programs(db)) {
-    auto found = program->file_module_paths.find(normal);
-    if (found == program->file_module_paths.end()) continue;
-    for (const semantic::HostPath& module_path : found->second) hosts.push_back({program, module_path});
-  }
+  std::shared_ptr<const ScriptHostIndex> index = SCRIPT_HOST_INDEX.fetch(db);
+  auto found = index->find(text::normalize_path(path));
+  if (found != index->end()) hosts = found->second;
   return hosts;
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "env/workspace_scripts.hpp"
 #include "julia_version/julia_version.hpp"
 #include "semantic/library_lookup.hpp"
+#include "semantic/module_name_facts.hpp"
+#include "semantic/origin_memo.hpp"
 #include "semantic/summary_includes.hpp"
 
 namespace quelm::env {
@@ -62,9 +65,16 @@ class PackageMapLookup final : public semantic::LibraryLookup {
   const semantic::ModuleSummary* find_package(std::string_view name) const override;
   bool package_exports(std::string_view package, std::string_view key) const override;
   std::span<const semantic::ModuleSummary> package_extensions(std::string_view name) const override;
+  const semantic::ModuleNameFacts* module_facts(const semantic::ModuleSummary& module) const override;
+  semantic::OriginMemo* origin_memo() const override { return &origins_; }
 
  private:
   const PackageMap& packages_;
+  // Packages by name in one hash: name resolution asks for a package at
+  // nearly every name that crosses a module boundary.
+  std::unordered_map<std::string_view, const semantic::PackageSummary*> by_name_;
+  semantic::ModuleFactsTable facts_;
+  mutable semantic::OriginMemo origins_;
   // The exported names of Base and Core: rules ask about nearly every call,
   // so a look-up is one hash, not a search through some thousand names.
   std::unordered_set<std::string_view> base_exports_;

@@ -1,5 +1,6 @@
 #include "env/script_programs.hpp"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -89,7 +90,10 @@ class ProgramWalk {
       std::vector<std::string> used;
       used.reserve(use->path.size());
       for (const semantic::Name& segment : use->path) used.emplace_back(segment.view());
-      program_.modules[joined(top.module_path, use->module_path)].usings.push_back({use->dots, std::move(used)});
+      // A module used again brings nothing new: the first use answers.
+      std::vector<semantic::UsingSummary>& usings = program_.modules[joined(top.module_path, use->module_path)].usings;
+      semantic::UsingSummary entry{use->dots, std::move(used)};
+      if (std::ranges::find(usings, entry) == usings.end()) usings.push_back(std::move(entry));
       return;
     }
     const semantic::IncludeEdge& include = std::get<semantic::IncludeEdge>(event);

@@ -34,6 +34,20 @@ std::span<const semantic::ModuleSummary> DatabaseLibraryLookup::package_extensio
   return lookup_for(name).package_extensions(name);
 }
 
+const semantic::ModuleNameFacts* DatabaseLibraryLookup::module_facts(const semantic::ModuleSummary& module) const {
+  if (stored_) {
+    if (const semantic::ModuleNameFacts* facts = stored_->lookup().module_facts(module)) return facts;
+  }
+  return builtin_lookup().module_facts(module);
+}
+
+semantic::OriginMemo* DatabaseLibraryLookup::origin_memo() const {
+  if (!stored_) return builtin_lookup().origin_memo();
+  const semantic::LibraryLookup& stored = stored_->lookup();
+  if (!stored.find_package("Base") || !stored.find_package("Core")) return nullptr;
+  return stored.origin_memo();
+}
+
 DatabaseLibraryLookup job_library_lookup(const db::DbSnapshot& snapshot, bool rerun_when_cancelled) {
   if (rerun_when_cancelled) return DatabaseLibraryLookup(snapshot);
   try {

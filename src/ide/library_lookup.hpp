@@ -24,6 +24,10 @@ class DatabaseLibraryLookup final : public semantic::LibraryLookup {
   const semantic::ModuleSummary* find_package(std::string_view name) const override;
   bool package_exports(std::string_view package, std::string_view key) const override;
   std::span<const semantic::ModuleSummary> package_extensions(std::string_view name) const override;
+  const semantic::ModuleNameFacts* module_facts(const semantic::ModuleSummary& module) const override;
+  // The stored lookup's, when this one answers as it does (the stored index
+  // has Base and Core, which alone the built-in ones could add).
+  semantic::OriginMemo* origin_memo() const override;
 
  private:
   const semantic::LibraryLookup& lookup_for(std::string_view package) const;

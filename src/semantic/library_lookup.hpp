@@ -10,6 +10,9 @@
 
 namespace quelm::semantic {
 
+class ModuleNameFacts;
+class OriginMemo;
+
 class LibraryLookup {
  public:
   virtual ~LibraryLookup() = default;
@@ -23,6 +26,12 @@ class LibraryLookup {
   // The modules of the package's extensions (`ext/`), which add methods to
   // its functions; none when not known.
   virtual std::span<const ModuleSummary> package_extensions(std::string_view) const { return {}; }
+  // The hashed name facts of a module of the lookup's packages; null for
+  // any other module, whose lists are then searched.
+  virtual const ModuleNameFacts* module_facts(const ModuleSummary&) const { return nullptr; }
+  // The origins already followed over exactly this lookup's packages; null
+  // when the lookup keeps none.
+  virtual OriginMemo* origin_memo() const { return nullptr; }
 };
 
 }  // namespace quelm::semantic

@@ -87,9 +87,10 @@ std::vector<Name> names_of(const std::vector<std::string>& texts) {
   return names;
 }
 
-std::optional<Resolution> exported_global(const std::optional<PackageModule>& target, std::string_view own_package,
-                                          std::string_view key) {
-  if (!target || target->package != own_package || !module_exports_name(*target->module, key)) return std::nullopt;
+std::optional<Resolution> exported_global(const LibraryLookup& library, const std::optional<PackageModule>& target,
+                                          std::string_view own_package, std::string_view key) {
+  if (!target || target->package != own_package || !module_exports_name(library, *target->module, key))
+    return std::nullopt;
   Resolution resolution;
   resolution.kind = ResolutionKind::ModuleGlobal;
   resolution.name = key;
@@ -244,17 +245,15 @@ Resolution resolve_in_package(const ResolveContext& context, std::string_view na
     if (decl.is_import || decl.names || decl.alias || decl.module_path.empty()) continue;
     if (!import_visible_from(context.model, decl.scope, scope)) continue;
     ModulePath from = package_module_at(context, decl.scope);
-    if (auto global =
-            exported_global(package_path_target(context, from, decl.relative_dots, decl.module_path), own, key))
-      return *global;
+    std::optional<PackageModule> target = package_path_target(context, from, decl.relative_dots, decl.module_path);
+    if (auto global = exported_global(context.library, target, own, key)) return *global;
   }
   ModulePath here = package_module_at(context, scope);
   if (const ModuleSummary* module = package_module(context, here)) {
     for (const UsingSummary& entry : module->usings) {
       std::vector<Name> path = names_of(entry.path);
-      if (auto global =
-              exported_global(package_path_target(context, here, entry.relative_level, path), own, key))
-        return *global;
+      std::optional<PackageModule> target = package_path_target(context, here, entry.relative_level, path);
+      if (auto global = exported_global(context.library, target, own, key)) return *global;
     }
   }
   return found;

@@ -31,7 +31,7 @@ using HostPath = std::vector<std::string>;
 // One module of a script program, gathered from all the files that
 // contribute to it.
 struct HostModule {
-  std::vector<UsingSummary> usings;          // in the order the program runs them
+  std::vector<UsingSummary> usings;          // in the order the program first runs them, each once
   std::set<std::string, std::less<>> names;  // its module-level names
   std::vector<ImportSummary> imports = {};   // the names it takes by name, in program order
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "semantic/module_name_facts.hpp"
 #include "semantic/module_path.hpp"
 
 namespace quelm::semantic {
@@ -154,6 +155,30 @@ bool module_exports_name(const ModuleSummary& summary, std::string_view key) {
 
 bool module_imports_name(const ModuleSummary& summary, std::string_view key) {
   return std::find(summary.imported_names.begin(), summary.imported_names.end(), key) != summary.imported_names.end();
+}
+
+bool module_declares(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key,
+                     bool macro_lookup) {
+  const ModuleNameFacts* facts = library.module_facts(summary);
+  if (!facts) return module_declares(summary, key, macro_lookup);
+  return facts->of(key) & (macro_lookup ? NAME_MACRO : NAME_FUNCTION | NAME_TYPE_OR_GLOBAL);
+}
+
+bool module_binds(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key,
+                  bool macro_lookup) {
+  const ModuleNameFacts* facts = library.module_facts(summary);
+  if (!facts) return module_binds(summary, key, macro_lookup);
+  return facts->of(key) & (macro_lookup ? NAME_MACRO : NAME_OWN_FUNCTION | NAME_TYPE_OR_GLOBAL | NAME_SUBMODULE);
+}
+
+bool module_exports_name(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key) {
+  const ModuleNameFacts* facts = library.module_facts(summary);
+  return facts ? (facts->of(key) & NAME_EXPORTED) != 0 : module_exports_name(summary, key);
+}
+
+bool module_imports_name(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key) {
+  const ModuleNameFacts* facts = library.module_facts(summary);
+  return facts ? (facts->of(key) & NAME_IMPORTED) != 0 : module_imports_name(summary, key);
 }
 
 bool module_re_exports(const ModuleSummary& summary) {

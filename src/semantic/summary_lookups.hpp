@@ -53,6 +53,15 @@ bool module_exports_name(const ModuleSummary& summary, std::string_view key);
 // Whether the module's `import` and `using` statements bind the key.
 bool module_imports_name(const ModuleSummary& summary, std::string_view key);
 
+// The four questions above by one hash, where the library keeps the
+// module's name facts; else as above.
+bool module_declares(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key,
+                     bool macro_lookup);
+bool module_binds(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key,
+                  bool macro_lookup);
+bool module_exports_name(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key);
+bool module_imports_name(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key);
+
 // Whether the module loads the re-exporting macro (`using Reexport`,
 // `using Reexport: @reexport`): its exports then hold names of other
 // modules that its summary does not list.

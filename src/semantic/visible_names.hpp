@@ -44,7 +44,10 @@ std::vector<BindingId> visible_bindings_at(const SemanticModel& model, uint32_t 
 std::vector<VisibleName> visible_names(const ResolveContext& context, uint32_t offset, bool is_macro);
 
 // None for a local binding, or when the package module does not declare it.
-// The context must carry a module path and a package.
+// A function the module takes in with `import` (`import ..P: f`, then
+// `f(x::T) = ...` in any file it includes) is the imported one, when that
+// is declared in a workspace package. The context must carry a module path
+// and a package.
 std::optional<SymbolKey> binding_symbol(const SemanticModel& model, BindingId binding, const ResolveContext& context);
 
 // Whether every using of every module of the program leads to a known module.

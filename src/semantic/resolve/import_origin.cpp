@@ -4,15 +4,18 @@
 #include "semantic/import_origin.hpp"
 
 #include <algorithm>
+#include <memory>
 
+#include "semantic/module_name_facts.hpp"
+#include "semantic/origin_memo.hpp"
 #include "semantic/resolve/scope_walk.hpp"
 #include "semantic/summary_lookups.hpp"
 
 namespace quelm::semantic {
 namespace {
 
-// Re-exports chain through a few modules at most; a longer trail is a cycle.
-constexpr int MAX_ORIGIN_STEPS = 16;
+// A trail of imports longer than this is given up, as a cycle is.
+constexpr size_t MAX_ORIGIN_STEPS = 64;
 
 bool in_package(const ResolveContext& context) { return context.module_path && context.package_root; }
 
@@ -27,8 +30,8 @@ std::vector<std::string_view> views_of(std::span<const Name> names) {
 
 std::vector<std::string_view> views_of(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
 
-bool brings_in_by_name(const ModuleSummary& module, std::string_view name) {
-  if (module_imports_name(module, name)) return true;
+bool brings_in_by_name(const LibraryLookup& library, const ModuleSummary& module, std::string_view name) {
+  if (module_imports_name(library, module, name)) return true;
   return std::ranges::any_of(module.usings, [&](const UsingSummary& entry) {
     return entry.relative_level == 0 && entry.path.size() == 1 && entry.path.front() == name;
   });
@@ -38,7 +41,10 @@ bool brings_in_by_name(const ModuleSummary& module, std::string_view name) {
 // or a package the module brings in under its name.
 bool step_into(const ResolveContext& context, PackageModuleRef& at, std::string_view segment) {
   const ModuleSummary& module = *at.module;
-  auto sub = std::ranges::find_if(module.submodules, [&](const ModuleSummary& s) { return s.name == segment; });
+  const ModuleNameFacts* facts = context.library.module_facts(module);
+  auto sub = module.submodules.end();
+  if (!facts || (facts->of(segment) & NAME_SUBMODULE) != 0)
+    sub = std::ranges::find_if(module.submodules, [&](const ModuleSummary& s) { return s.name == segment; });
   if (sub != module.submodules.end()) {
     at.path.emplace_back(segment);
     at.module = &*sub;
@@ -46,7 +52,7 @@ bool step_into(const ResolveContext& context, PackageModuleRef& at, std::string_
   }
   bool own_name = module.name == segment || (at.path.empty() && at.package == segment);
   if (own_name) return true;
-  if (!brings_in_by_name(module, segment)) return false;
+  if (!brings_in_by_name(context.library, module, segment)) return false;
   const ModuleSummary* root = package_root_named(context, segment);
   if (!root) return false;
   at = PackageModuleRef{std::string(segment), {}, root};
@@ -75,23 +81,52 @@ std::optional<PackageModuleRef> absolute_module(const ResolveContext& context,
   return walk_segments(context, std::move(*root), segments.subspan(1));
 }
 
-std::optional<PackageSymbol> origin_of(const ResolveContext& context, const PackageModuleRef& in, std::string_view key,
-                                       int steps);
+// One walk from a name to its declaration. Each (module, name) is followed
+// once: a trail that comes back to one it is following is cut there. An
+// answer found without any cut below it is the same wherever the walk
+// started, so it goes into the lookup's memo, whose answers every later
+// walk takes; without one, into a memo of the walk's own, so that many
+// trails to one module cost one visit.
+struct OriginWalk {
+  const ResolveContext& context;
+  OriginMemo* memo = nullptr;
+  std::vector<std::pair<const ModuleSummary*, std::string_view>> trail = {};
+  uint32_t cuts = 0;
+  std::unique_ptr<OriginMemo> own_memo = nullptr;
 
-std::optional<PackageSymbol> origin_through_usings(const ResolveContext& context, const PackageModuleRef& in,
-                                                   const std::vector<UsingSummary>& usings, std::string_view key,
-                                                   int steps) {
+  void store(const ModuleSummary& module, std::string_view key, const std::optional<PackageSymbol>& answer) {
+    if (!memo) {
+      // The walk's own answer needs no keeping.
+      if (trail.empty()) return;
+      own_memo = std::make_unique<OriginMemo>();
+      memo = own_memo.get();
+    }
+    memo->store(module, key, answer);
+  }
+};
+
+// The memo of the context's library, when the walk would read what the
+// memo's walks read: the context's own package is the library's.
+OriginMemo* memo_for(const ResolveContext& context) {
+  OriginMemo* memo = context.library.origin_memo();
+  if (!memo || !in_package(context)) return memo;
+  return context.library.find_package(context.package_name) == context.package_root ? memo : nullptr;
+}
+
+std::optional<PackageSymbol> origin_of(OriginWalk& walk, const PackageModuleRef& in, std::string_view key);
+
+std::optional<PackageSymbol> origin_through_usings(OriginWalk& walk, const PackageModuleRef& in,
+                                                   const std::vector<UsingSummary>& usings, std::string_view key) {
   for (const UsingSummary& entry : usings) {
-    std::optional<PackageModuleRef> used = module_at_path(context, in, entry.relative_level, views_of(entry.path));
-    if (!used || !module_exports_name(*used->module, key)) continue;
-    if (std::optional<PackageSymbol> origin = origin_of(context, *used, key, steps + 1)) return origin;
+    std::optional<PackageModuleRef> used =
+        module_at_path(walk.context, in, entry.relative_level, views_of(entry.path));
+    if (!used || !module_exports_name(walk.context.library, *used->module, key)) continue;
+    if (std::optional<PackageSymbol> origin = origin_of(walk, *used, key)) return origin;
   }
   return std::nullopt;
 }
 
-std::optional<PackageSymbol> origin_of(const ResolveContext& context, const PackageModuleRef& in, std::string_view key,
-                                       int steps) {
-  if (steps > MAX_ORIGIN_STEPS) return std::nullopt;
+std::optional<PackageSymbol> origin_from_module(OriginWalk& walk, const PackageModuleRef& in, std::string_view key) {
   const ModuleSummary& module = *in.module;
   bool is_macro = key.starts_with('@');
   // Methods a module writes for a function it imports (`import ..P: f`
@@ -100,16 +135,43 @@ std::optional<PackageSymbol> origin_of(const ResolveContext& context, const Pack
   auto imported = std::ranges::find_if(module.imports, [&](const ImportSummary& entry) {
     return entry.is_import && entry.name == key;
   });
-  if (imported == module.imports.end() && module_declares(module, key, is_macro))
+  if (imported == module.imports.end() && module_declares(walk.context.library, module, key, is_macro))
     return PackageSymbol{in.path, std::string(key), is_macro, in.package};
   for (const ImportSummary& entry : module.imports) {
     if (entry.name != key || (imported != module.imports.end() && &entry != &*imported)) continue;
-    std::optional<PackageModuleRef> source = module_at_path(context, in, entry.relative_level, views_of(entry.path));
+    std::optional<PackageModuleRef> source =
+        module_at_path(walk.context, in, entry.relative_level, views_of(entry.path));
     // An import names where the name comes from; no other source counts.
     if (!source) return std::nullopt;
-    return origin_of(context, *source, entry.source_name, steps + 1);
+    return origin_of(walk, *source, entry.source_name);
   }
-  return origin_through_usings(context, in, module.usings, key, steps);
+  return origin_through_usings(walk, in, module.usings, key);
+}
+
+std::optional<PackageSymbol> origin_of(OriginWalk& walk, const PackageModuleRef& in, std::string_view key) {
+  std::optional<PackageSymbol> answer;
+  if (walk.memo && walk.memo->find(*in.module, key, answer)) return answer;
+  bool circle = std::ranges::any_of(walk.trail, [&](const auto& step) {
+    return step.first == in.module && step.second == key;
+  });
+  if (circle || walk.trail.size() >= MAX_ORIGIN_STEPS) {
+    ++walk.cuts;
+    return std::nullopt;
+  }
+  uint32_t cuts_before = walk.cuts;
+  walk.cuts = 0;
+  walk.trail.emplace_back(in.module, key);
+  answer = origin_from_module(walk, in, key);
+  walk.trail.pop_back();
+  if (walk.cuts == 0) walk.store(*in.module, key, answer);
+  walk.cuts += cuts_before;
+  return answer;
+}
+
+std::optional<PackageSymbol> origin_of(const ResolveContext& context, const PackageModuleRef& in,
+                                       std::string_view key) {
+  OriginWalk walk{context, memo_for(context)};
+  return origin_of(walk, in, key);
 }
 
 // The package module at the scope of a file of a package.
@@ -177,7 +239,7 @@ std::optional<PackageSymbol> host_name_origin(const ResolveContext& context, con
     std::optional<PackageModuleRef> source =
         host_module_at_path(context, host, path, entry.relative_level, views_of(entry.path));
     if (!source) return std::nullopt;
-    return origin_of(context, *source, entry.source_name, 0);
+    return origin_of(context, *source, entry.source_name);
   }
   return std::nullopt;
 }
@@ -190,8 +252,8 @@ std::optional<PackageSymbol> host_using_origin(const ResolveContext& context, co
   for (const UsingSummary& entry : module->second.usings) {
     std::optional<PackageModuleRef> used =
         host_module_at_path(context, host, path, entry.relative_level, views_of(entry.path));
-    if (!used || !module_exports_name(*used->module, key)) continue;
-    if (std::optional<PackageSymbol> origin = origin_of(context, *used, key, 1)) return origin;
+    if (!used || !module_exports_name(context.library, *used->module, key)) continue;
+    if (std::optional<PackageSymbol> origin = origin_of(context, *used, key)) return origin;
   }
   return std::nullopt;
 }
@@ -223,13 +285,14 @@ std::optional<PackageSymbol> using_export_origin(const ResolveContext& context, 
     if (!import_visible_from(context.model, decl.scope, scope)) continue;
     std::optional<PackageModuleRef> used =
         module_at_path_from(context, decl.scope, decl.relative_dots, decl.module_path);
-    if (!used || !module_exports_name(*used->module, key)) continue;
-    if (std::optional<PackageSymbol> origin = origin_of(context, *used, key, 1)) return origin;
+    if (!used || !module_exports_name(context.library, *used->module, key)) continue;
+    if (std::optional<PackageSymbol> origin = origin_of(context, *used, key)) return origin;
   }
   if (in_package(context)) {
     std::optional<PackageModuleRef> here = package_place(context, scope);
     if (!here) return std::nullopt;
-    return origin_through_usings(context, *here, here->module->usings, key, 0);
+    OriginWalk walk{context, memo_for(context)};
+    return origin_through_usings(walk, *here, here->module->usings, key);
   }
   return agreed_by_hosts<PackageSymbol>(context, [&](const ScriptHost& host) {
     return host_using_origin(context, host, host_path_at(context, host, scope), key);
@@ -294,7 +357,7 @@ std::optional<PackageModuleRef> module_at_path(const ResolveContext& context, co
 
 std::optional<PackageSymbol> origin_in_module(const ResolveContext& context, const PackageModuleRef& in,
                                               std::string_view key) {
-  return origin_of(context, in, key, 0);
+  return origin_of(context, in, key);
 }
 
 std::optional<PackageModuleRef> module_at_path_from(const ResolveContext& context, ScopeId scope, uint32_t dots,

@@ -77,15 +77,31 @@ PackageModule package_module(const ResolveContext& context, ScopeId scope) {
   return {find_module_summary(*context.package_root, path_texts(path)), std::move(path)};
 }
 
-std::optional<Resolution> resolve_in_module(const PackageModule& found, std::string_view key, bool is_macro) {
+std::optional<Resolution> resolve_in_module(const LibraryLookup& library, const PackageModule& found,
+                                            std::string_view key, bool is_macro) {
   const ModuleSummary& module = *found.module;
-  if (module_binds(module, key, is_macro) || (!is_macro && module.name == key)) {
+  if (module_binds(library, module, key, is_macro) || (!is_macro && module.name == key)) {
     Resolution resolution = named(ResolutionKind::ModuleGlobal, key);
     resolution.module_path = found.path;
     return resolution;
   }
-  if (module_imports_name(module, key)) return named(ResolutionKind::ModuleImportedName, key);
+  if (module_imports_name(library, module, key)) return named(ResolutionKind::ModuleImportedName, key);
   return std::nullopt;
+}
+
+// The module a whole-module `using` of an absolute path names, without
+// copying the path: the package, then its sub-modules by name.
+template <class Segment>
+const ModuleSummary* absolute_using_target(const LibraryLookup& library, std::span<const Segment> path) {
+  if (path.empty()) return nullptr;
+  const ModuleSummary* module = library.find_package(std::string_view(path.front()));
+  for (size_t i = 1; module && i < path.size(); ++i) {
+    auto sub = std::ranges::find_if(module->submodules, [&](const ModuleSummary& submodule) {
+      return submodule.name == std::string_view(path[i]);
+    });
+    module = sub == module->submodules.end() ? nullptr : &*sub;
+  }
+  return module;
 }
 
 std::string joined(const std::vector<std::string>& path) {
@@ -102,8 +118,9 @@ std::string joined(const std::vector<std::string>& path) {
 std::optional<Resolution> resolve_in_usings(const LibraryLookup& library, const std::vector<UsingSummary>& usings,
                                             std::string_view key, bool whole_path) {
   for (const UsingSummary& entry : usings) {
-    std::optional<UsingModule> target = resolve_using_entry(library, entry);
-    if (!target || !module_exports_name(*target->module, key)) continue;
+    if (entry.relative_level != 0) continue;
+    const ModuleSummary* target = absolute_using_target(library, std::span<const std::string>(entry.path));
+    if (!target || !module_exports_name(library, *target, key)) continue;
     return named(ResolutionKind::UsingExport, key, whole_path ? joined(entry.path) : entry.path.back());
   }
   return std::nullopt;
@@ -119,9 +136,9 @@ std::optional<Resolution> resolve_in_relative_using(const ResolveContext& contex
   if (dots == 0 || !from.module) return std::nullopt;
   std::optional<PackageModuleRef> target =
       module_at_path(context, PackageModuleRef{context.package_name, from.path, from.module}, dots, segments);
-  if (!target || target->package != context.package_name || !module_exports_name(*target->module, key))
+  if (!target || target->package != context.package_name || !module_exports_name(context.library, *target->module, key))
     return std::nullopt;
-  if (!module_binds(*target->module, key, is_macro) && target->module->name != key)
+  if (!module_binds(context.library, *target->module, key, is_macro) && target->module->name != key)
     return named(ResolutionKind::ModuleImportedName, key);
   Resolution resolution = named(ResolutionKind::ModuleGlobal, key);
   resolution.module_path = std::move(target->path);
@@ -140,8 +157,10 @@ std::optional<Resolution> resolve_in_file_usings(const ResolveContext& context, 
         return resolution;
       continue;
     }
-    std::optional<UsingModule> target = resolve_import_path(context.model, context.library, decl, scope);
-    if (!target || !module_exports_name(*target->module, key)) continue;
+    if (decl.is_import || decl.names || decl.relative_dots != 0 || decl.module_path.empty()) continue;
+    if (!import_visible_from(context.model, decl.scope, scope)) continue;
+    const ModuleSummary* target = absolute_using_target(context.library, std::span<const Name>(decl.module_path));
+    if (!target || !module_exports_name(context.library, *target, key)) continue;
     return named(ResolutionKind::UsingExport, key, std::string(decl.module_path.back().view()));
   }
   return std::nullopt;
@@ -162,7 +181,7 @@ std::optional<Resolution> resolve_own_form(const ResolveContext& context, ScopeI
                                            bool is_macro) {
   PackageModule found = package_module(context, scope);
   if (found.module) {
-    if (auto resolution = resolve_in_module(found, key, is_macro)) return resolution;
+    if (auto resolution = resolve_in_module(context.library, found, key, is_macro)) return resolution;
   }
   if (auto resolution = resolve_in_file_usings(context, scope, key, is_macro)) return resolution;
   if (found.module) return resolve_in_module_usings(context, found, key, is_macro);

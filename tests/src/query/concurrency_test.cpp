@@ -46,6 +46,17 @@ const Query<Handle, Box, int> POLL{"poll", [](const Handle& db, Box box) {
                                      return held(limit);
                                    }};
 
+// A query that finishes a part, then polls: cancelled during the poll.
+std::atomic<int> part_runs{0};
+const Query<Handle, Box, int> PART{"part", [](const Handle& db, Box box) {
+                                     part_runs.fetch_add(1);
+                                     return held(*db.get(BOX_VALUE, box) + 1);
+                                   }};
+Box whole_polls;  // the box WHOLE polls for, set by its test
+const Query<Handle, Box, int> WHOLE{"whole", [](const Handle& db, Box part) {
+                                      return held(*PART.fetch(db, part) + *POLL.fetch(db, whole_polls));
+                                    }};
+
 struct Concurrency : ::testing::Test {
   Concurrency() {
     engine.set_observer(&events);
@@ -123,6 +134,28 @@ TEST_F(Concurrency, CancelledQueryUnwindsWithItsWaitersAndStoresNothing) {
   EXPECT_EQ(events.ran(), 0u);
   EXPECT_EQ(*POLL.fetch(engine, box), 3);
   EXPECT_EQ(events.ran(), 1u);
+}
+
+TEST_F(Concurrency, CancelledQueryKeepsThePartsItFinished) {
+  poll_started.store(false);
+  part_runs.store(0);
+  Box part = engine.create_input(BOX);
+  engine.set(BOX_VALUE, part, held(1), Durability::Low);
+  whole_polls = box;
+  std::atomic<bool> cancelled{false};
+  std::thread runner([&, snapshot = engine.clone("runner")] {
+    try {
+      (void)WHOLE.fetch(snapshot, part);
+    } catch (const Cancelled&) {
+      cancelled.store(true);
+    }
+  });
+  while (!poll_started.load()) std::this_thread::yield();
+  engine.set(BOX_VALUE, box, held(3), Durability::Low);
+  runner.join();
+  EXPECT_TRUE(cancelled.load());
+  EXPECT_EQ(*WHOLE.fetch(engine, part), 5);
+  EXPECT_EQ(part_runs.load(), 1);
 }
 
 TEST_F(Concurrency, CancelAndWaitCancelsWithoutAWrite) {

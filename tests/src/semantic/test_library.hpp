@@ -2,10 +2,14 @@
 // Libraries for tests: packages summarized from snippets, looked up by name.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "semantic/library_lookup.hpp"
+#include "semantic/module_name_facts.hpp"
+#include "semantic/origin_memo.hpp"
 #include "semantic/summarize.hpp"
 #include "syntax/parse.hpp"
 
@@ -30,8 +34,23 @@ class Library : public LibraryLookup {
     return found == packages_.end() ? nullptr : &found->second;
   }
 
+  // From here on the library keeps the hashed name facts and the origin
+  // memo, as the server's library index does; no package is added after.
+  void index() {
+    std::vector<const ModuleSummary*> roots;
+    for (const auto& [name, root] : packages_) roots.push_back(&root);
+    facts_ = std::make_unique<ModuleFactsTable>(roots);
+    memo_ = std::make_unique<OriginMemo>();
+  }
+  const ModuleNameFacts* module_facts(const ModuleSummary& module) const override {
+    return facts_ ? facts_->facts(module) : nullptr;
+  }
+  OriginMemo* origin_memo() const override { return memo_.get(); }
+
  private:
   std::map<std::string, ModuleSummary> packages_;
+  std::unique_ptr<ModuleFactsTable> facts_;
+  std::unique_ptr<OriginMemo> memo_;
 };
 
 }  // namespace quelm::semantic

@@ -48,7 +48,9 @@ struct Case {
 };
 
 TEST(ImportOrigin, NamesFollowImportsAndReexportsToTheirDeclaration) {
-  Library library = packages();
+  Library plain = packages();
+  Library indexed = packages();
+  indexed.index();
   const Case cases[] = {
       // A file that P.Sub includes sees Sub's imports.
       {"P Sub", "bar(x::Thing) = foo(x)\n", "foo", 0, "P::foo"},
@@ -71,7 +73,11 @@ TEST(ImportOrigin, NamesFollowImportsAndReexportsToTheirDeclaration) {
       {"", "f(x) = x\nf(1)\n", "f(1)", 0, "none"},
       {"", "using Missing: f\nf(1)\n", "f(1)", 0, "none"},
   };
+  // The hashed facts and the memo answer as the summaries' lists do; twice,
+  // so that the second round reads the memo.
+  for (const Library* library_of : {&plain, &indexed, &indexed})
   for (const Case& c : cases) {
+    const Library& library = *library_of;
     SemanticModel model = model_of(c.text);
     std::string where = c.where;
     const ModuleSummary* root = where.empty() ? nullptr : library.find_package(where.substr(0, 1));
@@ -87,6 +93,29 @@ TEST(ImportOrigin, NamesFollowImportsAndReexportsToTheirDeclaration) {
     std::string_view name = c.needle.substr(0, c.needle.find_first_of("(\n"));
     EXPECT_EQ(described(resolve_origin(context, name, static_cast<uint32_t>(at), false)), c.expected)
         << c.where << " | " << c.text;
+  }
+}
+
+// A name re-exported along a chain of packages, each using the one before
+// and the one before that: the declaration at the chain's start, however
+// long the chain; nothing, and soon, when no package declares it.
+TEST(ImportOrigin, ChainsOfReexportsEndAtTheDeclarationOrNowhere) {
+  constexpr int LENGTH = 40;
+  for (bool indexed : {false, true}) {
+    Library library;
+    library.add("Pk0", "export deep\ndeep(x) = x");
+    for (int i = 1; i <= LENGTH; ++i) {
+      std::string uses = "Pk" + std::to_string(i - 1) + (i > 1 ? ", Pk" + std::to_string(i - 2) : "");
+      library.add("Pk" + std::to_string(i), "using " + uses + ", Outside\nexport deep, ghost");
+    }
+    if (indexed) library.index();
+    for (const auto& [name, expected] : {std::pair{"deep", "Pk0::deep"}, std::pair{"ghost", "none"}}) {
+      std::string text = "using Pk" + std::to_string(LENGTH) + "\n" + name + "(1)\n";
+      SemanticModel model = model_of(text);
+      ResolveContext context{model, library, std::nullopt, nullptr, "", std::nullopt};
+      uint32_t at = static_cast<uint32_t>(text.find(name, 5));
+      EXPECT_EQ(described(resolve_origin(context, name, at, false)), expected) << name << " indexed " << indexed;
+    }
   }
 }
 
