@@ -42,8 +42,8 @@ using quelm::bench::make_temp_folder;
 using quelm::bench::ProcessRun;
 using quelm::bench::quelm_binary;
 using quelm::bench::run_process;
-using quelm::bench::write_whole_file;
 using quelm::bench::total_bytes;
+using quelm::bench::write_whole_file;
 
 volatile size_t sink;  // keeps the measured work from being optimised away
 
