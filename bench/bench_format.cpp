@@ -22,9 +22,10 @@
 // peak from wait4): `format
 // --check` (which formats as `format` does and writes nothing) on about
 // 20 MB of the inputs joined into one file, the same with `--safe`, `format -`
-// reading 50 MB on standard input, and a folder of 40 files of 3 MB against
-// the worker count times the peak of its largest file alone. Aims: a file's
-// peak at most 25 times its size, the folder's within that product.
+// reading 50 MB on standard input, and a folder of 40 files of 3 MB, with
+// `--check` and in place, against the worker count times the peak of its
+// largest file alone. Aims: a file's peak at most 25 times its size, the
+// folder's within that product.
 //
 //   build/bench_format [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
@@ -207,6 +208,18 @@ void print_file_peak(const char* name, double peak, size_t bytes) {
               static_cast<double>(bytes) / MEGABYTE);
 }
 
+// The peak of formatting a folder against the worker count times the peak
+// of its largest file alone.
+void print_folder_peak(const char* name, double together, double alone) {
+  unsigned workers = quelm::processor_count();
+  if (alone == 0 || together == 0) {
+    std::printf("%s failed\n", name);
+    return;
+  }
+  std::printf("%s %.0f MB for 40 files of 3 MB: %.2f of %u workers x %.0f MB of its largest file alone\n", name,
+              together / MEGABYTE, together / (workers * alone), workers, alone / MEGABYTE);
+}
+
 // Writes about `bytes` of the inputs, from the one at `first` on, to `path`;
 // the size written, 0 when it cannot. The text is freed before any process
 // starts: a child's peak counts what its parent holds when it forks.
@@ -258,15 +271,15 @@ void measure_memory(const std::vector<std::string>& sources) {
   print_file_peak("format-peak", peak_bytes({"format", "--check", large_path}), large);
   print_file_peak("format-safe-peak", peak_bytes({"format", "--check", "--safe", large_path}), large);
   print_file_peak("format-stdin-peak", peak_bytes({"format", "-"}, stream_path), stream);
-  double alone = peak_bytes({"format", "--check", largest});
-  double together = peak_bytes({"format", "--check", folder / "files"});
-  unsigned workers = quelm::processor_count();
-  if (alone == 0 || together == 0) {
-    std::printf("folder-peak failed\n");
-  } else {
-    std::printf("folder-peak %.0f MB for 40 files of 3 MB: %.2f of %u workers x %.0f MB of its largest file alone\n",
-                together / MEGABYTE, together / (workers * alone), workers, alone / MEGABYTE);
-  }
+  // `--check` first, which leaves the files as they are; then in place,
+  // the largest file alone on a copy of it.
+  print_folder_peak("folder-check-peak", peak_bytes({"format", "--check", folder / "files"}),
+                    peak_bytes({"format", "--check", largest}));
+  std::filesystem::path copy = folder / "largest.jl";
+  std::error_code error;
+  std::filesystem::copy_file(largest, copy, error);
+  double together = peak_bytes({"format", folder / "files"});
+  print_folder_peak("folder-peak", together, error ? 0.0 : peak_bytes({"format", copy}));
   std::filesystem::remove_all(folder);
 }
 
