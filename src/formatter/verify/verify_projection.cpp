@@ -101,22 +101,19 @@ std::optional<VerifyProjection> VerifyProjection::from_text(std::string_view tex
   return projection;
 }
 
-std::vector<std::string_view> VerifyProjection::tokens() const {
-  std::vector<std::string_view> tokens;
-  tokens.reserve(token_sizes_.size());
-  const char* at = token_text_.data();
-  for (uint32_t size : token_sizes_) {
-    tokens.emplace_back(at, size);
-    at += size + 1;
-  }
-  return tokens;
-}
-
 std::optional<SExpr> VerifyProjection::canonical_tree() const {
   if (!is_one_sexpr_) return std::nullopt;
-  size_t position = 0;
-  std::vector<std::string_view> tokens = this->tokens();
-  std::optional<SExpr> tree = parse_sexpr(tokens, position);
+  // The tokens again, read off the token text by their sizes.
+  const char* at = token_text_.data();
+  auto size = token_sizes_.begin();
+  std::optional<SExpr> tree = parse_sexpr(
+      [&](std::string_view& token) {
+        if (size == token_sizes_.end()) return false;
+        token = std::string_view(at, *size);
+        at += *size++ + 1;
+        return true;
+      },
+      token_sizes_.size());
   if (!tree) return std::nullopt;
   return canonicalize_sexpr(std::move(*tree), true);
 }

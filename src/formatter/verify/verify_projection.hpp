@@ -33,9 +33,6 @@ class VerifyProjection {
   std::optional<SExpr> canonical_tree() const;
 
  private:
-  // The tokens again, as views into the token text.
-  std::vector<std::string_view> tokens() const;
-
   // A vector keeps its buffer when moved, so the views into it stay valid.
   std::vector<char> token_text_;
   // The size of each token, in order: a quarter of a view's size, since
