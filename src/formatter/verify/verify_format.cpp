@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "formatter/core/parse_memory.hpp"
 #include "sexpr/sexpr.hpp"
 
 namespace quelm::format {
@@ -32,6 +33,8 @@ std::optional<VerifyError> compare_output(const VerifiedInput& input, std::strin
     parse = {};
     projection = VerifyProjection::from_text(text);
   }
+  // The trees' memory goes back before the canonical trees take theirs.
+  return_parse_memory(output);
   if (!projection) return VerifyError{VerifyErrorKind::OutputNotProjectable, {}};
   if (facts.atoms != input.facts.atoms || !projections_agree(input.projection, *projection))
     return VerifyError{VerifyErrorKind::ProgramChanged, {}};
