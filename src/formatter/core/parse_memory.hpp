@@ -1,9 +1,9 @@
 #pragma once
 // What a parse of a large text frees (its tokens and events), and later its
-// tree, stays in the heap, which keeps freed memory for reuse; the arrays
-// that come after (the layout document's, the safe mode's canonical trees)
-// are too large to fit in what the tree's small blocks leave free, so the
-// memory is handed back first.
+// tree, stays in the heap, which keeps freed memory for reuse. The arrays
+// that come after cannot reuse it: the layout document's are mappings of
+// their own, and the safe mode's canonical trees are too large for the gaps
+// that small freed blocks leave. So the memory is handed back first.
 
 #include <string_view>
 
