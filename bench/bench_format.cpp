@@ -16,11 +16,26 @@
 // vector of calls at the widest and at the usual width, and 10 MB of
 // statements on one line.
 //
+// Before all that, while this program holds little (a child's peak counts
+// what its parent holds when it forks), the command line's peak memory, as a
+// user meets it (the quelm binary beside this program run as a process, the
+// peak from wait4): `format
+// --check` (which formats as `format` does and writes nothing) on about
+// 20 MB of the inputs joined into one file, the same with `--safe`, `format -`
+// reading 50 MB on standard input, and a folder of 40 files of 3 MB, with
+// `--check` and in place, against the worker count times the peak of its
+// largest file alone. Aims: a file's peak at most 25 times its size, the
+// folder's within that product.
+//
 //   build/bench_format [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bench_inputs.hpp"
+#include "bench_process.hpp"
 #include "common/system.hpp"
 #include "common/thread.hpp"
 #include "formatter/format.hpp"
@@ -173,12 +188,109 @@ void measure_long_lines() {
   std::printf("single-line-10mb %.1f ms\n", format_milliseconds(statements + "\n"));
 }
 
+constexpr size_t MEGABYTE = 1'000'000;
+
+// Peak memory of `quelm ARGS` in bytes; 0 when the run fails. `format
+// --check` ends with status 1 when a file would change.
+double peak_bytes(const std::vector<std::string>& args, const std::string& input = {}) {
+  std::vector<std::string> words = {"--no-config", "--quiet"};
+  words.insert(words.end(), args.begin(), args.end());
+  quelm::bench::ProcessRun run = quelm::bench::run_process(quelm::bench::quelm_binary(), words, input, {0, 1});
+  return run.ok ? static_cast<double>(run.peak_kb) * 1024.0 : 0.0;
+}
+
+void print_file_peak(const char* name, double peak, size_t bytes) {
+  if (peak == 0) {
+    std::printf("%s failed\n", name);
+    return;
+  }
+  std::printf("%s %.1fx (%.0f MB for %.0f MB)\n", name, peak / static_cast<double>(bytes), peak / MEGABYTE,
+              static_cast<double>(bytes) / MEGABYTE);
+}
+
+// The peak of formatting a folder against the worker count times the peak
+// of its largest file alone.
+void print_folder_peak(const char* name, double together, double alone) {
+  unsigned workers = quelm::processor_count();
+  if (alone == 0 || together == 0) {
+    std::printf("%s failed\n", name);
+    return;
+  }
+  std::printf("%s %.0f MB for 40 files of 3 MB: %.2f of %u workers x %.0f MB of its largest file alone\n", name,
+              together / MEGABYTE, together / (workers * alone), workers, alone / MEGABYTE);
+}
+
+// Writes about `bytes` of the inputs, from the one at `first` on, to `path`;
+// the size written, 0 when it cannot. The text is freed before any process
+// starts: a child's peak counts what its parent holds when it forks.
+size_t write_input(const std::vector<std::string>& sources, const std::filesystem::path& path, size_t bytes,
+                   size_t first = 0) {
+  std::string text = quelm::bench::large_valid(sources, bytes, first);
+  return quelm::bench::write_whole_file(path, text) ? text.size() : 0;
+}
+
+// A folder of `count` files of about `bytes` each, from different inputs; the
+// path of its largest file, empty when it cannot be written.
+std::filesystem::path write_folder(const std::vector<std::string>& sources, const std::filesystem::path& folder,
+                                   int count, size_t bytes) {
+  std::filesystem::path largest;
+  size_t largest_size = 0;
+  std::filesystem::create_directory(folder);
+  for (int i = 0; i < count; ++i) {
+    std::filesystem::path path = folder / ("file" + std::to_string(i) + ".jl");
+    size_t size = write_input(sources, path, bytes, static_cast<size_t>(i) * 7);
+    if (size == 0) return {};
+    if (size > largest_size) {
+      largest_size = size;
+      largest = path;
+    }
+  }
+  return largest;
+}
+
+// Run before anything else, while this process holds little.
+void measure_memory(const std::vector<std::string>& sources) {
+  if (!std::filesystem::exists(quelm::bench::quelm_binary())) {
+    std::printf("format-peak skipped: no %s\n", quelm::bench::quelm_binary().c_str());
+    return;
+  }
+  std::filesystem::path folder = quelm::bench::make_temp_folder("bench-format-memory");
+  std::filesystem::path large_path = folder / "large.jl";
+  std::filesystem::path stream_path = folder / "stream.jl";
+  size_t large = 0;
+  size_t stream = 0;
+  std::filesystem::path largest;
+  if (!folder.empty() && (large = write_input(sources, large_path, 20 * MEGABYTE)) != 0 &&
+      (stream = write_input(sources, stream_path, 50 * MEGABYTE)) != 0)
+    largest = write_folder(sources, folder / "files", 40, 3 * MEGABYTE);
+  if (largest.empty()) {
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+    std::printf("format-peak skipped: cannot write temporary files\n");
+    return;
+  }
+  print_file_peak("format-peak", peak_bytes({"format", "--check", large_path}), large);
+  print_file_peak("format-safe-peak", peak_bytes({"format", "--check", "--safe", large_path}), large);
+  print_file_peak("format-stdin-peak", peak_bytes({"format", "-"}, stream_path), stream);
+  // `--check` first, which leaves the files as they are; then in place,
+  // the largest file alone on a copy of it.
+  print_folder_peak("folder-check-peak", peak_bytes({"format", "--check", folder / "files"}),
+                    peak_bytes({"format", "--check", largest}));
+  std::filesystem::path copy = folder / "largest.jl";
+  std::error_code error;
+  std::filesystem::copy_file(largest, copy, error);
+  double together = peak_bytes({"format", folder / "files"});
+  print_folder_peak("folder-peak", together, error ? 0.0 : peak_bytes({"format", copy}));
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  quelm::keep_freed_memory();  // as the program does
   auto sources = quelm::bench::load_inputs(argc, argv, "bench_format");
   if (!sources) return 1;
+  // First, so that the large texts it writes go back to the system at once.
+  measure_memory(*sources);
+  quelm::keep_freed_memory();  // as the program does
   // Deep trees are laid out recursively: run where the program runs, on a large stack.
   quelm::run_with_large_stack([&] {
     measure(*sources);

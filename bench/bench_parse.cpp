@@ -14,11 +14,7 @@
 //
 //   build/bench_parse [FILES or FOLDERS...]   (default: every .jl file of the shared corpus)
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +27,7 @@
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "bench_process.hpp"
 #include "common/system.hpp"
 #include "common/thread.hpp"
 #include "sexpr/sexpr.hpp"
@@ -39,10 +36,14 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
 using quelm::bench::best_round;
+using quelm::bench::large_valid;
+using quelm::bench::make_temp_folder;
+using quelm::bench::ProcessRun;
+using quelm::bench::quelm_binary;
+using quelm::bench::run_process;
 using quelm::bench::total_bytes;
+using quelm::bench::write_whole_file;
 
 volatile size_t sink;  // keeps the measured work from being optimised away
 
@@ -119,84 +120,20 @@ std::string long_line(size_t bytes) {
   return out;
 }
 
-// About `bytes` bytes of valid code: the corpus repeated, or a generated
-// function when there is no corpus.
-std::string large_valid(const std::vector<std::string>& sources, size_t bytes) {
-  std::string out;
-  out.reserve(bytes + (1 << 20));
-  while (out.size() < bytes) {
-    if (total_bytes(sources) == 0) {
-      out += "function f(x, y)\n    z = x + y * 2\n    return [z, z^2]\nend\n";
-      continue;
-    }
-    for (const auto& source : sources) {
-      out += source;
-      out += '\n';
-      if (out.size() >= bytes) break;
-    }
-  }
-  return out;
-}
-
-// A run of `program` with `args`, its output thrown away.
-struct ProcessRun {
-  double seconds = 0;
-  long peak_kb = 0;
-  bool ok = false;
-};
-
-ProcessRun run_process(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string binary = program;
-  argv.push_back(binary.data());
-  std::vector<std::string> words = args;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  auto t0 = clock_type::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int null_fd = ::open("/dev/null", O_RDWR);
-    ::dup2(null_fd, 0);
-    ::dup2(null_fd, 1);
-    ::dup2(null_fd, 2);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ProcessRun run;
-  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return run;
-  run.seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
-  run.peak_kb = usage.ru_maxrss;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
-}
-
 // `quelm --quiet parse` on one large file: reading, parsing and ending the
 // process included, as a user meets it.
 void measure_cli_parse(const std::vector<std::string>& sources) {
-  std::filesystem::path quelm = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quelm";
+  std::filesystem::path quelm = quelm_binary();
   if (!std::filesystem::exists(quelm)) {
     std::printf("cli-parse skipped: no %s\n", quelm.c_str());
     return;
   }
   std::string text = large_valid(sources, 100'000'000);
-  std::string pattern = (std::filesystem::temp_directory_path() / "bench-cli-parse-XXXXXX.jl").string();
-  int fd = ::mkstemps(pattern.data(), 3);
-  if (fd < 0) {
-    std::printf("cli-parse skipped: cannot create %s\n", pattern.c_str());
-    return;
-  }
-  size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (written < text.size()) {
-    std::filesystem::remove(pattern);
-    std::printf("cli-parse skipped: cannot write %s\n", pattern.c_str());
+  std::filesystem::path folder = make_temp_folder("bench-cli-parse");
+  std::string pattern = (folder / "large.jl").string();
+  if (folder.empty() || !write_whole_file(pattern, text)) {
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+    std::printf("cli-parse skipped: cannot write a temporary file\n");
     return;
   }
   ProcessRun best;
@@ -207,7 +144,7 @@ void measure_cli_parse(const std::vector<std::string>& sources) {
     if (!best.ok || run.seconds < best.seconds) best = run;
     peak_kb = std::max(peak_kb, run.peak_kb);
   }
-  std::filesystem::remove(pattern);
+  std::filesystem::remove_all(folder);
   if (!best.ok) {
     std::printf("cli-parse failed\n");
     return;

@@ -43,6 +43,8 @@ void keep_freed_memory() {
   mallopt(M_MMAP_THRESHOLD, KEPT);
 }
 
+void return_freed_memory() { (void)malloc_trim(0); }
+
 namespace {
 
 // Gives the 2 MiB-aligned part of a buffer the advice; its end, or null

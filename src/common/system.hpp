@@ -28,6 +28,11 @@ void ignore_sigpipe();
 // parse itself on some machines.
 void keep_freed_memory();
 
+// Hands the heap's free memory back to the system, all of it: for a moment
+// when a large computation has freed far more than what follows will take
+// again from the heap.
+void return_freed_memory();
+
 // Asks for large pages under the 2 MiB-aligned part of a fresh buffer that is
 // about to be filled: first touching memory costs a fault per page, and on
 // some machines the faults of a large parse cost more than the parse. Only a

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "formatter/core/doc.hpp"
+#include "formatter/core/parse_memory.hpp"
 #include "formatter/core/printer.hpp"
 #include "formatter/rules/context.hpp"
 #include "formatter/rules/rules.hpp"
@@ -52,10 +53,18 @@ FormatResult settle(std::string_view text, std::string formatted, const FormatOp
   return std::string(text);
 }
 
+// The memos of the layout are dropped before the printer starts, so that
+// they and the printer's tables are never held at once.
+Doc layout_root(DocArena& arena, const syntax::SyntaxNode& root) {
+  FormatContext context(arena, root);
+  return format_root(context, root);
+}
+
 }  // namespace
 
 FormatResult format_source(std::string_view text, const FormatOptions& options) {
   syntax::ParseResult parsed = syntax::parse_source(text);
+  return_parse_memory(text);
   FormatResult formatted = format_tree(parsed.root, options);
   if (!formatted || parsed.errors.empty()) return formatted;
   return settle(text, std::move(*formatted), options);
@@ -63,8 +72,7 @@ FormatResult format_source(std::string_view text, const FormatOptions& options) 
 
 FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options) {
   DocArena arena(root.text_len());
-  FormatContext context(arena, root);
-  Doc doc = format_root(context, root);
+  Doc doc = layout_root(arena, root);
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, 0);
   if (!printed) return FormatResult(std::unexpect, OutputTooLarge{});
   drop_blanks_after_last_token(*printed, root);

@@ -10,20 +10,17 @@ namespace {
 
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-DocText measure(std::string_view view) {
-  DocText text;
-  text.data = view.data();
-  text.size = static_cast<uint32_t>(view.size());
-  // Most texts are one line: their width is their bytes less the UTF-8
-  // continuation bytes.
-  if (view.find('\n') == std::string_view::npos) {
-    uint32_t continuation = 0;
-    for (char byte : view) continuation += is_continuation_byte(byte);
-    text.width = text.size - continuation;
-    text.width_before_first_newline = text.width;
-    text.width_after_last_newline = text.width;
-    return text;
-  }
+// The width of a text of one line: its bytes less the UTF-8 continuation
+// bytes.
+uint32_t line_width(std::string_view view) {
+  uint32_t continuation = 0;
+  for (char byte : view) continuation += is_continuation_byte(byte);
+  return static_cast<uint32_t>(view.size()) - continuation;
+}
+
+// The width of a text holding a line break, with its line facts.
+uint32_t measure_lines(std::string_view view, DocLines& lines) {
+  uint32_t width = 0;
   uint32_t line_width = 0;
   uint32_t line_spaces = 0;
   bool leading_spaces = true;
@@ -32,26 +29,25 @@ DocText measure(std::string_view view) {
     // The "\r" of a "\r\n" takes no column: the line ends before it.
     if (byte == '\r' && i + 1 < view.size() && view[i + 1] == '\n') continue;
     if (byte == '\n') {
-      if (text.newline_count == 0) text.width_before_first_newline = line_width;
-      ++text.newline_count;
-      ++text.width;
+      if (lines.newline_count == 0) lines.width_before_first_newline = line_width;
+      ++lines.newline_count;
+      ++width;
       line_width = 0;
       line_spaces = 0;
       leading_spaces = true;
       continue;
     }
     if (is_continuation_byte(byte)) continue;
-    ++text.width;
+    ++width;
     ++line_width;
     if (leading_spaces && byte == ' ')
       ++line_spaces;
     else
       leading_spaces = false;
   }
-  if (text.newline_count == 0) text.width_before_first_newline = line_width;
-  text.width_after_last_newline = line_width;
-  text.spaces_after_last_newline = text.newline_count == 0 ? 0 : line_spaces;
-  return text;
+  lines.width_after_last_newline = line_width;
+  lines.spaces_after_last_newline = line_spaces;
+  return width;
 }
 
 }  // namespace
@@ -66,6 +62,7 @@ DocArena::DocArena() {
 }
 
 DocArena::DocArena(size_t source_bytes) : DocArena() {
+  source_bytes_ = source_bytes;
   // Code dense in short tokens (`x1 = f(a, b[i]) * c;` repeated) makes up
   // to two entries per byte.
   reserve_estimate_on_large_pages(entries_, source_bytes * 2 + 16);
@@ -78,15 +75,25 @@ Doc DocArena::add(DocEntry entry) {
   return Doc{static_cast<uint32_t>(entries_.size() - 1)};
 }
 
-uint32_t DocArena::add_text(std::string_view view) {
-  texts_.push_back(measure(view));
+uint32_t DocArena::add_text(std::string_view view, DocLines& lines) {
+  uint32_t width = view.find('\n') == std::string_view::npos ? line_width(view) : measure_lines(view, lines);
+  texts_.push_back({view.data(), static_cast<uint32_t>(view.size()), width});
   return static_cast<uint32_t>(texts_.size() - 1);
+}
+
+uint32_t DocArena::add_text(std::string_view view) {
+  DocLines unused;
+  return add_text(view, unused);
 }
 
 Doc DocArena::text(std::string_view view) {
   if (view.empty()) return EMPTY;
   if (view.size() == 1 && view.front() == ' ') return SPACE;
-  return add({DocTag::Text, add_text(view)});
+  DocLines lines;
+  uint32_t index = add_text(view, lines);
+  if (lines.newline_count == 0) return index < OWN_TEXT_BIT ? Doc{index | OWN_TEXT_BIT} : add({DocTag::Text, index});
+  lines_.push_back(lines);
+  return add({DocTag::Text, index, static_cast<uint32_t>(lines_.size())});
 }
 
 Doc DocArena::owned_text(std::string text) {
@@ -100,6 +107,12 @@ Doc DocArena::concat(std::span<const Doc> children) {
   auto first = static_cast<uint32_t>(children_.size());
   children_.insert(children_.end(), children.begin(), children.end());
   return add({DocTag::Concat, first, static_cast<uint32_t>(children.size())});
+}
+
+Doc DocArena::with_parts(DocTag tag, std::initializer_list<Doc> parts) {
+  auto first = static_cast<uint32_t>(children_.size());
+  children_.insert(children_.end(), parts.begin(), parts.end());
+  return add({tag, first});
 }
 
 Doc DocArena::if_break(std::string_view break_text, std::string_view flat_text) {

@@ -7,15 +7,13 @@ namespace quelm::format {
 bool flat_text_into(const DocArena& arena, Doc doc, std::string& out) {
   // Documents nest as deep as the tree, so the walk keeps its own stack.
   std::vector<Doc> pending{doc};
-  auto push = [&](uint32_t id) { pending.push_back(Doc{id}); };
   while (!pending.empty()) {
-    const DocEntry& entry = arena.entry(pending.back());
+    DocEntry entry = arena.entry(pending.back());
     pending.pop_back();
     switch (entry.tag) {
       case DocTag::Text: {
-        const DocText& text = arena.text_at(entry.a);
-        if (text.has_newline()) return false;
-        out += text.text();
+        if (arena.lines_of(entry)) return false;
+        out += arena.text_at(entry.a).text();
         break;
       }
       case DocTag::SpacedText:
@@ -32,14 +30,14 @@ bool flat_text_into(const DocArena& arena, Doc doc, std::string& out) {
       case DocTag::HardLine:
       case DocTag::LiteralLine: return false;
       case DocTag::Indent:
-      case DocTag::Group: push(entry.a); break;
+      case DocTag::Group: pending.push_back(Doc{entry.a}); break;
       case DocTag::IfBreak: out += arena.text_at(entry.b).text(); break;
-      case DocTag::FitsOr:
-        push(entry.c);
-        push(entry.b);
-        push(entry.a);
+      case DocTag::FitsOr: {
+        FitsOrParts parts = arena.fits_or_parts(entry);
+        pending.insert(pending.end(), {parts.c, parts.b, parts.a});
         break;
-      case DocTag::ProbeOr: push(entry.a); break;
+      }
+      case DocTag::ProbeOr: pending.push_back(arena.probe_or_parts(entry).a); break;
     }
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -106,7 +107,7 @@ class Printer {
 
   bool append(std::string_view text);
   bool line_break(int64_t indent);
-  bool print_text(const DocText& text);
+  bool print_text(const DocText& text, const DocLines* lines);
   bool print_spaced_text(const DocText& text);
   void push(int64_t indent, Mode mode, uint32_t doc) { stack_.push_back({indent, mode, Doc{doc}}); }
   void push_probe(bool forbid_breaks, Mode mode, uint32_t doc) {
@@ -141,6 +142,9 @@ class Printer {
 };
 
 bool Printer::print(Doc doc, int64_t initial_indent) {
+  // Formatted code is about as long as its source: room reserved up front
+  // spares the output the copies (and the doubled peak) of growing.
+  if (!counting_) out_.reserve(arena_.source_bytes() + arena_.source_bytes() / 8);
   stack_.push_back({initial_indent, Mode::Break, doc});
   column_ = initial_indent;
   line_indent_ = initial_indent;
@@ -153,9 +157,9 @@ bool Printer::print(Doc doc, int64_t initial_indent) {
 }
 
 bool Printer::run_command(const PrintCommand& command) {
-  const DocEntry& entry = arena_.entry(command.doc);
+  DocEntry entry = arena_.entry(command.doc);
   switch (entry.tag) {
-    case DocTag::Text: return print_text(arena_.text_at(entry.a));
+    case DocTag::Text: return print_text(arena_.text_at(entry.a), arena_.lines_of(entry));
     case DocTag::SpacedText: return print_spaced_text(arena_.text_at(entry.a));
     case DocTag::Concat: {
       std::span<const Doc> children = arena_.children(entry);
@@ -185,24 +189,28 @@ bool Printer::run_command(const PrintCommand& command) {
       column_ += text.width;
       return append(text.text());
     }
-    case DocTag::FitsOr:
+    case DocTag::FitsOr: {
+      FitsOrParts parts = arena_.fits_or_parts(entry);
       probes_.clear();
-      push_probe(false, Mode::Flat, entry.c);
-      push_probe(false, Mode::Break, entry.b);
-      push_probe(true, Mode::Flat, entry.a);
+      push_probe(false, Mode::Flat, parts.c.id);
+      push_probe(false, Mode::Break, parts.b.id);
+      push_probe(true, Mode::Flat, parts.a.id);
       if (fits(remaining_from(column_))) {
-        push(command.indent, command.mode, entry.c);
-        push(command.indent, command.mode, entry.b);
-        push(command.indent, command.mode, entry.a);
+        push(command.indent, command.mode, parts.c.id);
+        push(command.indent, command.mode, parts.b.id);
+        push(command.indent, command.mode, parts.a.id);
       } else {
-        push(command.indent, command.mode, entry.d);
+        push(command.indent, command.mode, parts.d.id);
       }
       return true;
-    case DocTag::ProbeOr:
+    }
+    case DocTag::ProbeOr: {
+      ProbeOrParts parts = arena_.probe_or_parts(entry);
       probes_.clear();
-      push_probe(true, Mode::Flat, entry.c);
-      push(command.indent, command.mode, fits(remaining_from(command.indent)) ? entry.a : entry.b);
+      push_probe(true, Mode::Flat, parts.probe.id);
+      push(command.indent, command.mode, fits(remaining_from(command.indent)) ? parts.a.id : parts.b.id);
       return true;
+    }
   }
   return true;
 }
@@ -229,12 +237,12 @@ bool Printer::fits(int64_t width) {
     }
     if (remaining < 0) return false;
 
-    const DocEntry& doc = arena_.entry(entry.doc);
+    DocEntry doc = arena_.entry(entry.doc);
     switch (doc.tag) {
       case DocTag::Text: {
-        const DocText& text = arena_.text_at(doc.a);
-        if (text.has_newline()) return remaining - text.width_before_first_newline >= 0 && !entry.forbid_breaks;
-        remaining -= text.width;
+        if (const DocLines* lines = arena_.lines_of(doc))
+          return remaining - lines->width_before_first_newline >= 0 && !entry.forbid_breaks;
+        remaining -= arena_.text_at(doc.a).width;
         break;
       }
       case DocTag::SpacedText: remaining -= 1 + int64_t{arena_.text_at(doc.a).width}; break;
@@ -256,16 +264,18 @@ bool Printer::fits(int64_t width) {
       case DocTag::Indent:
       case DocTag::Group: push_probe(entry.forbid_breaks, entry.mode, doc.a); break;
       case DocTag::IfBreak: remaining -= arena_.text_at(entry.mode == Mode::Break ? doc.a : doc.b).width; break;
-      case DocTag::FitsOr:
+      case DocTag::FitsOr: {
+        FitsOrParts parts = arena_.fits_or_parts(doc);
         if (!entry.forbid_breaks && entry.mode == Mode::Break) {
-          push_probe(entry.forbid_breaks, entry.mode, doc.d);
+          push_probe(entry.forbid_breaks, entry.mode, parts.d.id);
         } else {
-          push_probe(entry.forbid_breaks, entry.mode, doc.c);
-          push_probe(entry.forbid_breaks, entry.mode, doc.b);
-          push_probe(entry.forbid_breaks, entry.mode, doc.a);
+          push_probe(entry.forbid_breaks, entry.mode, parts.c.id);
+          push_probe(entry.forbid_breaks, entry.mode, parts.b.id);
+          push_probe(entry.forbid_breaks, entry.mode, parts.a.id);
         }
         break;
-      case DocTag::ProbeOr: push_probe(entry.forbid_breaks, entry.mode, doc.a); break;
+      }
+      case DocTag::ProbeOr: push_probe(entry.forbid_breaks, entry.mode, arena_.probe_or_parts(doc).a.id); break;
     }
   }
 }
@@ -305,8 +315,9 @@ Measure Printer::measure_waiting(size_t count) {
 // once it has been measured. Documents can nest 100,000 deep: the measure
 // keeps its own stack of frames.
 Measure Printer::measure(Doc doc, Way way) {
+  if (DocArena::is_own_text(doc)) return measure_leaf(arena_.entry(doc), way);
   std::vector<uint64_t>& known = measures_[static_cast<size_t>(way)];
-  if (known.empty()) known.assign(arena_.entry_count(), 0);
+  if (known.empty()) known.assign(arena_.entry_id_limit(), 0);
   if (known[doc.id] != 0) return unpack(known[doc.id]);
   measure_frames_.clear();
   measure_frames_.push_back({doc, 0, measure_leaf(arena_.entry(doc), way)});
@@ -314,7 +325,9 @@ Measure Printer::measure(Doc doc, Way way) {
     MeasureFrame& frame = measure_frames_.back();
     Doc part;
     if (frame.sum.stop == Stop::None && next_part(arena_.entry(frame.doc), way, frame.next_part, part)) {
-      if (known[part.id] != 0) {
+      if (DocArena::is_own_text(part)) {
+        frame.sum = then(frame.sum, measure_leaf(arena_.entry(part), way));
+      } else if (known[part.id] != 0) {
         frame.sum = then(frame.sum, unpack(known[part.id]));
       } else {
         measure_frames_.push_back({part, 0, measure_leaf(arena_.entry(part), way)});
@@ -336,10 +349,10 @@ Measure Printer::measure_leaf(const DocEntry& entry, Way way) const {
   bool forbidden = way == Way::FlatForbidden;
   switch (entry.tag) {
     case DocTag::Text: {
-      const DocText& text = arena_.text_at(entry.a);
-      if (!text.has_newline()) return {text.width, Stop::None};
+      const DocLines* lines = arena_.lines_of(entry);
+      if (!lines) return {arena_.text_at(entry.a).width, Stop::None};
       if (forbidden) return {0, Stop::Fails};
-      return {text.width_before_first_newline, Stop::Fits};
+      return {lines->width_before_first_newline, Stop::Fits};
     }
     case DocTag::SpacedText: return {uint64_t{1} + arena_.text_at(entry.a).width, Stop::None};
     case DocTag::Line: return broken ? Measure{0, Stop::Fits} : Measure{1, Stop::None};
@@ -366,20 +379,24 @@ bool Printer::next_part(const DocEntry& entry, Way way, uint32_t& index, Doc& pa
       return true;
     case DocTag::Indent:
     case DocTag::Group:
-    case DocTag::ProbeOr:
       if (index++ != 0) return false;
       part = Doc{entry.a};
+      return true;
+    case DocTag::ProbeOr:
+      if (index++ != 0) return false;
+      part = arena_.probe_or_parts(entry).a;
       return true;
     case DocTag::FitsOr: {
       // Broken and free to break, the test sees the alternative d alone.
       if (way == Way::Broken) {
         if (index++ != 0) return false;
-        part = Doc{entry.d};
+        part = arena_.fits_or_parts(entry).d;
         return true;
       }
       if (index == 3) return false;
-      const uint32_t parts[] = {entry.a, entry.b, entry.c};
-      part = Doc{parts[index++]};
+      FitsOrParts parts = arena_.fits_or_parts(entry);
+      const Doc in_order[] = {parts.a, parts.b, parts.c};
+      part = in_order[index++];
       return true;
     }
     default: return false;
@@ -406,14 +423,14 @@ bool Printer::line_break(int64_t indent) {
   return true;
 }
 
-bool Printer::print_text(const DocText& text) {
-  if (!text.has_newline()) {
+bool Printer::print_text(const DocText& text, const DocLines* lines) {
+  if (!lines) {
     column_ += text.width;
     return append(text.text());
   }
-  line_count_ += text.newline_count;
-  column_ = text.width_after_last_newline;
-  line_indent_ = text.spaces_after_last_newline;
+  line_count_ += lines->newline_count;
+  column_ = lines->width_after_last_newline;
+  line_indent_ = lines->spaces_after_last_newline;
   ++multiline_texts_;
   return append(text.text());
 }
@@ -463,6 +480,24 @@ std::vector<Widening> alignments(std::span<const TrailingCommentRecord> records,
   return widenings;
 }
 
+// Widens the spaces of `text` to `size` bytes in all, without a second copy
+// of the output: the text after each widened space moves right, from the
+// last one to the first.
+void widen_in_place(std::string& text, std::span<const Widening> widenings, uint64_t size) {
+  size_t end = static_cast<size_t>(size);
+  size_t kept_end = text.size();
+  text.resize(end);
+  for (auto widening = widenings.rbegin(); widening != widenings.rend(); ++widening) {
+    size_t after_space = widening->space_offset + 1;
+    size_t tail = kept_end - after_space;
+    end -= tail;
+    std::memmove(text.data() + end, text.data() + after_space, tail);
+    end -= static_cast<size_t>(widening->spaces);
+    std::memset(text.data() + end, ' ', static_cast<size_t>(widening->spaces));
+    kept_end = widening->space_offset;
+  }
+}
+
 bool Printer::finish() {
   std::vector<Widening> widenings = alignments(comments_, line_width_);
   if (widenings.empty()) return true;
@@ -471,16 +506,7 @@ bool Printer::finish() {
   if (size > MAX_OUTPUT_SIZE) return false;
   size_ = size;
   if (counting_) return true;
-  std::string aligned;
-  aligned.reserve(size);
-  size_t copied = 0;
-  for (const Widening& widening : widenings) {
-    aligned.append(out_, copied, widening.space_offset - copied);
-    aligned.append(static_cast<size_t>(widening.spaces), ' ');
-    copied = widening.space_offset + 1;
-  }
-  aligned.append(out_, copied);
-  out_ = std::move(aligned);
+  widen_in_place(out_, widenings, size);
   return true;
 }
 

@@ -8,9 +8,21 @@ namespace {
 
 constexpr size_t FIRST_TABLE_SIZE = 64;
 
+// Offsets are kept in buckets of four: the offset's place in its bucket
+// fits in the low bits of the green node's address, which its alignment
+// leaves zero.
+constexpr uint32_t BUCKET_BITS = 2;
+constexpr uint32_t BUCKET_MASK = (1u << BUCKET_BITS) - 1;
+static_assert(alignof(tree::GreenNode) > BUCKET_MASK);
+
+uintptr_t bucket_key(const syntax::SyntaxNode& node) {
+  return reinterpret_cast<uintptr_t>(&node.green()) | (node.offset() & BUCKET_MASK);
+}
+
 // Most offsets start one to four nodes (`x = f(a)` starts the assignment
-// and `x`, then the call and `f`).
-constexpr uint32_t MAX_CHAIN = 8;
+// and `x`, then the call and `f`), and real code starts a node every few
+// bytes: a bucket's chain is short, unless one offset starts many nodes.
+constexpr uint32_t MAX_CHAIN = 16;
 
 // Stands in the hugged memo for a node that has no hugged layout; no arena
 // holds that many entries.
@@ -92,41 +104,42 @@ void NodeDocTable::grow() {
 void OffsetDocTable::cover(syntax::TextRange range) {
   start_ = range.start;
   heads_ = {};
-  reserve_on_large_pages(heads_, size_t{range.length()} + 1);
-  heads_.resize(size_t{range.length()} + 1);
+  size_t buckets = (size_t{range.length()} >> BUCKET_BITS) + 1;
+  reserve_on_large_pages(heads_, buckets);
+  heads_.resize(buckets);
   // Real code has about one node per six bytes; dense code, up to one per byte.
   entries_ = {};
   reserve_estimate_on_large_pages(entries_, size_t{range.length()} + 16);
 }
 
 size_t OffsetDocTable::head_index(uint32_t offset) const {
-  if (offset < start_ || offset - start_ >= heads_.size()) return heads_.size();
-  return offset - start_;
+  if (offset < start_ || (offset - start_) >> BUCKET_BITS >= heads_.size()) return heads_.size();
+  return (offset - start_) >> BUCKET_BITS;
 }
 
 const Doc* OffsetDocTable::find(const syntax::SyntaxNode& node) const {
   size_t index = head_index(node.offset());
   if (index == heads_.size()) return spilled_.find(node);
-  const void* green = &node.green();
+  uintptr_t key = bucket_key(node);
   uint32_t seen = 0;
   for (uint32_t at = heads_[index]; at != 0; at = entries_[at - 1].next, ++seen)
-    if (entries_[at - 1].green == green) return &entries_[at - 1].doc;
+    if (entries_[at - 1].key == key) return &entries_[at - 1].doc;
   return seen == MAX_CHAIN ? spilled_.find(node) : nullptr;
 }
 
 void OffsetDocTable::remember(const syntax::SyntaxNode& node, Doc doc) {
   size_t index = head_index(node.offset());
   if (index == heads_.size()) return spilled_.remember(node, doc);
-  const void* green = &node.green();
+  uintptr_t key = bucket_key(node);
   uint32_t seen = 0;
   for (uint32_t at = heads_[index]; at != 0; at = entries_[at - 1].next, ++seen) {
-    if (entries_[at - 1].green == green) {
+    if (entries_[at - 1].key == key) {
       entries_[at - 1].doc = doc;
       return;
     }
   }
   if (seen == MAX_CHAIN) return spilled_.remember(node, doc);
-  entries_.push_back({green, doc, heads_[index]});
+  entries_.push_back({key, doc, heads_[index]});
   heads_[index] = static_cast<uint32_t>(entries_.size());
 }
 

@@ -52,16 +52,19 @@ class OffsetDocTable {
 
  private:
   struct Entry {
-    const void* green = nullptr;
+    // The green node, its offset's place in its bucket in the low bits.
+    uintptr_t key = 0;
     Doc doc;
-    // Position + 1 in `entries_` of the next node at the same offset; 0 ends.
+    // Position + 1 in `entries_` of the next node of the same bucket; 0 ends.
     uint32_t next = 0;
   };
-  // The place of the offset in `heads_`; heads_.size() outside the range.
+  // The place of the offset's bucket in `heads_`; heads_.size() outside the range.
   size_t head_index(uint32_t offset) const;
 
   uint32_t start_ = 0;
-  // Per offset from `start_`: position + 1 in `entries_` of the newest node there; 0 when none.
+  // Per bucket of a few offsets from `start_`: position + 1 in `entries_` of
+  // the newest node there; 0 when none. A head per offset would cost four
+  // bytes per source byte, more than the nodes themselves.
   ReturnedVector<uint32_t> heads_;
   ReturnedVector<Entry> entries_;
   // The nodes beyond an offset's first few (a chain of 100,000 member

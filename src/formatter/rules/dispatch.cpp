@@ -143,7 +143,10 @@ Doc format_node(FormatContext& context, const syntax::SyntaxNode& node) {
   // Trees can be tens of thousands of levels deep (`a - a - ... - a`), and
   // every descent into a child passes through here.
   Doc doc = with_stack_room([&] { return rule_for(node.kind())(context, node); });
-  context.remember_layout(node, doc);
+  // A layout of one text (a name, a literal) is built again sooner than
+  // remembered: most nodes are asked for once, and a memo entry costs as
+  // much as the text.
+  if (!DocArena::is_own_text(doc)) context.remember_layout(node, doc);
   return doc;
 }
 

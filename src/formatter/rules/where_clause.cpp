@@ -80,7 +80,7 @@ std::optional<SignatureLine> signature_line(FormatContext& context, const Syntax
     // that line: `f(x) where {T} where {S}` holds both on it.
     Doc inner = format_node(context, left);
     if (arena.tag(inner) != DocTag::ProbeOr) return std::nullopt;
-    return SignatureLine{inner, arena.concat({Doc{arena.entry(inner).c}, arena.text(" where ")})};
+    return SignatureLine{inner, arena.concat({arena.probe_or_parts(arena.entry(inner)).probe, arena.text(" where ")})};
   }
   if (left.kind() != SyntaxKind::TYPE_ANNOTATION) return std::nullopt;
   std::optional<SyntaxNode> call = first_child_node(left);

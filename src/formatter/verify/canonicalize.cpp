@@ -53,7 +53,7 @@ std::optional<SExpr> canonicalize_sexpr(SExpr tree, bool at_top) {
     uint32_t id = pending.back();
     pending.pop_back();
     SExprNode& node = tree.nodes[id];
-    if (!node.is_list) {
+    if (!node.is_list()) {
       CanonicalFloat value = canonical_float_atom(node.atom);
       if (value.verdict == FloatAtomVerdict::NotFinite) return std::nullopt;
       if (value.verdict == FloatAtomVerdict::Rewritten)

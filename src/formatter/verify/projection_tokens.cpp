@@ -31,27 +31,26 @@ size_t quoted_token_end(std::string_view text, size_t open) {
 
 }  // namespace
 
+bool ProjectionTokenizer::next(std::string_view& token) {
+  while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+  if (pos_ == text_.size()) return false;
+  char c = text_[pos_];
+  size_t end;
+  if (c == '(' || c == ')')
+    end = pos_ + 1;
+  else if ((c == '"' && previous_ != "var") || (c == '\'' && previous_ == "char"))
+    end = quoted_token_end(text_, pos_);
+  else
+    end = next_delimiter(text_, pos_ + 1);
+  token = previous_ = text_.substr(pos_, end - pos_);
+  pos_ = end;
+  return true;
+}
+
 std::vector<std::string_view> tokenize_projection(std::string_view text) {
   std::vector<std::string_view> tokens;
-  tokens.reserve(text.size() / 4);
-  std::string_view previous;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    char c = text[pos];
-    if (is_space(c)) {
-      ++pos;
-      continue;
-    }
-    size_t end;
-    if (c == '(' || c == ')')
-      end = pos + 1;
-    else if ((c == '"' && previous != "var") || (c == '\'' && previous == "char"))
-      end = quoted_token_end(text, pos);
-    else
-      end = next_delimiter(text, pos + 1);
-    previous = tokens.emplace_back(text.substr(pos, end - pos));
-    pos = end;
-  }
+  ProjectionTokenizer tokenizer(text);
+  for (std::string_view token; tokenizer.next(token);) tokens.push_back(token);
   return tokens;
 }
 

@@ -18,6 +18,19 @@
 
 namespace quelm::format {
 
+// The tokens of a projection text one by one, as views into it.
+class ProjectionTokenizer {
+ public:
+  explicit ProjectionTokenizer(std::string_view text) : text_(text) {}
+  // The next token; false after the last.
+  bool next(std::string_view& token);
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+  std::string_view previous_;
+};
+
 // The tokens of `text`, as views into it.
 std::vector<std::string_view> tokenize_projection(std::string_view text);
 

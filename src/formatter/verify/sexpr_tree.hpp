@@ -6,6 +6,7 @@
 // the atoms that canonicalisation rewrote. Every walk over a tree is
 // iterative: projections nest tens of thousands of levels deep.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -17,12 +18,14 @@
 namespace quelm::format {
 
 struct SExprNode {
-  // An atom's text; empty for a list.
+  // An atom's text (a view of some text, even when empty); a view of
+  // nothing for a list.
   std::string_view atom;
   // A list's children: child_ids[first, first + count).
   uint32_t first = 0;
   uint32_t count = 0;
-  bool is_list = false;
+
+  bool is_list() const { return atom.data() == nullptr; }
 };
 
 struct SExpr {
@@ -38,13 +41,51 @@ struct SExpr {
   bool has_head(uint32_t id, std::string_view head) const;
 };
 
-// Reads one s-expression from tokens[position] on and moves `position` past
-// it. None when no token is left, at a stray ")" and when a list is not
-// closed.
-std::optional<SExpr> parse_sexpr(std::span<const std::string_view> tokens, size_t& position);
+// Reads one s-expression from the tokens that `next(token)` gives one by
+// one (false after the last), and stops after it. None when no token is
+// left, at a stray ")" and when a list is not closed.
+// `nodes` is room for that many nodes.
+template <class NextToken>
+std::optional<SExpr> parse_sexpr(NextToken&& next, size_t nodes = 0);
 
 // Whether the trees differ: in the kind of a node, an atom's bytes or a
 // list's length.
 bool sexpr_differs(const SExpr& a, const SExpr& b);
+
+template <class NextToken>
+std::optional<SExpr> parse_sexpr(NextToken&& next, size_t nodes) {
+  SExpr tree;
+  tree.nodes.reserve(nodes);
+  // The elements read so far of the lists still open, innermost last, and
+  // where each open list's elements begin among them.
+  std::vector<uint32_t> elements;
+  std::vector<size_t> open_lists;
+  for (std::string_view token; next(token);) {
+    if (token == "(") {
+      open_lists.push_back(elements.size());
+      continue;
+    }
+    SExprNode node;
+    if (token == ")") {
+      if (open_lists.empty()) return std::nullopt;
+      size_t begin = open_lists.back();
+      open_lists.pop_back();
+      node.first = static_cast<uint32_t>(tree.child_ids.size());
+      node.count = static_cast<uint32_t>(elements.size() - begin);
+      tree.child_ids.insert(tree.child_ids.end(), elements.begin() + static_cast<ptrdiff_t>(begin), elements.end());
+      elements.resize(begin);
+    } else {
+      node.atom = token;
+    }
+    auto id = static_cast<uint32_t>(tree.nodes.size());
+    tree.nodes.push_back(node);
+    if (open_lists.empty()) {
+      tree.root = id;
+      return tree;
+    }
+    elements.push_back(id);
+  }
+  return std::nullopt;
+}
 
 }  // namespace quelm::format

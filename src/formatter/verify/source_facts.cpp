@@ -49,15 +49,18 @@ SourceFacts collect_source_facts(const syntax::SyntaxNode& root, std::string_vie
     uint32_t index = frame.next_child++;
     tree::GreenElementRef child = frame.node->child(index);
     uint32_t offset = frame.offset + frame.node->child_offset(index);
-    if (const tree::GreenToken* token = child->as_token()) {
+    // Texts are viewed in the source, which the tree reproduces byte for
+    // byte: the tree can go before they are compared.
+    std::string_view text = source.substr(offset, child->text_len);
+    if (child->is_token) {
       if (child->kind == raw_kind(SyntaxKind::CHAR))
-        facts.atoms.push_back({token->text(), SyntaxKind::CHAR});
+        facts.atoms.push_back({text, SyntaxKind::CHAR});
       else if (child->kind == raw_kind(SyntaxKind::COMMENT))
-        facts.comments.push_back(line_comment(token->text()));
+        facts.comments.push_back(line_comment(text));
       else if (child->kind == raw_kind(SyntaxKind::BLOCK_COMMENT))
-        facts.comments.push_back({token->text(), SyntaxKind::BLOCK_COMMENT});
+        facts.comments.push_back({text, SyntaxKind::BLOCK_COMMENT});
     } else if (child->kind == raw_kind(SyntaxKind::NONSTANDARD_IDENTIFIER)) {
-      facts.atoms.push_back({source.substr(offset, child->text_len), SyntaxKind::NONSTANDARD_IDENTIFIER});
+      facts.atoms.push_back({text, SyntaxKind::NONSTANDARD_IDENTIFIER});
     } else {
       stack.push_back({child->as_node(), 0, offset});
     }

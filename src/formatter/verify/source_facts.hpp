@@ -4,7 +4,8 @@
 // ('\x41' and 'A' both read back as one character; var"a b" and var"a  b" as
 // the same atoms), and the comments, which the projection leaves out.
 //
-// Texts are views into the parsed tree and its source: keep both alive.
+// Texts are views into the source that the tree was parsed from: keep it
+// alive; the tree may go.
 
 #include <span>
 #include <string_view>

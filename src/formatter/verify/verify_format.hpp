@@ -25,6 +25,9 @@ struct VerifiedInput {
 
 // InputParseErrors or InputNotProjectable, or the input ready to compare.
 Expected<VerifiedInput, VerifyError> verify_input(std::string_view text);
+// Lets the input's tree go, once it is formatted; the comparison does not
+// need it.
+void release_tree(VerifiedInput& input);
 
 // Why `output` is not the input's program with the input's comments: its
 // parse errors, a projection that cannot be compared, a changed program or

@@ -9,83 +9,111 @@ namespace quelm::format {
 
 namespace {
 
-// False at a list headed "unsupported"; drops the trailing-comma marks of
-// list heads.
-bool check_list_heads(std::vector<std::string_view>& tokens) {
-  for (size_t i = 1; i < tokens.size(); ++i) {
-    if (tokens[i - 1] != "(") continue;
-    std::string_view& head = tokens[i];
-    if (head == "unsupported") return false;
-    if (head.size() >= 2 && head.ends_with("-,")) head.remove_suffix(2);
-  }
-  return true;
-}
-
-// Whether the tokens read as exactly one s-expression: a single atom, or a
-// list whose closing parenthesis is the last token.
-bool reads_as_one_sexpr(std::span<const std::string_view> tokens) {
-  if (tokens.empty()) return false;
-  if (tokens.size() == 1) return tokens[0] != "(" && tokens[0] != ")";
-  size_t depth = 0;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i] == "(") {
-      ++depth;
-    } else if (tokens[i] == ")") {
-      if (depth == 0) return false;
-      --depth;
-    }
-    if (depth == 0) return i + 1 == tokens.size();
-  }
-  return false;
-}
-
-// Whether canonicalisation would meet an overflowing float: one outside the
-// (var ...) and (char ...) lists, whose elements it leaves as they are. The
-// tokens are one s-expression.
-bool has_overflowing_float(std::span<const std::string_view> tokens) {
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i] == "(" && i + 1 < tokens.size() && (tokens[i + 1] == "var" || tokens[i + 1] == "char")) {
-      for (size_t depth = 1; depth > 0;) {
-        std::string_view token = tokens[++i];
-        if (token == "(") ++depth;
-        if (token == ")") --depth;
+// Whether the tokens, seen one by one, read as exactly one s-expression: a
+// single atom, or a list whose closing parenthesis is the last token.
+class OneSexprCheck {
+ public:
+  void see(std::string_view token) {
+    ++count_;
+    if (decided_) return;
+    if (token == "(") {
+      ++depth_;
+    } else if (token == ")") {
+      if (depth_ == 0) {
+        decided_ = true;
+        return;
       }
-    } else if (canonical_float_atom(tokens[i]).verdict == FloatAtomVerdict::NotFinite) {
-      return true;
+      --depth_;
+    }
+    if (depth_ == 0) {
+      decided_ = true;
+      closed_at_ = count_;
     }
   }
-  return false;
-}
+  bool one_sexpr() const { return closed_at_ != 0 && closed_at_ == count_; }
+
+ private:
+  size_t count_ = 0;
+  size_t depth_ = 0;
+  bool decided_ = false;
+  // The count of tokens when the first s-expression closed; 0 when none did.
+  size_t closed_at_ = 0;
+};
+
+// Whether canonicalisation would meet an overflowing float, seen token by
+// token: one outside the (var ...) and (char ...) lists, whose elements it
+// leaves as they are. Meaningful when the tokens are one s-expression.
+class OverflowCheck {
+ public:
+  void see(std::string_view token) {
+    std::string_view previous = previous_;
+    previous_ = token;
+    if (skip_depth_ > 0) {
+      if (token == "(") ++skip_depth_;
+      if (token == ")") --skip_depth_;
+      return;
+    }
+    if (previous == "(" && (token == "var" || token == "char")) {
+      skip_depth_ = 1;
+      return;
+    }
+    if (canonical_float_atom(token).verdict == FloatAtomVerdict::NotFinite) overflows_ = true;
+  }
+  bool overflows() const { return overflows_; }
+
+ private:
+  std::string_view previous_;
+  size_t skip_depth_ = 0;
+  bool overflows_ = false;
+};
 
 }  // namespace
 
+// One pass over the tokens, with no list of them: a projection has about a
+// token per three bytes, and a view of each would cost five times the text.
 std::optional<VerifyProjection> VerifyProjection::from_text(std::string_view text) {
-  std::vector<std::string_view> tokens = tokenize_projection(text);
-  if (!check_list_heads(tokens)) return std::nullopt;
   VerifyProjection projection;
-  size_t size = tokens.empty() ? 0 : tokens.size() - 1;
-  for (std::string_view token : tokens) size += token.size();
-  projection.token_text_.reserve(size);
-  for (std::string_view token : tokens) {
+  // Room for the text with a space around every parenthesis; it stays
+  // address space until used.
+  projection.token_text_.reserve(text.size() + text.size() / 2 + 16);
+  projection.token_sizes_.reserve(text.size() / 3 + 16);
+  OneSexprCheck one_sexpr;
+  OverflowCheck overflow;
+  ProjectionTokenizer tokenizer(text);
+  std::string_view previous;
+  for (std::string_view token; tokenizer.next(token);) {
+    bool is_head = previous == "(";
+    previous = token;
+    if (is_head) {
+      // A construct the projection has no form for.
+      if (token == "unsupported") return std::nullopt;
+      // The mark of a trailing comma.
+      if (token.size() >= 2 && token.ends_with("-,")) token.remove_suffix(2);
+    }
     if (!projection.token_text_.empty()) projection.token_text_.push_back(' ');
     projection.token_text_.insert(projection.token_text_.end(), token.begin(), token.end());
+    projection.token_sizes_.push_back(static_cast<uint32_t>(token.size()));
+    one_sexpr.see(token);
+    overflow.see(token);
   }
-  // The tokens again, now as views into the joined text.
-  const char* at = projection.token_text_.data();
-  for (std::string_view& token : tokens) {
-    token = std::string_view(at, token.size());
-    at += token.size() + 1;
-  }
-  projection.tokens_ = std::move(tokens);
-  projection.is_one_sexpr_ = reads_as_one_sexpr(projection.tokens_);
-  if (projection.is_one_sexpr_ && has_overflowing_float(projection.tokens_)) return std::nullopt;
+  projection.is_one_sexpr_ = one_sexpr.one_sexpr();
+  if (projection.is_one_sexpr_ && overflow.overflows()) return std::nullopt;
   return projection;
 }
 
 std::optional<SExpr> VerifyProjection::canonical_tree() const {
   if (!is_one_sexpr_) return std::nullopt;
-  size_t position = 0;
-  std::optional<SExpr> tree = parse_sexpr(tokens_, position);
+  // The tokens again, read off the token text by their sizes.
+  const char* at = token_text_.data();
+  auto size = token_sizes_.begin();
+  std::optional<SExpr> tree = parse_sexpr(
+      [&](std::string_view& token) {
+        if (size == token_sizes_.end()) return false;
+        token = std::string_view(at, *size);
+        at += *size++ + 1;
+        return true;
+      },
+      token_sizes_.size());
   if (!tree) return std::nullopt;
   return canonicalize_sexpr(std::move(*tree), true);
 }

@@ -7,6 +7,7 @@
 // Before the tokens are joined, the "-," that marks a trailing comma on a
 // list head is dropped: (call-, f a) and (call f a) are one call.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -25,7 +26,6 @@ class VerifyProjection {
   static std::optional<VerifyProjection> from_text(std::string_view text);
 
   std::string_view token_text() const { return {token_text_.data(), token_text_.size()}; }
-  std::span<const std::string_view> tokens() const { return tokens_; }
   // Whether the tokens are exactly one s-expression (not unbalanced, say).
   bool is_one_sexpr() const { return is_one_sexpr_; }
   // The canonical tree; none unless the tokens are one s-expression. Its
@@ -35,7 +35,9 @@ class VerifyProjection {
  private:
   // A vector keeps its buffer when moved, so the views into it stay valid.
   std::vector<char> token_text_;
-  std::vector<std::string_view> tokens_;
+  // The size of each token, in order: a quarter of a view's size, since
+  // both projections are held while the output is compared.
+  std::vector<uint32_t> token_sizes_;
   bool is_one_sexpr_ = false;
 };
 

@@ -143,6 +143,10 @@ TEST(Printer, TrailingCommentsOfNeighbouringLinesAlign) {
   EXPECT_EQ(print(a, doc, 80), "\nx = 1      # a\nlonger = 2 # b");
   // One comment would pass the width: both keep their single space.
   EXPECT_EQ(print(a, doc, 13), "\nx = 1 # a\nlonger = 2 # b");
+  // Several runs widened in one output, with code after the last comment.
+  Doc runs = a.concat({commented_lines(a, {{0, "a", "# 1"}, {0, "bbb", "# 2"}, {1, "cc", "# 3"}, {1, "d", "# 4"}}),
+                       HARD, a.text("end")});
+  EXPECT_EQ(print(a, runs, 80), "\na   # 1\nbbb # 2\n    cc # 3\n    d  # 4\nend");
 }
 
 TEST(Printer, TrailingCommentRunsEndAtIndentGapsAndDoubleRecords) {

@@ -48,7 +48,7 @@ TEST(CanonicalFloat, ComparesDecimalFloatsByValue) {
 // The tree written back as text.
 std::string sexpr_text(const SExpr& tree, uint32_t id) {
   const SExprNode& node = tree.nodes[id];
-  if (!node.is_list) return std::string(node.atom);
+  if (!node.is_list()) return std::string(node.atom);
   std::string out = "(";
   for (uint32_t child : tree.children(id)) {
     if (out.size() > 1) out += ' ';

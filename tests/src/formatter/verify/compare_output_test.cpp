@@ -12,6 +12,8 @@ namespace {
 std::string verdict(std::string_view input, std::string_view output) {
   Expected<VerifiedInput, VerifyError> verified = verify_input(input);
   if (!verified) return verify_error_message(verified.error());
+  // As the safe mode does: what is compared must not need the input's tree.
+  release_tree(*verified);
   std::optional<VerifyError> failure = compare_output(*verified, output);
   return failure ? verify_error_message(*failure) : "ok";
 }
