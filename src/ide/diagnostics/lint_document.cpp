@@ -87,6 +87,14 @@ void add_extension_owner(const db::DbSnapshot& snapshot, const fs::path& path, b
   if (parent) linter::add_extension_facts(library, *parent, rows[*row].folder, path);
 }
 
+// Whether a workspace file reads the dotted name, as the command line asks
+// of the files it lints.
+bool workspace_reads_qualified(const db::DbSnapshot& snapshot, std::string_view text) {
+  for (db::SourceFile file : db::workspace_files(snapshot))
+    if (semantic::reads_qualified(*db::file_qualified_names(snapshot, file), text)) return true;
+  return false;
+}
+
 LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, const LintConfig& lint) {
   LintSetting setting{&lint.plain, linter::builtin_library_context(), std::nullopt};
   add_extension_owner(snapshot, path, lint.judged_in_library, setting.library);
@@ -110,6 +118,9 @@ LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, c
   setting.rules = &lint.project;
   setting.library.host = linter::HostKind::Package;
   setting.library.workspace_packages = std::make_shared<const std::vector<std::string>>(context->workspaces);
+  setting.library.workspace_reads_qualified = [&snapshot](std::string_view text) {
+    return workspace_reads_qualified(snapshot, text);
+  };
   setting.library.declared_dependencies = package_declared_deps(snapshot, *context->package);
   std::optional<fs::path> root = db::library_package_root(snapshot, context->package->package);
   fs::path relative = root ? text::normalize_path(path).lexically_relative(text::normalize_path(*root)) : fs::path();

@@ -9,10 +9,12 @@
 
 #include <fmt/format.h>
 
+#include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/module_uses.hpp"
 #include "linter/rule.hpp"
 #include "semantic/model.hpp"
+#include "semantic/module_path.hpp"
 
 namespace quelm::linter::rules {
 namespace {
@@ -32,6 +34,26 @@ bool from_whole_module_using(const semantic::SemanticModel& model, const semanti
   return std::ranges::any_of(model.imports, [&](const semantic::ImportDecl& decl) {
     return !decl.is_import && !decl.names && decl.start <= binding.start && binding.end <= decl.end;
   });
+}
+
+// `import Dep: f` in a package module `Pkg.Sub` that a file of the
+// workspace reads as `Pkg.Sub.f` (also through `const P = Pkg`): the
+// package surfaces the name for its users.
+bool read_through_package_module(const LintContext& context, const semantic::Binding& binding) {
+  const LibraryContext& library = context.library();
+  if (!library.workspace_reads_qualified || !library.package || !library.package->package) return false;
+  const semantic::SemanticModel& model = context.model();
+  if (!semantic::is_global_scope(model.scopes[binding.scope].kind)) return false;
+  const std::string& package = library.package->package->package;
+  std::vector<semantic::Name> base(library.package->module_path.begin(), library.package->module_path.end());
+  std::string text = package;
+  for (const semantic::Name& segment : semantic::package_module_path(model, base, binding.scope, package)) {
+    text += '.';
+    text += segment.view();
+  }
+  text += '.';
+  text += binding.name.view();
+  return library.workspace_reads_qualified(text);
 }
 
 class UnusedImport final : public Rule {
@@ -56,6 +78,7 @@ class UnusedImport final : public Rule {
       if (const FileModuleUses* uses = context.module_uses();
           uses && uses->used_in_module(binding.scope, binding.name.view()))
         continue;
+      if (read_through_package_module(context, binding)) continue;
       out.push_back(Diagnostic::make(ID, binding.start, binding.end,
                                      fmt::format("`{}` is imported but never used", binding.name.view())));
     }
