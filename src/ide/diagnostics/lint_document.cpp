@@ -11,6 +11,7 @@
 #include "db/project_queries.hpp"
 #include "db/script_inputs.hpp"
 #include "db/semantic_queries.hpp"
+#include "db/workspace_qualified_names.hpp"
 #include "env/project_scope.hpp"
 #include "env/project_toml.hpp"
 #include "env/workspace_scripts.hpp"
@@ -87,14 +88,6 @@ void add_extension_owner(const db::DbSnapshot& snapshot, const fs::path& path, b
   if (parent) linter::add_extension_facts(library, *parent, rows[*row].folder, path);
 }
 
-// Whether a workspace file reads the dotted name, as the command line asks
-// of the files it lints.
-bool workspace_reads_qualified(const db::DbSnapshot& snapshot, std::string_view text) {
-  for (db::SourceFile file : db::workspace_files(snapshot))
-    if (semantic::reads_qualified(*db::file_qualified_names(snapshot, file), text)) return true;
-  return false;
-}
-
 LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, const LintConfig& lint) {
   LintSetting setting{&lint.plain, linter::builtin_library_context(), std::nullopt};
   add_extension_owner(snapshot, path, lint.judged_in_library, setting.library);
@@ -118,8 +111,10 @@ LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, c
   setting.rules = &lint.project;
   setting.library.host = linter::HostKind::Package;
   setting.library.workspace_packages = std::make_shared<const std::vector<std::string>>(context->workspaces);
+  // Whether a workspace file reads the dotted name, as the command line asks
+  // of the files it lints.
   setting.library.workspace_reads_qualified = [&snapshot](std::string_view text) {
-    return workspace_reads_qualified(snapshot, text);
+    return semantic::reads_qualified(*db::workspace_qualified_names(snapshot), text);
   };
   setting.library.declared_dependencies = package_declared_deps(snapshot, *context->package);
   std::optional<fs::path> root = db::library_package_root(snapshot, context->package->package);
