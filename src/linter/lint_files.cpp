@@ -134,10 +134,14 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
   for (const std::optional<LoadedFile>& file : loaded)
     use_entries.push_back({file->path, file->parsed.root, file->model ? &*file->model : nullptr, file->text});
   ModuleUses module_uses = gather_module_uses(use_entries);
-  auto qualified_names = std::make_shared<semantic::QualifiedNameSet>();
-  for (const std::optional<LoadedFile>& file : loaded)
-    if (file->model) semantic::add_qualified_names(*file->model, *qualified_names);
-  semantic::finish_qualified_names(*qualified_names);
+  // Only a file of a library package asks which names its users read.
+  std::shared_ptr<semantic::QualifiedNameSet> qualified_names;
+  if (project.library) {
+    qualified_names = std::make_shared<semantic::QualifiedNameSet>();
+    for (const std::optional<LoadedFile>& file : loaded)
+      if (file->model) semantic::add_qualified_names(*file->model, *qualified_names);
+    semantic::finish_qualified_names(*qualified_names);
+  }
 
   LintFilesOutcome outcome;
   outcome.results = parallel_map(loaded.size(), [&](size_t i) {
