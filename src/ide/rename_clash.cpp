@@ -97,9 +97,11 @@ std::optional<std::string> workspace_rename_clash(const db::DbSnapshot& snapshot
   DatabaseLibraryLookup library(snapshot);
   if (const semantic::ModuleSummary* root = library.find_package(key.package)) {
     const semantic::ModuleSummary* module = semantic::find_module_summary(*root, name_texts(key.module_path));
-    if (module && (semantic::module_binds(*module, new_name, false) || semantic::module_imports_name(*module, new_name)))
-      return clash_message(key.name.view(), new_name,
-                           fmt::format("a global of module {}", module_text(key.package, key.module_path)));
+    std::string name = module_text(key.package, key.module_path);
+    if (module && semantic::module_binds(*module, new_name, false))
+      return clash_message(key.name.view(), new_name, fmt::format("a global of module {}", name));
+    if (module && semantic::module_imports_name(*module, new_name))
+      return clash_message(key.name.view(), new_name, fmt::format("imported into module {}", name));
   }
   std::shared_ptr<const db::WorkspaceReferenceIndex> index = db::workspace_reference_index(snapshot);
   auto found = index->find(key);

@@ -129,7 +129,7 @@ test('rename refuses a name already bound where a use stands, and @eval methods 
     const total = { textDocument: { uri: ops }, position: positionOf(HEAPS['src/ops.jl'], 'total') };
     const cases = [
       [heapify, 'nsmallest', 'cannot rename `heapify!` to `nsmallest`: `nsmallest` is already a global of module Heaps'],
-      [heapify, 'Fix1', 'cannot rename `heapify!` to `Fix1`: `Fix1` is already a global of module Heaps'],
+      [heapify, 'Fix1', 'cannot rename `heapify!` to `Fix1`: `Fix1` is already imported into module Heaps'],
       [heapify, 'k', `cannot rename \`heapify!\` to \`k\`: \`k\` is already a local at ${pathOf(ops)}:3`],
       [total, 'x', `cannot rename \`total\` to \`x\`: \`x\` is already a local at ${pathOf(ops)}:5`],
       [total, 'h', `cannot rename \`total\` to \`h\`: \`h\` is already a local at ${pathOf(ops)}:3`],
