@@ -62,7 +62,9 @@ class UnusedImport final : public Rule {
   std::string_view description() const override {
     return "Flag an explicitly imported name that is never used: `import X`, `import X as Y`, and the colon-item "
            "forms `using X: a` / `import X: a`. The whole-module `using X` form is exempt, since it attaches "
-           "exports that resolve elsewhere. A qualified use (`X.f`) or a re-`export` counts as a use.";
+           "exports that resolve elsewhere. A qualified use (`X.f`) or a re-`export` counts as a use, and so does, "
+           "for an import in a package module, a read of it through that module (`Pkg.f`, `Pkg.Sub.f`, or "
+           "`HT.f` after `const HT = Pkg`) in any file of the workspace.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 
