@@ -23,6 +23,13 @@ std::shared_ptr<const NameSet> name_set_body(const DbSnapshot& db, SourceFile fi
   return std::make_shared<const NameSet>(names_of(*semantic_model(db, file)));
 }
 
+std::shared_ptr<const semantic::QualifiedNameSet> qualified_names_body(const DbSnapshot& db, SourceFile file) {
+  auto names = std::make_shared<semantic::QualifiedNameSet>();
+  semantic::add_qualified_names(*semantic_model(db, file), *names);
+  semantic::finish_qualified_names(*names);
+  return names;
+}
+
 const query::Query<DbSnapshot, SourceFile, SemanticModel> SEMANTIC_MODEL{"semantic_model", semantic_model_body,
                                                                          query::equal_values<SemanticModel>};
 const query::Query<DbSnapshot, SourceFile, FileControlFlow> CONTROL_FLOW{"control_flow", control_flow_body,
@@ -33,6 +40,8 @@ const query::Query<DbSnapshot, SourceFile, NameSet> FILE_FREE_READS{
     "file_free_reads", name_set_body<file_free_read_names>, query::equal_values<NameSet>};
 const query::Query<DbSnapshot, SourceFile, NameSet> FILE_QUALIFIED_READS{
     "file_qualified_reads", name_set_body<file_qualified_read_names>, query::equal_values<NameSet>};
+const query::Query<DbSnapshot, SourceFile, semantic::QualifiedNameSet> FILE_QUALIFIED_NAMES{
+    "file_qualified_names", qualified_names_body, query::equal_values<semantic::QualifiedNameSet>};
 
 }  // namespace
 
@@ -54,6 +63,10 @@ std::shared_ptr<const NameSet> file_free_reads(const DbSnapshot& db, SourceFile 
 
 std::shared_ptr<const NameSet> file_qualified_reads(const DbSnapshot& db, SourceFile file) {
   return FILE_QUALIFIED_READS.fetch(db, file);
+}
+
+std::shared_ptr<const semantic::QualifiedNameSet> file_qualified_names(const DbSnapshot& db, SourceFile file) {
+  return FILE_QUALIFIED_NAMES.fetch(db, file);
 }
 
 }  // namespace quelm::db

@@ -14,6 +14,7 @@
 #include "db/name_sets.hpp"
 #include "semantic/control_flow.hpp"
 #include "semantic/model.hpp"
+#include "semantic/qualified_names.hpp"
 
 namespace quelm::db {
 
@@ -22,5 +23,8 @@ std::shared_ptr<const semantic::FileControlFlow> control_flow(const DbSnapshot& 
 std::shared_ptr<const NameSet> file_exports(const DbSnapshot& db, SourceFile file);
 std::shared_ptr<const NameSet> file_free_reads(const DbSnapshot& db, SourceFile file);
 std::shared_ptr<const NameSet> file_qualified_reads(const DbSnapshot& db, SourceFile file);
+// The file's qualified reads with module aliases replaced (`HT.f` after
+// `const HT = WebPkg` as "WebPkg.f"), sorted.
+std::shared_ptr<const semantic::QualifiedNameSet> file_qualified_names(const DbSnapshot& db, SourceFile file);
 
 }  // namespace quelm::db

@@ -23,12 +23,12 @@ bool evaluates_code(const semantic::SemanticModel& model) {
   });
 }
 
+}  // namespace
+
 uint32_t line_of(std::string_view text, uint32_t offset) {
   offset = std::min<uint32_t>(offset, static_cast<uint32_t>(text.size()));
   return static_cast<uint32_t>(std::count(text.begin(), text.begin() + offset, '\n')) + 1;
 }
-
-}  // namespace
 
 std::optional<std::string> binding_rename_refusal(const semantic::SemanticModel& model, uint32_t offset) {
   std::optional<NameUnderCursor> name = name_under_cursor(model, offset);

@@ -21,6 +21,9 @@
 
 namespace quelm::ide {
 
+// The 1-based line of the offset, as refusals name places.
+uint32_t line_of(std::string_view text, uint32_t offset);
+
 // The refusal for the binding under the cursor (or the binding a use under
 // the cursor names) when it is a keyword parameter or a field.
 std::optional<std::string> binding_rename_refusal(const semantic::SemanticModel& model, uint32_t offset);

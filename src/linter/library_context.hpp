@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -67,6 +68,10 @@ struct LibraryContext {
   // extensions) the lookup holds: the family that may add methods to the
   // host package's functions. Null when not known.
   std::shared_ptr<const std::vector<std::string>> workspace_packages = nullptr;
+  // Whether a file of the workspace reads the dotted name (`Pkg.Sub.f`, also
+  // through a module alias): an import of a package module that only such
+  // names read is used. Empty when not known.
+  std::function<bool(std::string_view)> workspace_reads_qualified = {};
 };
 
 // The facts of a file below the `ext/` folder of the workspace package

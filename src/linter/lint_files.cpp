@@ -71,6 +71,10 @@ FileLintResult lint_source(const std::optional<fs::path>& path, const syntax::Sy
   if (!known.model) built.emplace(semantic::build_semantic_model(root));
   const semantic::SemanticModel& model = known.model ? *known.model : *built;
   LibraryContext library = library_context(project, path);
+  if (known.qualified_names)
+    library.workspace_reads_qualified = [names = known.qualified_names](std::string_view text) {
+      return semantic::reads_qualified(*names, text);
+    };
   const env::ProjectScope* scripts = project.kind == ProjectContextKind::Scripts ? project.scripts : nullptr;
   result.diagnostics =
       lint_file(path, root, model, rules, library, include_problems, scripts, source, known.module_uses);
@@ -130,6 +134,14 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
   for (const std::optional<LoadedFile>& file : loaded)
     use_entries.push_back({file->path, file->parsed.root, file->model ? &*file->model : nullptr, file->text});
   ModuleUses module_uses = gather_module_uses(use_entries);
+  // Only a file of a library package asks which names its users read.
+  std::shared_ptr<semantic::QualifiedNameSet> qualified_names;
+  if (project.library) {
+    qualified_names = std::make_shared<semantic::QualifiedNameSet>();
+    for (const std::optional<LoadedFile>& file : loaded)
+      if (file->model) semantic::add_qualified_names(*file->model, *qualified_names);
+    semantic::finish_qualified_names(*qualified_names);
+  }
 
   LintFilesOutcome outcome;
   outcome.results = parallel_map(loaded.size(), [&](size_t i) {
@@ -139,7 +151,7 @@ Expected<LintFilesOutcome, LintInputError> lint_files(const LintFilesRequest& re
     const RuleSet& file_rules = script_rules && scripts_hosting(project, file.path) ? *script_rules : rules;
     FileModuleUses uses = module_uses.of(i);
     return lint_source(file.path, root, file.parsed.errors, file_rules, graph.problems_of(file.path), project,
-                       file.text, {file.model ? &*file.model : nullptr, &uses});
+                       file.text, {file.model ? &*file.model : nullptr, &uses, qualified_names});
   });
   outcome.unknown_rule_ids = std::move(rules.unknown_rule_ids);
   outcome.files_checked = files->size();

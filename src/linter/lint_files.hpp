@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,7 @@
 #include "linter/module_uses.hpp"
 #include "linter/rule_set.hpp"
 #include "semantic/model.hpp"
+#include "semantic/qualified_names.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::linter {
@@ -61,11 +63,13 @@ using LintInputError = std::variant<discovery::DiscoveryError, LintReadError>;
 std::string fmt_lint_input_error(const LintInputError& error);
 
 // What the caller already holds of a parsed file: its semantic model (built
-// here when null) and the uses of its modules across include calls (none
-// looked at when null).
+// here when null), the uses of its modules across include calls (none
+// looked at when null) and the qualified names of the other files.
 struct KnownFileFacts {
   const semantic::SemanticModel* model = nullptr;
   const FileModuleUses* module_uses = nullptr;
+  // The qualified names the run's files read; null when not gathered.
+  std::shared_ptr<const semantic::QualifiedNameSet> qualified_names = nullptr;
 };
 
 // One parsed file: its rule diagnostics, or one "parse-error" diagnostic per

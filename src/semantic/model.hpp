@@ -1,8 +1,8 @@
 #pragma once
-// The semantic model of one file: seven tables describing every scope, every
+// The semantic model of one file: tables describing every scope, every
 // name the file declares, every occurrence of a name, every `using`/`import`,
-// every `export`/`public` name, every module-qualified name and every
-// docstring. Built once by build_semantic_model and immutable afterwards, so
+// every `export`/`public` name, every module-qualified name, every
+// docstring and every constant that may alias a module. Built once by build_semantic_model and immutable afterwards, so
 // threads share it read-only.
 //
 // Offsets are 32-bit UTF-8 byte offsets into the file, ranges half-open.
@@ -161,6 +161,15 @@ struct QualifiedRead {
   friend bool operator==(const QualifiedRead&, const QualifiedRead&) = default;
 };
 
+// `const A = M` or `const A = M.Sub` at a global scope: where the file reads
+// `A.f`, `A` may stand for the module `M.Sub`. Whether `M` names a module is
+// for name resolution to say; the model only records the written path.
+struct ModuleAlias {
+  BindingId binding = 0;     // the constant `A`
+  std::vector<Name> target;  // `M`, `Sub`
+  friend bool operator==(const ModuleAlias&, const ModuleAlias&) = default;
+};
+
 // An identifier or operator of quoted code outside its interpolations: not a
 // read where it stands, though a macro's returned quote reads it where the
 // macro runs, in the module of the macro's definition.
@@ -210,6 +219,7 @@ struct SemanticModel {
   std::vector<QuotedName> quoted_names;        // in visiting order
   std::vector<OperatorUse> operator_uses;      // in visiting order
   std::vector<DocstringEntry> docstrings;      // by start (document order); stable
+  std::vector<ModuleAlias> module_aliases;     // in visiting order
   ScopeIndex scope_index;                      // over `scopes`, built with them
   GlobalNameIndex global_names;                // over `scopes` and `bindings`, built with them
 
@@ -218,7 +228,7 @@ struct SemanticModel {
   friend bool operator==(const SemanticModel& a, const SemanticModel& b) {
     return a.scopes == b.scopes && a.bindings == b.bindings && a.references == b.references && a.imports == b.imports &&
            a.exports == b.exports && a.qualified_reads == b.qualified_reads && a.quoted_names == b.quoted_names &&
-           a.operator_uses == b.operator_uses && a.docstrings == b.docstrings;
+           a.operator_uses == b.operator_uses && a.docstrings == b.docstrings && a.module_aliases == b.module_aliases;
   }
 };
 

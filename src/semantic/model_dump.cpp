@@ -97,6 +97,10 @@ std::string docstring_line(const DocstringEntry& entry) {
                      entry.text ? "text" : "no-text");
 }
 
+std::string module_alias_line(const SemanticModel& model, const ModuleAlias& alias) {
+  return fmt::format("alias {} = {}", model.bindings[alias.binding].name.view(), joined_path(alias.target));
+}
+
 std::string dump_model(const SemanticModel& model) {
   std::string text;
   auto add = [&text](const std::string& line) {
@@ -110,6 +114,7 @@ std::string dump_model(const SemanticModel& model) {
   for (const ExportDecl& entry : model.exports) add(export_line(entry));
   for (const QualifiedRead& read : model.qualified_reads) add(qualified_read_line(read));
   for (const DocstringEntry& entry : model.docstrings) add(docstring_line(entry));
+  for (const ModuleAlias& alias : model.module_aliases) add(module_alias_line(model, alias));
   return text;
 }
 

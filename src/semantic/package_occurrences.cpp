@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "semantic/import_origin.hpp"
+#include "semantic/module_alias.hpp"
 #include "semantic/resolve/scope_walk.hpp"
 #include "semantic/summary_lookups.hpp"
 
@@ -179,8 +180,10 @@ void add_qualified_occurrences(const ResolveContext& context, std::vector<Packag
     if (read.is_macro || read.path.size() < 2) continue;
     std::string_view name = read.path.back().view();
     if (read.end < read.start || read.end - read.start < name.size()) continue;
-    std::span<const Name> leading(read.path.data(), read.path.size() - 1);
-    if (!is_own_package(context, leading.front().view()) &&
+    std::optional<std::vector<Name>> aliased = expand_module_alias(context.model, read.path, read.scope);
+    const std::vector<Name>& path = aliased ? *aliased : read.path;
+    std::span<const Name> leading(path.data(), path.size() - 1);
+    if (!aliased && !is_own_package(context, leading.front().view()) &&
         binds_other_than_module(context.model, read.scope, leading.front().view()))
       continue;
     std::optional<PackageModule> target = qualified_target(context, package_module_at(context, read.scope), leading);

@@ -248,3 +248,26 @@ TEST_F(LintProject, TestsARunnerBringsInHaveIncompleteNames) {
 }
 
 }  // namespace
+
+// An import of a package module that only the package's users read, through
+// the module (`Pkg.Fix1`, `Pkg.Cookies.Fix1`) or a module alias
+// (`HT.SameSiteLaxMode` after `const HT = Pkg`), is used; one that nobody
+// reads is still reported.
+TEST_F(LintProject, ImportsThePackageSurfacesAreUsed) {
+  fs::create_directories(home_);
+  tree_.file("Pkg/Project.toml", "name = \"Pkg\"\nuuid = \"11111111-2222-3333-4444-555555555555\"\n\n[deps]\n");
+  tree_.file("Pkg/quelm.toml", EIGHT_RULES);
+  tree_.file("Pkg/src/Pkg.jl",
+             "module Pkg\nimport Base: Fix1, Fix2\ninclude(\"cookies.jl\")\n"
+             "using .Cookies: SameSiteLaxMode, SameSiteStrictMode\nend\n");
+  tree_.file("Pkg/src/cookies.jl",
+             "module Cookies\nimport Base: Fix1, Fix2\nconst SameSiteLaxMode = 1\nconst SameSiteStrictMode = 2\nend\n");
+  tree_.file("Pkg/test/runtests.jl",
+             "using Test\nusing Pkg\nconst HT = Pkg\n@test HT.SameSiteLaxMode == 1\n@test Pkg.Fix1 !== Pkg.Cookies.Fix1\n");
+  CliRun lint = run(tree_ / "Pkg", {"lint", "--output", "concise", "."});
+  EXPECT_EQ(lint.status, 1);
+  EXPECT_EQ(lint.err,
+            "./src/Pkg.jl:2:20: warning[unused-import] `Fix2` is imported but never used\n"
+            "./src/Pkg.jl:4:34: warning[unused-import] `SameSiteStrictMode` is imported but never used\n"
+            "./src/cookies.jl:2:20: warning[unused-import] `Fix2` is imported but never used\n");
+}

@@ -5,6 +5,7 @@
 
 #include "ide/completion/completion_prefix.hpp"
 #include "ide/completion/escape_completion.hpp"
+#include "semantic/module_alias.hpp"
 
 namespace quelm::ide {
 namespace {
@@ -121,9 +122,12 @@ std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint3
   semantic::ResolveContext context = completion_resolve_context(inputs.model, inputs);
   std::vector<CompletionItem> items;
   if (const auto* qualified = std::get_if<QualifiedPrefix>(&prefix)) {
-    std::optional<std::vector<std::string>> member = package_member_path(context, qualified->path, offset);
-    items = module_member_completions(inputs.snapshot, inputs.module, member ? *member : qualified->path,
-                                      qualified->is_macro);
+    // `HT.` after `const HT = WebPkg`: the members of WebPkg.
+    std::optional<std::vector<std::string>> aliased = semantic::expand_module_alias(
+        inputs.model, qualified->path, semantic::innermost_scope(inputs.model, offset));
+    const std::vector<std::string>& written = aliased ? *aliased : qualified->path;
+    std::optional<std::vector<std::string>> member = package_member_path(context, written, offset);
+    items = module_member_completions(inputs.snapshot, inputs.module, member ? *member : written, qualified->is_macro);
   } else if (std::holds_alternative<MacrosPrefix>(prefix)) {
     items = visible_name_items(context, offset, true);
   } else {

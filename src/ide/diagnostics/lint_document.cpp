@@ -11,6 +11,7 @@
 #include "db/project_queries.hpp"
 #include "db/script_inputs.hpp"
 #include "db/semantic_queries.hpp"
+#include "db/workspace_qualified_names.hpp"
 #include "env/project_scope.hpp"
 #include "env/project_toml.hpp"
 #include "env/workspace_scripts.hpp"
@@ -110,6 +111,11 @@ LintSetting lint_setting(const db::DbSnapshot& snapshot, const fs::path& path, c
   setting.rules = &lint.project;
   setting.library.host = linter::HostKind::Package;
   setting.library.workspace_packages = std::make_shared<const std::vector<std::string>>(context->workspaces);
+  // Whether a workspace file reads the dotted name, as the command line asks
+  // of the files it lints.
+  setting.library.workspace_reads_qualified = [&snapshot](std::string_view text) {
+    return semantic::reads_qualified(*db::workspace_qualified_names(snapshot), text);
+  };
   setting.library.declared_dependencies = package_declared_deps(snapshot, *context->package);
   std::optional<fs::path> root = db::library_package_root(snapshot, context->package->package);
   fs::path relative = root ? text::normalize_path(path).lexically_relative(text::normalize_path(*root)) : fs::path();

@@ -16,6 +16,7 @@
 #include "ide/workspace_methods.hpp"
 #include "semantic/import_origin.hpp"
 #include "semantic/package_occurrences.hpp"
+#include "semantic/module_alias.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "ide/name_texts.hpp"
@@ -258,7 +259,9 @@ std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offs
     // means nothing as a module path, the receiver is hovered like any use.
     reference = receiver_reference_at(source.model, *read, offset);
     if (!reference || !receiver_is_value(source.model, *reference)) {
-      if (std::optional<std::string> text = qualified_hover(source, read->path, read->start))
+      std::optional<std::vector<semantic::Name>> aliased =
+          semantic::expand_module_alias(source.model, read->path, read->scope);
+      if (std::optional<std::string> text = qualified_hover(source, aliased ? *aliased : read->path, read->start))
         return HoverText{std::move(*text), read->start, read->end};
       if (!reference) return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include "ide/workspace_methods.hpp"
 #include "semantic/docstring_lookup.hpp"
 #include "semantic/package_occurrences.hpp"
+#include "semantic/module_alias.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "semantic/visible_names.hpp"
@@ -87,19 +88,22 @@ std::optional<CalleeSignatures> dotted_callee(const CalleeScope& scope, const Sy
   syntax::TextRange range = callee.range();
   for (const semantic::QualifiedRead& read : scope.model.qualified_reads) {
     if (read.start != range.start || read.end != range.end) continue;
-    if (read.path.size() < 2) return std::nullopt;
-    std::string_view first = read.path.front().view();
+    std::optional<std::vector<semantic::Name>> aliased =
+        semantic::expand_module_alias(scope.model, read.path, read.scope);
+    const std::vector<semantic::Name>& segments = aliased ? *aliased : read.path;
+    if (segments.size() < 2) return std::nullopt;
+    std::string_view first = segments.front().view();
     const semantic::ModuleSummary* module = nullptr;
     if (scope.context && scope.context->package && scope.context->package->package == first)
       module = &scope.context->package->root;
     else
       module = scope.library.find_package(first);
     std::vector<std::string> path;
-    for (size_t i = 1; i + 1 < read.path.size(); ++i) path.emplace_back(read.path[i].view());
+    for (size_t i = 1; i + 1 < segments.size(); ++i) path.emplace_back(segments[i].view());
     if (module) module = semantic::find_module_summary(*module, path);
     if (!module) return std::nullopt;
-    if (is_workspace_package(scope, first)) return workspace_callee(scope, first, path, read.path.back().view());
-    return summary_callee(*module, read.path.back().view());
+    if (is_workspace_package(scope, first)) return workspace_callee(scope, first, path, segments.back().view());
+    return summary_callee(*module, segments.back().view());
   }
   return std::nullopt;
 }

@@ -275,6 +275,8 @@ void declare_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeI
   }
   const tree::GreenNode& green = call.green();
   if (is_enum_call(green)) return declare_enum(builder, call, scope);
+  if (std::optional<uint32_t> body = eval_body_index(green))
+    return declare_walked(builder, WalkedNode(call, *body), enclosing_global_scope(builder, scope));
   std::optional<uint32_t> bound = binding_assignment_index(green);
   for (uint32_t i = 0; i < green.child_count(); ++i) {
     if (green.child_is_token(i)) continue;

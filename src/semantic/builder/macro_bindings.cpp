@@ -107,6 +107,18 @@ std::vector<PublicName> compat_public_names(const SyntaxNode& call) {
   return names;
 }
 
+std::optional<uint32_t> eval_body_index(const tree::GreenNode& call) {
+  if (macro_own_name(call) != "eval") return std::nullopt;
+  std::optional<uint32_t> body;
+  for (uint32_t i = 0; i < call.child_count(); ++i) {
+    if (call.child_is_token(i) || call.child(i)->kind == syntax::raw_kind(SyntaxKind::MACRO_NAME)) continue;
+    if (body) return std::nullopt;
+    body = i;
+  }
+  if (body && call.child(*body)->kind == syntax::raw_kind(SyntaxKind::ARG_LIST)) return std::nullopt;
+  return body;
+}
+
 bool is_compat_call(const tree::GreenNode& call) { return macro_own_name(call) == "compat"; }
 
 void visit_compat_public(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {

@@ -22,6 +22,12 @@ bool is_compat_call(const tree::GreenNode& call);
 // any other `@compat` call records only its macro name.
 void visit_compat_public(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope);
 
+// The index of the one argument of `@eval expr` (also `Base.@eval expr`):
+// that code runs at the global scope of the call's module wherever the
+// call stands, and only what it splices (`$f`) is read where the call is.
+// None for any other call, `@eval M expr` among them.
+std::optional<uint32_t> eval_body_index(const tree::GreenNode& call);
+
 // The index of the call's child that is an assignment `name = value` which
 // binds `name` where the call stands: the last argument, unless the macro
 // reads `name = value` as a keyword (`@test f(x) atol = 0.1`,

@@ -54,6 +54,9 @@ struct SemanticBuilder {
   // How many `macro` bodies the visiting pass is inside: there the call's
   // `__source__` and `__module__` are bound without any text binding them.
   uint32_t macro_bodies = 0;
+  // Inside the code of an `@eval` that stands in a local scope, which is
+  // visited at the module's scope: the scope where its `$x` splices are read.
+  std::optional<ScopeId> splice_scope;
 };
 
 inline uint64_t range_key(TextRange range) { return uint64_t(range.start) << 32 | range.end; }

@@ -47,6 +47,7 @@ void finish_tables(SemanticModel& model) {
   model.quoted_names.shrink_to_fit();
   model.operator_uses.shrink_to_fit();
   model.docstrings.shrink_to_fit();
+  model.module_aliases.shrink_to_fit();
   model.scope_index = ScopeIndex(model.scopes);
   model.global_names = GlobalNameIndex(model.scopes, model.bindings);
 }

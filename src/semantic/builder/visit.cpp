@@ -126,12 +126,43 @@ void visit_export(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId
 
 // `const c = 3`, `global z = 1`, `local x, y`: the declaration pass made the
 // bindings; here each item is bound again and recorded.
+// The path a constant's value writes when it is a name or a dotted name of
+// names: `M`, `M.Sub`.
+std::optional<std::vector<Name>> written_module_path(SemanticBuilder& builder, const SyntaxNode& value) {
+  if (value.kind() == SyntaxKind::NAME) {
+    std::optional<SyntaxToken> identifier = name_token(value);
+    if (!identifier) return std::nullopt;
+    return std::vector<Name>{builder.names.name(identifier->text())};
+  }
+  if (!is_dot_access(value.green())) return std::nullopt;
+  std::optional<GreenDottedPath> path = green_dotted_path(value.green(), value.range().start, &builder.names);
+  if (!path) return std::nullopt;
+  return std::move(path->segments);
+}
+
+// `const A = M.Sub` at a global scope: `A` may alias a module.
+void record_module_alias(SemanticBuilder& builder, const SyntaxNode& assignment, ScopeId scope) {
+  if (!is_global_scope(builder.model.scopes[scope].kind)) return;
+  SyntaxNode target = assignment.first_child();
+  if (!target || target.kind() != SyntaxKind::NAME) return;
+  SyntaxNode value = target.next_sibling();
+  if (!value || value.next_sibling()) return;
+  std::optional<SyntaxToken> name = name_token(target);
+  std::optional<std::vector<Name>> path = written_module_path(builder, value);
+  if (!name || !path) return;
+  std::optional<BindingId> binding = lookup_in_scope(builder, scope, name->text());
+  if (!binding || builder.model.bindings[*binding].kind != BindingKind::Const) return;
+  builder.model.module_aliases.push_back({*binding, std::move(*path)});
+}
+
 void visit_declaration_statement(SemanticBuilder& builder, const SyntaxNode& statement, ScopeId scope) {
   for (const SyntaxNode& child : statement.children()) {
-    if (child.kind() == SyntaxKind::ASSIGNMENT_EXPR)
+    if (child.kind() == SyntaxKind::ASSIGNMENT_EXPR) {
       visit_assignment(builder, child, scope);
-    else
+      if (statement.kind() == SyntaxKind::CONST_STMT) record_module_alias(builder, child, scope);
+    } else {
       bind_assignment_target(builder, child, scope, ReferenceAccess::Write);
+    }
   }
 }
 
@@ -281,12 +312,18 @@ void record_read(SemanticBuilder& builder, std::string_view text, TextRange rang
 }
 
 void visit_interpolation(SemanticBuilder& builder, const SyntaxNode& interpolation, ScopeId scope) {
+  // A string's `$x` inside evaluated code is read when that code runs.
+  SyntaxKind holder = interpolation.parent().kind();
+  bool in_text = holder == SyntaxKind::STRING_LITERAL || holder == SyntaxKind::CMD_LITERAL;
+  std::optional<ScopeId> splice = std::exchange(builder.splice_scope, std::nullopt);
+  if (splice && !in_text) scope = *splice;
   for (const SyntaxElement& child : interpolation.children_with_tokens()) {
     if (child.is_node())
       visit_node(builder, child.as_node(), scope);
     else if (child.kind() == SyntaxKind::IDENT)
       record_read(builder, child.as_token(), scope);
   }
+  builder.splice_scope = splice;
 }
 
 void visit_quoted(SemanticBuilder& builder, const SyntaxNode& quote, ScopeId scope) {

@@ -165,6 +165,18 @@ void visit_bound_assignment(SemanticBuilder& builder, const WalkedNode& assignme
     builder.model.bindings[*binding].used = true;
 }
 
+// `for f in fs; @eval g(::typeof($f)) = h(); end`: `g` and `h` are the
+// module's, `$f` the loop's.
+void visit_eval_body(SemanticBuilder& builder, const WalkedNode& call, uint32_t body, ScopeId scope) {
+  const tree::GreenNode& green = call.green();
+  for (uint32_t i = 0; i < green.child_count(); ++i) {
+    if (!green.child_is_token(i) && i != body) visit_macro_name(builder, WalkedNode(call, i), scope);
+  }
+  std::optional<ScopeId> outer = std::exchange(builder.splice_scope, scope);
+  visit_node(builder, WalkedNode(call, body), enclosing_global_scope(builder, scope));
+  builder.splice_scope = outer;
+}
+
 }  // namespace
 
 void visit_macro_call(SemanticBuilder& builder, const SyntaxNode& call, ScopeId scope) {
@@ -176,6 +188,7 @@ void visit_macro_call(SemanticBuilder& builder, const WalkedNode& call, ScopeId 
   const tree::GreenNode& green = call.green();
   if (is_enum_call(green)) return visit_enum(builder, call, scope);
   if (is_compat_call(green) && !compat_public_names(call).empty()) return visit_compat_public(builder, call, scope);
+  if (std::optional<uint32_t> body = eval_body_index(green)) return visit_eval_body(builder, call, *body, scope);
   std::optional<uint32_t> bound = binding_assignment_index(green);
   bool broadcast = false;
   for (uint32_t i = 0; i < green.child_count(); ++i) {

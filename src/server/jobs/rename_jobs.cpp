@@ -12,12 +12,14 @@
 #include "db/workspace_references.hpp"
 #include "ide/references.hpp"
 #include "ide/rename.hpp"
+#include "ide/rename_clash.hpp"
 #include "ide/rename_files.hpp"
 #include "ide/rename_refusal.hpp"
 #include "ide/stored_text.hpp"
 #include "protocol/error_codes.hpp"
 #include "protocol/text_edit.hpp"
 #include "protocol/workspace_edit.hpp"
+#include "semantic/inner_constructors.hpp"
 #include "semantic/model.hpp"
 #include "server/jobs/read_jobs.hpp"
 #include "server/jobs/stored_document.hpp"
@@ -88,16 +90,31 @@ std::optional<std::string> file_rename_refusal(const semantic::SemanticModel& mo
   return evaluated_name_refusal(model, bound.name.view(), path, text);
 }
 
+// The clash of a rename within its file: the binding under the cursor
+// and the constructors renamed with it.
+std::optional<std::string> own_rename_clash(const semantic::SemanticModel& model, uint32_t offset,
+                                            std::string_view new_name, const std::filesystem::path& path,
+                                            std::string_view text) {
+  std::optional<semantic::BindingId> binding = binding_to_rename(model, offset);
+  if (!binding) return std::nullopt;
+  std::vector<semantic::BindingId> renamed = semantic::binding_with_constructors(model, *binding);
+  return file_rename_clash(model, renamed, new_name, path, text);
+}
+
 // The answer from the document's own text when the database holds no form
-// of it: the file's refusal, else what `answer_at` (document, offset) gives.
+// of it: the file's refusal (and for a rename to `new_name`, its clash),
+// else what `answer_at` (document, offset) gives.
 template <class Value, class AnswerAt>
 RenameAnswer<Value> standalone_answer(std::string_view text, const std::filesystem::path& path,
                                       protocol::LspPosition position, text::PositionEncoding encoding,
-                                      AnswerAt&& answer_at) {
+                                      AnswerAt&& answer_at, std::optional<std::string_view> new_name = std::nullopt) {
   StandaloneDocument document = parse_standalone(text, true);
   uint32_t offset = rename_job_offset(document.index, position, encoding);
   if (std::optional<std::string> refusal = file_rename_refusal(*document.model, offset, path, text))
     return refused<Value>(*refusal);
+  if (new_name)
+    if (std::optional<std::string> clash = own_rename_clash(*document.model, offset, *new_name, path, text))
+      return refused<Value>(*clash);
   return {answer_at(document, offset), std::nullopt};
 }
 
@@ -158,12 +175,16 @@ void run_job(jobs::Rename& job, const ReadContext& context) {
     if (std::optional<db::WorkspaceSymbolKey> symbol = symbol_at_offset(context.snapshot, job.path, *model, offset)) {
       if (std::optional<std::string> refusal = workspace_rename_refusal(context.snapshot, *symbol))
         return refused<protocol::WorkspaceEdit>(*refusal);
+      if (std::optional<std::string> clash = workspace_rename_clash(context.snapshot, *symbol, job.new_name))
+        return refused<protocol::WorkspaceEdit>(*clash);
       std::vector<WorkspaceLocation> locations =
           workspace_reference_locations(context.snapshot, *symbol, context.encoding);
       if (std::optional<protocol::WorkspaceEdit> edit = workspace_rename(locations, job.new_name))
         return {std::move(edit), std::nullopt};
     } else if (std::optional<std::string> refusal = file_rename_refusal(*model, offset, job.path, text)) {
       return refused<protocol::WorkspaceEdit>(*refusal);
+    } else if (std::optional<std::string> clash = own_rename_clash(*model, offset, job.new_name, job.path, text)) {
+      return refused<protocol::WorkspaceEdit>(*clash);
     }
     return {rename_edits(*model, job.uri, index, offset, job.new_name, context.encoding), std::nullopt};
   });
@@ -172,7 +193,7 @@ void run_job(jobs::Rename& job, const ReadContext& context) {
   };
   Answer answer = stored ? std::move(*stored)
                          : standalone_answer<protocol::WorkspaceEdit>(text, job.path, job.position,
-                                                                      context.encoding, edits_at);
+                                                                      context.encoding, edits_at, job.new_name);
   respond_rename(job.responder, answer, answer.value ? protocol::workspace_edit_json(*answer.value) : nlohmann::json());
 }
 

@@ -148,6 +148,16 @@ function juliaFiles(folder, out = []) {
   return out;
 }
 
+// The position (UTF-16) of the `nth` (from 0) `needle` in the text, `into`
+// characters in.
+function positionOf(text, needle, nth = 0, into = 1) {
+  let at = -1;
+  for (let i = 0; i <= nth; ++i) at = text.indexOf(needle, at + 1);
+  if (at < 0) throw new Error(`${needle} not found`);
+  const before = text.slice(0, at);
+  return { line: before.split('\n').length - 1, character: at - (before.lastIndexOf('\n') + 1) + into };
+}
+
 // The start offset (in UTF-16 units, JavaScript's string indices) of each line.
 function lineStarts(text) {
   const starts = [0];
@@ -232,6 +242,6 @@ function formatCli(text, env, cwd) {
 }
 
 module.exports = {
-  binary, corpus, rpc, protocol, skip, noCorpus, children, endAll, sandbox, uriOf, serve, askUntil, juliaFiles, lineStarts, indexAt, applyEdits,
+  binary, corpus, rpc, protocol, skip, noCorpus, children, endAll, sandbox, uriOf, serve, askUntil, juliaFiles, positionOf, lineStarts, indexAt, applyEdits,
   runQuelm, runQuelmAsync, formatCli, packageFindings, PROJECT_RULES,
 };

@@ -58,14 +58,7 @@ function writePackages(dir, packages) {
   }
 }
 
-// The position of the `nth` (from 0) `needle` in the file, `into` characters in.
-function positionOf(text, needle, nth = 0, into = 1) {
-  let at = -1;
-  for (let i = 0; i <= nth; ++i) at = text.indexOf(needle, at + 1);
-  assert.ok(at >= 0, `${needle} not found`);
-  const before = text.slice(0, at);
-  return { line: before.split('\n').length - 1, character: at - (before.lastIndexOf('\n') + 1) + into };
-}
+const positionOf = s.positionOf;
 
 const pathOf = (uri) => decodeURIComponent(uri.slice('file://'.length));
 // "pkg/file:line:character", 1-based lines, as a reader writes them.

@@ -12,7 +12,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
-const { skip, endAll, sandbox, uriOf, packageFindings, PROJECT_RULES } = require('./corpus_session.js');
+const { skip, endAll, sandbox, uriOf, packageFindings, PROJECT_RULES, positionOf } = require('./corpus_session.js');
 
 test.after(endAll);
 
@@ -39,14 +39,6 @@ const EXPECTED = [
   'src/parser.jl 18:7 invalid-type-declaration `half` is a function, not a type: `::half` is not a valid type declaration',
 ];
 
-// The position of the `nth` (from 0) `needle` in the text, `into` characters in.
-function positionOf(text, needle, nth = 0, into = 1) {
-  let at = -1;
-  for (let i = 0; i <= nth; ++i) at = text.indexOf(needle, at + 1);
-  assert.ok(at >= 0, `${needle} not found`);
-  const before = text.slice(0, at);
-  return { line: before.split('\n').length - 1, character: at - (before.lastIndexOf('\n') + 1) + into };
-}
 
 const spot = (range) => `${range.start.line}:${range.start.character}`;
 

@@ -24,6 +24,37 @@ struct ModelCase {
 // clang-format off
 const ModelCase MODEL_CASES[] = {
     {"", "scope 0 Root 0..0 parent - name -\n"},
+    // The code of an `@eval` in a loop runs at the file's scope: `g` is the
+    // file's and `h` reads the file's `h`; the splice `$f` reads the loop's
+    // `f`, the string's `$f` is read when the code runs.
+    {"for f in (:a,)\n  @eval g(::typeof($f)) = h(\"$f\")\nend\nh(x) = x",
+     "scope 0 Root 0..61 parent - name -\n"
+     "scope 1 ForLoop 4..52 parent 0 name -\n"
+     "scope 2 Function 23..48 parent 0 name -\n"
+     "scope 3 Function 53..61 parent 0 name -\n"
+     "binding 0 h Function scope 0 53..54 used\n"
+     "binding 1 f LoopVariable scope 1 4..5 used\n"
+     "binding 2 g Function scope 0 23..24 unused\n"
+     "binding 3 x Parameter scope 3 55..56 used\n"
+     "ref eval 18..22 scope 1 Read macro -> -\n"
+     "ref typeof 27..33 scope 2 Read -> -\n"
+     "ref f 35..36 scope 1 Read -> 1\n"
+     "ref h 41..42 scope 2 Read -> 0\n"
+     "ref f 45..46 scope 2 Read -> -\n"
+     "ref x 60..61 scope 3 Read -> 3\n"},
+    // A constant whose value is a name or a dotted name may alias a module.
+    {"const HT = WebPkg\nconst S = HT.Sub\nconst n = 1 + 2\nS.f",
+     "scope 0 Root 0..54 parent - name -\n"
+     "binding 0 HT Const scope 0 6..8 used\n"
+     "binding 1 S Const scope 0 24..25 used\n"
+     "binding 2 n Const scope 0 41..42 unused\n"
+     "ref WebPkg 11..17 scope 0 Read -> -\n"
+     "ref HT 28..30 scope 0 Read -> 0\n"
+     "ref S 51..52 scope 0 Read -> 1\n"
+     "qualified HT.Sub 28..34 scope 0\n"
+     "qualified S.f 51..54 scope 0\n"
+     "alias HT = WebPkg\n"
+     "alias S = HT.Sub\n"},
     // The assignment in the function makes a local: the file's `x` is not touched.
     {"x = 0\nfunction g()\n  x = 1\nend",
      "scope 0 Root 0..30 parent - name -\n"

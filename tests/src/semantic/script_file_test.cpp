@@ -62,7 +62,8 @@ TEST(ScriptFile, EventsDefinitionsAndCompleteness) {
       {"f(", "incomplete yes\n"},
       {"include(joinpath(dir, name))", "incomplete yes\n"},
       {"Core.eval(M, ex)", "incomplete yes\n"},
-      {"g() = @eval x = 1", "definition - g\nincomplete yes\n"},
+      // The code `@eval` runs in a function assigns the module's `x`.
+      {"g() = @eval x = 1", "definition - g\ndefinition - x\nincomplete yes\n"},
   };
   // clang-format on
   for (const ScriptCase& test : cases) {

@@ -9,10 +9,12 @@
 
 #include <fmt/format.h>
 
+#include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/module_uses.hpp"
 #include "linter/rule.hpp"
 #include "semantic/model.hpp"
+#include "semantic/module_path.hpp"
 
 namespace quelm::linter::rules {
 namespace {
@@ -34,13 +36,35 @@ bool from_whole_module_using(const semantic::SemanticModel& model, const semanti
   });
 }
 
+// `import Dep: f` in a package module `Pkg.Sub` that a file of the
+// workspace reads as `Pkg.Sub.f` (also through `const P = Pkg`): the
+// package surfaces the name for its users.
+bool read_through_package_module(const LintContext& context, const semantic::Binding& binding) {
+  const LibraryContext& library = context.library();
+  if (!library.workspace_reads_qualified || !library.package || !library.package->package) return false;
+  const semantic::SemanticModel& model = context.model();
+  if (!semantic::is_global_scope(model.scopes[binding.scope].kind)) return false;
+  const std::string& package = library.package->package->package;
+  std::vector<semantic::Name> base(library.package->module_path.begin(), library.package->module_path.end());
+  std::string text = package;
+  for (const semantic::Name& segment : semantic::package_module_path(model, base, binding.scope, package)) {
+    text += '.';
+    text += segment.view();
+  }
+  text += '.';
+  text += binding.name.view();
+  return library.workspace_reads_qualified(text);
+}
+
 class UnusedImport final : public Rule {
  public:
   std::string_view id() const override { return ID; }
   std::string_view description() const override {
     return "Flag an explicitly imported name that is never used: `import X`, `import X as Y`, and the colon-item "
            "forms `using X: a` / `import X: a`. The whole-module `using X` form is exempt, since it attaches "
-           "exports that resolve elsewhere. A qualified use (`X.f`) or a re-`export` counts as a use.";
+           "exports that resolve elsewhere. A qualified use (`X.f`) or a re-`export` counts as a use, and so does, "
+           "for an import in a package module, a read of it through that module (`Pkg.f`, `Pkg.Sub.f`, or "
+           "`HT.f` after `const HT = Pkg`) in any file of the workspace.";
   }
   std::span<const RuleExample> examples() const override { return EXAMPLES; }
 
@@ -56,6 +80,7 @@ class UnusedImport final : public Rule {
       if (const FileModuleUses* uses = context.module_uses();
           uses && uses->used_in_module(binding.scope, binding.name.view()))
         continue;
+      if (read_through_package_module(context, binding)) continue;
       out.push_back(Diagnostic::make(ID, binding.start, binding.end,
                                      fmt::format("`{}` is imported but never used", binding.name.view())));
     }
