@@ -188,12 +188,14 @@ const CROSS_FILE = [
     at: 'src/use.jl', doc: /Reads a blob\./, definition: ['src/blobs.jl 2:0'],
     references: ['src/blobs.jl 2:0', 'src/use.jl 0:19', 'test/runtests.jl 2:15'],
     alias: 'src/alias.jl', aliasName: 'BL', completionFile: 'src/use.jl',
+    aliasReferences: ['src/alias.jl 0:6', 'src/use.jl 0:16', 'test/runtests.jl 2:12'],
   },
   {
     label: 'in the scripts of a runner', files: RUNNER, root: 'WebPkg', name: 'decode_header_block', newName: 'decode_block',
     at: 'test/headers.jl', doc: /Decodes a block\./, definition: ['src/WebPkg.jl 2:0'],
     references: ['src/WebPkg.jl 2:0', 'test/headers.jl 0:9', 'test/streams.jl 0:11'],
     alias: 'test/runtests.jl', aliasName: 'HT', completionFile: 'test/streams.jl',
+    aliasReferences: ['test/headers.jl 0:6', 'test/runtests.jl 2:6', 'test/streams.jl 0:8'],
   },
 ];
 
@@ -235,8 +237,10 @@ for (const shape of CROSS_FILE) {
         const file = pathOf(name);
         if (file !== path.join(pkg, shape.alias)) await server.replace(name, fs.readFileSync(file, 'utf8'), 4);
       }
-      const alias = await server.ask('textDocument/rename', {
-        textDocument: { uri: uri(shape.alias) }, position: positionOf(aliasText, `${shape.aliasName} =`), newName: 'AL' });
+      const onAlias = { textDocument: { uri: uri(shape.alias) }, position: positionOf(aliasText, `${shape.aliasName} =`) };
+      const aliasReferences = await server.ask('textDocument/references', { ...onAlias, context: { includeDeclaration: true } });
+      assert.deepStrictEqual(aliasReferences.map((l) => where(pkg, l)).sort(), shape.aliasReferences);
+      const alias = await server.ask('textDocument/rename', { ...onAlias, newName: 'AL' });
       applyAndCheck(box, pkg, alias, shape.aliasName);
       assert.strictEqual(await server.stop(), 0);
     } finally {
