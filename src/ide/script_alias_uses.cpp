@@ -48,7 +48,8 @@ std::vector<WorkspaceLocation> script_alias_uses(const db::DbSnapshot& snapshot,
     semantic::HostPath module = host_module_path(host.module_path, model, alias.scope);
     for (const auto& [file, bases] : host.program->file_module_paths) {
       if (file == path) continue;
-      for (const semantic::HostPath& base : bases) add_free_reads(snapshot, file, base, module, alias.name.view(), encoding, uses);
+      for (const semantic::HostPath& base : bases)
+        add_free_reads(snapshot, file, base, module, alias.name.view(), encoding, uses);
     }
   }
   return uses;

@@ -203,7 +203,8 @@ void run_job(jobs::Rename& job, const ReadContext& context) {
     } else if (std::optional<std::string> clash = own_rename_clash(*model, offset, job.new_name, job.path, text)) {
       return refused<protocol::WorkspaceEdit>(*clash);
     }
-    std::optional<protocol::WorkspaceEdit> own = rename_edits(*model, job.uri, index, offset, job.new_name, context.encoding);
+    std::optional<protocol::WorkspaceEdit> own =
+        rename_edits(*model, job.uri, index, offset, job.new_name, context.encoding);
     return {with_script_alias_uses(context, job, *model, offset, std::move(own)), std::nullopt};
   });
   auto edits_at = [&](const StandaloneDocument& document, uint32_t own_offset) {
