@@ -217,7 +217,7 @@ bool read_type(Reader& in, TypeSummary& type) {
 
 bool read_global(Reader& in, GlobalSummary& global) {
   return in.text(global.name) && read_optional_text(in, global.value) && read_doc(in, global.doc) &&
-         read_location(in, global.location);
+         read_location(in, global.location) && read_texts(in, global.alias_path);
 }
 
 bool read_macro(Reader& in, MacroSummary& macro) {

@@ -165,6 +165,7 @@ void write_global(Writer& out, const GlobalSummary& global) {
   write_optional(out, global.value, [](Writer& w, const std::string& text) { w.text(text); });
   write_doc(out, global.doc);
   write_location(out, global.location);
+  write_texts(out, global.alias_path);
 }
 
 void write_macro(Writer& out, const MacroSummary& macro) {

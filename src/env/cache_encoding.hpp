@@ -18,7 +18,7 @@
 
 namespace quelm::env {
 
-inline constexpr uint32_t CACHE_FORMAT = 11;
+inline constexpr uint32_t CACHE_FORMAT = 12;
 
 // Submodules or type expressions nested deeper than this are neither
 // written nor read, so that decoding cannot exhaust the stack.

@@ -64,6 +64,7 @@ class ProgramWalk {
         module.imports.push_back(entry);
         module.imports.back().location.path = path.string();
       }
+      module.aliases.insert(module.aliases.end(), scope.aliases.begin(), scope.aliases.end());
     }
     in_progress_.insert(path);
     stack_.push_back({path, std::move(module_path), std::move(file), 0});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "semantic/model.hpp"
+#include "semantic/resolution.hpp"
 
 namespace quelm::semantic {
 
@@ -28,6 +29,16 @@ std::optional<std::vector<Name>> expand_module_alias(const SemanticModel& model,
 
 // The same for a path given as texts (a typed prefix `HT.`).
 std::optional<std::vector<std::string>> expand_module_alias(const SemanticModel& model,
+                                                            std::span<const std::string> path, ScopeId scope);
+
+// The same in the file's place: a first name the file leaves free may be an
+// alias that another file of its module defines, in the package module's
+// summary or in the host modules of the scripts that include the file
+// (when every host that defines it agrees). The path is read in that module,
+// which is the file's own.
+std::optional<std::vector<Name>> expand_module_alias(const ResolveContext& context, std::span<const Name> path,
+                                                     ScopeId scope);
+std::optional<std::vector<std::string>> expand_module_alias(const ResolveContext& context,
                                                             std::span<const std::string> path, ScopeId scope);
 
 }  // namespace quelm::semantic

@@ -178,14 +178,26 @@ struct TypeSummary {
 };
 
 // One name bound by `const`. The value is kept only when the statement binds
-// one name, cut after 120 characters with "…".
+// one name, cut after 120 characters with "…". A value that is a name or a
+// dotted name of names (`const HT = WebPkg`, `const S = P.Streams`) is also
+// kept as that path: the constant may stand for a module.
 struct GlobalSummary {
   std::string name;
   std::optional<std::string> value;
   std::optional<SummaryDocstring> doc;
   SourceLocation location;
+  std::vector<std::string> alias_path = {};
 
   friend bool operator==(const GlobalSummary&, const GlobalSummary&) = default;
+};
+
+// A constant of a script's module that may stand for a module, as
+// `GlobalSummary::alias_path` keeps it.
+struct AliasSummary {
+  std::string name;
+  std::vector<std::string> path;
+
+  friend bool operator==(const AliasSummary&, const AliasSummary&) = default;
 };
 
 struct MacroSummary {

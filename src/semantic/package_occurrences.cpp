@@ -175,12 +175,55 @@ std::optional<PackageModule> qualified_target(const ResolveContext& context, con
   return package_path_target(context, here, 0, leading);
 }
 
+// Where each segment of the read starts, when the read writes them with
+// nothing between the dots (`Store.BL.f`); none otherwise.
+std::optional<std::vector<uint32_t>> segment_starts(const QualifiedRead& read) {
+  std::vector<uint32_t> starts;
+  uint32_t at = read.start;
+  for (const Name& segment : read.path) {
+    starts.push_back(at);
+    at += static_cast<uint32_t>(segment.view().size()) + 1;
+  }
+  if (at - 1 != read.end) return std::nullopt;
+  return starts;
+}
+
+bool is_alias_constant(const ModuleSummary& module, std::string_view name) {
+  auto found = std::ranges::find(module.globals, name, &GlobalSummary::name);
+  return found != module.globals.end() && !found->alias_path.empty();
+}
+
+// The alias constants a read steps through after its first name
+// (`Store.BL.f` reads Store's `BL`): renaming the alias renames them too.
+void add_alias_segment_occurrences(const ResolveContext& context, const QualifiedRead& read,
+                                   std::vector<PackageOccurrence>& out) {
+  if (read.path.size() < 3) return;
+  std::optional<std::vector<uint32_t>> starts;
+  for (size_t i = 1; i + 1 < read.path.size(); ++i) {
+    std::span<const Name> written(read.path.data(), i);
+    std::optional<std::vector<Name>> aliased = expand_module_alias(context, written, read.scope);
+    std::span<const Name> leading = aliased ? std::span<const Name>(*aliased) : written;
+    std::optional<PackageModule> target = qualified_target(context, package_module_at(context, read.scope), leading);
+    std::string_view name = read.path[i].view();
+    if (!aliased && !is_own_package(context, leading.front().view()) &&
+        binds_other_than_module(context.model, read.scope, leading.front().view()))
+      return;
+    if (!target || !is_alias_constant(*target->module, name)) continue;
+    if (!starts && !(starts = segment_starts(read))) return;
+    std::optional<PackageSymbol> origin = workspace_origin(context, *target, name);
+    if (!origin) continue;
+    uint32_t start = (*starts)[i];
+    out.push_back({start, start + static_cast<uint32_t>(name.size()), std::move(*origin), false});
+  }
+}
+
 void add_qualified_occurrences(const ResolveContext& context, std::vector<PackageOccurrence>& out) {
   for (const QualifiedRead& read : context.model.qualified_reads) {
+    if (!read.is_macro) add_alias_segment_occurrences(context, read, out);
     if (read.is_macro || read.path.size() < 2) continue;
     std::string_view name = read.path.back().view();
     if (read.end < read.start || read.end - read.start < name.size()) continue;
-    std::optional<std::vector<Name>> aliased = expand_module_alias(context.model, read.path, read.scope);
+    std::optional<std::vector<Name>> aliased = expand_module_alias(context, read.path, read.scope);
     const std::vector<Name>& path = aliased ? *aliased : read.path;
     std::span<const Name> leading(path.data(), path.size() - 1);
     if (!aliased && !is_own_package(context, leading.front().view()) &&

@@ -34,6 +34,7 @@ struct HostModule {
   std::vector<UsingSummary> usings;          // in the order the program first runs them, each once
   std::set<std::string, std::less<>> names;  // its module-level names
   std::vector<ImportSummary> imports = {};   // the names it takes by name, in program order
+  std::vector<AliasSummary> aliases = {};    // its `const A = M.Sub`, in program order
 
   friend bool operator==(const HostModule&, const HostModule&) = default;
 };

@@ -97,6 +97,15 @@ void add_imports(const SemanticModel& model, ModuleMap& modules) {
   }
 }
 
+void add_aliases(const SemanticModel& model, ModuleMap& modules) {
+  for (const ModuleAlias& alias : model.module_aliases) {
+    const Binding& binding = model.bindings[alias.binding];
+    AliasSummary entry{std::string(binding.name.view()), {}};
+    for (const Name& segment : alias.target) entry.path.emplace_back(segment.view());
+    modules[scope_module_path(model, binding.scope)].aliases.push_back(std::move(entry));
+  }
+}
+
 }  // namespace
 
 ScriptFile assemble_file_model(const syntax::SyntaxNode& root, const SemanticModel& model,
@@ -114,6 +123,7 @@ ScriptFile assemble_file_model(const syntax::SyntaxNode& root, const SemanticMod
   for (KeyedEvent& keyed : events) script.events.push_back(std::move(keyed.event));
   add_definitions(model, script.modules);
   add_imports(model, script.modules);
+  add_aliases(model, script.modules);
   script.includes = std::move(facts.includes);
   script.incomplete = !parsed_cleanly || facts.flags.uses_eval || facts.flags.has_dynamic_include;
   return script;

@@ -60,6 +60,8 @@ struct ModuleScope {
   // The names the module takes from others by name, in source order; the
   // locations hold offsets of the file, no path.
   std::vector<ImportSummary> imports;
+  // The module's `const A = M.Sub`, in source order.
+  std::vector<AliasSummary> aliases = {};
 
   bool defines(std::string_view name) const;
 

@@ -124,7 +124,7 @@ std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint3
   if (const auto* qualified = std::get_if<QualifiedPrefix>(&prefix)) {
     // `HT.` after `const HT = WebPkg`: the members of WebPkg.
     std::optional<std::vector<std::string>> aliased = semantic::expand_module_alias(
-        inputs.model, qualified->path, semantic::innermost_scope(inputs.model, offset));
+        context, qualified->path, semantic::innermost_scope(inputs.model, offset));
     const std::vector<std::string>& written = aliased ? *aliased : qualified->path;
     std::optional<std::vector<std::string>> member = package_member_path(context, written, offset);
     items = module_member_completions(inputs.snapshot, inputs.module, member ? *member : written, qualified->is_macro);

@@ -209,7 +209,7 @@ std::vector<LspLocation> goto_definition(const DefinitionScope& scope, uint32_t 
     const semantic::Reference* receiver = receiver_reference_at(model, read, offset);
     if (receiver && receiver_is_value(model, *receiver)) break;
     std::vector<PackageTree> trees = workspace_package_trees(context.library, scope.file.module());
-    std::optional<std::vector<semantic::Name>> aliased = semantic::expand_module_alias(model, read.path, read.scope);
+    std::optional<std::vector<semantic::Name>> aliased = semantic::expand_module_alias(context, read.path, read.scope);
     std::vector<LspLocation> targets = qualified_definition_targets(aliased ? *aliased : read.path, scope.snapshot,
                                                                     package_of(scope), scope.encoding, trees);
     if (!targets.empty() || !receiver) return targets;

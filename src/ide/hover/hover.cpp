@@ -260,7 +260,7 @@ std::optional<HoverText> hover_markdown(const HoverSource& source, uint32_t offs
     reference = receiver_reference_at(source.model, *read, offset);
     if (!reference || !receiver_is_value(source.model, *reference)) {
       std::optional<std::vector<semantic::Name>> aliased =
-          semantic::expand_module_alias(source.model, read->path, read->scope);
+          semantic::expand_module_alias(resolve_context(source), read->path, read->scope);
       if (std::optional<std::string> text = qualified_hover(source, aliased ? *aliased : read->path, read->start))
         return HoverText{std::move(*text), read->start, read->end};
       if (!reference) return std::nullopt;

@@ -88,8 +88,8 @@ std::optional<CalleeSignatures> dotted_callee(const CalleeScope& scope, const Sy
   syntax::TextRange range = callee.range();
   for (const semantic::QualifiedRead& read : scope.model.qualified_reads) {
     if (read.start != range.start || read.end != range.end) continue;
-    std::optional<std::vector<semantic::Name>> aliased =
-        semantic::expand_module_alias(scope.model, read.path, read.scope);
+    semantic::ResolveContext context = db::file_resolve_context(scope.model, scope.library, scope.context);
+    std::optional<std::vector<semantic::Name>> aliased = semantic::expand_module_alias(context, read.path, read.scope);
     const std::vector<semantic::Name>& segments = aliased ? *aliased : read.path;
     if (segments.size() < 2) return std::nullopt;
     std::string_view first = segments.front().view();

@@ -37,9 +37,23 @@ bool brings_in_by_name(const LibraryLookup& library, const ModuleSummary& module
   });
 }
 
+// A chain of module aliases longer than this is a cycle.
+constexpr uint32_t MAX_ALIAS_STEPS = 8;
+
+// The path of a constant of the module that may stand for a module.
+const std::vector<std::string>* alias_path_of(const ModuleSummary& module, const ModuleNameFacts* facts,
+                                              std::string_view name) {
+  if (facts && (facts->of(name) & NAME_TYPE_OR_GLOBAL) == 0) return nullptr;
+  auto found = std::ranges::find(module.globals, name, &GlobalSummary::name);
+  if (found == module.globals.end() || found->alias_path.empty()) return nullptr;
+  return &found->alias_path;
+}
+
 // One segment of a path read in `at`: a sub-module, the module's own name,
-// or a package the module brings in under its name.
-bool step_into(const ResolveContext& context, PackageModuleRef& at, std::string_view segment) {
+// a package the module brings in under its name, or a constant of the
+// module that aliases one of these (`const HT = Sub`), read in the module.
+bool step_into(const ResolveContext& context, PackageModuleRef& at, std::string_view segment,
+               uint32_t alias_steps = 0) {
   const ModuleSummary& module = *at.module;
   const ModuleNameFacts* facts = context.library.module_facts(module);
   auto sub = module.submodules.end();
@@ -52,6 +66,15 @@ bool step_into(const ResolveContext& context, PackageModuleRef& at, std::string_
   }
   bool own_name = module.name == segment || (at.path.empty() && at.package == segment);
   if (own_name) return true;
+  if (const std::vector<std::string>* alias = alias_path_of(module, facts, segment)) {
+    if (alias_steps == MAX_ALIAS_STEPS) return false;
+    PackageModuleRef aliased = at;
+    for (const std::string& step : *alias) {
+      if (!step_into(context, aliased, step, alias_steps + 1)) return false;
+    }
+    at = std::move(aliased);
+    return true;
+  }
   if (!brings_in_by_name(context.library, module, segment)) return false;
   const ModuleSummary* root = package_root_named(context, segment);
   if (!root) return false;

@@ -39,6 +39,21 @@ const PathSegment* bound_segment(const ImportPathEntry& entry) {
   return &entry.segments.back();
 }
 
+// `M` or `M.Sub` written as the value: the path it names.
+std::vector<std::string> value_path(const SyntaxNode& value) {
+  std::vector<std::string> path;
+  if (value.kind() == SyntaxKind::NAME) {
+    if (std::optional<syntax::SyntaxToken> identifier = name_token(value))
+      path.emplace_back(identifier->text());
+    return path;
+  }
+  if (!is_dot_access(value)) return path;
+  std::optional<DottedNamePath> dotted = dotted_name_path(value);
+  if (!dotted) return path;
+  for (const Name& segment : dotted->segments) path.emplace_back(segment.view());
+  return path;
+}
+
 }  // namespace
 
 void summarize_constants(const SummaryContext& context, ModuleSummary& summary, const SyntaxNode& statement,
@@ -49,18 +64,23 @@ void summarize_constants(const SummaryContext& context, ModuleSummary& summary, 
   if (!bound) return;
   std::vector<AssignedName> names;
   std::optional<std::string> value;
+  std::vector<std::string> alias_path;
   if (bound.kind() == SyntaxKind::ASSIGNMENT_EXPR) {
     SyntaxNode target = bound.first_child();
     if (target) assigned_names(target, names);
     SyntaxNode right = target ? target.next_sibling() : SyntaxNode();
     if (names.size() == 1 && right) value = shortened_value(collapsed_text(right));
+    if (names.size() == 1 && right && !right.next_sibling() && target.kind() == SyntaxKind::NAME)
+      alias_path = value_path(right);
   } else {
     assigned_names(bound, names);
   }
   for (AssignedName& name : names) {
     summary.globals.push_back(
-        {std::move(name.name), std::move(value), std::move(doc), location_of(context, {name.start, name.end})});
+        {std::move(name.name), std::move(value), std::move(doc), location_of(context, {name.start, name.end}),
+         std::move(alias_path)});
     value.reset();
+    alias_path.clear();
     doc.reset();
   }
 }

@@ -8,6 +8,8 @@
 
 #include "db/semantic_queries.hpp"
 #include "ide/references.hpp"
+#include "ide/rename.hpp"
+#include "ide/script_alias_uses.hpp"
 #include "protocol/text_edit.hpp"
 #include "server/jobs/read_jobs.hpp"
 #include "server/jobs/stored_document.hpp"
@@ -52,6 +54,18 @@ std::optional<std::vector<protocol::LspLocation>> workspace_answer(const ReadCon
   return kept;
 }
 
+// The file's references, with the reads of a script's module alias in the
+// other files its programs include.
+std::optional<std::vector<protocol::LspLocation>> with_script_alias_reads(
+    const ReadContext& context, const jobs::References& job, const semantic::SemanticModel& model, uint32_t offset,
+    std::optional<std::vector<protocol::LspLocation>> own) {
+  std::optional<semantic::BindingId> binding = binding_to_rename(model, offset);
+  if (!own || !binding) return own;
+  for (WorkspaceLocation& found : script_alias_uses(context.snapshot, job.path, model, *binding, context.encoding))
+    own->push_back(std::move(found.location));
+  return own;
+}
+
 }  // namespace
 
 void run_job(jobs::References& job, const ReadContext& context) {
@@ -62,8 +76,9 @@ void run_job(jobs::References& job, const ReadContext& context) {
     if (std::optional<db::WorkspaceSymbolKey> key = symbol_at_offset(context.snapshot, job.path, *model, offset)) {
       if (auto locations = workspace_answer(context, *key, job.include_declaration)) return locations;
     }
-    return file_references(*model, job.uri, job.document->index(), offset, context.encoding,
-                           job.include_declaration);
+    return with_script_alias_reads(context, job, *model, offset,
+                                   file_references(*model, job.uri, job.document->index(), offset,
+                                                   context.encoding, job.include_declaration));
   });
   if (stored) {
     job.responder.respond(locations_json(*stored));

@@ -15,6 +15,7 @@
 #include "ide/rename_clash.hpp"
 #include "ide/rename_files.hpp"
 #include "ide/rename_refusal.hpp"
+#include "ide/script_alias_uses.hpp"
 #include "ide/stored_text.hpp"
 #include "protocol/error_codes.hpp"
 #include "protocol/text_edit.hpp"
@@ -63,6 +64,22 @@ std::optional<std::pair<uint32_t, uint32_t>> own_occurrence_at(const db::DbSnaps
     if (occurrence.start <= offset && offset <= occurrence.end) return std::pair(occurrence.start, occurrence.end);
   }
   return std::nullopt;
+}
+
+// The edit of a file-local rename, with the reads of a script's module
+// alias in the other files its programs include.
+std::optional<protocol::WorkspaceEdit> with_script_alias_uses(const ReadContext& context, const jobs::Rename& job,
+                                                              const semantic::SemanticModel& model, uint32_t offset,
+                                                              std::optional<protocol::WorkspaceEdit> own) {
+  std::optional<semantic::BindingId> binding = binding_to_rename(model, offset);
+  if (!own || !binding) return own;
+  std::vector<WorkspaceLocation> locations =
+      script_alias_uses(context.snapshot, job.path, model, *binding, context.encoding);
+  if (locations.empty()) return own;
+  for (const protocol::DocumentEdits& document : own->changes) {
+    for (const protocol::TextEdit& edit : document.edits) locations.push_back({{document.uri, edit.range}});
+  }
+  return workspace_rename(locations, job.new_name);
 }
 
 // What a rename request answers: a value (a range or an edit; none for a
@@ -186,7 +203,9 @@ void run_job(jobs::Rename& job, const ReadContext& context) {
     } else if (std::optional<std::string> clash = own_rename_clash(*model, offset, job.new_name, job.path, text)) {
       return refused<protocol::WorkspaceEdit>(*clash);
     }
-    return {rename_edits(*model, job.uri, index, offset, job.new_name, context.encoding), std::nullopt};
+    std::optional<protocol::WorkspaceEdit> own =
+        rename_edits(*model, job.uri, index, offset, job.new_name, context.encoding);
+    return {with_script_alias_uses(context, job, *model, offset, std::move(own)), std::nullopt};
   });
   auto edits_at = [&](const StandaloneDocument& document, uint32_t own_offset) {
     return rename_edits(*document.model, job.uri, document.index, own_offset, job.new_name, context.encoding);

@@ -157,3 +157,94 @@ test('rename refuses a name already bound where a use stands, and @eval methods 
     box.remove();
   }
 });
+
+// An alias written in one file of a package module and read in another, and
+// from the tests through the package (`Store.BL.read_blob`).
+const STORE = {
+  'Project.toml': 'name = "Store"\nuuid = "11111111-2222-3333-4444-555555555557"\n\n[deps]\n',
+  'quelm.toml': s.PROJECT_RULES,
+  'src/Store.jl': 'module Store\ninclude("blobs.jl")\ninclude("alias.jl")\ninclude("use.jl")\nend\n',
+  'src/blobs.jl': 'module Blobs\n"Reads a blob."\nread_blob(x) = x\nend\n',
+  'src/alias.jl': 'const BL = Blobs\n',
+  'src/use.jl': 'fetch_blob(x) = BL.read_blob(x)\n',
+  'test/runtests.jl': 'using Store\nusing Test\n@test Store.BL.read_blob(1) == 1\n',
+};
+
+// An alias of the runner read by the test it includes and by one a runner
+// loop brings in.
+const RUNNER = {
+  'Project.toml': 'name = "WebPkg"\nuuid = "11111111-2222-3333-4444-555555555558"\n\n[deps]\n',
+  'quelm.toml': s.PROJECT_RULES,
+  'src/WebPkg.jl': 'module WebPkg\n"Decodes a block."\ndecode_header_block(bytes) = bytes\nend\n',
+  'test/runtests.jl': 'using Test\nusing WebPkg\nconst HT = WebPkg\ninclude("headers.jl")\n' +
+    'for t in ("streams",)\n    include("$t.jl")\nend\n',
+  'test/headers.jl': '@test HT.decode_header_block([0x01]) == [0x01]\n',
+  'test/streams.jl': 'block = HT.decode_header_block(UInt8[])\n@test isempty(block)\n',
+};
+
+const CROSS_FILE = [
+  {
+    label: 'in a package', files: STORE, root: 'Store', name: 'read_blob', newName: 'load_blob',
+    at: 'src/use.jl', doc: /Reads a blob\./, definition: ['src/blobs.jl 2:0'],
+    references: ['src/blobs.jl 2:0', 'src/use.jl 0:19', 'test/runtests.jl 2:15'],
+    alias: 'src/alias.jl', aliasName: 'BL', completionFile: 'src/use.jl',
+    aliasReferences: ['src/alias.jl 0:6', 'src/use.jl 0:16', 'test/runtests.jl 2:12'],
+  },
+  {
+    label: 'in the scripts of a runner', files: RUNNER, root: 'WebPkg', name: 'decode_header_block', newName: 'decode_block',
+    at: 'test/headers.jl', doc: /Decodes a block\./, definition: ['src/WebPkg.jl 2:0'],
+    references: ['src/WebPkg.jl 2:0', 'test/headers.jl 0:9', 'test/streams.jl 0:11'],
+    alias: 'test/runtests.jl', aliasName: 'HT', completionFile: 'test/streams.jl',
+    aliasReferences: ['test/headers.jl 0:6', 'test/runtests.jl 2:6', 'test/streams.jl 0:8'],
+  },
+];
+
+for (const shape of CROSS_FILE) {
+  test(`a module alias read in another file ${shape.label}: hover, definition, completion, references, rename`, { skip: s.skip }, async () => {
+    const box = s.sandbox('quelm-lsp-alias-across-');
+    try {
+      const pkg = path.join(box.dir, shape.root);
+      const found = await s.packageFindings(box, pkg, shape.files);
+      assert.deepStrictEqual(found.published, found.cli);
+      const server = found.server;
+      const uri = (name) => s.uriOf(path.join(pkg, name));
+      const onUse = { textDocument: { uri: uri(shape.at) }, position: positionOf(shape.files[shape.at], shape.name) };
+
+      const hover = await server.ask('textDocument/hover', onUse);
+      assert.match(hover.contents.value, shape.doc);
+      const definition = await server.ask('textDocument/definition', onUse);
+      assert.deepStrictEqual([definition].flat().map((l) => where(pkg, l)), shape.definition);
+      const references = await server.ask('textDocument/references', { ...onUse, context: { includeDeclaration: true } });
+      assert.deepStrictEqual(references.map((l) => where(pkg, l)).sort(), shape.references);
+
+      const original = shape.files[shape.completionFile];
+      const prefix = `${shape.aliasName}.${shape.name.slice(0, 3)}`;
+      const typed = original + prefix;
+      await server.replace(uri(shape.completionFile), typed, 2);
+      const completion = await server.ask('textDocument/completion',
+        { textDocument: { uri: uri(shape.completionFile) }, position: positionOf(typed, prefix, 0, prefix.length) });
+      const labels = (completion.items || completion).map((item) => item.label);
+      assert.ok(labels.includes(shape.name), JSON.stringify(labels));
+      await server.replace(uri(shape.completionFile), original, 3);
+
+      // Renaming a name reached through the alias leaves no use; renaming the
+      // alias renames the alias, wherever its module reads it.
+      const rename = await server.ask('textDocument/rename', { ...onUse, newName: shape.newName });
+      applyAndCheck(box, pkg, rename, shape.name);
+      const aliasText = fs.readFileSync(path.join(pkg, shape.alias), 'utf8');
+      await server.replace(uri(shape.alias), aliasText, 4);
+      for (const name of Object.keys(rename.changes)) {
+        const file = pathOf(name);
+        if (file !== path.join(pkg, shape.alias)) await server.replace(name, fs.readFileSync(file, 'utf8'), 4);
+      }
+      const onAlias = { textDocument: { uri: uri(shape.alias) }, position: positionOf(aliasText, `${shape.aliasName} =`) };
+      const aliasReferences = await server.ask('textDocument/references', { ...onAlias, context: { includeDeclaration: true } });
+      assert.deepStrictEqual(aliasReferences.map((l) => where(pkg, l)).sort(), shape.aliasReferences);
+      const alias = await server.ask('textDocument/rename', { ...onAlias, newName: 'AL' });
+      applyAndCheck(box, pkg, alias, shape.aliasName);
+      assert.strictEqual(await server.stop(), 0);
+    } finally {
+      box.remove();
+    }
+  });
+}

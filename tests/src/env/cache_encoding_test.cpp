@@ -114,7 +114,7 @@ PackageSummary rich_summary() {
                 {"A", AbstractKind{}, {}, {}, {}, {}, {}},
                 {"P", PrimitiveKind{"32"}, {}, {}, {}, {}, {}},
                 {"Q", PrimitiveKind{}, {}, {}, {}, {}, {}}};
-  root.globals = {{"C", "1", doc, {"y", 3, 4}}, {"D", {}, {}, {}}};
+  root.globals = {{"C", "1", doc, {"y", 3, 4}}, {"D", {}, {}, {}}, {"H", "Web.Sub", {}, {}, {"Web", "Sub"}}};
   root.macros = {{"@m", {param}, doc, {"z", 5, 6}}};
   ModuleSummary inner;
   inner.name = "Inner";

@@ -60,6 +60,7 @@ std::vector<std::string> describe(const ScriptProgram& program) {
     for (const semantic::UsingSummary& use : module.usings) {
       line += " using " + std::string(use.relative_level, '.') + dotted(use.path);
     }
+    for (const semantic::AliasSummary& alias : module.aliases) line += " alias " + alias.name + "=" + dotted(alias.path);
     lines.push_back(line);
   }
   return lines;
@@ -88,6 +89,11 @@ TEST(ScriptProgram, WalksIncludesPerModulePath) {
         {"b.jl", "module C\nusing Z\nmacro m() end\nend\n"}},
        {"complete", "file b.jl in B", "file main.jl in -", "module -: B X Y using X using ..Y", "module B: C",
         "module B.C: @m Z using Z"}},
+      {"module aliases join the module of the file that writes them",
+       {{"main.jl", "const HT = WebPkg\ninclude(\"a.jl\")\nmodule B\ninclude(\"a.jl\")\nend\n"},
+        {"a.jl", "const S = HT.Streams\nconst n = 1\n"}},
+       {"complete", "file a.jl in -", "file a.jl in B", "file main.jl in -",
+        "module -: B HT S n alias HT=WebPkg alias S=HT.Streams", "module B: S n alias S=HT.Streams"}},
       {"an include cycle is followed once and marks the program",
        {{"a.jl", "include(\"b.jl\")\nx = 1\n"}, {"b.jl", "include(\"a.jl\")\ny = 2\n"}},
        {"incomplete", "file a.jl in -", "file b.jl in -", "module -: x y"}},

@@ -213,6 +213,24 @@ TEST(SummarizeFile, Constants) {
   EXPECT_EQ(value_of(wide), wide.substr(0, 121) + "\u2026");
 }
 
+TEST(SummarizeFile, ConstantsKeepTheModulePathTheyMayAlias) {
+  const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+      {"const HT = WebPkg", {"WebPkg"}},
+      {"const S = WebPkg.Streams.Inner", {"WebPkg", "Streams", "Inner"}},
+      {"const global G = M", {"M"}},
+      {"const N = 1", {}},
+      {"const F = f(x).y", {}},
+      {"const Q = M.$x", {}},
+      {"const T::Type = M", {}},
+      {"const a, b = M, N", {}},
+  };
+  for (const auto& [text, path] : cases) {
+    ModuleSummary summary = summarize_file(syntax::parse_source(text).root);
+    ASSERT_FALSE(summary.globals.empty()) << text;
+    EXPECT_EQ(summary.globals.front().alias_path, path) << text;
+  }
+}
+
 TEST(SummarizeFile, NamesImportsAndUsings) {
   const SummaryCase cases[] = {
       {"export @m, +\npublic g", "/names",
