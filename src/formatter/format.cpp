@@ -8,6 +8,7 @@
 #include "formatter/core/parse_memory.hpp"
 #include "formatter/core/printer.hpp"
 #include "formatter/rules/context.hpp"
+#include "formatter/rules/kept_statements.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/parse.hpp"
 
@@ -46,7 +47,7 @@ FormatResult settle(std::string_view text, std::string formatted, const FormatOp
   if (formatted == text) return formatted;
   for (int pass = 0; pass < SETTLING_PASSES; ++pass) {
     syntax::ParseResult parsed = syntax::parse_source(formatted);
-    FormatResult again = format_tree(parsed.root, options);
+    FormatResult again = format_tree(parsed.root, options, parsed.errors);
     if (!again || *again == formatted) return again;
     formatted = std::move(*again);
   }
@@ -55,8 +56,9 @@ FormatResult settle(std::string_view text, std::string formatted, const FormatOp
 
 // The memos of the layout are dropped before the printer starts, so that
 // they and the printer's tables are never held at once.
-Doc layout_root(DocArena& arena, const syntax::SyntaxNode& root) {
+Doc layout_root(DocArena& arena, const syntax::SyntaxNode& root, std::span<const syntax::ParseError> errors) {
   FormatContext context(arena, root);
+  if (!errors.empty()) context.keep_as_written(statements_holding_errors(root, errors));
   return format_root(context, root);
 }
 
@@ -65,14 +67,19 @@ Doc layout_root(DocArena& arena, const syntax::SyntaxNode& root) {
 FormatResult format_source(std::string_view text, const FormatOptions& options) {
   syntax::ParseResult parsed = syntax::parse_source(text);
   return_parse_memory(text);
-  FormatResult formatted = format_tree(parsed.root, options);
+  return format_parsed(text, parsed, options);
+}
+
+FormatResult format_parsed(std::string_view text, const syntax::ParseResult& parsed, const FormatOptions& options) {
+  FormatResult formatted = format_tree(parsed.root, options, parsed.errors);
   if (!formatted || parsed.errors.empty()) return formatted;
   return settle(text, std::move(*formatted), options);
 }
 
-FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options) {
+FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options,
+                         std::span<const syntax::ParseError> errors) {
   DocArena arena(root.text_len());
-  Doc doc = layout_root(arena, root);
+  Doc doc = layout_root(arena, root, errors);
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, 0);
   if (!printed) return FormatResult(std::unexpect, OutputTooLarge{});
   drop_blanks_after_last_token(*printed, root);

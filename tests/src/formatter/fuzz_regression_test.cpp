@@ -77,7 +77,7 @@ const Case BARE_TOKEN_CASES[] = {
     {"parameters one comma apart", "f(;#\na, b # x\n c)\n", {92, 4, LineEnding::Auto},
      "f(;#\na, b # x\n c)\n", true},
     {"call arguments side by side", "for d in(h(M.0)())end", {4294967295, 6, LineEnding::Crlf},
-     "for d in (h(M.0)()) end\r\n", true},
+     "for d in(h(M.0)())end\r\n", true},
     // The statements after the first ";" of a top-level line are statements
     // only while no line break comes before that ";": a file laid out as
     // written (`t CC` has no ";") broke `Cr!.&tgs` after its operator, and
