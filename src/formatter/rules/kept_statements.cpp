@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "formatter/rules/trivia.hpp"
 #include "syntax/kinds.hpp"
@@ -16,17 +17,6 @@ using syntax::SyntaxToken;
 using syntax::TextRange;
 
 bool is_sequence(SyntaxKind kind) { return kind == SyntaxKind::ROOT || kind == SyntaxKind::BLOCK; }
-
-// The innermost statement above `token` whose range holds [start, end].
-std::optional<SyntaxNode> statement_holding(const SyntaxToken& token, uint32_t start, uint32_t end) {
-  if (!token) return std::nullopt;
-  for (SyntaxNode node = token.parent(); node; node = node.parent()) {
-    SyntaxNode parent = node.parent();
-    if (!parent) return std::nullopt;
-    if (is_sequence(parent.kind()) && node.range().start <= start && end <= node.range().end) return node;
-  }
-  return std::nullopt;
-}
 
 // Whether the blanks that end the statement hold a line break.
 bool ends_on_a_fresh_line(const SyntaxNode& statement) {
@@ -60,32 +50,84 @@ void add_kept(SyntaxNode statement, std::vector<TextRange>& kept) {
   kept.push_back(statement.range());
 }
 
-// The top-level statements that [start, end) reaches.
-void add_top_level_statements(const SyntaxNode& root, uint32_t start, uint32_t end, std::vector<TextRange>& kept) {
-  for (const SyntaxNode& child : root.children()) {
-    TextRange range = child.range();
-    if (range.start >= end) break;
-    if (range.end > start) add_kept(child, kept);
-  }
+// An error's range, clamped to the text.
+struct ErrorSpan {
+  uint32_t start = 0;
+  uint32_t end = 0;
+};
+
+// The innermost statements around an error: around the token it starts in
+// (or at), and, for a position, around the token that ends there.
+struct Holders {
+  std::optional<SyntaxNode> inside;
+  std::optional<SyntaxNode> ending;
+};
+
+// The indices of the spans chosen by `keep`, by their starts.
+template <class Keep>
+std::vector<uint32_t> indices_by_start(std::span<const ErrorSpan> spans, Keep keep) {
+  std::vector<uint32_t> indices;
+  for (uint32_t i = 0; i < spans.size(); ++i)
+    if (keep(spans[i])) indices.push_back(i);
+  std::stable_sort(indices.begin(), indices.end(),
+                   [&](uint32_t a, uint32_t b) { return spans[a].start < spans[b].start; });
+  return indices;
 }
 
-void add_holders(const SyntaxNode& root, const syntax::ParseError& error, std::vector<TextRange>& kept) {
-  uint32_t text_end = root.range().end;
-  uint32_t start = std::min(error.start, text_end);
-  uint32_t end = std::clamp(error.end, start, text_end);
-  auto at = tree::token_at_offset(root, start);
-  // The token the error starts in (or at), and the one that ends where it starts.
-  SyntaxToken inside;
-  SyntaxToken before;
-  for (const SyntaxToken& token : {at.left, at.right}) {
-    if (!token) continue;
-    (token.range().end > start ? inside : before) = token;
+// One walk down the tree, into the nodes that reach an error only (a text
+// of 100,000 errors nested 1,000 deep is walked once, not once per error),
+// keeping the statements around the walk's place.
+std::vector<Holders> find_holders(const SyntaxNode& root, std::span<const ErrorSpan> spans) {
+  std::vector<uint32_t> starts = indices_by_start(spans, [](const ErrorSpan&) { return true; });
+  std::vector<uint32_t> positions = indices_by_start(spans, [](const ErrorSpan& span) { return span.start == span.end; });
+  std::vector<Holders> holders(spans.size());
+  std::vector<SyntaxNode> statements;
+  // Per node entered: its kind, and whether it stands on `statements`.
+  std::vector<std::pair<SyntaxKind, bool>> path;
+  auto innermost = [&](ErrorSpan span) -> std::optional<SyntaxNode> {
+    for (auto statement = statements.rbegin(); statement != statements.rend(); ++statement)
+      if (statement->range().start <= span.start && span.end <= statement->range().end) return *statement;
+    return std::nullopt;
+  };
+  size_t next_start = 0;
+  size_t next_position = 0;
+  auto walk = root.preorder_with_tokens();
+  while (walk.advance()) {
+    const auto& event = walk.current();
+    if (event.kind == tree::WalkKind::Leave) {
+      if (!event.item.is_node()) continue;
+      if (path.back().second) statements.pop_back();
+      path.pop_back();
+      continue;
+    }
+    TextRange range = event.item.range();
+    if (event.item.is_token()) {
+      for (; next_start < starts.size() && spans[starts[next_start]].start < range.end; ++next_start)
+        holders[starts[next_start]].inside = innermost(spans[starts[next_start]]);
+      for (; next_position < positions.size() && spans[positions[next_position]].start <= range.end; ++next_position)
+        if (spans[positions[next_position]].start == range.end)
+          holders[positions[next_position]].ending = innermost(spans[positions[next_position]]);
+      continue;
+    }
+    uint32_t pending = UINT32_MAX;
+    if (next_start < starts.size()) pending = spans[starts[next_start]].start;
+    if (next_position < positions.size()) pending = std::min(pending, spans[positions[next_position]].start);
+    if (pending == UINT32_MAX) break;
+    bool statement = !path.empty() && is_sequence(path.back().first);
+    path.emplace_back(event.item.kind(), statement);
+    if (statement) statements.push_back(event.item.as_node());
+    if (range.end < pending) walk.skip_subtree();
   }
-  std::optional<SyntaxNode> holder = statement_holding(inside, start, end);
+  return holders;
+}
+
+// Keeps the statement that holds an error, and another when the error is a
+// position between two statements side by side; false when none holds it.
+bool add_holders(const Holders& found, std::vector<TextRange>& kept) {
+  std::optional<SyntaxNode> holder = found.inside;
   // A position may also be the end of the statement it belongs to (`break`
-  // before its stray comma): the inner of the two holders counts, and both
-  // when they stand side by side.
-  std::optional<SyntaxNode> ending = start == end ? statement_holding(before, start, end) : std::nullopt;
+  // before its stray comma): the inner of the two holders counts.
+  const std::optional<SyntaxNode>& ending = found.ending;
   if (ending && holder) {
     if (holder->range().contains_range(ending->range()))
       holder = ending;
@@ -94,15 +136,43 @@ void add_holders(const SyntaxNode& root, const syntax::ParseError& error, std::v
   } else if (ending) {
     holder = ending;
   }
-  if (holder) return add_kept(*holder, kept);
-  if (start < end) add_top_level_statements(root, start, end, kept);
+  if (holder) add_kept(*holder, kept);
+  return holder.has_value();
+}
+
+// The top-level statements that the spans reach, the spans sorted by start.
+void add_top_level_statements(const SyntaxNode& root, std::span<const ErrorSpan> spans, std::vector<TextRange>& kept) {
+  size_t next = 0;
+  for (const SyntaxNode& child : root.children()) {
+    TextRange range = child.range();
+    while (next < spans.size() && spans[next].end <= range.start) ++next;
+    if (next == spans.size()) return;
+    for (size_t i = next; i < spans.size() && spans[i].start < range.end; ++i)
+      if (spans[i].end > range.start) {
+        add_kept(child, kept);
+        break;
+      }
+  }
 }
 
 }  // namespace
 
 std::vector<TextRange> statements_holding_errors(const SyntaxNode& root, std::span<const syntax::ParseError> errors) {
+  uint32_t text_end = root.range().end;
+  std::vector<ErrorSpan> spans;
+  spans.reserve(errors.size());
+  for (const syntax::ParseError& error : errors) {
+    uint32_t start = std::min(error.start, text_end);
+    spans.push_back({start, std::clamp(error.end, start, text_end)});
+  }
+  std::vector<Holders> holders = find_holders(root, spans);
   std::vector<TextRange> kept;
-  for (const syntax::ParseError& error : errors) add_holders(root, error, kept);
+  std::vector<ErrorSpan> unheld;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (!add_holders(holders[i], kept) && spans[i].start < spans[i].end) unheld.push_back(spans[i]);
+  }
+  std::sort(unheld.begin(), unheld.end(), [](ErrorSpan a, ErrorSpan b) { return a.start < b.start; });
+  add_top_level_statements(root, unheld, kept);
   std::sort(kept.begin(), kept.end(), starts_before);
   kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
   return kept;
