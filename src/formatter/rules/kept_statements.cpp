@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "formatter/rules/trivia.hpp"
@@ -155,6 +156,23 @@ void add_top_level_statements(const SyntaxNode& root, std::span<const ErrorSpan>
   }
 }
 
+// The text with each "\r\n" as "\n".
+std::string without_carriage_returns(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') plain += text[i];
+  return plain;
+}
+
+// The statement of the tree with this range.
+SyntaxNode statement_at(const SyntaxNode& root, TextRange range) {
+  syntax::SyntaxElement element = tree::covering_element(root, range);
+  SyntaxNode node = element.is_node() ? element.as_node() : element.parent();
+  while (node.parent() && !(node.range() == range && is_statement(node))) node = node.parent();
+  return node;
+}
+
 }  // namespace
 
 std::vector<TextRange> statements_holding_errors(const SyntaxNode& root, std::span<const syntax::ParseError> errors) {
@@ -176,6 +194,27 @@ std::vector<TextRange> statements_holding_errors(const SyntaxNode& root, std::sp
   std::sort(kept.begin(), kept.end(), starts_before);
   kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
   return kept;
+}
+
+bool holds_kept_statements(const SyntaxNode& root, std::span<const TextRange> kept, std::string_view text) {
+  std::string output = without_carriage_returns(text);
+  size_t from = 0;
+  uint32_t covered = 0;
+  for (TextRange range : kept) {
+    // One kept inside another shows in its text.
+    if (range.start < covered) continue;
+    covered = range.end;
+    SyntaxNode statement = statement_at(root, range);
+    std::string source;
+    for (const SyntaxToken& token : statement.tokens()) source += token.text();
+    SyntaxToken last = last_token_before_final_blanks(statement);
+    source.resize(last ? last.range().end - range.start : 0);
+    std::string plain = without_carriage_returns(source);
+    size_t found = output.find(plain, from);
+    if (found == std::string::npos) return false;
+    from = found + plain.size();
+  }
+  return true;
 }
 
 bool is_statement(const SyntaxNode& node) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "formatter/core/doc.hpp"
@@ -28,6 +29,13 @@ inline bool starts_before(syntax::TextRange a, syntax::TextRange b) {
 // statement around that block, so the closer stays where it was typed.
 std::vector<syntax::TextRange> statements_holding_errors(const syntax::SyntaxNode& root,
                                                          std::span<const syntax::ParseError> errors);
+
+// Whether `text`, formatted from the tree of `root`, holds the source of each
+// of the statements kept as written, `kept`, up to its final blanks, one
+// after another (line endings aside: the chosen one applies to the whole
+// text).
+bool holds_kept_statements(const syntax::SyntaxNode& root, std::span<const syntax::TextRange> kept,
+                           std::string_view text);
 
 // Whether `node` stands in a file or a block: a statement.
 bool is_statement(const syntax::SyntaxNode& node);

@@ -91,6 +91,17 @@ const Case BARE_TOKEN_CASES[] = {
     {"a text ending in bare string content", "\n@tssteet \"Recurrent\" beg\n  global BROKEN_TESTS o\")dn\n\ne\n",
      {10, 7, LineEnding::Native}, "@tssteet \"Recurrent\" beg\nglobal BROKEN_TESTS o\")dn\n\ne\n", true},
 };
+
+// Texts with syntax errors, whose statements that hold one keep their text.
+// Laid out, the statements before them changed how the next pass read them
+// (`(S)` broken over three lines made `s(;` and `(a)` parse cleanly), and
+// the settled text lost what the first pass kept: such a text stays as
+// written.
+const Case BROKEN_STATEMENT_CASES[] = {
+    {"a layout that mends a broken statement", "(S) s(;\n(a)", {0, 1, LineEnding::Auto}, "(S) s(;\n(a)", false},
+    {"a layout that moves an error", "(i;kw...)oading?\n  loadmodel!(dst)", {16, 4, LineEnding::Crlf},
+     "(i;kw...)oading?\n  loadmodel!(dst)", false},
+};
 // clang-format on
 
 void check(const Case& c) {
@@ -122,6 +133,13 @@ TEST(FormatFuzzRegression, FoundInputs) {
 
 TEST(FormatFuzzRegression, FoundInputsWithBareTokens) {
   for (const Case& c : BARE_TOKEN_CASES) check(c);
+}
+
+TEST(FormatFuzzRegression, FoundInputsWithSyntaxErrors) {
+  for (const Case& c : BROKEN_STATEMENT_CASES) {
+    EXPECT_FALSE(syntax::parse_source(c.text).errors.empty()) << c.name;
+    check(c);
+  }
 }
 
 // A text that ends inside a literal or block comment left open gets no final
