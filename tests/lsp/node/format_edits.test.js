@@ -157,8 +157,9 @@ test('a statement with a syntax error keeps its text in document and range forma
   const edits = await server.ask('textDocument/formatting', { textDocument: { uri }, options: FORMATTING_OPTIONS });
   const formatted = s.applyEdits(text, edits);
   assert.strictEqual(formatted, s.formatCli(text, env, dir));
+  // The vector left open runs into the function's `end`: the whole function stays as typed.
   assert.strictEqual(formatted, [
-    'function f(x)', '    q = [1, 2', '    if x', '        y', '    end', 'return x', 'end', 'g(a, b)', 'h(a,]b)', '',
+    'function  f(x)', '    q = [1, 2', '    if x', '        y', '    end', 'return x', 'end', 'g(a, b)', 'h(a,]b)', '',
   ].join('\n'));
   const rangeOf = (line) => ({ start: { line, character: 0 }, end: { line, character: 1 } });
   const ranged = async (line) => s.applyEdits(text, await server.ask('textDocument/rangeFormatting',

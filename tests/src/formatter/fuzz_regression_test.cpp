@@ -82,8 +82,10 @@ const Case BARE_TOKEN_CASES[] = {
     // only while no line break comes before that ";": a file laid out as
     // written (`t CC` has no ";") broke `Cr!.&tgs` after its operator, and
     // `t CC` became bare tokens; joining lines gained a statement.
+    // Now that `t CC` is an error, its line stays as written and the line
+    // after it, which holds none, is laid out.
     {"a line broken before its first semicolon", "Cr!.&tgs;t CC\n\n@t!gs;eT()\n", {0, 1, LineEnding::Auto},
-     "Cr!.&tgs;t CC\n\n@t!gs;eT()\n", true},
+     "Cr!.&tgs;t CC\n\n@t!gs\neT()\n", true},
     {"a line joined before its first semicolon", "f(a,\n b); t\n", {92, 4, LineEnding::Auto},
      "f(a,\n b); t\n", true},
     // An opening quote left bare at the end of the text took the final line break in, one more per pass.
