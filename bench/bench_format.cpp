@@ -11,6 +11,7 @@
 // Then deep and long inputs, in milliseconds: 1,000 nested `begin` blocks
 // (the parser's nesting limit), `a + a + ...` with 100,000 operands (one
 // flat node) and `a - a - ...` with 100,000 (a tree as deep as it is long),
+// 100,000 nested `begin` blocks (an error at each level past the limit),
 // thirty levels of hugged pairs and of hugged splats, and chains of 100,000
 // member accesses and of 100,000 member calls; then long lines: a 1 MB
 // vector of calls at the widest and at the usual width, and 10 MB of
@@ -146,6 +147,13 @@ void measure_deep_inputs() {
   for (int i = 1; i < 100'000; ++i) difference += " - a";
   difference += "\n";
   std::printf("difference-chain %.1f ms\n", format_milliseconds(difference));
+  // Past the parser's nesting limit every level is an error of its own:
+  // 99,000 errors 1,000 levels deep, each kept as written.
+  std::string broken;
+  for (int i = 0; i < 100'000; ++i) broken += "begin ";
+  broken += "x";
+  for (int i = 0; i < 100'000; ++i) broken += " end";
+  std::printf("deep-errors-100k %.1f ms\n", format_milliseconds(broken + "\n"));
 }
 
 // Hugged lists inside hugged lists: each level's layout holds the next one's

@@ -2,7 +2,9 @@
 // option values without a crash, a hang or a sanitizer report. When the text
 // parses cleanly, its formatted text must parse cleanly too and format to
 // itself, and the safe mode must hand back the same text; when it does not,
-// what `format_source` writes must format to itself. Under `auto`, the
+// every error must stand in a statement kept as written, what
+// `format_source` writes must hold the source text of those statements, in
+// order, line breaks and all, and it must format to itself. Under `auto`, the
 // CRLF copy of a text without carriage returns formats to the CRLF copy of
 // its formatted text.
 //
@@ -18,15 +20,18 @@
 //
 // Built by fuzz/CMakeLists.txt (clang, libFuzzer), run by scripts/fuzz-format.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "common/utf8.hpp"
 #include "formatter/format.hpp"
+#include "formatter/rules/kept_statements.hpp"
 #include "syntax/parse.hpp"
 
 using namespace quelm;
@@ -85,18 +90,77 @@ void check_crlf_copy(std::string_view text, const FormatOptions& options, const 
   Expected<std::string, OutputTooLarge> expected = apply_line_ending(formatted, "\r\n");
   if (!crlf || !expected) return;
   // The layout alone, as the text itself was formatted.
-  FormatResult copy = format_tree(syntax::parse_source(*crlf).root, options);
+  syntax::ParseResult parsed = syntax::parse_source(*crlf);
+  FormatResult copy = format_tree(parsed.root, options, parsed.errors);
   if (!copy) fail(options, "formatting the CRLF copy failed: " + format_error_message(copy.error()));
   if (*copy != *expected)
     fail(options, "the CRLF copy formats to another text than the CRLF copy of the formatted text");
 }
 
-// A text with syntax errors keeps the source of what does not parse, and
-// its formatted text may parse otherwise; but what `format_source` writes
-// for it formats to itself.
-void check_settles(std::string_view text, const FormatOptions& options) {
+std::string without_carriage_returns(std::string_view text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') plain += text[i];
+  return plain;
+}
+
+// The statement of the tree with this range.
+syntax::SyntaxNode statement_at(const syntax::SyntaxNode& root, syntax::TextRange range) {
+  syntax::SyntaxElement element = tree::covering_element(root, range);
+  syntax::SyntaxNode node = element.is_node() ? element.as_node() : element.parent();
+  while (node.parent() && !(node.range() == range && is_statement(node))) node = node.parent();
+  return node;
+}
+
+// Every error stands in a statement kept as written, or outside every
+// statement; the written text holds each kept statement's source up to its
+// final blanks, one after another (line endings aside: the chosen one
+// applies to the whole text).
+void check_kept_statements(std::string_view text, const syntax::ParseResult& parsed, const FormatOptions& options,
+                           const std::string& written) {
+  std::vector<syntax::TextRange> kept = statements_holding_errors(parsed.root, parsed.errors);
+  uint32_t text_end = parsed.root.range().end;
+  for (const syntax::ParseError& error : parsed.errors) {
+    uint32_t start = std::min(error.start, text_end);
+    uint32_t end = std::clamp(error.end, start, text_end);
+    auto holds = [&](syntax::TextRange range) { return range.start <= start && end <= range.end; };
+    if (std::any_of(kept.begin(), kept.end(), holds)) continue;
+    // A top-level token outside every statement is kept as written with
+    // the whole file's layout.
+    bool outside_statements = true;
+    for (const syntax::SyntaxNode& child : parsed.root.children())
+      if (child.range().start < std::max(end, start + 1) && start < child.range().end &&
+          (start != end || start > child.range().start))
+        outside_statements = false;
+    if (!outside_statements)
+      fail(options, "an error stands outside the statements kept as written: [" + std::to_string(start) + ".." +
+                        std::to_string(end) + "]: " + error.message);
+  }
+  std::string output = without_carriage_returns(written);
+  size_t from = 0;
+  uint32_t covered = 0;
+  for (syntax::TextRange range : kept) {
+    // One kept inside another shows in its text.
+    if (range.start < covered) continue;
+    covered = range.end;
+    syntax::SyntaxToken last = last_token_before_final_blanks(statement_at(parsed.root, range));
+    uint32_t source_end = last ? last.range().end : range.start;
+    std::string source = without_carriage_returns(text.substr(range.start, source_end - range.start));
+    size_t found = output.find(source, from);
+    if (found == std::string::npos)
+      fail(options, "the statement at " + std::to_string(range.start) + ".." + std::to_string(range.end) +
+                        " is not kept as written");
+    from = found + source.size();
+  }
+}
+
+// A text with syntax errors keeps the source of its statements that hold
+// one, and its formatted text may parse otherwise; but what `format_source`
+// writes for it formats to itself.
+void check_settles(std::string_view text, const syntax::ParseResult& parsed, const FormatOptions& options) {
   FormatResult written = format_source(text, options);
   if (!written) fail(options, "formatting failed: " + format_error_message(written.error()));
+  check_kept_statements(text, parsed, options, *written);
   FormatResult again = format_source(*written, options);
   if (!again) fail(options, "formatting the formatted text failed: " + format_error_message(again.error()));
   if (*again != *written) fail(options, "the text written for a text with syntax errors formats to another");
@@ -112,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (utf8::first_invalid(text)) return 0;
 
   syntax::ParseResult parsed = syntax::parse_source(text);
-  FormatResult formatted = format_tree(parsed.root, options);
+  FormatResult formatted = format_tree(parsed.root, options, parsed.errors);
   if (!formatted) {
     // A text of 4 GiB is refused by a value; nothing else may fail.
     if (std::holds_alternative<OutputTooLarge>(formatted.error())) return 0;
@@ -120,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check_crlf_copy(text, options, *formatted);
   if (!parsed.errors.empty()) {
-    check_settles(text, options);
+    check_settles(text, parsed, options);
     return 0;
   }
 

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "formatter/core/doc.hpp"
 #include "formatter/core/parse_memory.hpp"
 #include "formatter/core/printer.hpp"
 #include "formatter/rules/context.hpp"
+#include "formatter/rules/kept_statements.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/parse.hpp"
 
@@ -41,13 +43,19 @@ constexpr int SETTLING_PASSES = 3;
 // writes after a construct left open can land inside it), so its formatted
 // text is formatted again until it stays the same: formatting the output
 // once more then changes nothing. A text that does not settle within a few
-// passes is kept as written, which formats to itself the same way.
-FormatResult settle(std::string_view text, std::string formatted, const FormatOptions& options) {
+// passes is kept as written, which formats to itself the same way. So is
+// one whose later passes lose a statement the first kept as written: read
+// anew, what they find broken may be other statements (laid out, the
+// statement before may read on into it).
+FormatResult settle(std::string_view text, const syntax::SyntaxNode& root, std::span<const syntax::TextRange> kept,
+                    std::string formatted, const FormatOptions& options) {
   if (formatted == text) return formatted;
   for (int pass = 0; pass < SETTLING_PASSES; ++pass) {
     syntax::ParseResult parsed = syntax::parse_source(formatted);
-    FormatResult again = format_tree(parsed.root, options);
-    if (!again || *again == formatted) return again;
+    FormatResult again = format_tree(parsed.root, options, parsed.errors);
+    if (!again) return again;
+    if (*again == formatted)
+      return pass == 0 || holds_kept_statements(root, kept, *again) ? std::move(again) : std::string(text);
     formatted = std::move(*again);
   }
   return std::string(text);
@@ -55,24 +63,44 @@ FormatResult settle(std::string_view text, std::string formatted, const FormatOp
 
 // The memos of the layout are dropped before the printer starts, so that
 // they and the printer's tables are never held at once.
-Doc layout_root(DocArena& arena, const syntax::SyntaxNode& root) {
+Doc layout_root(DocArena& arena, const syntax::SyntaxNode& root, std::vector<syntax::TextRange> kept) {
   FormatContext context(arena, root);
+  context.keep_as_written(std::move(kept));
   return format_root(context, root);
 }
+
+FormatResult layout_tree(const syntax::SyntaxNode& root, const FormatOptions& options,
+                         std::vector<syntax::TextRange> kept);
 
 }  // namespace
 
 FormatResult format_source(std::string_view text, const FormatOptions& options) {
   syntax::ParseResult parsed = syntax::parse_source(text);
   return_parse_memory(text);
-  FormatResult formatted = format_tree(parsed.root, options);
-  if (!formatted || parsed.errors.empty()) return formatted;
-  return settle(text, std::move(*formatted), options);
+  return format_parsed(text, parsed, options);
 }
 
-FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options) {
+FormatResult format_parsed(std::string_view text, const syntax::ParseResult& parsed, const FormatOptions& options) {
+  if (parsed.errors.empty()) return layout_tree(parsed.root, options, {});
+  std::vector<syntax::TextRange> kept = statements_holding_errors(parsed.root, parsed.errors);
+  FormatResult formatted = layout_tree(parsed.root, options, kept);
+  if (!formatted) return formatted;
+  return settle(text, parsed.root, kept, std::move(*formatted), options);
+}
+
+FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& options,
+                         std::span<const syntax::ParseError> errors) {
+  std::vector<syntax::TextRange> kept;
+  if (!errors.empty()) kept = statements_holding_errors(root, errors);
+  return layout_tree(root, options, std::move(kept));
+}
+
+namespace {
+
+FormatResult layout_tree(const syntax::SyntaxNode& root, const FormatOptions& options,
+                         std::vector<syntax::TextRange> kept) {
   DocArena arena(root.text_len());
-  Doc doc = layout_root(arena, root);
+  Doc doc = layout_root(arena, root, std::move(kept));
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, 0);
   if (!printed) return FormatResult(std::unexpect, OutputTooLarge{});
   drop_blanks_after_last_token(*printed, root);
@@ -87,5 +115,7 @@ FormatResult format_tree(const syntax::SyntaxNode& root, const FormatOptions& op
   }
   return std::move(*ended);
 }
+
+}  // namespace
 
 }  // namespace quelm::format

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "common/result.hpp"
 #include "formatter/format_error.hpp"
 #include "formatter/options.hpp"
+#include "syntax/parse.hpp"
 #include "syntax/syntax_tree.hpp"
 
 namespace quelm::format {
@@ -41,8 +43,10 @@ using RangeFormatResult = Expected<std::optional<RangeFormat>, FormatError>;
 // are mis-indented get their block's indentation. Nothing to format when
 // start > end, when no statement line is reached, or when the sequence's
 // lines cannot be placed (see collect_items: whole-file formatting keeps
-// them as written too). Fails when the replacement would reach 4 GiB.
+// them as written too). The statements that hold one of the parse's
+// `errors` keep their source text, as in whole-file formatting. Fails when
+// the replacement would reach 4 GiB.
 RangeFormatResult format_tree_range(const syntax::SyntaxNode& root, uint32_t start, uint32_t end,
-                                    const FormatOptions& options);
+                                    const FormatOptions& options, std::span<const syntax::ParseError> errors = {});
 
 }  // namespace quelm::format

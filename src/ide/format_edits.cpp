@@ -255,10 +255,11 @@ syntax::TextRange lsp_range_to_offsets(const text::LineIndex& index, const proto
 }
 
 Expected<std::vector<protocol::TextEdit>, format::FormatError> format_tree_range_edits(
-    const text::LineIndex& index, const syntax::SyntaxNode& root, const protocol::LspRange& range,
+    const text::LineIndex& index, const syntax::ParseResult& parse, const protocol::LspRange& range,
     const format::FormatOptions& options, text::PositionEncoding encoding) {
   syntax::TextRange offsets = lsp_range_to_offsets(index, range, encoding);
-  format::RangeFormatResult formatted = format::format_tree_range(root, offsets.start, offsets.end, options);
+  format::RangeFormatResult formatted =
+      format::format_tree_range(parse.root, offsets.start, offsets.end, options, parse.errors);
   if (!formatted) return std::unexpected(std::move(formatted.error()));
   if (!*formatted) return std::vector<protocol::TextEdit>{};
   return range_format_edits(index, std::move(**formatted), encoding);
@@ -269,7 +270,7 @@ std::optional<std::vector<protocol::TextEdit>> format_range(const text::LineInde
                                                             const format::FormatOptions& options,
                                                             text::PositionEncoding encoding) {
   syntax::ParseResult parse = syntax::parse_source(index.text());
-  auto edits = format_tree_range_edits(index, parse.root, range, options, encoding);
+  auto edits = format_tree_range_edits(index, parse, range, options, encoding);
   if (!edits) return std::nullopt;
   return std::move(*edits);
 }

@@ -23,6 +23,7 @@
 #include "formatter/range.hpp"
 #include "protocol/edits.hpp"
 #include "protocol/lsp_position.hpp"
+#include "syntax/parse.hpp"
 #include "syntax/syntax_tree.hpp"
 #include "text/line_index.hpp"
 
@@ -61,11 +62,11 @@ std::vector<protocol::TextEdit> range_format_edits(const text::LineIndex& index,
 syntax::TextRange lsp_range_to_offsets(const text::LineIndex& index, const protocol::LspRange& range,
                                        text::PositionEncoding encoding);
 
-// The edits of a range formatting on a tree of the text of `index`: [] when
-// no statement is reached or it is formatted, the formatter's error when it
-// fails.
+// The edits of a range formatting on a parse of the text of `index`: []
+// when no statement is reached or it is formatted, the formatter's error
+// when it fails.
 Expected<std::vector<protocol::TextEdit>, format::FormatError> format_tree_range_edits(
-    const text::LineIndex& index, const syntax::SyntaxNode& root, const protocol::LspRange& range,
+    const text::LineIndex& index, const syntax::ParseResult& parse, const protocol::LspRange& range,
     const format::FormatOptions& options, text::PositionEncoding encoding);
 
 // The same on a fresh parse of the text; none when the formatter fails.

@@ -12,6 +12,7 @@
 #include "formatter/range/statement_sequence.hpp"
 #include "formatter/range/touched_lines.hpp"
 #include "formatter/rules/context.hpp"
+#include "formatter/rules/kept_statements.hpp"
 #include "formatter/rules/statements.hpp"
 #include "syntax/kinds.hpp"
 
@@ -57,7 +58,7 @@ Expected<std::string, OutputTooLarge> indented_first_line(std::string printed, u
 }  // namespace
 
 RangeFormatResult format_tree_range(const syntax::SyntaxNode& root, uint32_t start, uint32_t end,
-                                    const FormatOptions& options) {
+                                    const FormatOptions& options, std::span<const syntax::ParseError> errors) {
   if (start > end) return std::nullopt;
   // An editor's selection may end at the end of the text, or past it after an edit it has not sent yet.
   syntax::TextRange text = root.range();
@@ -66,6 +67,7 @@ RangeFormatResult format_tree_range(const syntax::SyntaxNode& root, uint32_t sta
 
   DocArena arena(sequence.text_len());
   FormatContext context(arena, sequence);
+  if (!errors.empty()) context.keep_as_written(statements_holding_errors(root, errors));
   std::optional<std::vector<StatementLine>> lines = collect_items(context, sequence);
   if (!lines) return std::nullopt;
   std::optional<LineSpan> span = select_lines(*lines, range);

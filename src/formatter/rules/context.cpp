@@ -1,6 +1,9 @@
 #include "formatter/rules/context.hpp"
 
+#include <algorithm>
+
 #include "common/large_vector.hpp"
+#include "formatter/rules/kept_statements.hpp"
 
 namespace quelm::format {
 
@@ -155,6 +158,10 @@ std::optional<std::optional<Doc>> FormatContext::find_hugged_layout(const syntax
 
 void FormatContext::remember_hugged_layout(const syntax::SyntaxNode& node, std::optional<Doc> doc) {
   hugged_.remember(node, doc.value_or(NO_LAYOUT));
+}
+
+bool FormatContext::is_kept(const syntax::SyntaxNode& node) const {
+  return std::binary_search(kept_.begin(), kept_.end(), node.range(), starts_before) && is_statement(node);
 }
 
 }  // namespace quelm::format

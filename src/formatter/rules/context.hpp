@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/returned_allocator.hpp"
@@ -95,9 +96,17 @@ class FormatContext {
   std::optional<std::optional<Doc>> find_hugged_layout(const syntax::SyntaxNode& node) const;
   void remember_hugged_layout(const syntax::SyntaxNode& node, std::optional<Doc> doc);
 
+  // The statements to lay out as written, by their ranges, sorted
+  // (statements_holding_errors).
+  void keep_as_written(std::vector<syntax::TextRange> statements) { kept_ = std::move(statements); }
+  bool keeps_as_written(const syntax::SyntaxNode& node) const { return !kept_.empty() && is_kept(node); }
+
  private:
+  bool is_kept(const syntax::SyntaxNode& node) const;
+
   OffsetDocTable layouts_;
   NodeDocTable hugged_;
+  std::vector<syntax::TextRange> kept_;
 };
 
 }  // namespace quelm::format

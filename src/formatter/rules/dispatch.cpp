@@ -5,6 +5,7 @@
 #include "formatter/rules/call_rules.hpp"
 #include "formatter/rules/construct_rules.hpp"
 #include "formatter/rules/iteration_rules.hpp"
+#include "formatter/rules/kept_statements.hpp"
 #include "formatter/rules/keyword_rules.hpp"
 #include "formatter/rules/list_rules.hpp"
 #include "formatter/rules/literal.hpp"
@@ -142,7 +143,9 @@ Doc format_node(FormatContext& context, const syntax::SyntaxNode& node) {
   if (const Doc* known = context.find_layout(node)) return *known;
   // Trees can be tens of thousands of levels deep (`a - a - ... - a`), and
   // every descent into a child passes through here.
-  Doc doc = with_stack_room([&] { return rule_for(node.kind())(context, node); });
+  // A statement that holds a syntax error keeps its source text.
+  Doc doc = context.keeps_as_written(node) ? source_text_doc(context, node)
+                                           : with_stack_room([&] { return rule_for(node.kind())(context, node); });
   // A layout of one text (a name, a literal) is built again sooner than
   // remembered: most nodes are asked for once, and a memo entry costs as
   // much as the text.

@@ -28,6 +28,7 @@ std::optional<Doc> hugged_collection(FormatContext& context, const SyntaxNode& n
   if (has_comment_child(node)) return std::nullopt;
   std::optional<ArgListParts> parts = collect_collection(context, node);
   if (!parts) return std::nullopt;
+  if (parts->parameters) return parameter_list_layout(context, *parts);
   if (!parts->single_huggable) return collection_layout(context, node, *parts);
   bool force = node.kind() == SyntaxKind::TUPLE_EXPR && parts->items.size() == 1;
   Doc broken =

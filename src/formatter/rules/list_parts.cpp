@@ -48,7 +48,7 @@ std::optional<ArgListParts> collect_list(FormatContext& context, const SyntaxNod
         if (parts.parameters || (!parts.items.empty() && !comma_pending)) return std::nullopt;
         if (parts.items.empty()) first_item = item;
         parts.items.push_back(format_node(context, item));
-      } else if (kind == SyntaxKind::PARAMETERS && !in_collection) {
+      } else if (kind == SyntaxKind::PARAMETERS && (!in_collection || node.kind() == SyntaxKind::TUPLE_EXPR)) {
         if (parts.parameters || comma_pending) return std::nullopt;
         parts.parameters = item;
       } else {

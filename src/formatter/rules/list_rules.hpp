@@ -66,8 +66,9 @@ struct ParameterParts {
 // a comma after the last is dropped. None for any other shape.
 std::optional<ParameterParts> collect_parameters(FormatContext& context, const syntax::SyntaxNode& node);
 
-// A tuple, vector or braces read item by item, as `collect_arg_list` does; no
-// parameters are taken, and a collection as the one item is not huggable.
+// A tuple, vector or braces read item by item, as `collect_arg_list` does;
+// only a tuple takes parameters (`(; a = 1)`), and a collection as the one
+// item is not huggable.
 std::optional<ArgListParts> collect_collection(FormatContext& context, const syntax::SyntaxNode& node);
 
 // The opener, the items one a line below it, each but the last followed by
@@ -79,6 +80,9 @@ Doc broken_list(DocArena& arena, std::string_view opener, std::span<const Doc> i
 // item ends in ";" (or ";" follows the opener when there is none).
 Doc broken_list_with_parameters(DocArena& arena, std::string_view opener, std::span<const Doc> items,
                                 std::span<const Doc> parameters, std::string_view closer, Doc trailing);
+// The broken list of a list with parameters, without Group; none when the
+// parameters have a shape of their own (a comment among them).
+std::optional<Doc> parameter_list_layout(FormatContext& context, const ArgListParts& parts);
 // A collection without hugging and without Group: its brackets alone when
 // empty, else its broken list (a one-item tuple always with its comma).
 Doc collection_layout(FormatContext& context, const syntax::SyntaxNode& node, const ArgListParts& parts);

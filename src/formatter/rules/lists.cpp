@@ -47,7 +47,12 @@ Doc parameter_trailing_comma(DocArena& arena, const SyntaxNode& parameters) {
   return forbids_trailing_comma(parameters) ? DocArena::EMPTY : arena.if_break(",", "");
 }
 
-// `f(a, b; c = 1)`.
+Doc broken_with_parameters(DocArena& arena, const ArgListParts& parts, const ParameterParts& parameters) {
+  return broken_list_with_parameters(arena, parts.opener, parts.items, parameters.parameters, parts.closer,
+                                     parameter_trailing_comma(arena, parts.parameters));
+}
+
+// `f(a, b; c = 1)`, `(; c = 1)`.
 Doc arg_list_with_parameters(FormatContext& context, const ArgListParts& parts) {
   DocArena& arena = context.arena;
   std::optional<ParameterParts> parameters = collect_parameters(context, parts.parameters);
@@ -62,9 +67,7 @@ Doc arg_list_with_parameters(FormatContext& context, const ArgListParts& parts) 
     list.insert(list.end(), {format_node(context, parts.parameters), arena.text(parts.closer)});
     return arena.concat(list);
   }
-  Doc broken =
-      arena.group(broken_list_with_parameters(arena, parts.opener, parts.items, parameters->parameters, parts.closer,
-                                              parameter_trailing_comma(arena, parts.parameters)));
+  Doc broken = arena.group(broken_with_parameters(arena, parts, *parameters));
   bool hug = parameters->last_parameter_huggable && parts.items.size() + parameters->parameters.size() == 1;
   if (!hug) return broken;
   DocList prefix = hug_prefix_with_parameters(arena, parts.opener, parts.items, parameters->parameters);
@@ -98,6 +101,12 @@ Doc broken_list_with_parameters(DocArena& arena, std::string_view opener, std::s
   inner.push_back(trailing);
   outer.insert(outer.end(), {arena.indent(arena.concat(inner)), DocArena::SOFT_LINE, arena.text(closer)});
   return arena.concat(outer);
+}
+
+std::optional<Doc> parameter_list_layout(FormatContext& context, const ArgListParts& parts) {
+  std::optional<ParameterParts> parameters = collect_parameters(context, parts.parameters);
+  if (!parameters) return std::nullopt;
+  return broken_with_parameters(context.arena, parts, *parameters);
 }
 
 Doc collection_layout(FormatContext& context, const SyntaxNode& node, const ArgListParts& parts) {
@@ -138,6 +147,7 @@ Doc format_collection(FormatContext& context, const SyntaxNode& node) {
   if (has_comment_child(node)) return format_commented_list(context, node);
   std::optional<ArgListParts> parts = collect_collection(context, node);
   if (!parts) return format_verbatim(context, node);
+  if (parts->parameters) return arg_list_with_parameters(context, *parts);
   DocArena& arena = context.arena;
   if (!parts->single_huggable) return arena.group(collection_layout(context, node, *parts));
   bool force = node.kind() == SyntaxKind::TUPLE_EXPR;

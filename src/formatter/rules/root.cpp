@@ -59,8 +59,10 @@ Doc format_root(FormatContext& context, const syntax::SyntaxNode& root) {
   push_line_layout(context, *lines, span->first, span->last, docs);
   if (!docs.empty() && docs.front() == DocArena::HARD_LINE) docs.erase(docs.begin());
   syntax::SyntaxElement last = root.last_child_or_token();
-  // A last statement left open after a line comment keeps the text's final line break itself.
-  bool has_final_line_break = last.is_node() && ends_after_line_comment(last.as_node());
+  // A last statement left open after a line comment keeps the text's final
+  // line break itself, unless kept as written: its final blanks are the lines'.
+  bool has_final_line_break = last.is_node() && !context.keeps_as_written(last.as_node()) &&
+                              ends_after_line_comment(last.as_node());
   if (!has_final_line_break && !final_line_break_changes_parse(root)) docs.push_back(DocArena::HARD_LINE);
   return context.arena.concat(docs);
 }

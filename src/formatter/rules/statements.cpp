@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formatter/rules/kept_statements.hpp"
 #include "formatter/rules/rules.hpp"
 #include "syntax/kinds.hpp"
 
@@ -152,6 +153,29 @@ Doc statement_doc(FormatContext& context, const syntax::SyntaxNode& statement) {
   return without_trailing_trivia(context.arena, statement, format_node(context, statement));
 }
 
+// A statement that holds a syntax error, as written up to the blanks that
+// end it; those are placed as the sequence's own, so its line breaks stay
+// and what follows gets the sequence's indentation. Laid out on lines of
+// their own, it and the next statement might read as one, so a ";" between
+// them stays.
+bool collect_kept_statement(FormatContext& context, const syntax::SyntaxNode& statement,
+                            std::vector<StatementLine>& lines, bool& on_line, bool in_toplevel_semicolon) {
+  syntax::SyntaxToken last = last_token_before_final_blanks(statement);
+  TextRange range = statement.range();
+  uint32_t end = last ? last.range().end : range.start;
+  StatementLine& line = lines.back();
+  line.docs.push_back(source_text_doc(context, statement, end));
+  widen(line.range, TextRange{range.start, end});
+  line.trailing_semicolon = false;
+  line.open_end = OpenEnd::Continued;
+  line.semicolon = false;
+  on_line = true;
+  for (syntax::SyntaxToken token = last ? last.next_token() : statement.first_token();
+       token && range.contains(token.range().start); token = token.next_token())
+    if (!collect_token(token, lines, on_line, in_toplevel_semicolon)) return false;
+  return true;
+}
+
 }  // namespace
 
 bool ends_after_line_comment(const syntax::SyntaxNode& node) {
@@ -197,13 +221,18 @@ bool collect_lines(FormatContext& context, const syntax::SyntaxNode& node, std::
       continue;
     }
     const syntax::SyntaxNode& statement = child.as_node();
-    if (statement.kind() == SyntaxKind::TOPLEVEL_SEMICOLON) {
+    bool kept = context.keeps_as_written(statement);
+    if (statement.kind() == SyntaxKind::TOPLEVEL_SEMICOLON && !kept) {
       if (!collect_lines(context, statement, lines, on_line, true)) return false;
       continue;
     }
     // Two statements on one line need a ";" between them: `x y` is refused.
     if (on_line) return false;
     keep_apart(context.arena, lines, statement);
+    if (kept) {
+      if (!collect_kept_statement(context, statement, lines, on_line, in_toplevel_semicolon)) return false;
+      continue;
+    }
     StatementLine& line = lines.back();
     line.docs.push_back(statement_doc(context, statement));
     widen(line.range, statement.range());

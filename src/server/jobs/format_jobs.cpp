@@ -39,8 +39,8 @@ void run_job(jobs::Formatting& job, const ReadContext& context) {
   std::shared_ptr<const db::ParsedDocument> stored = stored_parse(context, job);
   nlohmann::json answer;
   run_on_formatting_thread([&] {
-    format::FormatResult formatted =
-        stored ? format::format_tree(stored->root(), job.options) : format::format_source(index.text(), job.options);
+    format::FormatResult formatted = stored ? format::format_parsed(index.text(), stored->parse->parse, job.options)
+                                            : format::format_source(index.text(), job.options);
     if (formatted) answer = protocol::text_edits_json(format_document_edits(index, std::move(*formatted), context.encoding));
   });
   job.responder.respond(std::move(answer));
@@ -57,7 +57,7 @@ void run_job(jobs::RangeFormatting& job, const ReadContext& context) {
       if (edits) answer = protocol::text_edits_json(*edits);
       return;
     }
-    auto edits = format_tree_range_edits(index, stored->root(), job.range, job.options, context.encoding);
+    auto edits = format_tree_range_edits(index, stored->parse->parse, job.range, job.options, context.encoding);
     if (edits) answer = protocol::text_edits_json(*edits);
   });
   job.responder.respond(std::move(answer));

@@ -141,3 +141,58 @@ test('a formatting request right after a change formats the changed text', { ski
   assert.strictEqual(await server.stop(), 0);
   remove();
 });
+
+// What the user is typing: the statement that holds a syntax error keeps
+// its text, in whole-document and range formatting alike, and the rest is
+// formatted as the command line formats it.
+test('a statement with a syntax error keeps its text in document and range formatting', async () => {
+  const { dir, env, remove } = s.sandbox('quelm-format-errors-');
+  const server = await s.serve(env, dir);
+  const text = [
+    'function  f(x)', '    q = [1, 2', '    if x', '        y', '    end', '    return x', 'end',
+    'g( a,b )', 'h(a,]b)', '',
+  ].join('\n');
+  const uri = s.uriOf(path.join(dir, 'typing.jl'));
+  await server.open(uri, text);
+  const edits = await server.ask('textDocument/formatting', { textDocument: { uri }, options: FORMATTING_OPTIONS });
+  const formatted = s.applyEdits(text, edits);
+  assert.strictEqual(formatted, s.formatCli(text, env, dir));
+  // The vector left open runs into the function's `end`: the whole function stays as typed.
+  assert.strictEqual(formatted, [
+    'function  f(x)', '    q = [1, 2', '    if x', '        y', '    end', 'return x', 'end', 'g(a, b)', 'h(a,]b)', '',
+  ].join('\n'));
+  const rangeOf = (line) => ({ start: { line, character: 0 }, end: { line, character: 1 } });
+  const ranged = async (line) => s.applyEdits(text, await server.ask('textDocument/rangeFormatting',
+    { textDocument: { uri }, range: rangeOf(line), options: FORMATTING_OPTIONS }));
+  assert.strictEqual(await ranged(8), text);
+  assert.strictEqual(await ranged(7), text.replace('g( a,b )', 'g(a, b)'));
+  await server.close(uri);
+  assert.strictEqual(await server.stop(), 0);
+  remove();
+});
+
+test('a bracket typed open in an open corpus file formats as the command line formats it', { skip: s.noCorpus }, async () => {
+  const { dir, env, remove } = s.sandbox('quelm-format-typed-errors-');
+  const server = await s.serve(env, dir);
+  let checked = 0;
+  for (const [i, file] of s.juliaFiles(s.corpus).entries()) {
+    if (i % 10 !== 0) continue;
+    const text = fs.readFileSync(file, 'utf8');
+    const lines = text.split('\n');
+    const at = lines.findIndex((line, k) => k > lines.length / 2 && /^\s+\w+ = \w/.test(line));
+    if (at < 0) continue;
+    const uri = s.uriOf(path.join(dir, `t${i}.jl`));
+    await server.open(uri, text);
+    // The parse the server formats is the incremental one of the change.
+    lines[at] = lines[at].replace(' = ', ' = (');
+    const changed = lines.join('\n');
+    server.replace(uri, changed, 2);
+    const edits = await server.ask('textDocument/formatting', { textDocument: { uri }, options: FORMATTING_OPTIONS });
+    assert.strictEqual(s.applyEdits(changed, edits), s.formatCli(changed, env, dir), file);
+    await server.close(uri);
+    ++checked;
+  }
+  assert.ok(checked > 10, `${checked} files`);
+  assert.strictEqual(await server.stop(), 0);
+  remove();
+});

@@ -77,19 +77,32 @@ const Case BARE_TOKEN_CASES[] = {
     {"parameters one comma apart", "f(;#\na, b # x\n c)\n", {92, 4, LineEnding::Auto},
      "f(;#\na, b # x\n c)\n", true},
     {"call arguments side by side", "for d in(h(M.0)())end", {4294967295, 6, LineEnding::Crlf},
-     "for d in (h(M.0)()) end\r\n", true},
+     "for d in(h(M.0)())end\r\n", true},
     // The statements after the first ";" of a top-level line are statements
     // only while no line break comes before that ";": a file laid out as
     // written (`t CC` has no ";") broke `Cr!.&tgs` after its operator, and
     // `t CC` became bare tokens; joining lines gained a statement.
+    // Now that `t CC` is an error, its line stays as written and the line
+    // after it, which holds none, is laid out.
     {"a line broken before its first semicolon", "Cr!.&tgs;t CC\n\n@t!gs;eT()\n", {0, 1, LineEnding::Auto},
-     "Cr!.&tgs;t CC\n\n@t!gs;eT()\n", true},
+     "Cr!.&tgs;t CC\n\n@t!gs\neT()\n", true},
     {"a line joined before its first semicolon", "f(a,\n b); t\n", {92, 4, LineEnding::Auto},
      "f(a,\n b); t\n", true},
     // An opening quote left bare at the end of the text took the final line break in, one more per pass.
     {"a text ending in a bare opening quote", "global```````", {1, 3, LineEnding::Native}, "global```````", true},
     {"a text ending in bare string content", "\n@tssteet \"Recurrent\" beg\n  global BROKEN_TESTS o\")dn\n\ne\n",
      {10, 7, LineEnding::Native}, "@tssteet \"Recurrent\" beg\nglobal BROKEN_TESTS o\")dn\n\ne\n", true},
+};
+
+// Texts with syntax errors, whose statements that hold one keep their text.
+// Laid out, the statements before them changed how the next pass read them
+// (`(S)` broken over three lines made `s(;` and `(a)` parse cleanly), and
+// the settled text lost what the first pass kept: such a text stays as
+// written.
+const Case BROKEN_STATEMENT_CASES[] = {
+    {"a layout that mends a broken statement", "(S) s(;\n(a)", {0, 1, LineEnding::Auto}, "(S) s(;\n(a)", false},
+    {"a layout that moves an error", "(i;kw...)oading?\n  loadmodel!(dst)", {16, 4, LineEnding::Crlf},
+     "(i;kw...)oading?\n  loadmodel!(dst)", false},
 };
 // clang-format on
 
@@ -122,6 +135,13 @@ TEST(FormatFuzzRegression, FoundInputs) {
 
 TEST(FormatFuzzRegression, FoundInputsWithBareTokens) {
   for (const Case& c : BARE_TOKEN_CASES) check(c);
+}
+
+TEST(FormatFuzzRegression, FoundInputsWithSyntaxErrors) {
+  for (const Case& c : BROKEN_STATEMENT_CASES) {
+    EXPECT_FALSE(syntax::parse_source(c.text).errors.empty()) << c.name;
+    check(c);
+  }
 }
 
 // A text that ends inside a literal or block comment left open gets no final

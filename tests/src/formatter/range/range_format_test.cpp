@@ -100,6 +100,10 @@ const Case CASES[] = {
     {"the chosen line ending", "begin\n«x=1\ny=2»\nend\n", "begin\n⟦    x = 1\r\n    y = 2⟧\nend\n", 0, 0,
      {92, 4, LineEnding::Crlf}},
     {"a line that cannot be placed", "a = 1\n«b»\nc d\n", "none"},
+    // As whole-file formatting does, and with its indentation.
+    {"a statement with a syntax error keeps its text", "a=1\n«g(a,]b)»\nc=3\n", "a=1\n⟦g(a,]b)⟧\nc=3\n"},
+    {"the statements around one with an error", "«a=1\ng(a,]b)\nc=3»\n", "⟦a = 1\ng(a,]b)\nc = 3⟧\n"},
+    {"one with an error in a block", "begin\n«x=1\n  h(a,\n]b)»\nend\n", "begin\n⟦    x = 1\n    h(a,\n]b)⟧\nend\n"},
     {"empty text", "", "none"},
     // Editors pass the end of the text as the end of a selection that reaches it.
     {"to the end of the text", "a=1\nb=2", "a=1\n⟦b = 2⟧", 4, 7},
@@ -124,7 +128,8 @@ TEST(FormatTreeRange, LaysOutTheStatementLinesTheRangeReaches) {
       source.end = c.end;
     }
     syntax::ParseResult parsed = syntax::parse_source(source.text);
-    EXPECT_EQ(describe(source.text, format_tree_range(parsed.root, source.start, source.end, c.options)), c.expected);
+    EXPECT_EQ(describe(source.text, format_tree_range(parsed.root, source.start, source.end, c.options, parsed.errors)),
+              c.expected);
   }
 }
 

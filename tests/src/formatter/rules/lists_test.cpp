@@ -77,6 +77,41 @@ TEST(ListRules, KeepsTheCommaOfAnOperatorCalledWithOneArgument) {
   }
 }
 
+struct WidthCase {
+  const char* source;
+  uint32_t width;
+  const char* expected;
+};
+
+// A named tuple breaks as the other lists do: ";" on the opener's line, one
+// item a line below it, the closer under the opener's line; a lone item hugs.
+const WidthCase NAMED_TUPLES[] = {
+    {"tests = (;\n    a = (;\n        x = 1,\n    )\n)\n", 92, "tests = (; a = (; x = 1))\n"},
+    {"tests = (;\n    a = (;\n        x = 1,\n    )\n)\n", 40, "tests = (; a = (; x = 1))\n"},
+    {"tests = (; alpha = (; x = first_value, y = second_value), b = 2)\n", 40,
+     "tests = (;\n    alpha = (;\n        x = first_value,\n        y = second_value,\n    ),\n    b = 2,\n)\n"},
+    {"tests = (; alpha = (; x = first_value, y = second_value))\n", 40,
+     "tests = (; alpha = (;\n    x = first_value,\n    y = second_value,\n))\n"},
+    {"r = (; alpha = some_function(1, 2, 3), beta = other_function(4, 5, 6), gamma = third_function(7, 8, 9))\n",
+     92, "r = (;\n    alpha = some_function(1, 2, 3),\n    beta = other_function(4, 5, 6),\n"
+         "    gamma = third_function(7, 8, 9),\n)\n"},
+    {"r = (; alpha = some_function(1, 2, 3), beta = other_function(4, 5, 6), gamma = third_function(7, 8, 9))\n",
+     40, "r = (;\n    alpha = some_function(1, 2, 3),\n    beta = other_function(4, 5, 6),\n"
+         "    gamma = third_function(7, 8, 9),\n)\n"},
+    {"kwargs = (; kwargs..., u0 = state_values(prob), p = parameter_values(prob))\n", 92,
+     "kwargs = (; kwargs..., u0 = state_values(prob), p = parameter_values(prob))\n"},
+    {"kwargs = (; kwargs..., u0 = state_values(prob), p = parameter_values(prob))\n", 40,
+     "kwargs = (;\n    kwargs...,\n    u0 = state_values(prob),\n    p = parameter_values(prob),\n)\n"},
+};
+
+TEST(ListRules, NamedTuplesBreakAsListsDo) {
+  for (const WidthCase& c : NAMED_TUPLES) {
+    FormatResult formatted = format_source(c.source, FormatOptions{c.width, 4, LineEnding::Lf});
+    ASSERT_TRUE(formatted) << c.source;
+    EXPECT_EQ(*formatted, c.expected) << "width " << c.width << ": " << c.source;
+  }
+}
+
 std::string nested(std::string_view opener, std::string_view closer, int depth) {
   std::string text;
   for (int i = 0; i < depth; ++i) text += opener;
