@@ -30,8 +30,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,9 +153,10 @@ class LargeEnvironment {
     std::string name = fmt::format("Package{:04}", i);
     std::string uuid = fmt::format("{:08x}-1111-4222-8333-{:012x}", i + 1, i * 7919);
     std::string hash = fmt::format("{:040x}", uint64_t(i) * 2654435761u + 1);
-    manifest += fmt::format("[[deps.{}]]\ndeps = [\"Package0000\", \"Package0001\"]\ngit-tree-sha1 = \"{}\"\n"
-                            "uuid = \"{}\"\nversion = \"1.{}.0\"\n\n",
-                            name, hash, uuid, i);
+    manifest += fmt::format(
+        "[[deps.{}]]\ndeps = [\"Package0000\", \"Package0001\"]\ngit-tree-sha1 = \"{}\"\n"
+        "uuid = \"{}\"\nversion = \"1.{}.0\"\n\n",
+        name, hash, uuid, i);
     std::string slug = quelm::env::package_slug(*quelm::env::parse_uuid(uuid), *quelm::env::parse_tree_hash(hash));
     fs::create_directories(root_ / (i % 2 == 0 ? "depot1" : "depot2") / "packages" / name / slug);
     if (i >= PROJECT_DEPS) return;
@@ -200,11 +201,8 @@ struct Measurement {
 };
 
 constexpr Measurement MEASUREMENTS[] = {
-    {"project-toml", project_toml},
-    {"builtin-snapshot", builtin_snapshot},
-    {"script-programs", script_programs},
-    {"resolve", resolve},
-    {"check-project", check_project},
+    {"project-toml", project_toml}, {"builtin-snapshot", builtin_snapshot}, {"script-programs", script_programs},
+    {"resolve", resolve},           {"check-project", check_project},
 };
 
 }  // namespace

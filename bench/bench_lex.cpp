@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
   }
   std::sort(rounds.begin(), rounds.end());
   double best = rounds.front(), median = rounds[rounds.size() / 2];
-  std::printf("lexed %zu files, %zu bytes, %zu tokens, %zu rounds\n", sources.size(), bytes, tokens,
-              rounds.size());
+  std::printf("lexed %zu files, %zu bytes, %zu tokens, %zu rounds\n", sources.size(), bytes, tokens, rounds.size());
   std::printf("best   %.1f MB/s (%.2f ms per round)\n", bytes / best / 1e6, best * 1e3);
   std::printf("median %.1f MB/s (%.2f ms per round)\n", bytes / median / 1e6, median * 1e3);
   return 0;

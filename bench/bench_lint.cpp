@@ -37,9 +37,9 @@
 #include "env/julia_env.hpp"
 #include "env/library_cache.hpp"
 #include "env/library_index.hpp"
-#include "linter/library_context.hpp"
 #include "linter/docstring_analysis.hpp"
 #include "linter/fix.hpp"
+#include "linter/library_context.hpp"
 #include "linter/lint_context.hpp"
 #include "linter/lint_file.hpp"
 #include "linter/lint_files.hpp"
@@ -125,8 +125,8 @@ int project_mode(const std::filesystem::path& dir) {
   linter::ProjectLibrary library(*index);
   linter::ProjectContext project{linter::ProjectContextKind::Library, nullptr, &library};
   config::Settings settings;
-  settings.lint.select = std::vector<std::string>(linter::PROJECT_CONTEXT_RULES.begin(),
-                                                  linter::PROJECT_CONTEXT_RULES.end());
+  settings.lint.select =
+      std::vector<std::string>(linter::PROJECT_CONTEXT_RULES.begin(), linter::PROJECT_CONTEXT_RULES.end());
   settings.lint.select->emplace_back("type-piracy");
   linter::RuleSet rules = linter::select_rules(settings.lint);
 
@@ -150,9 +150,9 @@ int project_mode(const std::filesystem::path& dir) {
     for (size_t i = 0; i < parsed.size(); ++i) {
       if (!parsed[i].errors.empty()) continue;
       semantic::SemanticModel model = semantic::build_semantic_model(parsed[i].root);
-      sink = linter::lint_file(lint_paths[i], parsed[i].root, model, rules, contexts[i], no_problems, nullptr,
-                               sources[i])
-                 .size();
+      sink =
+          linter::lint_file(lint_paths[i], parsed[i].root, model, rules, contexts[i], no_problems, nullptr, sources[i])
+              .size();
     }
   });
   size_t complete = 0;

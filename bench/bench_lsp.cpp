@@ -185,8 +185,8 @@ double lint_largest(const fs::path& path, const std::string& text) {
   double best = 1e30;
   for (int round = 0; round < DOCUMENT_ROUNDS; ++round) {
     auto start = clock_type::now();
-    auto diagnostics =
-        quelm::ide::document_diagnostics(text, *config.default_config()->lint, quelm::text::PositionEncoding::Utf16, path);
+    auto diagnostics = quelm::ide::document_diagnostics(text, *config.default_config()->lint,
+                                                        quelm::text::PositionEncoding::Utf16, path);
     best = std::min(best, milliseconds_since(start));
     if (!diagnostics) return -1;
   }
@@ -256,8 +256,10 @@ double hostile_10k(const std::string& program) {
     if (elapsed < 0) return -1;
     best = std::min(best, elapsed);
   }
-  if (log_level) ::setenv("QUELM_LOG", log_level->c_str(), 1);
-  else ::unsetenv("QUELM_LOG");
+  if (log_level)
+    ::setenv("QUELM_LOG", log_level->c_str(), 1);
+  else
+    ::unsetenv("QUELM_LOG");
   return best;
 }
 
@@ -338,7 +340,6 @@ double rss_corpus_open(const char* program, const std::vector<fs::path>& paths) 
   writer.join();
   return all ? quelm::bench::resident_megabytes(client.pid()) : -1;
 }
-
 
 // The figures the hierarchy aims compare; false without the corpus.
 bool report_hierarchy_beside_refs() {

@@ -52,30 +52,30 @@ struct BlockKey {
 
 std::shared_ptr<const int64_t> boxed(int64_t value) { return std::make_shared<const int64_t>(value); }
 
-const query::Query<Handle, BlockKey, int64_t> BLOCK_SUM{
-    "block_sum", [](const Handle& db, BlockKey block) {
-      int64_t sum = 0;
-      for (uint32_t cell = 0; cell < CELLS_PER_BLOCK; ++cell)
-        sum += *db.get(CELL_VALUE, Cell{block.value * CELLS_PER_BLOCK + cell});
-      return boxed(sum);
-    }};
-const query::Query<Handle, query::Unit, int64_t> TOTAL{"total", [](const Handle& db, query::Unit) {
+const query::Query<Handle, BlockKey, int64_t> BLOCK_SUM{"block_sum", [](const Handle& db, BlockKey block) {
                                                           int64_t sum = 0;
-                                                          for (uint32_t block = 0; block < BLOCKS; ++block)
-                                                            sum += *BLOCK_SUM.fetch(db, BlockKey{block});
+                                                          for (uint32_t cell = 0; cell < CELLS_PER_BLOCK; ++cell)
+                                                            sum += *db.get(CELL_VALUE,
+                                                                           Cell{block.value * CELLS_PER_BLOCK + cell});
                                                           return boxed(sum);
                                                         }};
+const query::Query<Handle, query::Unit, int64_t> TOTAL{"total", [](const Handle& db, query::Unit) {
+                                                         int64_t sum = 0;
+                                                         for (uint32_t block = 0; block < BLOCKS; ++block)
+                                                           sum += *BLOCK_SUM.fetch(db, BlockKey{block});
+                                                         return boxed(sum);
+                                                       }};
 
 // Polls for cancellation until it comes, reading the total between polls.
 std::atomic<uint32_t> polling{0};
 const query::Query<Handle, BlockKey, int64_t> POLLER{"poller", [](const Handle& db, BlockKey) {
-                                                        polling.fetch_add(1);
-                                                        for (;;) {
-                                                          db.check_cancelled();
-                                                          (void)TOTAL.fetch(db);
-                                                        }
-                                                        return boxed(0);
-                                                      }};
+                                                       polling.fetch_add(1);
+                                                       for (;;) {
+                                                         db.check_cancelled();
+                                                         (void)TOTAL.fetch(db);
+                                                       }
+                                                       return boxed(0);
+                                                     }};
 
 // The block graph with its cells at `durability` and one spare low cell
 // (the last) that nothing reads.

@@ -64,9 +64,7 @@ std::vector<ArchiveMember> registry_members() {
   return members;
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 double milliseconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -84,7 +82,8 @@ int main() {
   write_file(depot / "registries" / "Bench.toml", "git-tree-sha1 = \"0123\"\npath = \"Bench.tar.gz\"\n");
 
   env::WantedPackages wanted;
-  for (int i = 0; i < WANTED; ++i) wanted.emplace(package_uuid(i * (PACKAGES / WANTED)), package_name(i * (PACKAGES / WANTED)));
+  for (int i = 0; i < WANTED; ++i)
+    wanted.emplace(package_uuid(i * (PACKAGES / WANTED)), package_name(i * (PACKAGES / WANTED)));
   std::vector<fs::path> depots{depot};
   double cold = 1e300, warm = 1e300;
   size_t found = 0;

@@ -46,7 +46,8 @@ inline double analysis_edit_p50(const std::string& script, size_t edits, std::sh
                         .reads = reads.receiver,
                         .library = library.receiver,
                         .sync = sync.receiver};
-  Thread analysis("bench-analysis", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
+  Thread analysis("bench-analysis",
+                  [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
   ConfigState config;
   OpenDocuments documents;
   const std::string uri = "file:///bench/joined.jl";

@@ -106,14 +106,15 @@ inline void completion_figures(const std::filesystem::path& corpus) {
     syntax::ParseResult parsed = syntax::parse_source(text);
     semantic::SemanticModel own = semantic::build_semantic_model(parsed.root);
     text::LineIndex own_index(text);
-    ide::CompletionInputs alone{own, parsed.root, snapshot, library, nullptr, own_index,
-                                   text::PositionEncoding::Utf16, nullptr};
+    ide::CompletionInputs alone{
+        own, parsed.root, snapshot, library, nullptr, own_index, text::PositionEncoding::Utf16, nullptr};
     sink += items_json(ide::completions_at(alone, offset));
     typed.push_back(completion_ms_since(start));
 
     start = std::chrono::steady_clock::now();
-    ide::CompletionInputs inputs{*model, root, snapshot, library, module ? &*module : nullptr, index,
-                                    text::PositionEncoding::Utf16, &documentation};
+    ide::CompletionInputs inputs{
+        *model,        root, snapshot, library, module ? &*module : nullptr, index, text::PositionEncoding::Utf16,
+        &documentation};
     std::vector<ide::CompletionItem> items = ide::completions_at(inputs, offset);
     counts.push_back(static_cast<double>(items.size()));
     sink += items_json(items);
@@ -127,8 +128,8 @@ inline void completion_figures(const std::filesystem::path& corpus) {
     syntax::ParseResult parsed = syntax::parse_source(lone);
     semantic::SemanticModel own = semantic::build_semantic_model(parsed.root);
     text::LineIndex lone_index(lone);
-    ide::CompletionInputs inputs{own, parsed.root, snapshot, library, nullptr, lone_index,
-                                    text::PositionEncoding::Utf16, nullptr};
+    ide::CompletionInputs inputs{
+        own, parsed.root, snapshot, library, nullptr, lone_index, text::PositionEncoding::Utf16, nullptr};
     sink += items_json(ide::completions_at(inputs, 1));
     escape_all = std::min(escape_all, completion_ms_since(start));
   }
@@ -137,8 +138,8 @@ inline void completion_figures(const std::filesystem::path& corpus) {
   syntax::ParseResult flux_parse = syntax::parse_source(flux);
   semantic::SemanticModel flux_model = semantic::build_semantic_model(flux_parse.root);
   text::LineIndex flux_index(flux);
-  ide::CompletionInputs flux_inputs{flux_model, flux_parse.root, snapshot, library, nullptr, flux_index,
-                                       text::PositionEncoding::Utf16, nullptr};
+  ide::CompletionInputs flux_inputs{
+      flux_model, flux_parse.root, snapshot, library, nullptr, flux_index, text::PositionEncoding::Utf16, nullptr};
   std::vector<ide::CompletionItem> members = ide::completions_at(flux_inputs, 5);
   nlohmann::json member_json = nlohmann::json::parse(server::completion_items_text(members));
   for (nlohmann::json& item : member_json) {

@@ -50,8 +50,7 @@ EditTimes time_rounds(int rounds, Run&& run) {
   for (int round = 0; round < rounds; ++round) {
     auto start = std::chrono::steady_clock::now();
     run();
-    times.ms.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    times.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   return times;
 }
@@ -104,9 +103,11 @@ inline std::optional<std::pair<size_t, size_t>> middle_function(const std::vecto
     auto last = std::find(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end(), end_line);
     if (last == lines.end()) continue;
     size_t j = static_cast<size_t>(last - lines.begin());
-    bool indented_body = std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, last, [](std::string_view body) {
-      return !body.empty() && (body[0] == ' ' || body[0] == '\t') && body.find_first_not_of(" \t") != std::string_view::npos;
-    });
+    bool indented_body =
+        std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, last, [](std::string_view body) {
+          return !body.empty() && (body[0] == ' ' || body[0] == '\t') &&
+                 body.find_first_not_of(" \t") != std::string_view::npos;
+        });
     if (j > i + 1 && indented_body) found.emplace_back(i, j);
   }
   if (found.empty()) return std::nullopt;

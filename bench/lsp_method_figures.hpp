@@ -2,8 +2,8 @@
 // bench_lsp's figures of a function with methods all over a package: a
 // package made for the run of 400 files, each with a struct and a method of
 // one function, a sub-module adding ten more under the package's name and
-// one adding ten after `import ..Big: shared`, as the workspace; requests to `quelm lsp` from one file, once the index is
-// in, 100 rounds taking turns:
+// one adding ten after `import ..Big: shared`, as the workspace; requests to `quelm lsp` from one file, once the index
+// is in, 100 rounds taking turns:
 //
 //   methods-hover-p95 X ms      hover of the function (420 methods, 10 shown)
 //   methods-type-hover-p95 X ms hover of a struct of another file
@@ -84,15 +84,17 @@ inline void print_method_figures(const std::string& program) {
       client.open(uri, text, 1);
       answered = client.wait_publish(uri, 1).has_value();
       // On `shared`, on `T199`, on `shared` again, and after `shared(`.
-      const std::pair<const char*, int> asks[] = {
-          {"textDocument/hover", 15}, {"textDocument/hover", 21}, {"textDocument/definition", 15},
-          {"textDocument/signatureHelp", 22}};
+      const std::pair<const char*, int> asks[] = {{"textDocument/hover", 15},
+                                                  {"textDocument/hover", 21},
+                                                  {"textDocument/definition", 15},
+                                                  {"textDocument/signatureHelp", 22}};
       int64_t id = 700'000;
       for (int round = 0; round < ROUNDS && answered; ++round) {
         for (size_t i = 0; i < std::size(asks); ++i) {
           auto start = std::chrono::steady_clock::now();
-          client.request(++id, asks[i].first,
-                         {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 4}, {"character", asks[i].second}}}});
+          client.request(
+              ++id, asks[i].first,
+              {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 4}, {"character", asks[i].second}}}});
           std::optional<nlohmann::json> response = client.wait_response(id);
           if (!response || (*response)["result"].is_null()) answered = false;
           times[i].push_back(index_figures::ms_between(start));

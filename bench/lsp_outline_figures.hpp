@@ -69,8 +69,9 @@ inline void outline_figures(const std::filesystem::path& corpus, const std::file
   auto parse_round = [&] { sink += syntax::parse_source(text).errors.size(); };
   auto tokens_round = [&] { sink += server::semantic_tokens_for_document(context(12), largest, text).data.size(); };
   auto symbols_round = [&] {
-    sink += stored(7, [&](const syntax::SyntaxNode& root, auto) { return ide::document_symbols(root, text).size(); })
-                .value_or(0);
+    sink += stored(7, [&](const syntax::SyntaxNode& root, auto) {
+              return ide::document_symbols(root, text).size();
+            }).value_or(0);
   };
   auto folding_round = [&] {
     sink += stored(9, [&](const syntax::SyntaxNode& root, auto model) {

@@ -68,9 +68,10 @@ inline double typing_p95(LspClient& client, const std::filesystem::path& file) {
   };
   // The last line ends with a newline: the comment goes on the empty line after it.
   nlohmann::json start = {{"line", line}, {"character", 0}};
-  client.notify("textDocument/didChange",
-                {{"textDocument", {{"uri", uri}, {"version", 2}}},
-                 {"contentChanges", nlohmann::json::array({{{"range", {{"start", start}, {"end", start}}}, {"text", "# "}}})}});
+  client.notify(
+      "textDocument/didChange",
+      {{"textDocument", {{"uri", uri}, {"version", 2}}},
+       {"contentChanges", nlohmann::json::array({{{"range", {{"start", start}, {"end", start}}}, {"text", "# "}}})}});
   if (!client.wait_publish(uri, 2)) return -1;
   std::vector<double> times;
   int version = 2;

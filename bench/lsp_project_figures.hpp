@@ -142,9 +142,9 @@ inline CompatHintTimes compat_hint_times(const std::filesystem::path& flux_proje
     auto snapshot = database.clone("bench");
     std::vector<ide::ProjectInlayHint> installed =
         ide::project_inlay_hints(entries, 0, text.size(), snapshot, document->index(), text::PositionEncoding::Utf16);
-    auto job = std::make_shared<server::CompatHintsJob>(server::CompatHintsJob{
-        server::Responder(protocol::RequestId{int64_t{1}}, channel.sender), std::move(installed), document, whole,
-        text::PositionEncoding::Utf16, registry});
+    auto job = std::make_shared<server::CompatHintsJob>(
+        server::CompatHintsJob{server::Responder(protocol::RequestId{int64_t{1}}, channel.sender), std::move(installed),
+                               document, whole, text::PositionEncoding::Utf16, registry});
     server::project_compat_inlay_hints_task(std::move(job))();
     TryRecv<server::OutboundMessage> got = channel.receiver.try_recv();
     if (got.value) hints = std::get<protocol::Response>(got.value->value).result.size();

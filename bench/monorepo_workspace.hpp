@@ -56,8 +56,7 @@ inline void write_member(const std::filesystem::path& dir, int i, int members) {
   for (int k = 0; k < FUNCTIONS_PER_MEMBER; ++k) exports += ", " + function_name(i, k);
   std::string uses = "MonoBase, StaticArrays";
   for (int before = i - 1; before >= std::max(1, i - 2); --before) uses += ", " + member_name(before);
-  std::string entry =
-      fmt::format("module {}\nusing {}\nimport MonoBase: traitof\nexport {}\n", name, uses, exports);
+  std::string entry = fmt::format("module {}\nusing {}\nimport MonoBase: traitof\nexport {}\n", name, uses, exports);
   for (int p = 0; p < parts; ++p) entry += fmt::format("include(\"part{}.jl\")\n", p);
   write_text(dir / "src" / (name + ".jl"), entry + "include(\"Inner.jl\")\nusing .Inner\nend\n");
   for (int p = 0; p < parts; ++p) {
@@ -106,8 +105,9 @@ inline void write_monorepo(const std::filesystem::path& root, int members) {
   }
   write_text(root / "Project.toml",
              fmt::format("name = \"Mono\"\nuuid = \"{}\"\n\n[deps]\n{}\n[sources]\n{}", uuid_of(999), deps, sources));
-  write_text(root / "src/Mono.jl", "module Mono\nusing MonoBase, Mem01, Mem02\nexport everything\n"
-                                   "everything() = run1(1) + run2(2) + traitof(Int)\nend\n");
+  write_text(root / "src/Mono.jl",
+             "module Mono\nusing MonoBase, Mem01, Mem02\nexport everything\n"
+             "everything() = run1(1) + run2(2) + traitof(Int)\nend\n");
   write_text(root / "test/runtests.jl",
              "using Test, Mono, MonoBase\n@test everything() > 0\n@test traitof(Int) == :none\n");
   write_base(root / "lib/MonoBase");

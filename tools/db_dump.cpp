@@ -230,7 +230,8 @@ class Dumper {
   // files join the loaded ones.
   void load_workspace(const std::string& folder) {
     db::apply_library_index(db_, tools::workspace_index(folder));
-    for (SourceFile file : db::workspace_files(db_)) names_.emplace(file.value, tools::shown_path(db_.source_file_path(file)));
+    for (SourceFile file : db::workspace_files(db_))
+      names_.emplace(file.value, tools::shown_path(db_.source_file_path(file)));
     print_events();
   }
 
@@ -240,7 +241,8 @@ class Dumper {
     env::ScriptDiscovery found = env::discover_script_includes(paths);
     db::update_script_files(db_, paths, found.files, {});
     for (const auto& [path, read] : found.files) {
-      if (std::optional<SourceFile> file = db_.file_id_for_path(path)) names_.emplace(file->value, tools::shown_path(path));
+      if (std::optional<SourceFile> file = db_.file_id_for_path(path))
+        names_.emplace(file->value, tools::shown_path(path));
     }
     for (const std::filesystem::path& path : paths) {
       if (std::optional<SourceFile> file = db_.file_id_for_path(path)) script_entries_.push_back(*file);
@@ -405,8 +407,7 @@ class Dumper {
     if (!value.fault) return;
     ++tally_.mismatches;
     std::printf("mismatch %s %s: %s\n", std::string(tools::dump_query_word(query)).c_str(),
-                tools::is_workspace_wide(query) ? "-" : name_of(file).c_str(),
-                value.fault->c_str());
+                tools::is_workspace_wide(query) ? "-" : name_of(file).c_str(), value.fault->c_str());
   }
 
   void print_events() {

@@ -51,9 +51,11 @@ void describe_deps(const DbSnapshot& db, SourceFile file, std::vector<std::strin
 }
 
 void describe_program(const semantic::ScriptProgram& program, std::vector<std::string>& lines) {
-  lines.push_back(fmt::format("program {} incomplete {}", shown_path(program.entry), program.incomplete ? "yes" : "no"));
+  lines.push_back(
+      fmt::format("program {} incomplete {}", shown_path(program.entry), program.incomplete ? "yes" : "no"));
   for (const auto& [path, modules] : program.file_module_paths) {
-    for (const semantic::HostPath& module : modules) lines.push_back(fmt::format("file {} in {}", shown_path(path), dotted(module)));
+    for (const semantic::HostPath& module : modules)
+      lines.push_back(fmt::format("file {} in {}", shown_path(path), dotted(module)));
   }
 }
 
@@ -89,7 +91,8 @@ void describe_graph(const DbSnapshot& db, std::vector<std::string>& lines) {
     lines.push_back(fmt::format("visited {} host {}", shown_path(file), dotted(graph->host_modules.at(file))));
   }
   for (const auto& [from, targets] : graph->includes) {
-    for (const fs::path& to : targets) lines.push_back(fmt::format("include {} -> {}", shown_path(from), shown_path(to)));
+    for (const fs::path& to : targets)
+      lines.push_back(fmt::format("include {} -> {}", shown_path(from), shown_path(to)));
   }
   for (const db::UnresolvedInclude& include : graph->unresolved) {
     lines.push_back(fmt::format("unresolved {} {}", shown_path(include.from), quoted(include.literal)));
@@ -112,7 +115,8 @@ void describe(const DbSnapshot& db, SourceFile file, DumpQuery query, std::vecto
     case DumpQuery::Deps: return describe_deps(db, file, lines);
     case DumpQuery::Script: return describe_program(*program_of(db, file), lines);
     case DumpQuery::Host:
-      lines.push_back(fmt::format("host {} {}", shown_path(db.source_file_path(file)), dotted(*db::host_module_of(db, file))));
+      lines.push_back(
+          fmt::format("host {} {}", shown_path(db.source_file_path(file)), dotted(*db::host_module_of(db, file))));
       return;
     case DumpQuery::Occurrences: return describe_occurrences(db, file, lines);
     case DumpQuery::Graph: return describe_graph(db, lines);
@@ -168,13 +172,14 @@ void FreshWorkspace::rebuild(const db::AnalysisDatabase& db) {
   const query::Handle& handle = db.query_handle();
   if (std::optional<db::ProjectFilesInput> input = handle.singleton(db::PROJECT_FILES)) {
     db::ProjectFilePaths paths;
-    for (const auto& [name, file] : *handle.get(db::PROJECT_FILES_FILES, *input)) paths.emplace(name, db.source_file_path(file));
+    for (const auto& [name, file] : *handle.get(db::PROJECT_FILES_FILES, *input))
+      paths.emplace(name, db.source_file_path(file));
     db::update_project_files(fresh, paths);
   }
   if (std::optional<db::LibraryIndexInput> index = handle.singleton(db::LIBRARY_INDEX)) {
     db::set_library_deps(fresh, *handle.get(db::LIBRARY_DEPS, *index));
-    db::store_library_index(fresh, handle.get(db::LIBRARY_PACKAGES, *index)->map(), *handle.get(db::LIBRARY_ROOTS, *index),
-                            *handle.get(db::LIBRARY_WORKSPACES, *index));
+    db::store_library_index(fresh, handle.get(db::LIBRARY_PACKAGES, *index)->map(),
+                            *handle.get(db::LIBRARY_ROOTS, *index), *handle.get(db::LIBRARY_WORKSPACES, *index));
   }
   if (std::optional<db::WorkspaceFilesInput> input = handle.singleton(db::WORKSPACE_FILES)) {
     db::set_workspace_files(fresh, *handle.get(db::WORKSPACE_FILES_FILES, *input));

@@ -8,9 +8,9 @@ namespace quelm::tools {
 
 namespace {
 
-constexpr std::string_view QUERY_WORDS[] = {"parse",    "model", "cfg",    "exports", "free-reads",  "qualified-reads",
-                                            "docs",     "includes", "deps", "script", "host", "occurrences",
-                                            "graph",    "refs"};
+constexpr std::string_view QUERY_WORDS[] = {"parse", "model",    "cfg",  "exports", "free-reads", "qualified-reads",
+                                            "docs",  "includes", "deps", "script",  "host",       "occurrences",
+                                            "graph", "refs"};
 
 // Reads the words and JSON strings of one line from the left.
 class LineReader {

@@ -75,18 +75,18 @@
 #include "env/compat_rewrite.hpp"
 #include "env/environment.hpp"
 #include "env/environment_files.hpp"
-#include "env/project_diagnostics.hpp"
-#include "env/project_entries.hpp"
 #include "env/library_cache.hpp"
 #include "env/library_index.hpp"
+#include "env/project_diagnostics.hpp"
+#include "env/project_entries.hpp"
 #include "env/project_julia_version.hpp"
 #include "env/project_scope.hpp"
 #include "env/project_toml.hpp"
 #include "env/registry_loader.hpp"
 #include "julia_version/compat.hpp"
 #include "julia_version/julia_version.hpp"
-#include "toml/parser.hpp"
 #include "text/path.hpp"
+#include "toml/parser.hpp"
 
 namespace {
 
@@ -235,9 +235,7 @@ std::string_view package_source_name(env::PackageSource source) {
   return NAMES[static_cast<size_t>(source)];
 }
 
-std::string optional_path(const std::optional<std::filesystem::path>& path) {
-  return path ? display_path(*path) : "-";
-}
+std::string optional_path(const std::optional<std::filesystem::path>& path) { return path ? display_path(*path) : "-"; }
 
 std::string environment_text(const env::Environment& environment) {
   std::string out;
@@ -414,8 +412,8 @@ int dependency_entries_command(Args args) {
   if (!text) return 1;
   constexpr std::string_view TABLES[] = {"deps", "weakdeps", "extras"};
   for (const env::DependencyEntry& entry : env::collect_project_dependency_entries(*text)) {
-    print_line(fmt::format("{} {} {}..{} {}..{}", TABLES[static_cast<size_t>(entry.table)], entry.name,
-                           entry.key_start, entry.key_end, entry.value_start, entry.value_end));
+    print_line(fmt::format("{} {} {}..{} {}..{}", TABLES[static_cast<size_t>(entry.table)], entry.name, entry.key_start,
+                           entry.key_end, entry.value_start, entry.value_end));
   }
   return 0;
 }

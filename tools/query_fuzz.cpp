@@ -116,17 +116,10 @@ class Fuzzer {
     expected_ = graph::evaluate_all(graph_, inputs_);
     for (uint32_t step = 0, steps = 3 + pick(8); step < steps; ++step) {
       switch (pick(4)) {
-        case 0:
-          fetch_on_owner(db);
-          break;
-        case 1:
-          fetch_on_snapshots(db);
-          break;
-        case 2:
-          race_polls(db);
-          break;
-        default:
-          break;
+        case 0: fetch_on_owner(db); break;
+        case 1: fetch_on_snapshots(db); break;
+        case 2: race_polls(db); break;
+        default: break;
       }
       write_some(db);
     }
@@ -252,13 +245,13 @@ int main(int argc, char** argv) {
   Crew crew(options.threads);
   Fuzzer fuzzer(options, counts, events, crew);
   for (uint64_t round = 0; round < options.rounds; ++round) fuzzer.round(round);
-  std::printf("rounds %llu\nfetches %llu\nran %llu\nsame %llu\nverified %llu\ndurable-skips %llu\n"
-              "cancelled %llu\nmismatches %llu\n",
-              static_cast<unsigned long long>(options.rounds), static_cast<unsigned long long>(counts.fetches.load()),
-              static_cast<unsigned long long>(events.ran()), static_cast<unsigned long long>(events.same()),
-              static_cast<unsigned long long>(events.verified()),
-              static_cast<unsigned long long>(events.durable_skips()),
-              static_cast<unsigned long long>(counts.cancelled.load()),
-              static_cast<unsigned long long>(counts.mismatches.load()));
+  std::printf(
+      "rounds %llu\nfetches %llu\nran %llu\nsame %llu\nverified %llu\ndurable-skips %llu\n"
+      "cancelled %llu\nmismatches %llu\n",
+      static_cast<unsigned long long>(options.rounds), static_cast<unsigned long long>(counts.fetches.load()),
+      static_cast<unsigned long long>(events.ran()), static_cast<unsigned long long>(events.same()),
+      static_cast<unsigned long long>(events.verified()), static_cast<unsigned long long>(events.durable_skips()),
+      static_cast<unsigned long long>(counts.cancelled.load()),
+      static_cast<unsigned long long>(counts.mismatches.load()));
   return counts.mismatches.load() == 0 ? 0 : 1;
 }

@@ -18,7 +18,9 @@ struct PollKey {
   friend bool operator==(const PollKey&, const PollKey&) = default;
 };
 struct PollKeyHash {
-  size_t operator()(const PollKey& key) const { return (size_t{key.node} * 1'000'003 + key.rounds) * 31 + key.pause_us; }
+  size_t operator()(const PollKey& key) const {
+    return (size_t{key.node} * 1'000'003 + key.rounds) * 31 + key.pause_us;
+  }
 };
 const query::Interner<PollKey, PollKeyHash> POLL_KEYS{"poll keys"};
 
@@ -93,7 +95,8 @@ uint64_t evaluate(const Graph& graph, const Inputs& inputs, uint32_t index,
   const Node& node = graph.nodes[index];
   uint64_t accumulator = index + 1;
   for (Ref ref : (inputs.cells[node.selector] % 2 != 0 ? node.odd : node.even)) {
-    uint64_t value = ref.node ? evaluate(graph, inputs, ref.index, memo) : static_cast<uint64_t>(inputs.cells[ref.index]);
+    uint64_t value =
+        ref.node ? evaluate(graph, inputs, ref.index, memo) : static_cast<uint64_t>(inputs.cells[ref.index]);
     accumulator = mix(accumulator, value);
   }
   if (node.reads_bias) accumulator = mix(accumulator, inputs.bias ? static_cast<uint64_t>(*inputs.bias) : ~uint64_t{0});
@@ -146,9 +149,7 @@ void GraphDb::write_bias(int64_t value, Durability durability) {
   handle_.set(BIAS_VALUE, *bias, std::make_shared<const int64_t>(value), durability);
 }
 
-uint32_t GraphDb::node_of_key(uint32_t key) const {
-  return handle_.lookup(NODE_NAMES, query::Interned<uint32_t>{key});
-}
+uint32_t GraphDb::node_of_key(uint32_t key) const { return handle_.lookup(NODE_NAMES, query::Interned<uint32_t>{key}); }
 
 bool GraphDb::is_node_query(uint32_t query) { return query == NODE_EQUAL.id() || query == NODE_PLAIN.id(); }
 

@@ -37,7 +37,10 @@ std::string header(std::string_view path, char type, uint64_t size) {
   put_octal(block, 124, 12, size);
   put_octal(block, 136, 12, 0);
   block[156] = type;
-  put(block, 257, std::string_view("ustar\0" "00", 8));
+  put(block, 257,
+      std::string_view("ustar\0"
+                       "00",
+                       8));
   put(block, 345, prefix);
   put(block, 148, "        ");
   unsigned sum = 0;

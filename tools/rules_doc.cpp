@@ -42,8 +42,10 @@ std::string_view first_sentence(std::string_view text) {
 std::string table_cell(std::string_view text) {
   std::string cell;
   for (char c : text) {
-    if (c == '|') cell += "\\|";
-    else cell += c == '\n' ? ' ' : c;
+    if (c == '|')
+      cell += "\\|";
+    else
+      cell += c == '\n' ? ' ' : c;
   }
   return cell;
 }

@@ -39,8 +39,8 @@ env::LibraryIndex workspace_index(const fs::path& folder) {
     fs::path root = project.parent_path();
     std::error_code error;
     if (index.roots.contains(name) || !fs::is_regular_file(root / "src" / (name + ".jl"), error)) continue;
-    index.packages.insert_or_assign(
-        name, std::make_shared<const semantic::PackageSummary>(env::harvest_package(root, name)));
+    index.packages.insert_or_assign(name,
+                                    std::make_shared<const semantic::PackageSummary>(env::harvest_package(root, name)));
     index.roots.emplace(name, root);
     index.workspaces.push_back(name);
     index.project_files.emplace(name, project);

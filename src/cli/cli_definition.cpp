@@ -21,9 +21,10 @@ constexpr std::string_view FORCE_EXCLUDE_HELP =
 CommandDef parse_command() {
   CommandDef parse("parse");
   parse.about = "Parse and display the CST for debugging";
-  parse.arg(args::positional("file", "FILE", ValueKind::Path,
-                             "Input file. Pass `-` for stdin, also read when the path is omitted and stdin is not "
-                             "a terminal"))
+  parse
+      .arg(args::positional("file", "FILE", ValueKind::Path,
+                            "Input file. Pass `-` for stdin, also read when the path is omitted and stdin is not "
+                            "a terminal"))
       .arg(args::flag("verify", "Verify parser losslessness (`reconstruct(text) == text`)"))
       .arg(args::enum_option("to", "TO", possible_values(ParseOutput{}),
                              "Output representation: the lossless CST (default) or the JuliaSyntax s-expression "

@@ -16,6 +16,7 @@ namespace quelm::cli {
 // found it, else at the working directory. Fails with the system's text when
 // the working directory is unknown, or "invalid exclude pattern `{}`: {}".
 Result<discovery::ExcludeFilter> build_cli_exclude_filter(const config::DiscoveredConfig& loaded,
-                                               std::span<const std::string> cli_excludes, bool force_exclude);
+                                                          std::span<const std::string> cli_excludes,
+                                                          bool force_exclude);
 
 }  // namespace quelm::cli

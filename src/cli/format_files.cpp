@@ -61,7 +61,8 @@ FileCheck check_file_formatting(bool safe, const format::FormatOptions& options,
 // another name: two jobs writing one file would each find it changed by the
 // other.
 std::vector<bool> later_names(std::span<const discovery::InputFile> files) {
-  return later_names_of_same_file(files.size(), [&](size_t i) -> const std::filesystem::path& { return files[i].path; });
+  return later_names_of_same_file(files.size(),
+                                  [&](size_t i) -> const std::filesystem::path& { return files[i].path; });
 }
 
 // Formats one file and rewrites it when its text changes; the failure's text.

@@ -57,10 +57,10 @@ RoadOutcome check_files(const FormatArgs& args, const format::FormatOptions& opt
   return report_check(*outcome, quiet);
 }
 
-RoadOutcome format_files(std::span<const discovery::InputFile> files, const format::FormatOptions& options,
-                         bool safe) {
+RoadOutcome format_files(std::span<const discovery::InputFile> files, const format::FormatOptions& options, bool safe) {
   if (!safe) {
-    if (Result<void> done = format_files_in_place(files, options); !done) return std::unexpected(std::move(done.error()));
+    if (Result<void> done = format_files_in_place(files, options); !done)
+      return std::unexpected(std::move(done.error()));
     return 0u;
   }
   std::vector<Result<VerifiedFile>> verified = format_files_verified(files, options);

@@ -110,8 +110,7 @@ Expected<linter::LintFilesOutcome, linter::LintInputError> lint_all(const LintRu
 
 RoadOutcome lint_plain(const LintRun& run, const std::optional<ScriptSetup>& scripts,
                        const std::optional<linter::ProjectLibrary>& library) {
-  Expected<linter::LintFilesOutcome, linter::LintInputError> outcome =
-      lint_all(run, project_context(scripts, library));
+  Expected<linter::LintFilesOutcome, linter::LintInputError> outcome = lint_all(run, project_context(scripts, library));
   if (!outcome) return failure(linter::fmt_lint_input_error(outcome.error()));
   if (Result<void> warned = warn_unknown_rules(outcome->unknown_rule_ids); !warned)
     return std::unexpected(std::move(warned.error()));

@@ -17,8 +17,8 @@
 
 #include "common/fd_writer.hpp"
 #include "common/file_lease.hpp"
-#include "common/temporary_file.hpp"
 #include "common/system.hpp"
+#include "common/temporary_file.hpp"
 #include "common/utf8.hpp"
 
 namespace quelm {
@@ -47,11 +47,10 @@ namespace {
 // The whole content of `fd`, refused at 4 GiB.
 Result<std::string> read_fd_bytes(int fd) {
   std::string text;
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) == 0) {
     if (S_ISDIR(info.st_mode)) return failure(os_error(EISDIR));
-    if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > MAX_TEXT_SIZE)
-      return failure(TOO_LARGE);
+    if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > MAX_TEXT_SIZE) return failure(TOO_LARGE);
     if (S_ISREG(info.st_mode)) {
       text.reserve(static_cast<size_t>(info.st_size));
       advise_huge_pages(text.data(), text.capacity());
@@ -306,8 +305,8 @@ Result<void> overwrite(int fd, std::string_view text, const std::string_view* ex
 Result<FileReplacement> write_in_place(const std::filesystem::path& target, std::string_view text,
                                        const Expectation* expected) {
   FileHandle fd(open_past_leases(target, expected ? O_RDWR : O_WRONLY));
-  if (fd.get() < 0) return errno == ENOENT && expected ? Result<FileReplacement>(FileReplacement::Changed)
-                                                       : failure(os_error(errno));
+  if (fd.get() < 0)
+    return errno == ENOENT && expected ? Result<FileReplacement>(FileReplacement::Changed) : failure(os_error(errno));
   std::optional<FileLease> lease;
   if (expected) {
     lease.emplace(fd.get(), LeaseKind::Write);
@@ -344,8 +343,7 @@ Result<FileReplacement> write_through_temporary(const std::filesystem::path& pat
 // lease unbroken: no writer came meanwhile.
 bool untouched_since_check(int old, const struct stat& checked, const FileLease& lease) {
   struct stat now {};
-  return ::fstat(old, &now) == 0 && same_state(now, checked) &&
-         (lease.state() != LeaseState::Held || lease.unbroken());
+  return ::fstat(old, &now) == 0 && same_state(now, checked) && (lease.state() != LeaseState::Held || lease.unbroken());
 }
 
 // The old file's text as it is now, over the new one at `target`: for a
@@ -445,7 +443,8 @@ Result<FileReplacement> write_through_temporary(const std::filesystem::path& pat
 Result<StampedText> read_stamped_text_file(const std::filesystem::path& path) {
   Result<FileHandle> fd = open_regular_file(path);
   if (!fd) return failure(std::move(fd.error()));
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   if (::fstat(fd->get(), &before) != 0) return failure(os_error(errno));
   Result<std::string> text = read_text_fd(fd->get());
   if (!text) return failure(std::move(text.error()));

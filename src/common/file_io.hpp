@@ -123,7 +123,8 @@ Result<FileReplacement> replace_file_text(const std::filesystem::path& path, std
 // Per path, whether an earlier path of the list names the same file (a hard
 // link, another spelling), links followed: a run that writes files takes
 // each file once. A path that cannot be looked up counts as a first name.
-std::vector<bool> later_names_of_same_file(size_t count, const std::function<const std::filesystem::path&(size_t)>& path_of);
+std::vector<bool> later_names_of_same_file(size_t count,
+                                           const std::function<const std::filesystem::path&(size_t)>& path_of);
 
 // Whether `path` names a regular file, links followed; false on any error.
 bool is_regular_file_path(const std::filesystem::path& path);

@@ -154,8 +154,7 @@ void WorkerPool::parallel_for(size_t count, const std::function<void(size_t)>& j
 
 size_t half_of_processors(size_t processors) { return std::max<size_t>(1, processors / 2); }
 
-void parallel_for(const WorkerPool* pool, size_t count, const std::function<void(size_t)>& job,
-                  const StopFlag* stop) {
+void parallel_for(const WorkerPool* pool, size_t count, const std::function<void(size_t)>& job, const StopFlag* stop) {
   if (pool != nullptr)
     pool->parallel_for(count, job, stop);
   else

@@ -21,9 +21,7 @@ class SipHash13 {
   explicit SipHash13(SipKey key = {});
 
   void update(std::span<const uint8_t> bytes);
-  void update(std::string_view text) {
-    update(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  }
+  void update(std::string_view text) { update(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())); }
   // The digest of everything fed so far; the hasher is left as it was.
   uint64_t finish() const;
 

@@ -21,12 +21,10 @@ Decoded decode(std::string_view text, size_t offset) {
     return {static_cast<char32_t>(((b0 & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F)), 3};
   }
   if (b0 < 0xF5) {
-    if (left < 4 || !is_continuation(s[1]) || !is_continuation(s[2]) || !is_continuation(s[3]))
-      return {0, 0};
+    if (left < 4 || !is_continuation(s[1]) || !is_continuation(s[2]) || !is_continuation(s[3])) return {0, 0};
     if (b0 == 0xF0 && s[1] < 0x90) return {0, 0};   // overlong
     if (b0 == 0xF4 && s[1] >= 0x90) return {0, 0};  // above U+10FFFF
-    return {static_cast<char32_t>(((b0 & 0x07) << 18) | ((s[1] & 0x3F) << 12) |
-                                  ((s[2] & 0x3F) << 6) | (s[3] & 0x3F)),
+    return {static_cast<char32_t>(((b0 & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F)),
             4};
   }
   return {0, 0};

@@ -33,8 +33,7 @@ inline bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; 
 
 // Whether `offset` falls on a character boundary of valid UTF-8 text.
 inline bool is_char_boundary(std::string_view text, size_t offset) {
-  return offset == 0 || offset >= text.size() ||
-         !is_continuation(static_cast<unsigned char>(text[offset]));
+  return offset == 0 || offset >= text.size() || !is_continuation(static_cast<unsigned char>(text[offset]));
 }
 
 void append(std::string& out, char32_t code_point);

@@ -69,8 +69,8 @@ Expected<Settings, ConfigError> load_config_file(const fs::path& path) {
   return parse_settings(std::move(*raw));
 }
 
-Expected<DiscoveredConfig, ConfigError> discover_config(const std::optional<fs::path>& explicit_path,
-                                                             bool no_config, const fs::path& start_folder) {
+Expected<DiscoveredConfig, ConfigError> discover_config(const std::optional<fs::path>& explicit_path, bool no_config,
+                                                        const fs::path& start_folder) {
   // Both are settled before the flags are looked at.
   std::optional<std::string> environment_file = non_empty_env("QUELM_CONFIG");
   std::optional<fs::path> user_file = find_user_config_file();

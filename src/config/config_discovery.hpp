@@ -71,7 +71,6 @@ Expected<Settings, ConfigError> load_config_file(const std::filesystem::path& pa
 
 // Reads the environment and the file system; writes and prints nothing.
 Expected<DiscoveredConfig, ConfigError> discover_config(const std::optional<std::filesystem::path>& explicit_path,
-                                                             bool no_config,
-                                                             const std::filesystem::path& start_folder);
+                                                        bool no_config, const std::filesystem::path& start_folder);
 
 }  // namespace quelm::config

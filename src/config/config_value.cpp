@@ -10,9 +10,7 @@ ConfigValue ConfigValue::of_toml(const toml::Document& document, toml::ValueId i
 
 ConfigValue ConfigValue::of_json(const nlohmann::json& value) { return ConfigValue(Source::Json, &value, 0); }
 
-bool ConfigValue::is_datetime() const {
-  return source_ == Source::Toml && toml::is_datetime(document().kind(id_));
-}
+bool ConfigValue::is_datetime() const { return source_ == Source::Toml && toml::is_datetime(document().kind(id_)); }
 
 ValueKind ConfigValue::kind() const {
   switch (source_) {
@@ -86,8 +84,7 @@ ReadStatus ConfigValue::for_each_entry(EntryVisitor visit) const {
   require(source_ == Source::Toml, "a date-time text has no entries");
   const toml::Document& doc = document();
   if (toml::is_datetime(doc.kind(id_)))
-    return visit(ConfigEntry{toml::DATETIME_MARKER_KEY, doc.span(id_),
-                             ConfigValue(Source::DateTimeText, value_, id_)});
+    return visit(ConfigEntry{toml::DATETIME_MARKER_KEY, doc.span(id_), ConfigValue(Source::DateTimeText, value_, id_)});
   for (const toml::Entry& entry : doc.entries(id_)) {
     ReadStatus status = visit(ConfigEntry{entry.key, entry.key_span, ConfigValue(Source::Toml, value_, entry.value)});
     if (!status) return status;

@@ -56,9 +56,7 @@ ReadResult<FunctionTable> deserialize_function_table(const ConfigValue& value) {
   return read_string_map<std::string, read_string>(value);
 }
 
-ReadResult<Severity> severity_from_name(const ConfigValue& value) {
-  return read_enum<Severity>(value, SEVERITY_NAMES);
-}
+ReadResult<Severity> severity_from_name(const ConfigValue& value) { return read_enum<Severity>(value, SEVERITY_NAMES); }
 
 Result<RawLint> deserialize_raw_lint_json(const nlohmann::json& value) {
   return read_json_value(value, deserialize_raw_lint);

@@ -102,9 +102,7 @@ std::string describe_integer(const toml::Integer& value) {
   }
 }
 
-std::string describe_toml_float(double value) {
-  return fmt::format("floating point `{}`", full_decimal_float(value));
-}
+std::string describe_toml_float(double value) { return fmt::format("floating point `{}`", full_decimal_float(value)); }
 
 std::string describe_json_float(double value) { return fmt::format("floating point `{}`", shortest_float(value)); }
 

@@ -49,10 +49,10 @@ std::shared_ptr<const IncludeLinks> include_links_body(const DbSnapshot& db, que
   return links;
 }
 
-const query::Query<DbSnapshot, SourceFile, IncludeLiterals> INCLUDE_LITERALS{
-    "include_literals", include_literals_body, query::equal_values<IncludeLiterals>};
-const query::Query<DbSnapshot, SourceFile, IncludeTargets> INCLUDE_TARGETS{
-    "include_targets", include_targets_body, query::equal_values<IncludeTargets>};
+const query::Query<DbSnapshot, SourceFile, IncludeLiterals> INCLUDE_LITERALS{"include_literals", include_literals_body,
+                                                                             query::equal_values<IncludeLiterals>};
+const query::Query<DbSnapshot, SourceFile, IncludeTargets> INCLUDE_TARGETS{"include_targets", include_targets_body,
+                                                                           query::equal_values<IncludeTargets>};
 const query::Query<DbSnapshot, query::Unit, IncludeLinks> INCLUDE_LINKS{"include_links", include_links_body,
                                                                         query::equal_values<IncludeLinks>};
 

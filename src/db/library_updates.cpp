@@ -21,12 +21,9 @@ void set_packages(AnalysisDatabase& db, LibraryIndexInput index, env::PackageMap
 
 DependencyInfo dependency_info(const env::LibraryDep& dep) {
   switch (dep.source) {
-    case env::PackageSource::TreeHash:
-      return {dep.version, DependencyKind::Registered};
-    case env::PackageSource::LocalPath:
-      return {dep.version, DependencyKind::Development};
-    case env::PackageSource::StandardLibrary:
-      return {dep.version, DependencyKind::StandardLibrary};
+    case env::PackageSource::TreeHash: return {dep.version, DependencyKind::Registered};
+    case env::PackageSource::LocalPath: return {dep.version, DependencyKind::Development};
+    case env::PackageSource::StandardLibrary: return {dep.version, DependencyKind::StandardLibrary};
   }
   return {dep.version, DependencyKind::Registered};
 }

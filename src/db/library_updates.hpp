@@ -22,8 +22,7 @@ namespace quelm::db {
 
 using ProjectFilePaths = std::map<std::string, std::filesystem::path, std::less<>>;
 
-void store_library_index(AnalysisDatabase& db, env::PackageMap packages, PackageRoots roots,
-                         WorkspaceNames workspaces);
+void store_library_index(AnalysisDatabase& db, env::PackageMap packages, PackageRoots roots, WorkspaceNames workspaces);
 void set_library_deps(AnalysisDatabase& db, DependencyMap deps);
 void set_library_scripts(AnalysisDatabase& db, env::WorkspaceScripts scripts);
 // New packages; the roots and workspace names stay.

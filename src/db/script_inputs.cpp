@@ -59,7 +59,8 @@ void update_script_files(AnalysisDatabase& db, std::span<const fs::path> entry_p
     write_field(db, SCRIPT_FILES_PENDING, created, false, LOW);
     return;
   }
-  if (*handle.get(SCRIPT_FILES_FILES, *input) != files) write_field(db, SCRIPT_FILES_FILES, *input, std::move(files), LOW);
+  if (*handle.get(SCRIPT_FILES_FILES, *input) != files)
+    write_field(db, SCRIPT_FILES_FILES, *input, std::move(files), LOW);
   if (*handle.get(SCRIPT_FILES_ENTRIES, *input) != entries) {
     write_field(db, SCRIPT_FILES_ENTRIES, *input, std::move(entries), LOW);
   }

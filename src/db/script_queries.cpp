@@ -46,8 +46,8 @@ std::shared_ptr<const semantic::ScriptProgram> script_program_body(const DbSnaps
       env::build_script_program(path, DatabaseScriptFiles(db, std::move(files))));
 }
 
-const query::Query<DbSnapshot, SourceFile, semantic::ScriptFile> SCRIPT_FILE{
-    "script_file", script_file_body, query::equal_values<semantic::ScriptFile>};
+const query::Query<DbSnapshot, SourceFile, semantic::ScriptFile> SCRIPT_FILE{"script_file", script_file_body,
+                                                                             query::equal_values<semantic::ScriptFile>};
 const query::Query<DbSnapshot, SourceFile, semantic::ScriptProgram> SCRIPT_PROGRAM{
     "script_program", script_program_body, query::equal_values<semantic::ScriptProgram>};
 

@@ -85,8 +85,8 @@ class OccurrenceCollector {
 
   bool is_own(const semantic::SymbolKey& symbol, const Binding& binding) const {
     return symbol.package == context_.package_name &&
-           symbol.module_path == semantic::package_module_path(model_, *context_.module_path, binding.scope,
-                                                               context_.package_name);
+           symbol.module_path ==
+               semantic::package_module_path(model_, *context_.module_path, binding.scope, context_.package_name);
   }
 
   // The uses of names the file does not declare, and the names of other

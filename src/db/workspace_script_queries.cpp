@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 class WorkspaceScriptFiles final : public env::ScriptFileSource {
  public:
   WorkspaceScriptFiles(const DbSnapshot& db, const env::WorkspaceScripts& scripts) : db_(db), scripts_(scripts) {
-    for (SourceFile file : workspace_files(db)) files_.emplace(text::normalize_path(db.source_file_path(file)).native(), file);
+    for (SourceFile file : workspace_files(db))
+      files_.emplace(text::normalize_path(db.source_file_path(file)).native(), file);
   }
 
   std::shared_ptr<const semantic::ScriptFile> script_file(const fs::path& path) const override {
@@ -87,7 +88,7 @@ std::shared_ptr<const ScriptHostIndex> script_host_index_body(const DbSnapshot& 
 }
 
 const query::Query<DbSnapshot, query::Unit, ScriptHostIndex> SCRIPT_HOST_INDEX{"script_host_index",
-                                                                              script_host_index_body, same_hosts};
+                                                                               script_host_index_body, same_hosts};
 
 }  // namespace
 

@@ -23,8 +23,6 @@ struct ErrorText {
 
 }  // namespace
 
-std::string fmt_discovery_error(const DiscoveryError& error) {
-  return std::visit(ErrorText{}, error.value);
-}
+std::string fmt_discovery_error(const DiscoveryError& error) { return std::visit(ErrorText{}, error.value); }
 
 }  // namespace quelm::discovery

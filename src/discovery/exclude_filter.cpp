@@ -7,9 +7,10 @@
 
 namespace quelm::discovery {
 
-Expected<ExcludeFilter, ExcludePatternError> build_exclude_filter(
-    std::span<const std::string> patterns, const std::filesystem::path& root,
-    const std::filesystem::path& working_directory, bool force_exclude) {
+Expected<ExcludeFilter, ExcludePatternError> build_exclude_filter(std::span<const std::string> patterns,
+                                                                  const std::filesystem::path& root,
+                                                                  const std::filesystem::path& working_directory,
+                                                                  bool force_exclude) {
   ExcludeFilter filter;
   filter.force_exclude = force_exclude;
   if (patterns.empty()) return filter;
@@ -39,8 +40,7 @@ bool keep_walk_entry(const ExcludeMatcher* matcher, const glob::WalkEntry& entry
   if (!matcher || matcher->patterns.empty()) return true;
   auto relative = glob::relative_below(entry.absolute_path, matcher->root);
   bool is_dir = entry.type == glob::EntryType::Directory;
-  return matcher->patterns.match(relative ? *relative : entry.path, is_dir) !=
-         glob::IgnoreMatch::Ignore;
+  return matcher->patterns.match(relative ? *relative : entry.path, is_dir) != glob::IgnoreMatch::Ignore;
 }
 
 }  // namespace quelm::discovery

@@ -40,9 +40,10 @@ struct ExcludePatternError {
 // `extend-exclude`, then `--exclude`. An empty `root` means the working
 // directory; a relative one is taken against it. The first pattern that does
 // not compile ends the building.
-Expected<ExcludeFilter, ExcludePatternError> build_exclude_filter(
-    std::span<const std::string> patterns, const std::filesystem::path& root,
-    const std::filesystem::path& working_directory, bool force_exclude);
+Expected<ExcludeFilter, ExcludePatternError> build_exclude_filter(std::span<const std::string> patterns,
+                                                                  const std::filesystem::path& root,
+                                                                  const std::filesystem::path& working_directory,
+                                                                  bool force_exclude);
 
 // "invalid exclude pattern `{}`: {}"
 std::string fmt_exclude_pattern_error(const ExcludePatternError& error);

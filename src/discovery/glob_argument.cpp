@@ -2,9 +2,7 @@
 
 namespace quelm::discovery {
 
-bool looks_like_glob(std::string_view text) {
-  return text.find_first_of("*?[{") != std::string_view::npos;
-}
+bool looks_like_glob(std::string_view text) { return text.find_first_of("*?[{") != std::string_view::npos; }
 
 std::string_view glob_walk_root(std::string_view pattern) {
   size_t glob_char = pattern.find_first_of("*?[{");

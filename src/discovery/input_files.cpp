@@ -51,7 +51,7 @@ struct PathStatus {
 };
 
 PathStatus status_of(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     int error = errno;
     if (error == ENOENT || error == ENOTDIR) return {PathKind::Missing, error};
@@ -70,12 +70,9 @@ class Collector {
     const std::string& text = argument.native();
     PathStatus status = status_of(text);
     switch (status.kind) {
-      case PathKind::File:
-        return add_named_file(argument);
-      case PathKind::Folder:
-        return walk(text, nullptr);
-      default:
-        break;
+      case PathKind::File: return add_named_file(argument);
+      case PathKind::Folder: return walk(text, nullptr);
+      default: break;
     }
     if (!utf8::first_invalid(text) && looks_like_glob(text)) return add_glob(text);
     if (status.kind == PathKind::Other) return walk_error(argument, "not a file or directory");
@@ -94,8 +91,7 @@ class Collector {
       std::unordered_set<std::string> seen;
       seen.reserve(found_.size());
       for (size_t i = 0; i < found_.size(); ++i)
-        if (seen.insert(std::move(identities[i])).second)
-          files.push_back({fs::path(std::move(found_[i].path))});
+        if (seen.insert(std::move(identities[i])).second) files.push_back({fs::path(std::move(found_[i].path))});
     }
     std::sort(files.begin(), files.end(),
               [](const InputFile& a, const InputFile& b) { return text::path_less(a.path, b.path); });
@@ -121,8 +117,7 @@ class Collector {
   std::vector<std::string> identities_of_found() const {
     std::vector<std::string> real_folders(sources_.size());
     for (size_t i = 0; i < sources_.size(); ++i)
-      if (!sources_[i].walked_folder.empty())
-        real_folders[i] = real_identity(sources_[i].walked_folder);
+      if (!sources_[i].walked_folder.empty()) real_folders[i] = real_identity(sources_[i].walked_folder);
     std::vector<std::string> identities;
     identities.reserve(found_.size());
     for (const Found& found : found_) {
@@ -130,16 +125,14 @@ class Collector {
       if (real_folder.empty())
         identities.push_back(real_identity(found.path));
       else
-        identities.push_back(
-            glob::join_path(real_folder, std::string_view(found.path).substr(found.relative_start)));
+        identities.push_back(glob::join_path(real_folder, std::string_view(found.path).substr(found.relative_start)));
     }
     return identities;
   }
 
   std::optional<DiscoveryError> add_named_file(const fs::path& path) {
     if (excludes_named_file(filter_, path)) return std::nullopt;
-    if (!has_julia_extension(last_component(path.native())))
-      return DiscoveryError{DiscoveryError::NotJuliaFile{path}};
+    if (!has_julia_extension(last_component(path.native()))) return DiscoveryError{DiscoveryError::NotJuliaFile{path}};
     found_.push_back({path.native(), add_source({}), 0});
     return std::nullopt;
   }
@@ -189,12 +182,11 @@ class Collector {
 
 }  // namespace
 
-Expected<std::vector<InputFile>, DiscoveryError> collect_input_files(
-    std::span<const fs::path> paths, const ExcludeFilter& filter) {
+Expected<std::vector<InputFile>, DiscoveryError> collect_input_files(std::span<const fs::path> paths,
+                                                                     const ExcludeFilter& filter) {
   Collector collector(filter);
   for (const fs::path& path : paths)
-    if (std::optional<DiscoveryError> error = collector.add_argument(path))
-      return std::unexpected(std::move(*error));
+    if (std::optional<DiscoveryError> error = collector.add_argument(path)) return std::unexpected(std::move(*error));
   return collector.finish();
 }
 

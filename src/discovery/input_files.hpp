@@ -30,7 +30,7 @@ struct InputFile {
 // The result is sorted component by component. A file reached under two
 // spellings ("a.jl" and "./a.jl", or a link and its target) is listed once,
 // under the first spelling met, so that no two jobs ever write one file.
-Expected<std::vector<InputFile>, DiscoveryError> collect_input_files(
-    std::span<const std::filesystem::path> paths, const ExcludeFilter& filter);
+Expected<std::vector<InputFile>, DiscoveryError> collect_input_files(std::span<const std::filesystem::path> paths,
+                                                                     const ExcludeFilter& filter);
 
 }  // namespace quelm::discovery

@@ -297,9 +297,8 @@ bool read_package(Reader& in, PackageSummary& package) {
          read_list(in, package.files, [](Reader& r, std::filesystem::path& file) { return r.path(file); }) &&
          read_includes(in, package.includes) && read_list(in, package.issues, read_issue) &&
          read_list(in, package.computed_files, [](Reader& r, std::filesystem::path& file) { return r.path(file); }) &&
-         read_list(in, package.dynamic_modules, [](Reader& r, std::vector<std::string>& module) {
-           return read_texts(r, module);
-         }) &&
+         read_list(in, package.dynamic_modules,
+                   [](Reader& r, std::vector<std::string>& module) { return read_texts(r, module); }) &&
          read_list(in, package.extensions, [](Reader& r, ModuleSummary& module) {
            return with_stack_room([&] { return read_module(r, module, 0); });
          });

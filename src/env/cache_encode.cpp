@@ -251,7 +251,8 @@ void write_package(Writer& out, const PackageSummary& package) {
     std::visit(IssueWriter{w}, issue);
   });
   write_list(out, package.computed_files, [](Writer& w, const std::filesystem::path& file) { w.path(file); });
-  write_list(out, package.dynamic_modules, [](Writer& w, const std::vector<std::string>& module) { write_texts(w, module); });
+  write_list(out, package.dynamic_modules,
+             [](Writer& w, const std::vector<std::string>& module) { write_texts(w, module); });
   write_list(out, package.extensions, [](Writer& w, const ModuleSummary& module) { write_module(w, module, 0); });
 }
 

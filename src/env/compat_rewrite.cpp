@@ -105,8 +105,7 @@ std::optional<CompatEdit> rewrite_compat_entry(const CompatEntryContext& entry, 
   if (!rewritten || *rewritten == entry.current) return std::nullopt;
   std::string_view document = entry.lines.text();
   require(entry.value_start <= entry.value_end && entry.value_end <= document.size() &&
-              utf8::is_char_boundary(document, entry.value_start) &&
-              utf8::is_char_boundary(document, entry.value_end),
+              utf8::is_char_boundary(document, entry.value_start) && utf8::is_char_boundary(document, entry.value_end),
           "a compat value's range lies on character boundaries");
   std::string_view quote = value_quote(document.substr(entry.value_start, entry.value_end - entry.value_start));
   return CompatEdit{fmt::format("{0}{1}{0}", quote, *rewritten),

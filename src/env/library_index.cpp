@@ -65,7 +65,8 @@ const semantic::ModuleSummary* PackageMapLookup::find_package(std::string_view n
 std::span<const semantic::ModuleSummary> PackageMapLookup::package_extensions(std::string_view name) const {
   auto found = by_name_.find(name);
   const semantic::PackageSummary* package = found == by_name_.end() ? nullptr : found->second;
-  return package ? std::span<const semantic::ModuleSummary>(package->extensions) : std::span<const semantic::ModuleSummary>();
+  return package ? std::span<const semantic::ModuleSummary>(package->extensions)
+                 : std::span<const semantic::ModuleSummary>();
 }
 
 LibraryIndex build_base_index() {

@@ -5,8 +5,7 @@
 namespace quelm::env {
 
 std::optional<std::filesystem::path> package_entry_file(const Environment& environment) {
-  if (environment.project_source == ProjectSource::DefaultEnvironment || !environment.project_name)
-    return std::nullopt;
+  if (environment.project_source == ProjectSource::DefaultEnvironment || !environment.project_name) return std::nullopt;
   return environment.project_dir / "src" / (*environment.project_name + ".jl");
 }
 

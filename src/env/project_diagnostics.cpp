@@ -48,23 +48,21 @@ bool names_dependency(const ProjectToml& project, std::string_view name) {
          find_project_entry(project.weakdeps, name);
 }
 
-void check_entry_file(std::vector<ProjectDiagnostic>& out, const Environment& environment,
-                      const ProjectToml& project) {
+void check_entry_file(std::vector<ProjectDiagnostic>& out, const Environment& environment, const ProjectToml& project) {
   std::optional<fs::path> entry = package_entry_file(environment);
   std::error_code error;
   if (!entry || fs::is_regular_file(*entry, error)) return;
   const SpannedText& name = *project.name;
-  push_project_diagnostic(out, environment, "missing-entry-file", name.start, name.end,
-                          fmt::format("package `{}` has no entry file `src/{}`", name.text,
-                                      utf8::lossy(entry->filename().native())));
+  push_project_diagnostic(
+      out, environment, "missing-entry-file", name.start, name.end,
+      fmt::format("package `{}` has no entry file `src/{}`", name.text, utf8::lossy(entry->filename().native())));
 }
 
 void check_julia_compat(std::vector<ProjectDiagnostic>& out, const Environment& environment,
                         const ProjectToml& project) {
   if (find_project_entry(project.compat, "julia")) return;
   const SpannedText& at = project.compat.empty() ? *project.name : project.compat.front().key;
-  push_project_diagnostic(out, environment, "missing-julia-compat", at.start, at.end,
-                          "no `[compat]` bound on `julia`");
+  push_project_diagnostic(out, environment, "missing-julia-compat", at.start, at.end, "no `[compat]` bound on `julia`");
 }
 
 void check_unknown_compat(std::vector<ProjectDiagnostic>& out, const Environment& environment,
@@ -133,8 +131,9 @@ void check_manifest_entry(std::vector<ProjectDiagnostic>& out, const Environment
                           const ProjectEntry& dep) {
   std::span<const ManifestPackage> listed = packages_named(environment.packages, dep.key.text);
   if (listed.empty()) {
-    push_project_diagnostic(out, environment, "missing-from-manifest", dep.key.start, dep.key.end,
-                            fmt::format("dependency `{}` is not in the manifest; run `Pkg.instantiate()`", dep.key.text));
+    push_project_diagnostic(
+        out, environment, "missing-from-manifest", dep.key.start, dep.key.end,
+        fmt::format("dependency `{}` is not in the manifest; run `Pkg.instantiate()`", dep.key.text));
     return;
   }
   std::optional<Uuid> uuid = parse_uuid(dep.value.text);
@@ -153,8 +152,8 @@ ProjectDiagnostic syntax_diagnostic(const fs::path& path, std::string_view text,
 
 }  // namespace
 
-void push_project_diagnostic(std::vector<ProjectDiagnostic>& out, const Environment& environment,
-                             std::string_view code, uint64_t start, uint64_t end, std::string message) {
+void push_project_diagnostic(std::vector<ProjectDiagnostic>& out, const Environment& environment, std::string_view code,
+                             uint64_t start, uint64_t end, std::string message) {
   Range range = clamped(start, end);
   out.push_back({environment.project_file, std::move(message), code, range.start, range.end, Severity::Warning});
 }

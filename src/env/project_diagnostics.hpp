@@ -55,7 +55,7 @@ ProjectDiagnostic toml_syntax_diagnostic(const std::filesystem::path& path, std:
 std::vector<ProjectDiagnostic> check_project_file_syntax(const std::filesystem::path& path, std::string_view text);
 
 // Appends a warning on the environment's project file.
-void push_project_diagnostic(std::vector<ProjectDiagnostic>& out, const Environment& environment,
-                             std::string_view code, uint64_t start, uint64_t end, std::string message);
+void push_project_diagnostic(std::vector<ProjectDiagnostic>& out, const Environment& environment, std::string_view code,
+                             uint64_t start, uint64_t end, std::string message);
 
 }  // namespace quelm::env

@@ -101,8 +101,8 @@ std::vector<ManifestPathEntry> manifest_path_entries(std::string_view text) {
   for (const PathValue& value : *values) {
     toml::Span span = document->span(value.value);
     Clamped contents = narrow_to_contents(text, clamp_span(span.start, span.end));
-    entries.push_back({std::string(value.name), std::string(document->string(value.value)), contents.start,
-                       contents.end});
+    entries.push_back(
+        {std::string(value.name), std::string(document->string(value.value)), contents.start, contents.end});
   }
   std::ranges::stable_sort(entries, {}, &ManifestPathEntry::start);
   return entries;

@@ -166,7 +166,7 @@ void drop_unseen(RegistryCache& cache, std::vector<fs::path>& seen) {
 }
 
 Registry load_registries_locked(RegistryCache& cache, std::span<const fs::path> depots, const WantedPackages& wanted,
-                     const ArchiveOpener& open_archive) {
+                                const ArchiveOpener& open_archive) {
   if (wanted.empty()) return {};
   LoadCall call{cache, wanted, open_archive, {}, {}};
   for (const fs::path& depot : depots) load_depot(call, depot);

@@ -16,7 +16,7 @@ namespace {
 // The member's own record over the root's surroundings; none without a
 // project file in `dir`.
 Expected<std::optional<Environment>, EnvironmentError> member_environment(const Environment& root,
-                                                                         const fs::path& dir) {
+                                                                          const fs::path& dir) {
   std::optional<fs::path> project_file = find_project_file(dir);
   if (!project_file) return std::optional<Environment>();
   Expected<std::string, EnvironmentError> text = read_environment_text(*project_file);

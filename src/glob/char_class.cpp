@@ -69,8 +69,7 @@ class ClassReader {
     auto low = read_member_unit();
     if (!low) return std::unexpected(std::move(low.error()));
     Unit high = *low;
-    bool is_range = offset_ + 1 < pattern_.size() && pattern_[offset_] == '-' &&
-                    pattern_[offset_ + 1] != ']';
+    bool is_range = offset_ + 1 < pattern_.size() && pattern_[offset_] == '-' && pattern_[offset_ + 1] != ']';
     if (is_range) {
       ++offset_;
       auto read_high = read_member_unit();
@@ -103,8 +102,7 @@ class ClassReader {
     const NamedClass* named = find_named_class(name);
     if (!named) return failure("unknown character class `[:{}:]`", name);
     for (size_t i = 0; i + 1 < named->ranges.size(); i += 2)
-      program_.ranges.push_back({static_cast<Unit>(named->ranges[i]),
-                                 static_cast<Unit>(named->ranges[i + 1])});
+      program_.ranges.push_back({static_cast<Unit>(named->ranges[i]), static_cast<Unit>(named->ranges[i + 1])});
     offset_ = close + 1;
     return true;
   }
@@ -117,8 +115,7 @@ class ClassReader {
 
 }  // namespace
 
-Result<size_t> read_char_class(std::string_view pattern, size_t open, PatternSyntax syntax,
-                               Program& program) {
+Result<size_t> read_char_class(std::string_view pattern, size_t open, PatternSyntax syntax, Program& program) {
   return ClassReader(pattern, open + 1, syntax, program).read();
 }
 

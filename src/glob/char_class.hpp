@@ -15,7 +15,6 @@ namespace quelm::glob {
 //
 //   [abc]  [a-z0-9]  [!a-z] or [^a-z] (negated)  []x] ("]" first is literal)
 //   [a\]]  (escaped)  [[:digit:]] (gitignore syntax only)
-Result<size_t> read_char_class(std::string_view pattern, size_t open, PatternSyntax syntax,
-                               Program& program);
+Result<size_t> read_char_class(std::string_view pattern, size_t open, PatternSyntax syntax, Program& program);
 
 }  // namespace quelm::glob

@@ -34,9 +34,7 @@ class Compiler {
     bool was_component_start = at_component_start_;
     at_component_start_ = false;
     switch (c) {
-      case '*':
-        compile_stars(was_component_start);
-        return {};
+      case '*': compile_stars(was_component_start); return {};
       case '\\':
         if (offset_ + 1 >= pattern_.size()) return failure("dangling '\\'");
         ++offset_;
@@ -53,8 +51,7 @@ class Compiler {
         offset_ = *end;
         return {};
       }
-      default:
-        break;
+      default: break;
     }
     if (syntax_ == PatternSyntax::Glob) {
       if (c == '{') {
@@ -88,9 +85,9 @@ class Compiler {
     size_t end = pattern_.find_first_not_of('*', offset_);
     if (end == std::string_view::npos) end = pattern_.size();
     bool doubled = end - offset_ >= 2;
-    bool at_component_end = end == pattern_.size() || pattern_[end] == '/' ||
-                            (syntax_ == PatternSyntax::Glob && !groups_.empty() &&
-                             (pattern_[end] == ',' || pattern_[end] == '}'));
+    bool at_component_end =
+        end == pattern_.size() || pattern_[end] == '/' ||
+        (syntax_ == PatternSyntax::Glob && !groups_.empty() && (pattern_[end] == ',' || pattern_[end] == '}'));
     offset_ = end;
     if (!(doubled && at_component_start && at_component_end)) {
       emit({Op::StarButSlash});
@@ -160,10 +157,8 @@ class Compiler {
     size_t end = code.size() - 1;  // without the Match
     if (end == 1 && code[0].op == Op::StarAny) return Shape::Everything;
     if (all_literals(code, 0, end)) return Shape::Literal;
-    if (end >= 2 && code[0].op == Op::StarButSlash && all_literals(code, 1, end))
-      return Shape::Suffix;
-    if (end >= 2 && code[end - 1].op == Op::StarButSlash && all_literals(code, 0, end - 1))
-      return Shape::Prefix;
+    if (end >= 2 && code[0].op == Op::StarButSlash && all_literals(code, 1, end)) return Shape::Suffix;
+    if (end >= 2 && code[end - 1].op == Op::StarButSlash && all_literals(code, 0, end - 1)) return Shape::Prefix;
     return Shape::General;
   }
 

@@ -56,8 +56,7 @@ class ConfigReader {
     if (close == std::string_view::npos) return false;
     std::string_view header = text_.substr(offset_ + 1, close - offset_ - 1);
     in_core_ = header.size() == 4;
-    for (size_t i = 0; i < header.size() && in_core_; ++i)
-      in_core_ = ascii_lower(header[i]) == "core"[i];
+    for (size_t i = 0; i < header.size() && in_core_; ++i) in_core_ = ascii_lower(header[i]) == "core"[i];
     offset_ = close + 1;
     return true;
   }
@@ -158,8 +157,7 @@ std::string locate_global_excludes_file(std::string_view xdg_config_home, std::s
   std::optional<std::string> configured;
   if (!config_home.empty()) configured = excludes_file_in(config_home + "/git/config");
   if (!home.empty()) {
-    if (auto from_home = excludes_file_in(std::string(home) + "/.gitconfig"))
-      configured = std::move(from_home);
+    if (auto from_home = excludes_file_in(std::string(home) + "/.gitconfig")) configured = std::move(from_home);
   }
   if (configured && !configured->empty()) return expand_home(*configured, home);
   if (config_home.empty()) return {};

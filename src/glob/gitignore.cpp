@@ -27,8 +27,7 @@ Result<void> Gitignore::add_line(std::string_view line) {
   if (!parsed) return {};
   auto program = compile_pattern(parsed->glob, PatternSyntax::Gitignore);
   if (!program) return std::unexpected(std::move(program.error()));
-  patterns_.push_back(
-      {std::move(*program), parsed->negated, parsed->directory_only, parsed->anchored});
+  patterns_.push_back({std::move(*program), parsed->negated, parsed->directory_only, parsed->anchored});
   return {};
 }
 

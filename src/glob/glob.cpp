@@ -13,8 +13,6 @@ Result<Glob> Glob::compile(std::string_view pattern) {
 
 bool Glob::matches(std::string_view path) const { return program_matches(program_, path); }
 
-bool Glob::may_match_below(std::string_view folder) const {
-  return program_may_match_below(program_, folder);
-}
+bool Glob::may_match_below(std::string_view folder) const { return program_may_match_below(program_, folder); }
 
 }  // namespace quelm::glob

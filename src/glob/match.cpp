@@ -37,8 +37,7 @@ Scratch& thread_scratch() {
 // Adds `pc` and every state reachable from it without consuming a unit.
 // Iterative: a pattern with thousands of alternatives chains thousands of
 // Splits.
-void add_state(const Program& program, Scratch& scratch, std::vector<uint32_t>& list,
-               uint32_t pc) {
+void add_state(const Program& program, Scratch& scratch, std::vector<uint32_t>& list, uint32_t pc) {
   scratch.pending.push_back(pc);
   while (!scratch.pending.empty()) {
     uint32_t at = scratch.pending.back();
@@ -51,17 +50,13 @@ void add_state(const Program& program, Scratch& scratch, std::vector<uint32_t>& 
         scratch.pending.push_back(instruction.alternative);
         scratch.pending.push_back(instruction.value);
         break;
-      case Op::Jump:
-        scratch.pending.push_back(instruction.value);
-        break;
+      case Op::Jump: scratch.pending.push_back(instruction.value); break;
       case Op::StarButSlash:
       case Op::StarAny:
         list.push_back(at);
         scratch.pending.push_back(at + 1);
         break;
-      default:
-        list.push_back(at);
-        break;
+      default: list.push_back(at); break;
     }
   }
 }
@@ -86,16 +81,13 @@ std::optional<uint32_t> step_target(const Program& program, uint32_t pc, Unit un
       if (unit != SLASH) return pc + 1;
       return std::nullopt;
     case Op::Class:
-      if (unit != SLASH && in_class(program, program.classes[instruction.value], unit))
-        return pc + 1;
+      if (unit != SLASH && in_class(program, program.classes[instruction.value], unit)) return pc + 1;
       return std::nullopt;
     case Op::StarButSlash:
       if (unit != SLASH) return pc;
       return std::nullopt;
-    case Op::StarAny:
-      return pc;
-    default:
-      return std::nullopt;
+    case Op::StarAny: return pc;
+    default: return std::nullopt;
   }
 }
 
@@ -103,8 +95,7 @@ void step(const Program& program, Scratch& scratch, Unit unit) {
   scratch.next_step();
   scratch.next.clear();
   for (uint32_t pc : scratch.current)
-    if (auto target = step_target(program, pc, unit))
-      add_state(program, scratch, scratch.next, *target);
+    if (auto target = step_target(program, pc, unit)) add_state(program, scratch, scratch.next, *target);
   scratch.current.swap(scratch.next);
 }
 
@@ -127,16 +118,11 @@ bool has_slash(std::string_view text) { return text.find('/') != std::string_vie
 bool program_matches(const Program& program, std::string_view text) {
   const std::string& literal = program.literal;
   switch (program.shape) {
-    case Shape::Everything:
-      return true;
-    case Shape::Literal:
-      return text == literal;
-    case Shape::Suffix:
-      return text.ends_with(literal) && !has_slash(text.substr(0, text.size() - literal.size()));
-    case Shape::Prefix:
-      return text.starts_with(literal) && !has_slash(text.substr(literal.size()));
-    case Shape::General:
-      break;
+    case Shape::Everything: return true;
+    case Shape::Literal: return text == literal;
+    case Shape::Suffix: return text.ends_with(literal) && !has_slash(text.substr(0, text.size() - literal.size()));
+    case Shape::Prefix: return text.starts_with(literal) && !has_slash(text.substr(literal.size()));
+    case Shape::General: break;
   }
   Scratch& scratch = thread_scratch();
   run_automaton(program, scratch, text);

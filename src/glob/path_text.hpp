@@ -21,8 +21,7 @@ inline std::string join_path(std::string_view folder, std::string_view name) {
 
 // The part of `path` below `folder` ("/a/b/c" below "/a" is "b/c"); none when
 // `path` is not strictly below it. Both absolute and normalised.
-inline std::optional<std::string_view> relative_below(std::string_view path,
-                                                      std::string_view folder) {
+inline std::optional<std::string_view> relative_below(std::string_view path, std::string_view folder) {
   if (folder == "/") {
     if (path.size() > 1 && path.front() == '/') return path.substr(1);
     return std::nullopt;

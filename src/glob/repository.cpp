@@ -7,8 +7,7 @@ namespace quelm::glob {
 namespace {
 
 std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.remove_suffix(1);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   return text;
 }
@@ -31,8 +30,7 @@ std::string git_info_exclude_path(const std::string& folder) {
   std::string git_folder = join_relative(folder, trim(text.substr(PREFIX.size())));
 
   auto common = read_file_if_present(git_folder + "/commondir");
-  if (common && *common && !trim(**common).empty())
-    git_folder = join_relative(git_folder, trim(**common));
+  if (common && *common && !trim(**common).empty()) git_folder = join_relative(git_folder, trim(**common));
   return git_folder + "/info/exclude";
 }
 

@@ -51,7 +51,7 @@ EntryType entry_type(DIR* folder, const dirent* entry) {
     case DT_UNKNOWN: break;
     default: return EntryType::Other;
   }
-  struct stat info{};
+  struct stat info {};
   if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
     return EntryType::Other;  // gone since it was listed
   return type_from_mode(info.st_mode);
@@ -82,8 +82,8 @@ int list_folder(const std::string& path, bool is_walk_root, FolderListing& listi
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     listing.markers.note(name);
-    listing.entries.push_back({static_cast<uint32_t>(listing.names.size()),
-                               static_cast<uint32_t>(name.size()), entry_type(folder, entry)});
+    listing.entries.push_back(
+        {static_cast<uint32_t>(listing.names.size()), static_cast<uint32_t>(name.size()), entry_type(folder, entry)});
     listing.names += name;
   }
   int error = errno;
@@ -99,8 +99,7 @@ struct PendingFolder {
 
 class Walk {
  public:
-  Walk(std::string_view folder, Gitignore global_excludes, const EntryFilter& keep,
-       const EntryVisitor& visit)
+  Walk(std::string_view folder, Gitignore global_excludes, const EntryFilter& keep, const EntryVisitor& visit)
       : root_(folder.empty() ? "." : folder),
         relative_start_(root_.size() + (root_.ends_with('/') ? 0 : 1)),
         stack_(std::move(global_excludes)),
@@ -135,8 +134,7 @@ class Walk {
     return {};
   }
 
-  void visit_entry(const PendingFolder& folder, IgnoreStack::LevelId level,
-                   const ListedEntry& listed) {
+  void visit_entry(const PendingFolder& folder, IgnoreStack::LevelId level, const ListedEntry& listed) {
     std::string_view name = listing_.name(listed);
     path_ = folder.path;
     append_component(path_, name);
@@ -144,8 +142,7 @@ class Walk {
     append_component(absolute_path_, name);
     bool is_dir = listed.type == EntryType::Directory;
     if (stack_.ignores(level, absolute_path_, is_dir)) return;
-    WalkEntry entry{path_, std::string_view(path_).substr(relative_start_), absolute_path_,
-                    listed.type};
+    WalkEntry entry{path_, std::string_view(path_).substr(relative_start_), absolute_path_, listed.type};
     if (!keep_(entry)) return;
     visit_(entry);
     if (is_dir) pending_.push_back({path_, absolute_path_, level});
@@ -164,8 +161,8 @@ class Walk {
 
 }  // namespace
 
-Result<void> walk_folder(std::string_view folder, const WalkOptions& options,
-                         const EntryFilter& keep, const EntryVisitor& visit) {
+Result<void> walk_folder(std::string_view folder, const WalkOptions& options, const EntryFilter& keep,
+                         const EntryVisitor& visit) {
   Gitignore global_excludes;
   if (!options.global_excludes_file.empty()) {
     auto text = read_file_if_present(options.global_excludes_file);

@@ -39,7 +39,7 @@ using EntryVisitor = std::function<void(const WalkEntry&)>;
 // Calls `visit` for every kept entry below `folder`. Ends at the first
 // failure, "failed to read {path}: {reason}", naming the folder or ignore
 // file that could not be read.
-Result<void> walk_folder(std::string_view folder, const WalkOptions& options,
-                         const EntryFilter& keep, const EntryVisitor& visit);
+Result<void> walk_folder(std::string_view folder, const WalkOptions& options, const EntryFilter& keep,
+                         const EntryVisitor& visit);
 
 }  // namespace quelm::glob

@@ -112,9 +112,8 @@ class SymbolWalk {
     if (!signature) return walk_children(node, out);
     SyntaxNode head = peel_annotations(*signature);
     bool function_like = is_function_like(node.kind());
-    std::optional<SymbolName> name = function_like && head.kind() == SyntaxKind::CALL_EXPR
-                                         ? callee_display_name(head)
-                                         : symbol_display_name(head);
+    std::optional<SymbolName> name =
+        function_like && head.kind() == SyntaxKind::CALL_EXPR ? callee_display_name(head) : symbol_display_name(head);
     if (!name) return walk_children(node, out);
     DocumentSymbol symbol{.name = std::move(name->text),
                           .detail = std::nullopt,
@@ -157,16 +156,14 @@ class SymbolWalk {
   void struct_member(const SyntaxNode& node, std::vector<DocumentSymbol>& out) {
     switch (node.kind()) {
       case SyntaxKind::NAME:
-      case SyntaxKind::TYPE_ANNOTATION:
-        return field(node, node.range(), out);
+      case SyntaxKind::TYPE_ANNOTATION: return field(node, node.range(), out);
       case SyntaxKind::ASSIGNMENT_EXPR:
         if (std::optional<DocumentSymbol> method = short_form_method(node)) return out.push_back(std::move(*method));
         [[fallthrough]];
       case SyntaxKind::CONST_STMT:
         if (std::optional<SyntaxNode> first = first_child_node(node)) field(*first, node.range(), out);
         return;
-      default:
-        return walk(node, out);
+      default: return walk(node, out);
     }
   }
 
@@ -302,10 +299,8 @@ std::vector<DocumentSymbol> SymbolWalk::heading_forest(const SyntaxNode& literal
 
 std::optional<SymbolName> symbol_display_name(const SyntaxNode& node) {
   switch (node.kind()) {
-    case SyntaxKind::NAME:
-      return first_token_name(node, false);
-    case SyntaxKind::NONSTANDARD_IDENTIFIER:
-      return first_token_name(node, true);
+    case SyntaxKind::NAME: return first_token_name(node, false);
+    case SyntaxKind::NONSTANDARD_IDENTIFIER: return first_token_name(node, true);
     case SyntaxKind::BINARY_EXPR: {
       std::optional<SyntaxKind> op = syntax::operator_kind_after_first_operand(node);
       if (!op) return std::nullopt;
@@ -317,8 +312,7 @@ std::optional<SymbolName> symbol_display_name(const SyntaxNode& node) {
       std::optional<SyntaxNode> head = first_child_node(node);
       return head ? symbol_display_name(*head) : std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

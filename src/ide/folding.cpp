@@ -53,10 +53,8 @@ bool is_block_construct(SyntaxKind kind) {
     case SyntaxKind::PRIMITIVE_DEF:
     case SyntaxKind::TYPEGROUP_DEF:
     case SyntaxKind::MODULE_DEF:
-    case SyntaxKind::DO_EXPR:
-      return true;
-    default:
-      return false;
+    case SyntaxKind::DO_EXPR: return true;
+    default: return false;
   }
 }
 
@@ -85,8 +83,7 @@ void import_runs(const tree::GreenNode& node, uint32_t offset, const text::LineI
   };
   std::optional<Run> run;
   auto close = [&] {
-    if (run && run->count >= 2 && run->first < run->last)
-      out.push_back({run->first, run->last, FoldingKind::Imports});
+    if (run && run->count >= 2 && run->first < run->last) out.push_back({run->first, run->last, FoldingKind::Imports});
     run.reset();
   };
   for (uint32_t i = 0; i < node.child_count(); ++i) {
@@ -203,10 +200,8 @@ bool is_folding_block(DocKind kind) {
     case DocKind::FENCED_CODE_BLOCK:
     case DocKind::MATH_BLOCK:
     case DocKind::FOOTNOTE_DEFINITION:
-    case DocKind::TABLE:
-      return true;
-    default:
-      return false;
+    case DocKind::TABLE: return true;
+    default: return false;
   }
 }
 
@@ -255,8 +250,8 @@ class DocstringFolding {
   void code_inside(const syntax::DocSyntaxNode& block) {
     std::optional<syntax::TextRange> range = syntax::doc_code_text_range(block);
     std::string_view text = doc_.text;
-    if (!range || range->start > range->end || range->end > text.size() || !utf8::is_char_boundary(text, range->start) ||
-        !utf8::is_char_boundary(text, range->end))
+    if (!range || range->start > range->end || range->end > text.size() ||
+        !utf8::is_char_boundary(text, range->start) || !utf8::is_char_boundary(text, range->end))
       return;
     std::string_view code = text.substr(range->start, range->end - range->start);
     syntax::ParseResult parsed = syntax::parse_source(code);

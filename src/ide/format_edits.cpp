@@ -19,7 +19,7 @@ struct Hunk {
 };
 
 protocol::TextEdit replacement_edit(const text::LineIndex& index, uint64_t start, uint64_t end, std::string text,
-                              text::PositionEncoding encoding) {
+                                    text::PositionEncoding encoding) {
   return protocol::TextEdit{protocol::lsp_range(index, start, end, encoding), std::move(text)};
 }
 
@@ -156,10 +156,10 @@ std::vector<Hunk> target_hunks(std::span<const text::DiffOp> ops, std::span<cons
       }
       continue;
     }
-    bool inside = op.old_length == 0
-                      ? op.old_index > 0 && target.holds(op.old_index - 1)
-                      : target.holds(op.old_index) && target.holds(op.old_index + op.old_length - 1);
-    if (inside) push_hunk(hunks, {op.old_index, op.old_index + op.old_length, op.new_index, op.new_index + op.new_length});
+    bool inside = op.old_length == 0 ? op.old_index > 0 && target.holds(op.old_index - 1)
+                                     : target.holds(op.old_index) && target.holds(op.old_index + op.old_length - 1);
+    if (inside)
+      push_hunk(hunks, {op.old_index, op.old_index + op.old_length, op.new_index, op.new_index + op.new_length});
   }
   return hunks;
 }
@@ -200,8 +200,7 @@ std::vector<uint64_t> line_offsets(std::span<const std::string_view> lines) {
 }
 
 std::optional<std::vector<protocol::TextEdit>> format_text_for_lsp(const text::LineIndex& index, uint64_t base,
-                                                                   std::string_view old_text,
-                                                                   std::string_view new_text,
+                                                                   std::string_view old_text, std::string_view new_text,
                                                                    text::PositionEncoding encoding) {
   LineChanges changes(old_text, new_text);
   if (changes.too_large_for_line_edits(old_text.size())) return std::nullopt;

@@ -39,8 +39,7 @@ std::vector<uint64_t> line_offsets(std::span<const std::string_view> lines);
 // `old_text`'s bytes: one replacement serves the client better. A single
 // run is always given as its edit.
 std::optional<std::vector<protocol::TextEdit>> format_text_for_lsp(const text::LineIndex& index, uint64_t base,
-                                                                   std::string_view old_text,
-                                                                   std::string_view new_text,
+                                                                   std::string_view old_text, std::string_view new_text,
                                                                    text::PositionEncoding encoding);
 
 // The edits from the text of `index` to `formatted`: [] when they are equal,

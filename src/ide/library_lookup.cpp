@@ -15,7 +15,8 @@ const env::PackageMapLookup& builtin_lookup() {
 
 }  // namespace
 
-DatabaseLibraryLookup::DatabaseLibraryLookup(const db::DbSnapshot& snapshot) : stored_(db::library_packages(snapshot)) {}
+DatabaseLibraryLookup::DatabaseLibraryLookup(const db::DbSnapshot& snapshot)
+    : stored_(db::library_packages(snapshot)) {}
 
 const semantic::LibraryLookup& DatabaseLibraryLookup::lookup_for(std::string_view package) const {
   if (stored_ && stored_->lookup().find_package(package)) return stored_->lookup();

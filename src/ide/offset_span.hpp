@@ -6,6 +6,8 @@
 
 namespace quelm::ide {
 
-inline bool span_holds_offset(uint32_t start, uint32_t end, uint32_t offset) { return start <= offset && offset <= end; }
+inline bool span_holds_offset(uint32_t start, uint32_t end, uint32_t offset) {
+  return start <= offset && offset <= end;
+}
 
 }  // namespace quelm::ide

@@ -8,18 +8,17 @@
 #include "db/library_lookups.hpp"
 #include "ide/file_resolve_context.hpp"
 #include "ide/library_lookup.hpp"
+#include "ide/offset_span.hpp"
 #include "ide/stored_text.hpp"
 #include "semantic/inner_constructors.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/visible_names.hpp"
 #include "text/uri.hpp"
-#include "ide/offset_span.hpp"
 
 namespace quelm::ide {
 namespace {
 
 using semantic::SemanticModel;
-
 
 db::WorkspaceSymbolKey key_of(semantic::PackageSymbol symbol) {
   return db::WorkspaceSymbolKey{semantic::Name(symbol.name), std::move(symbol.module_path),
@@ -167,8 +166,8 @@ std::optional<std::vector<protocol::LspLocation>> file_references_in_text(std::s
                                                                           text::PositionEncoding encoding,
                                                                           bool include_declaration) {
   StandaloneDocument document = parse_standalone(text, true);
-  return file_references(*document.model, uri, document.index, offset_of(document.index, position, encoding),
-                         encoding, include_declaration);
+  return file_references(*document.model, uri, document.index, offset_of(document.index, position, encoding), encoding,
+                         include_declaration);
 }
 
 std::optional<std::vector<DocumentHighlight>> document_highlights(const SemanticModel& model,
@@ -219,8 +218,7 @@ std::optional<std::vector<DocumentHighlight>> document_highlights_in_text(std::s
                                                                           protocol::LspPosition position,
                                                                           text::PositionEncoding encoding) {
   StandaloneDocument document = parse_standalone(text, true);
-  return document_highlights(*document.model, document.index, offset_of(document.index, position, encoding),
-                             encoding);
+  return document_highlights(*document.model, document.index, offset_of(document.index, position, encoding), encoding);
 }
 
 }  // namespace quelm::ide

@@ -71,8 +71,8 @@ std::string module_text(std::string_view package, const semantic::ModulePath& pa
 // What the file's module sees under the new name at the offset: one of its
 // bindings, a global of its module, an import of it.
 std::optional<std::string> resolved_clash(const semantic::ResolveContext& context, const db::WorkspaceSymbolKey& key,
-                                          std::string_view new_name, uint32_t offset,
-                                          const std::filesystem::path& path, std::string_view text) {
+                                          std::string_view new_name, uint32_t offset, const std::filesystem::path& path,
+                                          std::string_view text) {
   semantic::Resolution found = semantic::resolve_name_in_hosts(context, new_name, offset, false);
   std::string_view old_name = key.name.view();
   switch (found.kind) {
@@ -119,8 +119,7 @@ std::optional<std::string> workspace_rename_clash(const db::DbSnapshot& snapshot
       // the module, whose globals the summary answered above.
       if (reference->definition || reference->flag != 0) continue;
       if (is_qualified_member(*model, reference->start, reference->end)) continue;
-      if (std::optional<std::string> clash =
-              resolved_clash(file.get(), key, new_name, reference->start, path, *text))
+      if (std::optional<std::string> clash = resolved_clash(file.get(), key, new_name, reference->start, path, *text))
         return clash;
     }
     run = run_end;

@@ -21,7 +21,8 @@ std::optional<fs::path> rest_below(const fs::path& folder, const fs::path& path)
   auto [folder_end, path_at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end(),
                                              [](const fs::path& a, const fs::path& b) { return a == b; });
   // A trailing separator leaves an empty last component in the folder.
-  if (folder_end != folder.end() && !(std::next(folder_end) == folder.end() && folder_end->empty())) return std::nullopt;
+  if (folder_end != folder.end() && !(std::next(folder_end) == folder.end() && folder_end->empty()))
+    return std::nullopt;
   if (path_at == path.end()) return std::nullopt;
   fs::path rest;
   for (; path_at != path.end(); ++path_at) rest /= *path_at;
@@ -47,7 +48,8 @@ std::optional<RenameList> rename_params_to_paths(std::span<const protocol::FileR
     list.push_back({std::move(*old_path), std::move(*new_path)});
   }
   if (list.empty()) return std::nullopt;
-  std::ranges::stable_sort(list, std::greater<>(), [](const RenamePair& pair) { return component_count(pair.old_path); });
+  std::ranges::stable_sort(list, std::greater<>(),
+                           [](const RenamePair& pair) { return component_count(pair.old_path); });
   return list;
 }
 

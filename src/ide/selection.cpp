@@ -15,15 +15,11 @@ using syntax::TextRange;
 int token_priority(SyntaxKind kind) {
   switch (kind) {
     case SyntaxKind::WHITESPACE:
-    case SyntaxKind::NEWLINE:
-      return 0;
+    case SyntaxKind::NEWLINE: return 0;
     case SyntaxKind::COMMENT:
-    case SyntaxKind::BLOCK_COMMENT:
-      return 1;
-    case SyntaxKind::IDENT:
-      return 3;
-    default:
-      return 2;
+    case SyntaxKind::BLOCK_COMMENT: return 1;
+    case SyntaxKind::IDENT: return 3;
+    default: return 2;
   }
 }
 

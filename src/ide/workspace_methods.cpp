@@ -118,16 +118,14 @@ bool adds_to(std::span<const std::string> qualifier, const PackageTree& tree, co
 void append_imported_extensions(MethodsBuilder& out, const semantic::ResolveContext& context,
                                 std::span<const PackageTree> packages, const PackageTree& tree,
                                 const semantic::ModuleSummary& module, std::span<const std::string> path,
-                                std::string_view package, std::span<const std::string> target,
-                                std::string_view name) {
+                                std::string_view package, std::span<const std::string> target, std::string_view name) {
   for (const semantic::ImportSummary& entry : module.imports) {
     // A re-export keeps the source name; only such a trail is followed.
     if (!entry.is_import || entry.source_name != name) continue;
     const semantic::FunctionSummary* own = own_function(module, entry.name);
     if (!own) continue;
     MethodOwner start{std::string(tree.name), {path.begin(), path.end()}, entry.name};
-    if (is_target(follow_imports(context, packages, std::move(start)), package, target, name))
-      out.append(tree, *own);
+    if (is_target(follow_imports(context, packages, std::move(start)), package, target, name)) out.append(tree, *own);
   }
 }
 
@@ -170,9 +168,8 @@ std::vector<PackageTree> workspace_package_trees(const semantic::LibraryLookup& 
   size_t packages = trees.size();
   for (size_t i = 0; i < packages; ++i) {
     std::string_view home = trees[i].name;
-    std::span<const semantic::ModuleSummary> extensions = i == 0 && context->package
-                                                              ? std::span(context->package->extensions)
-                                                              : library.package_extensions(home);
+    std::span<const semantic::ModuleSummary> extensions =
+        i == 0 && context->package ? std::span(context->package->extensions) : library.package_extensions(home);
     for (const semantic::ModuleSummary& extension : extensions)
       if (!package_root(trees, extension.name)) trees.push_back({extension.name, &extension, home});
   }
@@ -249,9 +246,8 @@ std::optional<std::string> workspace_declaration_markdown(std::span<const Packag
   std::optional<std::string_view> docstring;
   if (methods->doc) docstring = methods->doc->text;
   // Only the shown methods are rendered, however many the workspace has.
-  std::string lines = render_method_lines(owner.name, methods->methods.size(), [&](size_t i) -> const auto& {
-    return *methods->methods[i].method;
-  });
+  std::string lines = render_method_lines(
+      owner.name, methods->methods.size(), [&](size_t i) -> const auto& { return *methods->methods[i].method; });
   return julia_code_block(lines, docstring);
 }
 

@@ -20,12 +20,12 @@
 namespace quelm::julia_version {
 
 enum class CompatOperator : uint8_t {
-  Caret,  // "^", or no operator at all
-  Tilde,  // "~"
-  Equal,  // "="
+  Caret,    // "^", or no operator at all
+  Tilde,    // "~"
+  Equal,    // "="
   AtLeast,  // ">=" or "≥"
-  Below,  // "<"
-  Hyphen,  // two versions joined by " - "
+  Below,    // "<"
+  Hyphen,   // two versions joined by " - "
 };
 
 // A version as written inside a specifier.

@@ -31,8 +31,7 @@ FileLintResult lint_parsed(const std::optional<fs::path>& path, const syntax::Pa
   semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
   ModuleUses module_uses = gather_module_uses(std::vector<ModuleUsesEntry>{{*path, parsed.root, &model, text}});
   FileModuleUses uses = module_uses.of(0);
-  return lint_source(path, parsed.root, parsed.errors, rules, graph.problems_of(*path), project, text,
-                     {&model, &uses});
+  return lint_source(path, parsed.root, parsed.errors, rules, graph.problems_of(*path), project, text, {&model, &uses});
 }
 
 // The script files as read, with one file's current text in place of its
@@ -65,7 +64,8 @@ FileLintResult lint_parsed_in_scripts(const fs::path& path, const syntax::ParseR
   }
   const env::ProjectScope& programs = rebuilt ? *rebuilt : *scripts.programs;
   const RuleSet& rules = env::path_in_project_scope(programs, path) ? *scripts.rules : general;
-  return lint_parsed(path, parsed, text, rules, ProjectContext{ProjectContextKind::Scripts, &programs, scripts.library});
+  return lint_parsed(path, parsed, text, rules,
+                     ProjectContext{ProjectContextKind::Scripts, &programs, scripts.library});
 }
 
 // Passes of lint and fix over a text; `lint` judges one parsed text.
@@ -164,7 +164,8 @@ Result<std::vector<FileFixResult>> fix_files(std::span<const discovery::InputFil
   std::vector<std::optional<FileFixResult>> results(files.size());
   // A file named twice (hard links) is fixed under its first name; its other
   // names are judged after that, as the fixed file they show.
-  std::vector<bool> later = later_names_of_same_file(files.size(), [&](size_t i) -> const fs::path& { return files[i].path; });
+  std::vector<bool> later =
+      later_names_of_same_file(files.size(), [&](size_t i) -> const fs::path& { return files[i].path; });
   for (bool later_pass : {false, true}) {
     std::vector<size_t> chosen;
     for (size_t i = 0; i < files.size(); ++i)

@@ -6,8 +6,8 @@
 #include "env/environment_files.hpp"
 #include "env/library_index.hpp"
 #include "env/package_extensions.hpp"
-#include "text/path.hpp"
 #include "semantic/summary_lookups.hpp"
+#include "text/path.hpp"
 
 namespace quelm::linter {
 

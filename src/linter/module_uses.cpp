@@ -69,8 +69,10 @@ class ModuleUsesBuilder {
       return semantic::collect_include_literals(root);
     };
     std::vector<std::vector<semantic::IncludeLiteral>> calls;
-    if (walked.size() == 1) calls.push_back(walk(0));
-    else calls = parallel_map(walked.size(), walk);
+    if (walked.size() == 1)
+      calls.push_back(walk(0));
+    else
+      calls = parallel_map(walked.size(), walk);
     for (size_t k = 0; k < walked.size(); ++k) add_includes(static_cast<uint32_t>(walked[k]), calls[k]);
     for (size_t i = 0; i < entries.size(); ++i)
       if (entries[i].model && entries[i].includes) add_includes(static_cast<uint32_t>(i), *entries[i].includes);
@@ -229,7 +231,8 @@ class ModuleUsesBuilder {
         if (!read.path.empty()) note_use(unit_at(file, read.scope), read.path.front().view());
       // `function f(...)` at a module's top level adds a method to an imported `f`.
       for (const semantic::Binding& binding : model.bindings)
-        if (binding.kind == semantic::BindingKind::Function) note_use(unit_at(file, binding.scope), binding.name.view());
+        if (binding.kind == semantic::BindingKind::Function)
+          note_use(unit_at(file, binding.scope), binding.name.view());
       for (const semantic::ExportDecl& exported : model.exports)
         note_use(unit_at(file, exported.scope), exported.name.view());
       // `using ..Dates` in a sub-module reads `Dates` of the module above.
@@ -281,8 +284,6 @@ bool FileModuleUses::top_level_in_module() const {
 
 bool FileModuleUses::included_by_another() const { return uses_->included_[file_]; }
 
-ModuleUses gather_module_uses(std::span<const ModuleUsesEntry> entries) {
-  return ModuleUsesBuilder(entries).finish();
-}
+ModuleUses gather_module_uses(std::span<const ModuleUsesEntry> entries) { return ModuleUsesBuilder(entries).finish(); }
 
 }  // namespace quelm::linter

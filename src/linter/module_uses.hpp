@@ -91,10 +91,10 @@ class ModuleUses {
   uint32_t unit_of(uint32_t file, semantic::ScopeId scope) const;
 
   std::vector<File> files_;
-  std::vector<uint32_t> unit_of_node_;  // every node's unit, after the unions
+  std::vector<uint32_t> unit_of_node_;                 // every node's unit, after the unions
   std::vector<std::unordered_set<std::string>> used_;  // per unit: the candidates some member uses
-  std::vector<bool> unit_in_module_;  // per unit: whether a member is a `module`
-  std::vector<bool> included_;        // per file: whether another file includes it
+  std::vector<bool> unit_in_module_;                   // per unit: whether a member is a `module`
+  std::vector<bool> included_;                         // per file: whether another file includes it
 };
 
 ModuleUses gather_module_uses(std::span<const ModuleUsesEntry> entries);

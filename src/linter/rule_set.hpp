@@ -56,8 +56,12 @@ struct RuleSet {
 // define, in the order the language server appends them for the files of a
 // workspace package.
 inline constexpr std::array<std::string_view, 7> PROJECT_CONTEXT_RULES = {
-    "undefined-name",           "call-arity",       "unresolved-import",
-    "function-has-no-methods",  "non-public-access", "invalid-type-declaration",
+    "undefined-name",
+    "call-arity",
+    "unresolved-import",
+    "function-has-no-methods",
+    "non-public-access",
+    "invalid-type-declaration",
     "unresolved-docstring-reference",
 };
 

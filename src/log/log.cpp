@@ -88,8 +88,8 @@ void init_from_env() {
     } else if (name == "never") {
       style = LogStyle::Never;
     } else if (name != "auto") {
-      write_stderr(fmt::format("warning: ignoring invalid QUELM_LOG_STYLE '{}' (expected auto, always or never)\n",
-                               name));
+      write_stderr(
+          fmt::format("warning: ignoring invalid QUELM_LOG_STYLE '{}' (expected auto, always or never)\n", name));
     }
   }
   init(std::move(filter), style);

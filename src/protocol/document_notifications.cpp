@@ -59,10 +59,9 @@ Result<text::ChangeRange> decode_range(const json& range) {
   Result<const json*> end = required_object(range, "end");
   if (!end) return std::unexpected(std::move(end.error()));
   text::ChangeRange out;
-  for (auto [target, position, key] : {std::tuple{&out.start_line, *start, "line"},
-                                       std::tuple{&out.start_character, *start, "character"},
-                                       std::tuple{&out.end_line, *end, "line"},
-                                       std::tuple{&out.end_character, *end, "character"}}) {
+  for (auto [target, position, key] :
+       {std::tuple{&out.start_line, *start, "line"}, std::tuple{&out.start_character, *start, "character"},
+        std::tuple{&out.end_line, *end, "line"}, std::tuple{&out.end_character, *end, "character"}}) {
     Result<uint32_t> value = required_integer<uint32_t>(*position, key);
     if (!value) return std::unexpected(std::move(value.error()));
     *target = *value;

@@ -63,11 +63,11 @@ Result<ClientCapabilities> decode_capabilities(const json& capabilities) {
     std::initializer_list<std::string_view> path;
     std::string_view key;
   };
-  for (const Flag& flag : {Flag{&out.watched_files_dynamic_registration, {"workspace", "didChangeWatchedFiles"},
-                                "dynamicRegistration"},
-                           Flag{&out.diagnostic_refresh, {"workspace", "diagnostics"}, "refreshSupport"},
-                           Flag{&out.inlay_hint_refresh, {"workspace", "inlayHint"}, "refreshSupport"},
-                           Flag{&out.work_done_progress, {"window"}, "workDoneProgress"}}) {
+  for (const Flag& flag :
+       {Flag{&out.watched_files_dynamic_registration, {"workspace", "didChangeWatchedFiles"}, "dynamicRegistration"},
+        Flag{&out.diagnostic_refresh, {"workspace", "diagnostics"}, "refreshSupport"},
+        Flag{&out.inlay_hint_refresh, {"workspace", "inlayHint"}, "refreshSupport"},
+        Flag{&out.work_done_progress, {"window"}, "workDoneProgress"}}) {
     Result<bool> value = nested_flag(capabilities, flag.path, flag.key);
     if (!value) return std::unexpected(value.error());
     *flag.target = *value;

@@ -20,7 +20,8 @@ Request watched_files_registration() {
   json registration = {{"id", "quelm-watched-files"},
                        {"method", "workspace/didChangeWatchedFiles"},
                        {"registerOptions", {{"watchers", std::move(watchers)}}}};
-  return Request{RequestId{std::string("quelm-register-watched-files")}, "client/registerCapability",
+  return Request{RequestId{std::string("quelm-register-watched-files")},
+                 "client/registerCapability",
                  {{"registrations", json::array({std::move(registration)})}}};
 }
 
@@ -37,7 +38,8 @@ Request inlay_hint_refresh_request(uint64_t number) {
 std::string harvest_progress_token(uint64_t number) { return "quelm/harvest/" + std::to_string(number); }
 
 Request work_done_progress_create(uint64_t number) {
-  return Request{RequestId{"quelm-progress-" + std::to_string(number)}, "window/workDoneProgress/create",
+  return Request{RequestId{"quelm-progress-" + std::to_string(number)},
+                 "window/workDoneProgress/create",
                  {{"token", harvest_progress_token(number)}}};
 }
 

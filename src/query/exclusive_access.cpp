@@ -54,8 +54,8 @@ void gain_exclusive_access(Engine& engine, Local& local, const char* what) {
   std::unique_lock lock(engine.registry_mutex);
   auto none_alive = [&] { return engine.live_snapshots == 0; };
   if (!engine.registry_changed.wait_for(lock, STUCK_WRITE_REPORT, none_alive)) {
-    log::warn("quelm::query", "a write has waited {} s for snapshots to be dropped: {}",
-              STUCK_WRITE_REPORT.count(), live_snapshot_labels(engine));
+    log::warn("quelm::query", "a write has waited {} s for snapshots to be dropped: {}", STUCK_WRITE_REPORT.count(),
+              live_snapshot_labels(engine));
     engine.registry_changed.wait(lock, none_alive);
   }
   engine.cancel_requested.store(false, std::memory_order_relaxed);

@@ -19,9 +19,7 @@ void emit(Engine& engine, EventKind kind, const QueryBase& query, uint32_t key, 
 }
 
 void wake_claim_waiters(Engine& engine) {
-  {
-    std::lock_guard lock(engine.wait_mutex);
-  }
+  { std::lock_guard lock(engine.wait_mutex); }
   engine.claim_released.notify_all();
 }
 
@@ -164,8 +162,7 @@ class FramePop {
   uint32_t depth_;
 };
 
-std::shared_ptr<const void> run_in_frame(Context& context, const QueryBase& query, uint32_t key,
-                                         uint32_t depth) {
+std::shared_ptr<const void> run_in_frame(Context& context, const QueryBase& query, uint32_t key, uint32_t depth) {
   Local& local = context.local;
   if (local.frames.size() <= depth) local.frames.emplace_back();
   Frame& frame = local.frames[depth];

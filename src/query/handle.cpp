@@ -17,9 +17,7 @@ void stamp_up_to(detail::Engine& engine, Durability durability, Revision now) {
   for (size_t level = 0; level <= static_cast<size_t>(durability); ++level) engine.last_changed[level] = now;
 }
 
-std::string field_name(const Ingredient& field) {
-  return fmt::format("{}.{}", field.parent()->name(), field.name());
-}
+std::string field_name(const Ingredient& field) { return fmt::format("{}.{}", field.parent()->name(), field.name()); }
 
 }  // namespace
 
@@ -90,8 +88,7 @@ uint32_t Handle::create_input_raw(const Ingredient& kind, bool singleton) {
   return inputs.count++;
 }
 
-void Handle::set_raw(const Ingredient& field, uint32_t key, std::shared_ptr<const void> value,
-                     Durability durability) {
+void Handle::set_raw(const Ingredient& field, uint32_t key, std::shared_ptr<const void> value, Durability durability) {
   detail::Engine& engine = engine_of(engine_);
   require(value != nullptr, "an input field was set to no value");
   detail::gain_exclusive_access(engine, *local_, "an input field was set");
@@ -122,7 +119,8 @@ bool Handle::singleton_exists(const Ingredient& kind) const {
   detail::Engine& engine = engine_of(engine_);
   auto& inputs = static_cast<detail::InputTable&>(engine.table(kind));
   if (inputs.singleton) return true;
-  if (inputs.count != 0) invariant_failed(fmt::format("the input kind {} of many inputs was read as a singleton", kind.name()));
+  if (inputs.count != 0)
+    invariant_failed(fmt::format("the input kind {} of many inputs was read as a singleton", kind.name()));
   detail::record_read(*local_, {kind.id(), 0}, Durability::Low);
   return false;
 }

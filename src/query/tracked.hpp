@@ -69,11 +69,7 @@ class Query final : public QueryBase {
     DbRef ref{&db, &typeid(Db)};
     return std::static_pointer_cast<const V>(query_handle(db).fetch_raw(*this, ref, key.index()));
   }
-  std::shared_ptr<const V> fetch(const Db& db) const
-    requires std::same_as<K, Unit>
-  {
-    return fetch(db, Unit{});
-  }
+  std::shared_ptr<const V> fetch(const Db& db) const requires std::same_as<K, Unit> { return fetch(db, Unit{}); }
 
   std::shared_ptr<const void> execute(const Handle& handle, DbRef db, uint32_t key) const override {
     std::shared_ptr<const V> value = body_(db_of(handle, db), K::from_index(key));

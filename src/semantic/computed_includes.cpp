@@ -49,8 +49,8 @@ bool may_hold_computed_include(std::string_view text) {
     if (next >= text.size() || text[next] != '"') return true;
     // `include("a$x.jl")` interpolates.
     size_t close = text.find_first_of("\"\n", next + 1);
-    if (text.substr(next + 1, close == std::string_view::npos ? std::string_view::npos : close - next - 1)
-            .find('$') != std::string_view::npos)
+    if (text.substr(next + 1, close == std::string_view::npos ? std::string_view::npos : close - next - 1).find('$') !=
+        std::string_view::npos)
       return true;
   }
   return false;
@@ -63,8 +63,8 @@ std::vector<ComputedInclude> collect_computed_includes(const SyntaxNode& root) {
     SyntaxNode call(walk.node());
     IncludeCallee callee = include_callee(call);
     if (callee == IncludeCallee::None || include_call_path_argument(call)) return;
-    found.push_back({ModulePath(modules.begin(), modules.end()),
-                     callee == IncludeCallee::Plain && one_positional_argument(call)});
+    found.push_back(
+        {ModulePath(modules.begin(), modules.end()), callee == IncludeCallee::Plain && one_positional_argument(call)});
   });
   return found;
 }

@@ -19,7 +19,8 @@ GlobalNameIndex::GlobalNameIndex(std::span<const Scope> scopes, std::span<const 
     : scope_count_(scopes.size()), binding_count_(bindings.size()) {
   for (ScopeId scope = 0; scope < scopes.size(); ++scope) {
     if (!is_global_scope(scopes[scope].kind)) continue;
-    for (BindingId id : scopes[scope].bindings) entries_.push_back({global_name_hash(bindings[id].name.view()), scope, id});
+    for (BindingId id : scopes[scope].bindings)
+      entries_.push_back({global_name_hash(bindings[id].name.view()), scope, id});
   }
   std::ranges::sort(entries_, [](const Entry& a, const Entry& b) {
     return std::tie(a.scope, a.hash, b.id) < std::tie(b.scope, b.hash, a.id);

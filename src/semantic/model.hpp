@@ -111,8 +111,8 @@ class OptionalBindingId {
 };
 
 struct Reference {
-  OptionalBindingId binding;         // as resolved when recorded
-  Name name;                         // a macro call's name without "@"
+  OptionalBindingId binding;  // as resolved when recorded
+  Name name;                  // a macro call's name without "@"
   uint32_t start = 0;
   uint32_t end = 0;
   ScopeId scope = 0;

@@ -29,8 +29,7 @@ std::vector<std::string> texts_of(std::span<const Name> names) {
 // the constant is none or the file is in no package.
 const std::vector<std::string>* package_alias(const ResolveContext& context, std::string_view name, ScopeId scope) {
   if (!context.module_path || !context.package_root) return nullptr;
-  ModulePath here =
-      package_module_path(context.model, *context.module_path, scope, context.package_root->name);
+  ModulePath here = package_module_path(context.model, *context.module_path, scope, context.package_root->name);
   const ModuleSummary* module = find_module_summary(*context.package_root, texts_of(here));
   if (!module) return nullptr;
   auto found = std::ranges::find(module->globals, name, &GlobalSummary::name);
@@ -102,8 +101,7 @@ std::optional<std::vector<std::string>> expand_module_alias(const SemanticModel&
 std::optional<std::vector<Name>> expand_module_alias(const ResolveContext& context, std::span<const Name> path,
                                                      ScopeId scope) {
   std::optional<std::vector<Name>> expanded = expand_module_alias(context.model, path, scope);
-  if (expanded || path.empty() || lookup_visible(context.model, path.front().view(), scope, false))
-    return expanded;
+  if (expanded || path.empty() || lookup_visible(context.model, path.front().view(), scope, false)) return expanded;
   std::vector<Name> current(path.begin(), path.end());
   for (int step = 0; step < MAX_ALIAS_STEPS; ++step) {
     const std::vector<std::string>* target = outer_alias(context, current.front().view(), scope);

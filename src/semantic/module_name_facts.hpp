@@ -19,13 +19,13 @@ namespace quelm::semantic {
 
 // What the module's own lists hold under one name; a macro is "@m".
 enum NameFact : uint8_t {
-  NAME_EXPORTED = 1 << 0,       // `export` lists it (`public` alone does not)
-  NAME_OWN_FUNCTION = 1 << 1,   // a function of its own, as module_owns_function counts them
-  NAME_FUNCTION = 1 << 2,       // a function record of that name, qualified or not
-  NAME_TYPE_OR_GLOBAL = 1 << 3, // a type or a constant
+  NAME_EXPORTED = 1 << 0,        // `export` lists it (`public` alone does not)
+  NAME_OWN_FUNCTION = 1 << 1,    // a function of its own, as module_owns_function counts them
+  NAME_FUNCTION = 1 << 2,        // a function record of that name, qualified or not
+  NAME_TYPE_OR_GLOBAL = 1 << 3,  // a type or a constant
   NAME_SUBMODULE = 1 << 4,
   NAME_MACRO = 1 << 5,
-  NAME_IMPORTED = 1 << 6,       // `import` or `using` binds it
+  NAME_IMPORTED = 1 << 6,  // `import` or `using` binds it
 };
 
 class ModuleNameFacts {

@@ -6,8 +6,7 @@ std::shared_ptr<const ScriptFile> analyze_source(const std::filesystem::path& fi
   return std::make_shared<const ScriptFile>(script_file_from_text(file, text));
 }
 
-PendingFiles::iterator::iterator(FileEntries::const_iterator at, FileEntries::const_iterator end)
-    : at_(at), end_(end) {
+PendingFiles::iterator::iterator(FileEntries::const_iterator at, FileEntries::const_iterator end) : at_(at), end_(end) {
   analyze_next_pending();
 }
 

@@ -6,22 +6,15 @@ namespace quelm::semantic {
 
 std::string resolution_text(const Resolution& resolution) {
   switch (resolution.kind) {
-    case ResolutionKind::HostModuleGlobal:
-      return "HostModuleGlobal " + resolution.name;
-    case ResolutionKind::Undetermined:
-      return "Undetermined";
-    case ResolutionKind::Binding:
-      return "Binding " + std::to_string(resolution.binding);
+    case ResolutionKind::HostModuleGlobal: return "HostModuleGlobal " + resolution.name;
+    case ResolutionKind::Undetermined: return "Undetermined";
+    case ResolutionKind::Binding: return "Binding " + std::to_string(resolution.binding);
     case ResolutionKind::ModuleGlobal:
       return "ModuleGlobal " + resolution.name + " in " + joined_path(resolution.module_path);
-    case ResolutionKind::ModuleImportedName:
-      return "ModuleImportedName " + resolution.name;
-    case ResolutionKind::UsingExport:
-      return "UsingExport " + resolution.module + " " + resolution.name;
-    case ResolutionKind::BuiltinExport:
-      return "BuiltinExport " + resolution.module + " " + resolution.name;
-    case ResolutionKind::Unresolved:
-      break;
+    case ResolutionKind::ModuleImportedName: return "ModuleImportedName " + resolution.name;
+    case ResolutionKind::UsingExport: return "UsingExport " + resolution.module + " " + resolution.name;
+    case ResolutionKind::BuiltinExport: return "BuiltinExport " + resolution.module + " " + resolution.name;
+    case ResolutionKind::Unresolved: break;
   }
   return "Unresolved";
 }

@@ -31,8 +31,8 @@ class ScopeIndex {
   ScopeId innermost(uint32_t offset) const;
 
  private:
-  std::vector<uint32_t> points_;    // every scope start and end, ascending, once each
-  std::vector<ScopeId> at_point_;   // the answer at points_[i]
+  std::vector<uint32_t> points_;      // every scope start and end, ascending, once each
+  std::vector<ScopeId> at_point_;     // the answer at points_[i]
   std::vector<ScopeId> after_point_;  // the answer strictly between points_[i] and points_[i + 1]
   uint32_t scope_count_ = 0;
 };

@@ -85,12 +85,9 @@ void add_usings(const SemanticModel& model, ModuleMap& modules, std::vector<Keye
 void add_imports(const SemanticModel& model, ModuleMap& modules) {
   for (const ImportDecl& record : model.imports) {
     for (const ModelImportItem& item : import_items_of(record)) {
-      ImportSummary entry{std::string(item.bound),
-                          std::string(item.source),
-                          item.dots,
-                          {},
-                          {{}, item.source_start, item.source_end},
-                          record.is_import};
+      ImportSummary entry{
+          std::string(item.bound), std::string(item.source), item.dots, {}, {{}, item.source_start, item.source_end},
+          record.is_import};
       for (const Name& segment : item.source_path) entry.path.emplace_back(segment.view());
       modules[scope_module_path(model, record.scope)].imports.push_back(std::move(entry));
     }

@@ -141,29 +141,25 @@ json name_json(const NameEntry& entry) {
 json using_json(const UsingSummary& used) { return {{"relative_level", used.relative_level}, {"path", used.path}}; }
 
 json import_json(const ImportSummary& entry) {
-  return {{"name", entry.name},
-          {"source_name", entry.source_name},
-          {"relative_level", entry.relative_level},
-          {"path", entry.path},
-          {"location", location_json(entry.location)},
-          {"is_import", entry.is_import}};
+  return {{"name", entry.name}, {"source_name", entry.source_name},          {"relative_level", entry.relative_level},
+          {"path", entry.path}, {"location", location_json(entry.location)}, {"is_import", entry.is_import}};
 }
 
 json module_json(const ModuleSummary& summary) {
   json module = {{"name", summary.name},
-          {"is_bare", summary.is_bare},
-          {"runs_dynamic_code", summary.runs_dynamic_code},
-          {"location", location_json(summary.location)},
-          {"doc", doc_json(summary.doc)},
-          {"names", list_json(summary.names, name_json)},
-          {"functions", list_json(summary.functions, function_json)},
-          {"types", list_json(summary.types, type_summary_json)},
-          {"globals", list_json(summary.globals, global_json)},
-          {"macros", list_json(summary.macros, macro_json)},
-          {"submodules", list_json(summary.submodules, module_json)},
-          {"usings", list_json(summary.usings, using_json)},
-          {"imported_names", summary.imported_names},
-          {"imports", list_json(summary.imports, import_json)}};
+                 {"is_bare", summary.is_bare},
+                 {"runs_dynamic_code", summary.runs_dynamic_code},
+                 {"location", location_json(summary.location)},
+                 {"doc", doc_json(summary.doc)},
+                 {"names", list_json(summary.names, name_json)},
+                 {"functions", list_json(summary.functions, function_json)},
+                 {"types", list_json(summary.types, type_summary_json)},
+                 {"globals", list_json(summary.globals, global_json)},
+                 {"macros", list_json(summary.macros, macro_json)},
+                 {"submodules", list_json(summary.submodules, module_json)},
+                 {"usings", list_json(summary.usings, using_json)},
+                 {"imported_names", summary.imported_names},
+                 {"imports", list_json(summary.imports, import_json)}};
   // Written only when set, so the common summary reads as before.
   if (summary.computed_names) module["computed_names"] = true;
   return module;

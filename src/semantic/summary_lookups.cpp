@@ -164,8 +164,7 @@ bool module_declares(const LibraryLookup& library, const ModuleSummary& summary,
   return facts->of(key) & (macro_lookup ? NAME_MACRO : NAME_FUNCTION | NAME_TYPE_OR_GLOBAL);
 }
 
-bool module_binds(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key,
-                  bool macro_lookup) {
+bool module_binds(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key, bool macro_lookup) {
   const ModuleNameFacts* facts = library.module_facts(summary);
   if (!facts) return module_binds(summary, key, macro_lookup);
   return facts->of(key) & (macro_lookup ? NAME_MACRO : NAME_OWN_FUNCTION | NAME_TYPE_OR_GLOBAL | NAME_SUBMODULE);

@@ -57,8 +57,7 @@ bool module_imports_name(const ModuleSummary& summary, std::string_view key);
 // module's name facts; else as above.
 bool module_declares(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key,
                      bool macro_lookup);
-bool module_binds(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key,
-                  bool macro_lookup);
+bool module_binds(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key, bool macro_lookup);
 bool module_exports_name(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key);
 bool module_imports_name(const LibraryLookup& library, const ModuleSummary& summary, std::string_view key);
 

@@ -29,9 +29,9 @@ void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::CodeA
   if (target->kind == Project) {
     Responder responder = register_pending_request(state, request.id, target->uri);
     RegistryWorker& registry = ensure_registry_worker(state);
-    submit_compat_actions(*registry.pool, CompatActionsJob{std::move(responder), std::move(target->document),
-                                                           std::move(target->uri), params->range, state.encoding,
-                                                           registry.inputs()});
+    submit_compat_actions(*registry.pool,
+                          CompatActionsJob{std::move(responder), std::move(target->document), std::move(target->uri),
+                                           params->range, state.encoding, registry.inputs()});
     return;
   }
   std::shared_ptr<const LintConfig> lint = document_config(state, params->uri)->lint;
@@ -41,8 +41,8 @@ void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::CodeA
 
 // Julia documents have no inlay hints: only a project file's are computed.
 void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::ProjectInlayHints>) {
-  auto params = decoded_or_reply(state, request, protocol::decode_inlay_hint_params(request.params),
-                                 "invalid inlayHint params");
+  auto params =
+      decoded_or_reply(state, request, protocol::decode_inlay_hint_params(request.params), "invalid inlayHint params");
   if (!params) return;
   auto target = find_target(state, params->uri, {Project});
   if (!target) {

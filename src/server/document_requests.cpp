@@ -12,8 +12,8 @@ namespace {
 
 // A request served on Julia documents alone whose job carries nothing else.
 template <class Job>
-void julia_document_request(LspState& state, protocol::Request& request,
-                            Result<protocol::DocumentParams> params, std::string_view invalid) {
+void julia_document_request(LspState& state, protocol::Request& request, Result<protocol::DocumentParams> params,
+                            std::string_view invalid) {
   auto decoded = decoded_or_reply(state, request, std::move(params), invalid);
   if (!decoded) return;
   auto target = target_or_null(state, request, decoded->uri, {Julia});

@@ -11,8 +11,8 @@ namespace quelm::server {
 using enum DocumentKind;
 
 void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Formatting>) {
-  auto params = decoded_or_reply(state, request, protocol::decode_formatting_params(request.params),
-                                 "invalid formatting params");
+  auto params =
+      decoded_or_reply(state, request, protocol::decode_formatting_params(request.params), "invalid formatting params");
   if (!params) return;
   auto target = target_or_null(state, request, params->uri, {Julia});
   if (!target) return;

@@ -21,12 +21,14 @@ void guarded_request(LspState& state, protocol::Request& request,
   std::optional<std::string> failed = run_guarded("on_request", [&] { handler(state, request); });
   if (!failed) return;
   state.pending.erase(request.id);
-  state.send(protocol::error_response(request.id, protocol::INTERNAL_ERROR, fmt::format("internal error: {}", *failed)));
+  state.send(
+      protocol::error_response(request.id, protocol::INTERNAL_ERROR, fmt::format("internal error: {}", *failed)));
 }
 
 void on_notification(LspState& state, protocol::Notification& notification) {
   if (notification.method == "$/cancelRequest") {
-    if (Result<protocol::RequestId> id = protocol::decode_cancel_params(notification.params)) cancel_request(state, *id);
+    if (Result<protocol::RequestId> id = protocol::decode_cancel_params(notification.params))
+      cancel_request(state, *id);
     return;
   }
   if (state.documents) (void)on_document_notification(*state.documents, notification);

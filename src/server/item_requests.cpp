@@ -15,8 +15,8 @@ void on_method(LspState& state, protocol::Request& request, MethodOf<jobs::Compl
                                "invalid completionItem/resolve params");
   if (!item) return;
   std::optional<protocol::ResolveData> data = protocol::read_item_resolve_data(**item);
-  submit_read_job(state,
-                  jobs::CompletionResolve{register_workspace_request(state, request), std::move(*item), std::move(data)});
+  submit_read_job(
+      state, jobs::CompletionResolve{register_workspace_request(state, request), std::move(*item), std::move(data)});
 }
 
 // A document not open as Julia gets the empty report, without an id.

@@ -22,7 +22,8 @@ constexpr std::chrono::milliseconds ANALYSIS_JOIN_LIMIT = 1s;
 
 Thread start_analysis_thread(AnalysisInputs inputs) {
   try {
-    return Thread("quelm-analysis", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
+    return Thread("quelm-analysis",
+                  [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
   } catch (const std::system_error&) {
     invariant_failed("spawn analysis thread");
   }
@@ -69,25 +70,30 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
   } else {
     std::optional<Sender<protocol::Message>> progress;
     if (setup.work_done_progress) progress = connection.outgoing;
-    loader = spawn_index_loader(IndexLoaderStart{outbound.sender, std::move(library.sender), std::move(progress),
-                                                 std::move(reindex.receiver), setup.roots, setup.encoding, {}, {}});
+    loader = spawn_index_loader(IndexLoaderStart{outbound.sender,
+                                                 std::move(library.sender),
+                                                 std::move(progress),
+                                                 std::move(reindex.receiver),
+                                                 setup.roots,
+                                                 setup.encoding,
+                                                 {},
+                                                 {}});
   }
 
   TaskPool read_pool = spawn_task_pool("quelm-lsp-read", processor_count());
   Channel<DiagnosticsDone> done = make_channel<DiagnosticsDone>();
-  Thread analysis = start_analysis_thread(AnalysisInputs{
-      .ends = {.outbound = outbound.sender,
-               .done = std::move(done.sender),
-               .read_pool = read_pool.sender(),
-               .encoding = setup.encoding,
-               .push_diagnostics = !setup.pull_diagnostics,
-               .reindex = reindex.sender},
-      .done = std::move(done.receiver),
-      .updates = std::move(update.receiver),
-      .reads = std::move(read.receiver),
-      .library = std::move(library.receiver),
-      .sync = std::move(sync.receiver),
-      .roots = setup.roots});
+  Thread analysis = start_analysis_thread(AnalysisInputs{.ends = {.outbound = outbound.sender,
+                                                                  .done = std::move(done.sender),
+                                                                  .read_pool = read_pool.sender(),
+                                                                  .encoding = setup.encoding,
+                                                                  .push_diagnostics = !setup.pull_diagnostics,
+                                                                  .reindex = reindex.sender},
+                                                         .done = std::move(done.receiver),
+                                                         .updates = std::move(update.receiver),
+                                                         .reads = std::move(read.receiver),
+                                                         .library = std::move(library.receiver),
+                                                         .sync = std::move(sync.receiver),
+                                                         .roots = setup.roots});
 
   auto state = std::make_unique<LspState>();
   state->client = connection.outgoing;
@@ -105,7 +111,8 @@ Result<SessionEnd> main_loop(const protocol::Connection& connection, SessionSetu
                                                      setup.encoding, setup.pull_diagnostics);
   state->documents->set_sync_sender(state->sync_sender);
   connect_pull_refresh(*state);
-  if (setup.initialization_options) state->documents->sync().apply_initialization_options(*setup.initialization_options);
+  if (setup.initialization_options)
+    state->documents->sync().apply_initialization_options(*setup.initialization_options);
   if (setup.register_watched_files) state->send(protocol::watched_files_registration());
 
   Result<SessionEnd> end = serve(connection, outbound.receiver, *state);

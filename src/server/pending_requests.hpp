@@ -25,8 +25,7 @@ namespace quelm::server {
 
 // Records `id` (an id already pending takes the new entry) with the open
 // document of `uri`, when given, and gives the responder for the job.
-Responder register_pending_request(LspState& state, const protocol::RequestId& id,
-                                   std::optional<std::string_view> uri);
+Responder register_pending_request(LspState& state, const protocol::RequestId& id, std::optional<std::string_view> uri);
 
 // Hands the job to the analysis thread. When that thread has gone the entry
 // is removed and the client answered -32603 "request failed: analysis

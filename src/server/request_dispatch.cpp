@@ -25,7 +25,8 @@ template <size_t I>
 constexpr bool first_of_its_method() {
   return []<size_t... J>(std::index_sequence<J...>) {
     return ((KindAt<J>::REQUEST.method != KindAt<I>::REQUEST.method) && ...);
-  }(std::make_index_sequence<I>());
+  }
+  (std::make_index_sequence<I>());
 }
 
 struct RequestRoute {
@@ -46,7 +47,8 @@ constexpr RequestRoute route_of_kind() {
 
 constexpr auto REQUEST_ROUTES = []<size_t... I>(std::index_sequence<I...>) {
   return std::array<RequestRoute, sizeof...(I)>{route_of_kind<I>()...};
-}(std::make_index_sequence<std::variant_size_v<ReadJob>>());
+}
+(std::make_index_sequence<std::variant_size_v<ReadJob>>());
 
 }  // namespace
 

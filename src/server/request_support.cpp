@@ -43,8 +43,7 @@ jobs::OnDocument register_on_document(LspState& state, const protocol::Request& 
                           std::move(target.document)};
 }
 
-jobs::OnProjectFile register_on_project_file(LspState& state, const protocol::Request& request,
-                                             RequestTarget& target) {
+jobs::OnProjectFile register_on_project_file(LspState& state, const protocol::Request& request, RequestTarget& target) {
   return jobs::OnProjectFile{register_pending_request(state, request.id, target.uri), std::move(target.document)};
 }
 

@@ -27,8 +27,8 @@ struct RequestTarget {
 
 // The decoded parameters, or none after answering -32602 with `invalid`.
 template <class Params>
-std::optional<Params> decoded_or_reply(const LspState& state, const protocol::Request& request,
-                                       Result<Params> params, std::string_view invalid) {
+std::optional<Params> decoded_or_reply(const LspState& state, const protocol::Request& request, Result<Params> params,
+                                       std::string_view invalid) {
   if (params) return std::move(*params);
   reply_invalid_params(state, request.id, std::string(invalid));
   return std::nullopt;
@@ -49,8 +49,7 @@ std::optional<RequestTarget> find_target(const LspState& state, std::string_view
 // on it carries: the responder, the path the document is known under and
 // the document.
 jobs::OnDocument register_on_document(LspState& state, const protocol::Request& request, RequestTarget& target);
-jobs::OnProjectFile register_on_project_file(LspState& state, const protocol::Request& request,
-                                             RequestTarget& target);
+jobs::OnProjectFile register_on_project_file(LspState& state, const protocol::Request& request, RequestTarget& target);
 // A request on no single document.
 Responder register_workspace_request(LspState& state, const protocol::Request& request);
 

@@ -99,8 +99,8 @@ uint32_t empty_concat_dimension(const SyntaxNode& n) {
       longest = std::max(longest, ++run);
       continue;
     }
-    bool trivia = child.is_token() && (kind == K::WHITESPACE || kind == K::NEWLINE || kind == K::COMMENT ||
-                                       kind == K::BLOCK_COMMENT);
+    bool trivia = child.is_token() &&
+                  (kind == K::WHITESPACE || kind == K::NEWLINE || kind == K::COMMENT || kind == K::BLOCK_COMMENT);
     if (!trivia) run = 0;
   }
   return longest;
@@ -158,8 +158,8 @@ std::string binding_group(Projector& p, std::span<const SyntaxElement> group, ui
     if (!group[i].is_token()) continue;
     std::string_view text = group[i].as_token().text();
     if (text == "in" || text == "\u2208" || group[i].kind() == K::EQ) {
-      bool missing = i + 1 == group.size() &&
-                     p.errors.starts_at(ParseErrorKind::ExpectedRightHandSide, group[i].range().start);
+      bool missing =
+          i + 1 == group.size() && p.errors.starts_at(ParseErrorKind::ExpectedRightHandSide, group[i].range().start);
       std::string collection = missing ? "(error)" : p.elements(group.subspan(i + 1));
       return concat({"(in ", p.elements(group.subspan(0, i)), " ", collection, ")"});
     }

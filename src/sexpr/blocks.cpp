@@ -224,8 +224,7 @@ std::string Projector::jump(std::string_view head, const SyntaxNode& n) {
 
 std::string Projector::declaration(std::string_view head, const SyntaxNode& n) {
   std::vector<SyntaxNode> operands = child_nodes(n);
-  if (operands.size() == 1 && operands[0].kind() == K::BARE_TUPLE_EXPR)
-    return sexpr_list(head, children(operands[0]));
+  if (operands.size() == 1 && operands[0].kind() == K::BARE_TUPLE_EXPR) return sexpr_list(head, children(operands[0]));
   Texts items;
   for (const SyntaxElement& e : significant_elements(n))
     if (std::optional<std::string> text = element_name_or_sexpr(e)) items.push_back(std::move(*text));

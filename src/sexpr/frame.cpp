@@ -41,9 +41,9 @@ void append_utf8(std::string& out, char32_t c) {
 
 std::string nfc(const std::string& text) {
   utf8proc_uint8_t* mapped = nullptr;
-  utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
-                                    static_cast<utf8proc_ssize_t>(text.size()), &mapped,
-                                    static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  utf8proc_ssize_t n =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+                   &mapped, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
   if (n < 0) return text;  // not valid UTF-8: keep the text as it is
   std::string out(reinterpret_cast<const char*>(mapped), static_cast<size_t>(n));
   std::free(mapped);
@@ -62,8 +62,7 @@ SyntaxNode first_child_of(const SyntaxNode& parent, SyntaxKind kind) {
 
 ErrorTable::ErrorTable(std::span<const ParseError> errors) {
   rows_.reserve(errors.size());
-  for (uint32_t i = 0; i < errors.size(); ++i)
-    rows_.push_back({errors[i].start, errors[i].end, errors[i].kind, i});
+  for (uint32_t i = 0; i < errors.size(); ++i) rows_.push_back({errors[i].start, errors[i].end, errors[i].kind, i});
   std::sort(rows_.begin(), rows_.end(),
             [](const Row& a, const Row& b) { return a.start != b.start ? a.start < b.start : a.order < b.order; });
 }
@@ -372,8 +371,7 @@ std::string Projector::elements(std::span<const SyntaxElement> list) {
 std::string Projector::name_atom(const SyntaxNode& name) {
   for (const SyntaxElement& child : name.children_with_tokens()) {
     if (!child.is_token()) continue;
-    if (child.kind() == K::IDENT || is_keyword(child.kind()))
-      return normalize_identifier(child.as_token().text());
+    if (child.kind() == K::IDENT || is_keyword(child.kind())) return normalize_identifier(child.as_token().text());
   }
   return {};
 }
@@ -416,8 +414,7 @@ std::optional<std::string> Projector::error_keyword(const SyntaxNode& error) {
   if (!errors.any_inside({ParseErrorKind::UnexpectedBlockKeyword}, error.range())) return std::nullopt;
   for (const SyntaxElement& child : error.children_with_tokens()) {
     if (!child.is_token()) continue;
-    if (is_word_keyword(child.kind()))
-      return "(error " + std::string(child.as_token().text()) + ")";
+    if (is_word_keyword(child.kind())) return "(error " + std::string(child.as_token().text()) + ")";
   }
   return std::nullopt;
 }
@@ -425,10 +422,8 @@ std::optional<std::string> Projector::error_keyword(const SyntaxNode& error) {
 bool Projector::error_t_in_range(const SyntaxNode& error) {
   TextRange range = error.range();
   if (range.empty()) return false;
-  return errors.any_inside({ParseErrorKind::ExpectedBreakLabel,
-                            ParseErrorKind::StrayClosingDelimiter,
-                            ParseErrorKind::TrailingTokens,
-                            ParseErrorKind::RecoveryColonInImport},
+  return errors.any_inside({ParseErrorKind::ExpectedBreakLabel, ParseErrorKind::StrayClosingDelimiter,
+                            ParseErrorKind::TrailingTokens, ParseErrorKind::RecoveryColonInImport},
                            range);
 }
 

@@ -12,8 +12,8 @@
 
 #include "common/utf8.hpp"
 #include "sexpr/projector.hpp"
-#include "syntax/literal_content.hpp"
 #include "syntax/lexer.hpp"
+#include "syntax/literal_content.hpp"
 #include "syntax/unescape.hpp"
 
 namespace quelm::sexpr {
@@ -61,9 +61,12 @@ std::string based_integer_atom(std::string_view text, unsigned base) {
   size_t n = digits.size();
   if (n == 0) return plain;
   size_t bits = 0;
-  if (base == 2) bits = n;
-  else if (base == 16) bits = 4 * n;
-  else bits = 3 * (n - 1) + bit_length(static_cast<unsigned>(std::max(digit_value(digits[0]), 0)));
+  if (base == 2)
+    bits = n;
+  else if (base == 16)
+    bits = 4 * n;
+  else
+    bits = 3 * (n - 1) + bit_length(static_cast<unsigned>(std::max(digit_value(digits[0]), 0)));
   unsigned width = hex_width(bits);
   if (width == 0) return plain;
   if (digits == "+" || digits == "-") return plain;
@@ -203,9 +206,18 @@ std::string quote_triple(std::string_view text, bool raw) {
   size_t backslashes = 0;  // plain backslashes right before the position
   for (char c : text) {
     switch (c) {
-      case '\t': out += "\\t"; backslashes = 0; continue;
-      case '\n': out += "\\n"; backslashes = 0; continue;
-      case '\r': out += "\\r"; backslashes = 0; continue;
+      case '\t':
+        out += "\\t";
+        backslashes = 0;
+        continue;
+      case '\n':
+        out += "\\n";
+        backslashes = 0;
+        continue;
+      case '\r':
+        out += "\\r";
+        backslashes = 0;
+        continue;
       default: break;
     }
     if (raw) {

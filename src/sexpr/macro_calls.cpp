@@ -113,8 +113,7 @@ std::string segment_part(const std::vector<PathSegment>& segments, size_t index,
     case K::AT:
       if (last) return concat({err ? "(error-t) @" : "@", segment.text});
       return concat({err ? "(error-t) " : "", segment.text});
-    case K::DOLLAR:
-      return concat({err && last ? "(error " : "($ ", segment.text, ")"});
+    case K::DOLLAR: return concat({err && last ? "(error " : "($ ", segment.text, ")"});
     default: break;
   }
   if (!last) return segment.text;

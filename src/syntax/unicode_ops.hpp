@@ -24,8 +24,7 @@ inline constexpr std::array<bool, 128> ascii_set(std::string_view members) {
   return set;
 }
 
-inline constexpr std::string_view ASCII_LETTERS =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+inline constexpr std::string_view ASCII_LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
 inline constexpr std::array<bool, 128> ASCII_IDENTIFIER_START = ascii_set(ASCII_LETTERS);
 inline constexpr std::array<bool, 128> ASCII_IDENTIFIER_CHAR = [] {
   std::array<bool, 128> set = ascii_set(ASCII_LETTERS);
@@ -41,15 +40,13 @@ bool is_identifier_char_non_ascii(char32_t c);
 // ASCII letters and "_", or a non-ASCII letter, currency sign, most other
 // symbols (So) and the mathematical symbols Julia uses as names (∂, ∇, ∞, ...).
 inline bool is_identifier_start(char32_t c) {
-  return c < 0x80 ? unicode_detail::ASCII_IDENTIFIER_START[c]
-                  : unicode_detail::is_identifier_start_non_ascii(c);
+  return c < 0x80 ? unicode_detail::ASCII_IDENTIFIER_START[c] : unicode_detail::is_identifier_start_non_ascii(c);
 }
 
 // The start set plus ASCII digits and "!", combining marks, digits,
 // connector punctuation, modifier symbols, other numbers and primes.
 inline bool is_identifier_char(char32_t c) {
-  return c < 0x80 ? unicode_detail::ASCII_IDENTIFIER_CHAR[c]
-                  : unicode_detail::is_identifier_char_non_ascii(c);
+  return c < 0x80 ? unicode_detail::ASCII_IDENTIFIER_CHAR[c] : unicode_detail::is_identifier_char_non_ascii(c);
 }
 
 // The precedence class of a single-character Unicode operator: one of the

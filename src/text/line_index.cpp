@@ -70,9 +70,7 @@ LineIndex& LineIndex::operator=(const LineIndex& other) {
 }
 
 LineIndex::LineIndex(LineIndex&& other) noexcept
-    : text_(other.text_),
-      own_(std::move(other.own_)),
-      starts_(other.starts_ == &other.own_ ? &own_ : other.starts_) {}
+    : text_(other.text_), own_(std::move(other.own_)), starts_(other.starts_ == &other.own_ ? &own_ : other.starts_) {}
 
 LineIndex& LineIndex::operator=(LineIndex&& other) noexcept {
   if (this != &other) {

@@ -44,6 +44,7 @@ std::optional<OwningPackage> owning_package_of_file(std::span<const PackageRow> 
 // The package whose `ext/` folder holds the file: the file is a package
 // extension, or a file one includes. The deepest folder, the first row on a
 // tie; none when no package's `ext/` holds it.
-std::optional<uint32_t> extension_owner_of_file(std::span<const PackageRow> packages, const std::filesystem::path& file);
+std::optional<uint32_t> extension_owner_of_file(std::span<const PackageRow> packages,
+                                                const std::filesystem::path& file);
 
 }  // namespace quelm::text

@@ -154,8 +154,9 @@ Result<UriReference> parse_uri_reference(std::string_view text) {
   std::string stand_in = "x:";
   stand_in += text;
   Result<Uri> uri = parse_uri(stand_in);
-  if (!uri) return failure("invalid URI reference {}: {}", debug_quoted(text.substr(0, 200), InvalidByte::Escaped),
-                           uri.error().substr(uri.error().rfind(": ") + 2));
+  if (!uri)
+    return failure("invalid URI reference {}: {}", debug_quoted(text.substr(0, 200), InvalidByte::Escaped),
+                   uri.error().substr(uri.error().rfind(": ") + 2));
   UriReference reference;
   if (std::optional<std::string_view> authority = uri->authority()) reference.authority = std::string(*authority);
   reference.path = uri->path();

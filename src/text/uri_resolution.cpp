@@ -11,8 +11,8 @@ std::string merge_paths(const Uri& base, std::string_view path) {
   std::string_view base_path = base.path();
   size_t slash = base_path.rfind('/');
   std::string_view folder = base.authority() && base_path.empty() ? std::string_view("/")
-                            : slash == std::string_view::npos      ? std::string_view()
-                                                                   : base_path.substr(0, slash + 1);
+                            : slash == std::string_view::npos     ? std::string_view()
+                                                                  : base_path.substr(0, slash + 1);
   std::string merged;
   merged.reserve(folder.size() + path.size());
   merged.append(folder).append(path);

@@ -68,16 +68,14 @@ class DateTimeReader {
 
   bool date() {
     int year, month, day;
-    if (!number(4, year) || !expect('-') || !number(2, month) || !expect('-') || !number(2, day))
-      return false;
+    if (!number(4, year) || !expect('-') || !number(2, month) || !expect('-') || !number(2, day)) return false;
     if (!in_range(month, 1, 12, "month")) return false;
     return in_range(day, 1, days_in_month(year, month), "day");
   }
 
   bool time() {
     int hour, minute, second;
-    if (!number(2, hour) || !expect(':') || !number(2, minute) || !expect(':') || !number(2, second))
-      return false;
+    if (!number(2, hour) || !expect(':') || !number(2, minute) || !expect(':') || !number(2, second)) return false;
     if (!in_range(hour, 0, 23, "hour") || !in_range(minute, 0, 59, "minute")) return false;
     // 60 is a leap second.
     if (!in_range(second, 0, 60, "second")) return false;
@@ -109,14 +107,11 @@ class DateTimeReader {
 
 }  // namespace
 
-Result<ValueKind> read_datetime_literal(std::string_view token) {
-  return DateTimeReader(token).read();
-}
+Result<ValueKind> read_datetime_literal(std::string_view token) { return DateTimeReader(token).read(); }
 
 bool starts_like_datetime(std::string_view t) {
   if (t.size() >= 3 && is_digit(t[0]) && is_digit(t[1]) && t[2] == ':') return true;
-  return t.size() >= 5 && is_digit(t[0]) && is_digit(t[1]) && is_digit(t[2]) && is_digit(t[3]) &&
-         t[4] == '-';
+  return t.size() >= 5 && is_digit(t[0]) && is_digit(t[1]) && is_digit(t[2]) && is_digit(t[3]) && t[4] == '-';
 }
 
 bool is_date_only(std::string_view t) {

@@ -44,8 +44,8 @@ enum class ValueKind : uint8_t {
 };
 
 inline bool is_datetime(ValueKind kind) {
-  return kind == ValueKind::OffsetDateTime || kind == ValueKind::LocalDateTime ||
-         kind == ValueKind::LocalDate || kind == ValueKind::LocalTime;
+  return kind == ValueKind::OffsetDateTime || kind == ValueKind::LocalDateTime || kind == ValueKind::LocalDate ||
+         kind == ValueKind::LocalTime;
 }
 
 // How a table was written. It decides what later headers and dotted keys may

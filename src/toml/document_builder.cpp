@@ -44,8 +44,7 @@ std::optional<uint32_t> DocumentBuilder::find_entry(ValueId table, std::string_v
       [this](uint32_t e) { return entries_[e].owner; });
 }
 
-Step<ValueId> DocumentBuilder::insert_node(ValueId table, KeyPart key, ValueKind kind, uint8_t form,
-                                           Span span) {
+Step<ValueId> DocumentBuilder::insert_node(ValueId table, KeyPart key, ValueKind kind, uint8_t form, Span span) {
   Step<ValueId> made = new_node(table, kind, form, span);
   if (made.conflict != Conflict::None) return made;
   auto entry = static_cast<uint32_t>(entries_.size());
@@ -94,8 +93,7 @@ Step<ValueId> DocumentBuilder::dotted_table(ValueId table, KeyPart key) {
 
 Step<ValueId> DocumentBuilder::header_path_table(ValueId table, KeyPart key) {
   std::optional<uint32_t> found = find_entry(table, key.text);
-  if (!found)
-    return insert_node(table, key, ValueKind::Table, form_byte(TableForm::Implicit), key.span);
+  if (!found) return insert_node(table, key, ValueKind::Table, form_byte(TableForm::Implicit), key.span);
   ValueId existing = entries_[*found].entry.value;
   if (kind(existing) == ValueKind::Array) {
     if (static_cast<ArrayForm>(node(existing).form) != ArrayForm::Tables) return {0, Conflict::NotATable};
@@ -111,9 +109,8 @@ Step<ValueId> DocumentBuilder::define_table(ValueId parent, KeyPart key, Span he
   if (!found) return insert_node(parent, key, ValueKind::Table, form_byte(TableForm::Header), header);
   ValueId existing = entries_[*found].entry.value;
   if (kind(existing) == ValueKind::Array)
-    return {0, static_cast<ArrayForm>(node(existing).form) == ArrayForm::Tables
-                   ? Conflict::ArrayOfTablesNotTable
-                   : Conflict::DuplicateKey};
+    return {0, static_cast<ArrayForm>(node(existing).form) == ArrayForm::Tables ? Conflict::ArrayOfTablesNotTable
+                                                                                : Conflict::DuplicateKey};
   if (kind(existing) != ValueKind::Table) return {0, Conflict::DuplicateKey};
   switch (form_of(existing)) {
     case TableForm::Implicit:
@@ -130,16 +127,14 @@ Step<ValueId> DocumentBuilder::append_array_table(ValueId parent, KeyPart key, S
   std::optional<uint32_t> found = find_entry(parent, key.text);
   ValueId array;
   if (!found) {
-    Step<ValueId> made =
-        insert_node(parent, key, ValueKind::Array, form_byte(ArrayForm::Tables), header);
+    Step<ValueId> made = insert_node(parent, key, ValueKind::Array, form_byte(ArrayForm::Tables), header);
     if (made.conflict != Conflict::None) return made;
     array = made.value;
   } else {
     array = entries_[*found].entry.value;
     if (kind(array) == ValueKind::Table) return {0, Conflict::NotAnArrayOfTables};
     if (kind(array) != ValueKind::Array) return {0, Conflict::DuplicateKey};
-    if (static_cast<ArrayForm>(node(array).form) != ArrayForm::Tables)
-      return {0, Conflict::StaticArrayClosed};
+    if (static_cast<ArrayForm>(node(array).form) != ArrayForm::Tables) return {0, Conflict::StaticArrayClosed};
   }
   return append_node(array, ValueKind::Table, form_byte(TableForm::ArrayElement), header);
 }
@@ -190,8 +185,7 @@ Document DocumentBuilder::finish() {
     if (n.kind == ValueKind::Table || n.kind == ValueKind::Array) n.first -= n.count;
     if (n.kind == ValueKind::Table && n.count > 1) {
       Entry* begin = doc_.entries_.data() + n.first;
-      std::sort(begin, begin + n.count,
-                [](const Entry& a, const Entry& b) { return a.key < b.key; });
+      std::sort(begin, begin + n.count, [](const Entry& a, const Entry& b) { return a.key < b.key; });
     }
   }
   entries_.clear();

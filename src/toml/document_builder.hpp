@@ -23,16 +23,16 @@ struct KeyPart {
 // Why the builder refused a step.
 enum class Conflict : uint8_t {
   None,
-  DuplicateKey,              // the key already holds a value
-  TableDefinedTwice,         // a second [a] header
-  TableMadeByDottedKeys,     // [a] after a.b = 1
-  NotATable,                 // a header or dotted key goes through a non-table
-  InlineTableClosed,         // an inline table cannot be extended
-  HeaderTableClosed,         // dotted keys cannot extend a table that has a header
-  ArrayOfTablesNotTable,     // [a] after [[a]]
-  NotAnArrayOfTables,        // [[a]] after [a] or a = 1
-  StaticArrayClosed,         // [[a]] after a = []
-  TooDeep,                   // nesting beyond MAX_NESTING_DEPTH
+  DuplicateKey,           // the key already holds a value
+  TableDefinedTwice,      // a second [a] header
+  TableMadeByDottedKeys,  // [a] after a.b = 1
+  NotATable,              // a header or dotted key goes through a non-table
+  InlineTableClosed,      // an inline table cannot be extended
+  HeaderTableClosed,      // dotted keys cannot extend a table that has a header
+  ArrayOfTablesNotTable,  // [a] after [[a]]
+  NotAnArrayOfTables,     // [[a]] after [a] or a = 1
+  StaticArrayClosed,      // [[a]] after a = []
+  TooDeep,                // nesting beyond MAX_NESTING_DEPTH
 };
 
 template <class T>

@@ -35,9 +35,8 @@ Location locate(std::string_view source, uint32_t offset) {
     ++line_number;
   }
   const void* next = std::memchr(data + offset, '\n', source.size() - offset);
-  uint32_t line_end =
-      next == nullptr ? static_cast<uint32_t>(source.size())
-                      : static_cast<uint32_t>(static_cast<const char*>(next) - data);
+  uint32_t line_end = next == nullptr ? static_cast<uint32_t>(source.size())
+                                      : static_cast<uint32_t>(static_cast<const char*>(next) - data);
   if (line_end > line_start && line_end > offset && source[line_end - 1] == '\r') --line_end;
   return {line_number, line_start, line_end};
 }
@@ -67,8 +66,7 @@ uint32_t display_width(char32_t c) {
 void append_snippet(std::string& out, std::string_view source, Span span) {
   uint32_t size = static_cast<uint32_t>(source.size());
   uint32_t start = std::min(span.start, size);
-  while (start > 0 && start < size && utf8::is_continuation(static_cast<unsigned char>(source[start])))
-    --start;
+  while (start > 0 && start < size && utf8::is_continuation(static_cast<unsigned char>(source[start]))) --start;
   uint32_t end = std::max(start, std::min(span.end, size));
   Location where = locate(source, start);
 
@@ -80,8 +78,7 @@ void append_snippet(std::string& out, std::string_view source, Span span) {
   uint32_t shown_start = start;
   for (uint32_t back = 0; back < LEFT_CONTEXT && shown_start > where.line_start; ++back) {
     --shown_start;
-    while (shown_start > where.line_start &&
-           utf8::is_continuation(static_cast<unsigned char>(source[shown_start])))
+    while (shown_start > where.line_start && utf8::is_continuation(static_cast<unsigned char>(source[shown_start])))
       --shown_start;
   }
   bool cut_left = shown_start > where.line_start;
@@ -142,8 +139,7 @@ std::string render_error(std::string_view source, const Error& error) {
   std::string out;
   if (error.span) append_snippet(out, source, *error.span);
   out.append(error.message);
-  if (!error.span && !error.key_path.empty())
-    out.append(fmt::format("\nin `{}`", format_key_path(error.key_path)));
+  if (!error.span && !error.key_path.empty()) out.append(fmt::format("\nin `{}`", format_key_path(error.key_path)));
   return out;
 }
 

@@ -97,8 +97,7 @@ double parse_double(const std::string& cleaned, bool& overflow) {
   return value;
 }
 
-Result<NumberLiteral> decimal_float(std::string_view token, bool negative,
-                                                        std::string_view body) {
+Result<NumberLiteral> decimal_float(std::string_view token, bool negative, std::string_view body) {
   size_t dot = body.find('.');
   size_t exp = body.find_first_of("eE");
   std::string_view whole = body.substr(0, std::min(dot, exp));
@@ -114,8 +113,7 @@ Result<NumberLiteral> decimal_float(std::string_view token, bool negative,
   }
   if (exp != std::string_view::npos) {
     std::string_view exponent = body.substr(exp + 1);
-    if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-'))
-      exponent.remove_prefix(1);
+    if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) exponent.remove_prefix(1);
     if (!digits_with_underscores(exponent, is_decimal)) return invalid(token);
   }
   std::string cleaned;
@@ -145,8 +143,8 @@ Result<NumberLiteral> read_number_literal(std::string_view token) {
   if (body == "inf" || body == "nan") {
     NumberLiteral literal;
     literal.is_float = true;
-    double magnitude = body == "inf" ? std::numeric_limits<double>::infinity()
-                                     : std::numeric_limits<double>::quiet_NaN();
+    double magnitude =
+        body == "inf" ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
     literal.floating = negative ? -magnitude : magnitude;
     return literal;
   }

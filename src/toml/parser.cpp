@@ -21,9 +21,7 @@ constexpr uint64_t MAX_SOURCE_SIZE = (uint64_t{1} << 32) - 1;
 
 // Characters that may make up a bare value token: numbers, date-times,
 // booleans, inf and nan.
-bool is_token_char(char c) {
-  return is_bare_key_char(c) || c == '+' || c == '.' || c == ':';
-}
+bool is_token_char(char c) { return is_bare_key_char(c) || c == '+' || c == '.' || c == ':'; }
 
 // Where a value goes: under a key of a table, or at the end of an array.
 struct Target {
@@ -122,8 +120,7 @@ bool Parser::skip_comment() {
     if (c == '\n') return true;
     if (c == '\r' && pos_ + 1 < size() && src_[pos_ + 1] == '\n') return true;
     if ((c < 0x20 && c != '\t') || c == 0x7F)
-      return fail(fmt::format("control character U+{:04X} is not allowed in a comment", c),
-                  {pos_, pos_ + 1});
+      return fail(fmt::format("control character U+{:04X} is not allowed in a comment", c), {pos_, pos_ + 1});
     ++pos_;
   }
   return true;
@@ -146,8 +143,7 @@ bool Parser::end_line(std::string_view after) {
   if (peek() == '#' && !skip_comment()) return false;
   if (at_end()) return true;
   if (src_[pos_] == '\n' || src_[pos_] == '\r') return skip_line_break();
-  return fail(fmt::format("expected a line break after {}, found {}", after, found_here()),
-              char_span(pos_));
+  return fail(fmt::format("expected a line break after {}, found {}", after, found_here()), char_span(pos_));
 }
 
 bool Parser::skip_array_space() {
@@ -211,17 +207,14 @@ bool Parser::refuse(Conflict conflict, uint32_t parts_begin, uint32_t parts_end)
   switch (conflict) {
     case Conflict::None: break;
     case Conflict::DuplicateKey: return fail(fmt::format("duplicate key `{}`", path), span);
-    case Conflict::TableDefinedTwice:
-      return fail(fmt::format("table `{}` is defined twice", path), span);
+    case Conflict::TableDefinedTwice: return fail(fmt::format("table `{}` is defined twice", path), span);
     case Conflict::TableMadeByDottedKeys:
       return fail(fmt::format("table `{}` is already defined by dotted keys", path), span);
     case Conflict::NotATable:
       return fail(fmt::format("key `{}` already holds a value that is not a table", path), span);
-    case Conflict::InlineTableClosed:
-      return fail(fmt::format("inline table `{}` cannot be extended", path), span);
+    case Conflict::InlineTableClosed: return fail(fmt::format("inline table `{}` cannot be extended", path), span);
     case Conflict::HeaderTableClosed:
-      return fail(fmt::format("table `{}` has a header of its own and cannot be extended with dotted keys",
-                              path),
+      return fail(fmt::format("table `{}` has a header of its own and cannot be extended with dotted keys", path),
                   span);
     case Conflict::ArrayOfTablesNotTable:
       return fail(fmt::format("key `{}` is an array of tables, not a table", path), span);
@@ -229,8 +222,7 @@ bool Parser::refuse(Conflict conflict, uint32_t parts_begin, uint32_t parts_end)
       return fail(fmt::format("key `{}` is a table, not an array of tables", path), span);
     case Conflict::StaticArrayClosed:
       return fail(fmt::format("array `{}` cannot be extended with `[[...]]` headers", path), span);
-    case Conflict::TooDeep:
-      return fail(fmt::format("nesting deeper than {} levels", MAX_NESTING_DEPTH), span);
+    case Conflict::TooDeep: return fail(fmt::format("nesting deeper than {} levels", MAX_NESTING_DEPTH), span);
   }
   return fail("internal error: unknown table conflict", span);
 }
@@ -288,9 +280,8 @@ bool Parser::parse_header(ValueId& current) {
 }
 
 bool Parser::place(const Target& target, ValueKind kind, Span span, ValueId& id) {
-  Step<ValueId> step =
-      target.in_array ? builder_.append(target.container, kind, span)
-                      : builder_.insert(target.container, parts_[target.parts_end - 1], kind, span);
+  Step<ValueId> step = target.in_array ? builder_.append(target.container, kind, span)
+                                       : builder_.insert(target.container, parts_[target.parts_end - 1], kind, span);
   if (step.conflict == Conflict::TooDeep)
     return fail(fmt::format("nesting deeper than {} levels", MAX_NESTING_DEPTH), span);
   if (step.conflict != Conflict::None) return refuse(step.conflict, target.parts_begin, target.parts_end);
@@ -409,8 +400,7 @@ bool Parser::parse_token(const Target& target) {
   while (end < size() && is_token_char(src_[end])) ++end;
   std::string_view token = src_.substr(start, end - start);
   // A date and a time may be separated by one space.
-  if (is_date_only(token) && end + 3 < size() && src_[end] == ' ' &&
-      starts_like_datetime(src_.substr(end + 1, 3))) {
+  if (is_date_only(token) && end + 3 < size() && src_[end] == ' ' && starts_like_datetime(src_.substr(end + 1, 3))) {
     ++end;
     while (end < size() && is_token_char(src_[end])) ++end;
     token = src_.substr(start, end - start);
@@ -424,8 +414,8 @@ bool Parser::parse_token(const Target& target) {
     auto kind = read_datetime_literal(token);
     if (!kind) return fail(std::move(kind.error()), span);
     if (!place(target, *kind, span, id)) return false;
-  } else if ((token[0] >= '0' && token[0] <= '9') || token[0] == '+' || token[0] == '-' ||
-             token == "inf" || token == "nan") {
+  } else if ((token[0] >= '0' && token[0] <= '9') || token[0] == '+' || token[0] == '-' || token == "inf" ||
+             token == "nan") {
     auto number = read_number_literal(token);
     if (!number) return fail(std::move(number.error()), span);
     if (!place(target, number->is_float ? ValueKind::Float : ValueKind::Integer, span, id)) return false;
@@ -444,8 +434,7 @@ bool Parser::parse_token(const Target& target) {
 }
 
 DocumentResult Parser::run() {
-  if (src_.size() > MAX_SOURCE_SIZE)
-    return std::unexpected(Error{"the text is 4 GiB or longer", std::nullopt, {}});
+  if (src_.size() > MAX_SOURCE_SIZE) return std::unexpected(Error{"the text is 4 GiB or longer", std::nullopt, {}});
   if (auto bad = utf8::first_invalid(src_))
     return std::unexpected(
         Error{"invalid UTF-8", Span{static_cast<uint32_t>(*bad), static_cast<uint32_t>(*bad) + 1}, {}});

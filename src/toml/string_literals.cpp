@@ -15,8 +15,7 @@ std::unexpected<Error> fail(std::string message, uint32_t start, uint32_t end) {
 bool is_control(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
 std::unexpected<Error> control_character(unsigned char c, uint32_t at) {
-  return fail(fmt::format("control character U+{:04X} is not allowed in a string; escape it", c), at,
-              at + 1);
+  return fail(fmt::format("control character U+{:04X} is not allowed in a string; escape it", c), at, at + 1);
 }
 
 int hex_value(char c) {
@@ -76,17 +75,15 @@ Expected<uint32_t, Error> StringReader::unicode_escape(uint32_t i, uint32_t digi
     int value = p < size() ? hex_value(src_[p]) : -1;
     if (value < 0) {
       uint32_t end = p < size() ? p + utf8::char_length_or_one(src_, p) : p;
-      return fail(fmt::format("invalid Unicode escape: `\\{}` needs {} hexadecimal digits",
-                              src_[i + 1], digits),
-                  i, end);
+      return fail(fmt::format("invalid Unicode escape: `\\{}` needs {} hexadecimal digits", src_[i + 1], digits), i,
+                  end);
     }
     code = code * 16 + static_cast<uint32_t>(value);
   }
   uint32_t end = i + 2 + digits;
   if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    return fail(fmt::format("invalid Unicode escape: `{}` is not a Unicode scalar value",
-                            src_.substr(i, end - i)),
-                i, end);
+    return fail(fmt::format("invalid Unicode escape: `{}` is not a Unicode scalar value", src_.substr(i, end - i)), i,
+                end);
   utf8::append(scratch_, static_cast<char32_t>(code));
   return end;
 }
@@ -185,8 +182,7 @@ Expected<StringLiteral, Error> StringReader::multiline(char quote) {
         continue;
       }
       // Up to two quotes may stand right before the closing three.
-      if (run > 5)
-        return fail("too many quotes in a row in a multi-line string; escape them", i + 5, i + run);
+      if (run > 5) return fail("too many quotes in a row in a multi-line string; escape them", i + 5, i + run);
       return finish(i + run - 3, i + run);
     }
     if (c == '\\' && quote == '"') {
@@ -214,8 +210,8 @@ Expected<StringLiteral, Error> StringReader::multiline(char quote) {
 
 }  // namespace
 
-Expected<StringLiteral, Error> read_string_literal(std::string_view source, uint32_t start,
-                                                        bool multiline, std::string& scratch) {
+Expected<StringLiteral, Error> read_string_literal(std::string_view source, uint32_t start, bool multiline,
+                                                   std::string& scratch) {
   char quote = source[start];
   StringReader reader(source, start, scratch);
   bool triple = source.substr(start, 3) == std::string_view(quote == '"' ? "\"\"\"" : "'''");

@@ -24,7 +24,7 @@ struct StringLiteral {
 
 // Reads the string whose opening quote is at `start` (the source must be
 // valid UTF-8). Multi-line forms are refused unless `multiline` is set.
-Expected<StringLiteral, Error> read_string_literal(std::string_view source, uint32_t start,
-                                                        bool multiline, std::string& scratch);
+Expected<StringLiteral, Error> read_string_literal(std::string_view source, uint32_t start, bool multiline,
+                                                   std::string& scratch);
 
 }  // namespace quelm::toml

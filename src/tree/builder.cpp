@@ -14,8 +14,7 @@ GreenBuilder::~GreenBuilder() {
 
 void GreenBuilder::start_node_at(Checkpoint checkpoint, RawKind kind) {
   require(checkpoint.children <= children_.size(), "checkpoint beyond the children");
-  require(parents_.empty() || parents_.back().first_child <= checkpoint.children,
-          "checkpoint outside the open node");
+  require(parents_.empty() || parents_.back().first_child <= checkpoint.children, "checkpoint outside the open node");
   parents_.push_back({kind, checkpoint.children});
 }
 

@@ -35,8 +35,7 @@ class GreenBuilder {
     require(!parents_.empty(), "finish_node without an open node");
     Open open = parents_.back();
     parents_.pop_back();
-    std::span<const GreenElementRef> kids(children_.data() + open.first_child,
-                                          children_.size() - open.first_child);
+    std::span<const GreenElementRef> kids(children_.data() + open.first_child, children_.size() - open.first_child);
     GreenElementRef node = cache_.node(open.kind, kids);
     if (kids.empty()) {
       children_.push_back(node);

@@ -105,9 +105,7 @@ Element Node::child_or_token(uint32_t index) const {
   return make_child(*this, index);
 }
 
-Element Node::first_child_or_token() const {
-  return child_count() ? make_child(*this, 0) : Element();
-}
+Element Node::first_child_or_token() const { return child_count() ? make_child(*this, 0) : Element(); }
 
 Element Node::last_child_or_token() const {
   uint32_t count = child_count();
@@ -121,8 +119,7 @@ namespace {
 Node find_child_node(const Node& parent, int64_t from, int64_t to, int step) {
   const GreenNode& green = parent.green();
   for (int64_t i = from; i != to; i += step)
-    if (!green.child_is_token(static_cast<uint32_t>(i)))
-      return make_child(parent, static_cast<uint32_t>(i)).as_node();
+    if (!green.child_is_token(static_cast<uint32_t>(i))) return make_child(parent, static_cast<uint32_t>(i)).as_node();
   return {};
 }
 
@@ -202,9 +199,7 @@ Token Node::last_token() const { return first_token_from(last_child_or_token(), 
 
 Token Token::next_token() const { return first_token_from(next_after(*this, Node(), true), Node(), true); }
 
-Token Token::prev_token() const {
-  return first_token_from(next_after(*this, Node(), false), Node(), false);
-}
+Token Token::prev_token() const { return first_token_from(next_after(*this, Node(), false), Node(), false); }
 
 // ----- edits
 

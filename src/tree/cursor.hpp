@@ -139,9 +139,7 @@ class Token {
   // A new tree in which this token is replaced; returns the new root.
   Node replace_with(GreenTokenPtr replacement) const;
 
-  friend bool operator==(const Token& a, const Token& b) {
-    return a.green_ == b.green_ && a.offset_ == b.offset_;
-  }
+  friend bool operator==(const Token& a, const Token& b) { return a.green_ == b.green_ && a.offset_ == b.offset_; }
 
  private:
   friend struct Steps;
@@ -164,8 +162,7 @@ class BasicElement {
   BasicElement(T token) : token_(std::move(token)) {}
   // From another element family over the same raw handles (moves, no counting).
   template <class N2, class T2>
-    requires(!std::is_same_v<BasicElement<N2, T2>, BasicElement>)
-  BasicElement(BasicElement<N2, T2> other)
+  requires(!std::is_same_v<BasicElement<N2, T2>, BasicElement>) BasicElement(BasicElement<N2, T2> other)
       : node_(N(std::move(other.node_slot()))), token_(T(std::move(other.token_slot()))) {}
 
   explicit operator bool() const { return bool(node_) || bool(token_); }

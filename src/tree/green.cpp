@@ -248,9 +248,7 @@ struct GreenAccess {
     return node;
   }
 
-  static GreenElementRef* children(GreenNode* node) {
-    return const_cast<GreenElementRef*>(node->child_array());
-  }
+  static GreenElementRef* children(GreenNode* node) { return const_cast<GreenElementRef*>(node->child_array()); }
   static uint32_t* offsets(GreenNode* node) { return const_cast<uint32_t*>(node->offset_array()); }
   static uint16_t* tags(GreenNode* node) { return const_cast<uint16_t*>(node->tag_array()); }
   static uint16_t tag(GreenElementRef child) {
@@ -378,8 +376,7 @@ GreenTokenPtr make_green_token(RawKind kind, std::string_view text, GreenArena* 
   return GreenTokenPtr::adopt(token);
 }
 
-GreenNodePtr make_green_node_adopting(RawKind kind, std::span<const GreenElementRef> children,
-                                      GreenArena* arena) {
+GreenNodePtr make_green_node_adopting(RawKind kind, std::span<const GreenElementRef> children, GreenArena* arena) {
   auto count = static_cast<uint32_t>(children.size());
   GreenNode* node = GreenAccess::allocate_node(kind, count, arena);
   // Copied and summed in one pass: most nodes have a child or two.

@@ -55,21 +55,15 @@ struct GreenHeader {
   bool in_arena : 1;
   uint32_t text_len;
 
-  const GreenNode* as_node() const {
-    return is_token ? nullptr : reinterpret_cast<const GreenNode*>(this);
-  }
-  const GreenToken* as_token() const {
-    return is_token ? reinterpret_cast<const GreenToken*>(this) : nullptr;
-  }
+  const GreenNode* as_node() const { return is_token ? nullptr : reinterpret_cast<const GreenNode*>(this); }
+  const GreenToken* as_token() const { return is_token ? reinterpret_cast<const GreenToken*>(this) : nullptr; }
 };
 
 using GreenElementRef = const GreenHeader*;
 
 class GreenToken : public GreenHeader {
  public:
-  std::string_view text() const {
-    return {reinterpret_cast<const char*>(this) + sizeof(GreenToken), text_len};
-  }
+  std::string_view text() const { return {reinterpret_cast<const char*>(this) + sizeof(GreenToken), text_len}; }
 };
 
 class GreenNode : public GreenHeader {
@@ -119,9 +113,7 @@ class GreenNode : public GreenHeader {
   const GreenElementRef* child_array() const {
     return reinterpret_cast<const GreenElementRef*>(reinterpret_cast<const char*>(this) + children_at());
   }
-  const uint32_t* offset_array() const {
-    return reinterpret_cast<const uint32_t*>(child_array() + count_);
-  }
+  const uint32_t* offset_array() const { return reinterpret_cast<const uint32_t*>(child_array() + count_); }
   static constexpr uint16_t TOKEN_TAG = 0x8000;
   static constexpr uint16_t KIND_MASK = 0x7FFF;
   const uint16_t* tag_array() const { return reinterpret_cast<const uint16_t*>(offset_array() + count_); }
@@ -129,9 +121,7 @@ class GreenNode : public GreenHeader {
 
 // Takes one more reference / gives one back (the last one frees the element,
 // and iteratively everything below that it alone kept alive).
-inline void green_retain(GreenElementRef element) {
-  element->refs.fetch_add(1, std::memory_order_relaxed);
-}
+inline void green_retain(GreenElementRef element) { element->refs.fetch_add(1, std::memory_order_relaxed); }
 void green_release(GreenElementRef element);
 
 // An owning reference to a green element.
@@ -145,8 +135,7 @@ class GreenPtr {
   }
   GreenPtr(GreenPtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
   template <class U>
-    requires(std::is_convertible_v<const U*, const T*>)
-  GreenPtr(GreenPtr<U> other) : ptr_(other.detach()) {}
+  requires(std::is_convertible_v<const U*, const T*>) GreenPtr(GreenPtr<U> other) : ptr_(other.detach()) {}
   GreenPtr& operator=(GreenPtr other) noexcept {
     std::swap(ptr_, other.ptr_);
     return *this;

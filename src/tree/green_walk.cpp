@@ -26,7 +26,8 @@ bool SparseNodeWalk::next() {
     }
     top.next_child = index + 1;
     kind_ = green.child_kind(index);
-    frames_.push_back({static_cast<const GreenNode*>(green.child(index)), top.offset + green.child_offset(index), index, 0});
+    frames_.push_back(
+        {static_cast<const GreenNode*>(green.child(index)), top.offset + green.child_offset(index), index, 0});
     return true;
   }
   return false;

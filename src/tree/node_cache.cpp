@@ -88,9 +88,8 @@ void NodeCache::rehash(size_t size) {
 
 GreenElementRef NodeCache::table_token(RawKind kind, std::string_view text, RecentToken* entry, const ShortKey& key) {
   uint64_t hash = hash_token(kind, text);
-  Slot* slot = find_slot(hash, [&](GreenElementRef e) {
-    return e->kind == kind && e->is_token && e->as_token()->text() == text;
-  });
+  Slot* slot = find_slot(
+      hash, [&](GreenElementRef e) { return e->kind == kind && e->is_token && e->as_token()->text() == text; });
   if (slot->element) {
     retain_made(slot->element);
   } else {

@@ -73,9 +73,7 @@ class TypedToken : public Token {
   TypedToken prev_token() const { return Token::prev_token(); }
   TypedElement<Lang> next_sibling_or_token() const { return Token::next_sibling_or_token(); }
   TypedElement<Lang> prev_sibling_or_token() const { return Token::prev_sibling_or_token(); }
-  TypedNode<Lang> replace_with(GreenTokenPtr replacement) const {
-    return Token::replace_with(std::move(replacement));
-  }
+  TypedNode<Lang> replace_with(GreenTokenPtr replacement) const { return Token::replace_with(std::move(replacement)); }
 };
 
 template <class Lang>
@@ -105,9 +103,7 @@ struct TypedNodePtr {
   TextRange range;
 
   static TypedNodePtr of(const TypedNode<Lang>& node) { return {node.kind(), node.range()}; }
-  TypedNode<Lang> to_node(const TypedNode<Lang>& root) const {
-    return find_node(root, Lang::kind_to_raw(kind), range);
-  }
+  TypedNode<Lang> to_node(const TypedNode<Lang>& root) const { return find_node(root, Lang::kind_to_raw(kind), range); }
   friend bool operator==(const TypedNodePtr&, const TypedNodePtr&) = default;
 };
 

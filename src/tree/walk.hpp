@@ -181,8 +181,7 @@ class BasicPreorder : public GeneratorBase<BasicPreorder<N>, WalkEvent<N>> {
 template <class E>
 class BasicPreorderWithTokens : public GeneratorBase<BasicPreorderWithTokens<E>, WalkEvent<E>> {
  public:
-  explicit BasicPreorderWithTokens(const Node& start)
-      : start_green_(&start.green()), start_offset_(start.offset()) {
+  explicit BasicPreorderWithTokens(const Node& start) : start_green_(&start.green()), start_offset_(start.offset()) {
     current_.kind = WalkKind::Enter;
     current_.item.node_slot() = start;
   }

@@ -131,7 +131,9 @@ int start_quelm_silent(const std::vector<std::string>& args, const std::string& 
     // would then ignore it too.
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal_number, SIG_DFL);
     // SIGQUIT dumps no core.
-    struct rlimit no_core {0, 0};
+    struct rlimit no_core {
+      0, 0
+    };
     ::setrlimit(RLIMIT_CORE, &no_core);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
     std::string binary = QUELM_BINARY;

@@ -12,8 +12,8 @@ struct CliRun {
   long peak_kb = 0;  // the largest resident size of the process, where measured
 };
 
-CliRun run_quelm(const std::vector<std::string>& args, const std::string& input = "",
-                 const std::string& cwd = "", const std::vector<std::string>& env = {});
+CliRun run_quelm(const std::vector<std::string>& args, const std::string& input = "", const std::string& cwd = "",
+                 const std::vector<std::string>& env = {});
 
 // The same with empty standard input, ended by SIGALRM (status 128 + 14)
 // after `seconds`: for inputs that could make it hang. Only a hang reaches

@@ -92,8 +92,9 @@ TEST_F(ConfigRoads, AMissingFileIsAReadError) {
 TEST_F(ConfigRoads, WarningsArePrintedFirstEvenUnderQuiet) {
   write("repo/quelm.toml", "[format]\nline_width = 80\nline-width = 100\n[julia]\nversion = \"1.x\"\n");
   CliRun result = run({"--quiet", "format", "x.jl"});
-  EXPECT_TRUE(result.err.starts_with("warning: `line_width` in [format] is deprecated; use `line-width`\n"
-                                     "warning: `version` in [julia] is not a valid Julia version: `1.x`\n"))
+  EXPECT_TRUE(
+      result.err.starts_with("warning: `line_width` in [format] is deprecated; use `line-width`\n"
+                             "warning: `version` in [julia] is not a valid Julia version: `1.x`\n"))
       << result.err;
   EXPECT_EQ(result.err.find("warning:", 100), std::string::npos) << result.err;
 }

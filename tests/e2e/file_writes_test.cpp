@@ -68,7 +68,9 @@ std::vector<Road> writing_roads(size_t count) {
   return {
       {"format", {"--no-config", "format"}, lines("=f(x,y)+g( z )\n", count), "formatted"},
       {"format --safe", {"--no-config", "format", "--safe"}, lines("=f(x,y)+g( z )\n", count), "formatted"},
-      {"lint --fix", {"--no-config", "lint", "--fix", "--output", "concise"}, lines(" = x == nothing\n", count),
+      {"lint --fix",
+       {"--no-config", "lint", "--fix", "--output", "concise"},
+       lines(" = x == nothing\n", count),
        "fixed"},
   };
 }
@@ -347,8 +349,7 @@ TEST(FileWrites, ASignalDuringAWriteInPlaceLeavesTheNewTextWhole) {
 // what the formatter makes of them.
 std::string piecewise_save(size_t save, bool formatted) {
   std::string text;
-  for (size_t i = 0; i < 1500; ++i)
-    text += piecewise_line(save, i, formatted);
+  for (size_t i = 0; i < 1500; ++i) text += piecewise_line(save, i, formatted);
   return text;
 }
 
@@ -385,7 +386,9 @@ TEST(FileWrites, ASaveWrittenInPiecesIsNeverCut) {
       int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
       for (size_t at = 0; fd >= 0 && at < save.size(); at += 4096) {
         if (::write(fd, save.data() + at, std::min<size_t>(4096, save.size() - at)) < 0) ::_exit(1);
-        struct timespec pause {0, 1'000'000};
+        struct timespec pause {
+          0, 1'000'000
+        };
         ::nanosleep(&pause, nullptr);
       }
       if (fd < 0 || ::close(fd) != 0 || ::write(done[1], &byte, 1) != 1) ::_exit(1);
@@ -418,8 +421,8 @@ TEST(FileWrites, ASaveWrittenInPiecesIsNeverCut) {
     std::string now = text_of(file);
     if (now == piecewise_save(save, true)) continue;
     if (damaged++ == 0)
-      first_damage = "save " + std::to_string(save) + " became " + std::to_string(now.size()) + " bytes: " +
-                     now.substr(0, 40);
+      first_damage =
+          "save " + std::to_string(save) + " became " + std::to_string(now.size()) + " bytes: " + now.substr(0, 40);
     ASSERT_TRUE(quelm::write_file_atomic(file, piecewise_save(save, true)));
   }
   stop.store(true);

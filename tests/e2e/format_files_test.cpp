@@ -85,8 +85,9 @@ TEST_F(FormatFiles, SafeBatchWithOneRefusalWritesNothing) {
   tree_.file("b.jl", "f(x\n");
   CliRun result = run({"format", "--safe", "."});
   EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(result.err.starts_with("error: failed to format ./b.jl: safe formatting verification failed: "
-                                     "input does not parse cleanly: ["))
+  EXPECT_TRUE(
+      result.err.starts_with("error: failed to format ./b.jl: safe formatting verification failed: "
+                             "input does not parse cleanly: ["))
       << result.err;
   EXPECT_EQ(read(good), UNFORMATTED);
 
@@ -141,8 +142,8 @@ TEST(FormatCorpusCopy, CheckInPlaceAndSafeAgree) {
     size_t name_end = check.out.find('\n', at);
     size_t next = check.out.find("would reformat ", name_end);
     std::string name = check.out.substr(at + 15, name_end - at - 15);
-    auto [old_text, new_text] = texts_of_diff(
-        std::string_view(check.out).substr(name_end + 1, (next == std::string::npos ? check.out.size() : next) - name_end - 1));
+    auto [old_text, new_text] = texts_of_diff(std::string_view(check.out).substr(
+        name_end + 1, (next == std::string::npos ? check.out.size() : next) - name_end - 1));
     std::string original = read(tree.root() / name);
     // A last line without a line break gets one in the diff.
     if (!original.empty() && original.back() != '\n') original += '\n';

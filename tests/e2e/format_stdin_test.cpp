@@ -41,7 +41,8 @@ TEST(FormatStdin, FailuresNameNoFile) {
     std::string err;
   };
   const Case cases[] = {
-      {{"format", "--safe", "-"}, "f(x\n",
+      {{"format", "--safe", "-"},
+       "f(x\n",
        "error: safe formatting verification failed: input does not parse cleanly: ["},
       {{"format", "-"}, "a\xc3(", "error: invalid UTF-8 at byte 1\n"},
   };

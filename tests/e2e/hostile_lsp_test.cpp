@@ -2,7 +2,6 @@
 // crashes, every well-framed request gets exactly one response, and the
 // server still formats afterwards and ends with status 0.
 
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "lsp/hostile/hostile_messages.hpp"
@@ -108,8 +108,9 @@ json hostile_request(json id, const char* method, json params) {
 TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
   quelm::testing::HostileStream stream = quelm::testing::hostile_stream(64, 10000);
   ServerProcess server;
-  std::string handshake = lsp_frame(hostile_request(0, "initialize", {{"capabilities", json::object()}}).dump()) +
-                          lsp_frame(json{{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}}.dump());
+  std::string handshake =
+      lsp_frame(hostile_request(0, "initialize", {{"capabilities", json::object()}}).dump()) +
+      lsp_frame(json{{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}}.dump());
   std::thread writer([&] { server.write_all(handshake + stream.bytes); });
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -135,8 +136,9 @@ TEST(HostileLsp, TenThousandMessagesLeaveTheServerServing) {
   EXPECT_FALSE(stream.scalar_params_ids.empty());
   EXPECT_EQ(scalar_params_refused, stream.scalar_params_ids.size());
 
-  json format = hostile_request("final", "textDocument/formatting",
-                        {{"textDocument", {{"uri", stream.julia_uri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});
+  json format = hostile_request(
+      "final", "textDocument/formatting",
+      {{"textDocument", {{"uri", stream.julia_uri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});
   ASSERT_TRUE(server.write_all(lsp_frame(format.dump())));
   std::optional<json> formatted;
   while ((formatted = server.next(deadline)) && formatted->value("id", json()) != "final") {

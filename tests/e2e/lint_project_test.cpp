@@ -39,8 +39,8 @@ class LintProject : public ::testing::Test {
   // Only HOME tells where Julia lives; nothing else of the caller's
   // environment reaches the program.
   CliRun run(const fs::path& cwd, std::vector<std::string> args) const {
-    std::vector<std::string> env = {"HOME=" + home_.string(), "JULIA_PROJECT", "JULIA_DEPOT_PATH", "JULIA_BINDIR",
-                                    "XDG_CACHE_HOME", "QUELM_CACHE_HOME", "PATH=/nonexistent", "NO_COLOR=1"};
+    std::vector<std::string> env = {"HOME=" + home_.string(), "JULIA_PROJECT",    "JULIA_DEPOT_PATH",  "JULIA_BINDIR",
+                                    "XDG_CACHE_HOME",         "QUELM_CACHE_HOME", "PATH=/nonexistent", "NO_COLOR=1"};
     return run_quelm(args, "", cwd.string(), env);
   }
 
@@ -76,9 +76,10 @@ class NewUser : public LintProject {
               manifest + fmt::format("\n[[deps.Tiny]]\ngit-tree-sha1 = \"{}\"\nuuid = \"{}\"\nversion = \"0.1.0\"\n"
                                      "\n[[deps.Local]]\npath = \"../Local\"\nuuid = \"{}\"\nversion = \"0.1.0\"\n",
                                      TINY_TREE_HASH, TINY_UUID, LOCAL_UUID));
-    write_app("src/MyApp.jl",
-              "module MyApp\nimport Flux\nusing Pkg, Tiny, Local\ninclude(\"use.jl\")\ninclude(\"loads.jl\")\nexport run\n"
-              "run() = Flux.Chain()\nend\n");
+    write_app(
+        "src/MyApp.jl",
+        "module MyApp\nimport Flux\nusing Pkg, Tiny, Local\ninclude(\"use.jl\")\ninclude(\"loads.jl\")\nexport run\n"
+        "run() = Flux.Chain()\nend\n");
     write_app("src/use.jl",
               "\"\"\"\nTakes [`take`](@ref Base.Iterators.take), not [`nosuch`](@ref Base.Iterators.nosuch).\n\"\"\"\n"
               "function work(x)\n    spec = PackageSpec(\"x\")\n    Tiny.internal_helper(x)\n"
@@ -262,8 +263,9 @@ TEST_F(LintProject, ImportsThePackageSurfacesAreUsed) {
              "using .Cookies: SameSiteLaxMode, SameSiteStrictMode\nend\n");
   tree_.file("Pkg/src/cookies.jl",
              "module Cookies\nimport Base: Fix1, Fix2\nconst SameSiteLaxMode = 1\nconst SameSiteStrictMode = 2\nend\n");
-  tree_.file("Pkg/test/runtests.jl",
-             "using Test\nusing Pkg\nconst HT = Pkg\n@test HT.SameSiteLaxMode == 1\n@test Pkg.Fix1 !== Pkg.Cookies.Fix1\n");
+  tree_.file(
+      "Pkg/test/runtests.jl",
+      "using Test\nusing Pkg\nconst HT = Pkg\n@test HT.SameSiteLaxMode == 1\n@test Pkg.Fix1 !== Pkg.Cookies.Fix1\n");
   CliRun lint = run(tree_ / "Pkg", {"lint", "--output", "concise", "."});
   EXPECT_EQ(lint.status, 1);
   EXPECT_EQ(lint.err,

@@ -132,11 +132,12 @@ TEST_F(Lint, AByteOrderMarkIsNoCharacterOfTheFirstLine) {
             "e.jl:1:5: error[parse-error] unclosed `(`\n");
 
   CliRun pretty = run({"--no-config", "lint", "b.jl"});
-  EXPECT_TRUE(pretty.err.starts_with("warning: nothing-comparison\n"
-                                     " --> b.jl:1:1\n"
-                                     "  |\n"
-                                     "1 | x == nothing\n"
-                                     "  | ^^^^^^^^^^^^ comparison"))
+  EXPECT_TRUE(
+      pretty.err.starts_with("warning: nothing-comparison\n"
+                             " --> b.jl:1:1\n"
+                             "  |\n"
+                             "1 | x == nothing\n"
+                             "  | ^^^^^^^^^^^^ comparison"))
       << pretty.err;
 
   CliRun json = run({"--no-config", "lint", "--output", "json", "b.jl"});

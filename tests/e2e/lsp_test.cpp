@@ -1,13 +1,12 @@
 // `quelm lsp` as a process: the exit statuses a client sees, and a stream of
 // framing and body faults that never costs an answer to a well-framed request.
 
-#include <gtest/gtest.h>
-
 #include <charconv>
 #include <random>
 #include <set>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.hpp"
@@ -16,11 +15,14 @@ namespace {
 
 using nlohmann::json;
 
-std::string frame(std::string_view body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body); }
+std::string frame(std::string_view body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
 
 std::string message(const json& value) { return frame(value.dump()); }
 
-const std::string INITIALIZE = message({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}});
+const std::string INITIALIZE =
+    message({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}});
 const std::string INITIALIZED = message({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}});
 const std::string SHUTDOWN = message({{"jsonrpc", "2.0"}, {"id", "bye"}, {"method", "shutdown"}});
 const std::string EXIT = message({{"jsonrpc", "2.0"}, {"method", "exit"}});

@@ -31,8 +31,8 @@ class SpecialFiles : public ::testing::Test {
 
   CliRun run(const std::vector<std::string>& args, const std::string& quelm_config = "") {
     // No configuration of the user running the tests may leak in.
-    std::vector<std::string> env = {"HOME=" + (tree_ / "home").string(), "XDG_CONFIG_HOME=", "APPDATA=",
-                                    "QUELM_CONFIG=" + quelm_config};
+    std::vector<std::string> env = {"HOME=" + (tree_ / "home").string(),
+                                    "XDG_CONFIG_HOME=", "APPDATA=", "QUELM_CONFIG=" + quelm_config};
     return run_quelm_bounded(BOUND_SECONDS, args, tree_.root().string(), env);
   }
 

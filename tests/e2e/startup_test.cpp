@@ -18,8 +18,9 @@ TEST(Startup, NoArgumentsPrintHelpOnStandardErrorWithStatusTwo) {
   CliRun run = run_quelm({});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(run.err.starts_with("Quelm: a language server, formatter, and linter for Julia\n\n"
-                                  "Usage: quelm [OPTIONS] <COMMAND>\n"))
+  EXPECT_TRUE(
+      run.err.starts_with("Quelm: a language server, formatter, and linter for Julia\n\n"
+                          "Usage: quelm [OPTIONS] <COMMAND>\n"))
       << run.err;
 }
 

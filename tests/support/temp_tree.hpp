@@ -19,8 +19,7 @@ namespace quelm::testing {
 class TempTree {
  public:
   TempTree() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quelm-discovery-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quelm-discovery-XXXXXX").string();
     root_ = std::filesystem::canonical(::mkdtemp(pattern.data()));
   }
   TempTree(const TempTree&) = delete;
@@ -72,8 +71,7 @@ class TempTree {
 
 class ScopedWorkingDirectory {
  public:
-  explicit ScopedWorkingDirectory(const std::filesystem::path& path)
-      : previous_(std::filesystem::current_path()) {
+  explicit ScopedWorkingDirectory(const std::filesystem::path& path) : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(path);
   }
   ~ScopedWorkingDirectory() { std::filesystem::current_path(previous_); }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace quelm;
 using namespace quelm::syntax;
 using namespace quelm::tools;

@@ -112,8 +112,8 @@ ArgError value_validation(const CommandDef& command, const std::string& value, c
 }
 
 ArgError unknown_argument(const CommandDef& command, const std::string& arg,
-                          std::optional<std::string> similar_argument,
-                          std::optional<std::string> similar_in_subcommand, bool suggest_trailing) {
+                          std::optional<std::string> similar_argument, std::optional<std::string> similar_in_subcommand,
+                          bool suggest_trailing) {
   ErrorText text(command);
   text.add("unexpected argument '").add(arg, Style::Invalid).add("' found");
   if (similar_argument) text.similar("argument", {*similar_argument});

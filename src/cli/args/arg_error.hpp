@@ -69,8 +69,8 @@ ArgError invalid_value(const CommandDef& command, const std::string& value, cons
 ArgError value_validation(const CommandDef& command, const std::string& value, const ArgDef& arg,
                           const std::string& reason);
 ArgError unknown_argument(const CommandDef& command, const std::string& arg,
-                          std::optional<std::string> similar_argument,
-                          std::optional<std::string> similar_in_subcommand, bool suggest_trailing);
+                          std::optional<std::string> similar_argument, std::optional<std::string> similar_in_subcommand,
+                          bool suggest_trailing);
 ArgError unnecessary_double_dash(const CommandDef& command, const std::string& subcommand);
 ArgError invalid_subcommand(const CommandDef& command, const std::string& name,
                             const std::vector<std::string>& similar);

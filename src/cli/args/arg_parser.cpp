@@ -165,8 +165,7 @@ class LevelParser {
       if (arg->kind == ValueKind::Version) return std::unexpected(display_version(command_));
       std::string_view rest = cluster.substr(i);
       if (!arg->takes_value()) {
-        if (rest.starts_with("="))
-          return std::unexpected(too_many_values(command_, utf8::lossy(rest.substr(1)), *arg));
+        if (rest.starts_with("=")) return std::unexpected(too_many_values(command_, utf8::lossy(rest.substr(1)), *arg));
         if (Outcome done = set_flag(*arg); !done) return done;
         continue;
       }
@@ -255,8 +254,7 @@ class LevelParser {
       auto later = std::find(args_.begin() + static_cast<std::ptrdiff_t>(cursor_), args_.end(), sub.name);
       if (later == args_.end()) continue;
       size_t position = static_cast<size_t>(later - args_.begin());
-      if (!in_subcommand || position < in_subcommand->first)
-        in_subcommand = {position, sub.name + " --" + *similar};
+      if (!in_subcommand || position < in_subcommand->first) in_subcommand = {position, sub.name + " --" + *similar};
     }
     if (in_subcommand) return unknown_argument(command_, shown, std::nullopt, in_subcommand->second, false);
     return unknown_argument(command_, shown, std::nullopt, std::nullopt, suggest_trailing());

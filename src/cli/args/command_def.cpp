@@ -52,8 +52,8 @@ void propagate_globals(CommandDef& command) {
 
 void add_generated(CommandDef& command) {
   if (!command.is_help_command) {
-    command.long_help_exists = !command.long_about.empty() ||
-                               std::any_of(command.args.begin(), command.args.end(), arg_needs_long_help);
+    command.long_help_exists =
+        !command.long_about.empty() || std::any_of(command.args.begin(), command.args.end(), arg_needs_long_help);
     command.args.push_back(help_flag(command.long_help_exists));
     if (!command.version.empty()) command.args.push_back(version_flag());
   }
@@ -172,8 +172,7 @@ const ArgDef* CommandDef::find_long(std::string_view long_name) const {
 
 const ArgDef* CommandDef::find_short(char32_t short_name) const {
   for (const ArgDef& arg : args)
-    if (!arg.positional && arg.short_name != 0 && static_cast<char32_t>(arg.short_name) == short_name)
-      return &arg;
+    if (!arg.positional && arg.short_name != 0 && static_cast<char32_t>(arg.short_name) == short_name) return &arg;
   return nullptr;
 }
 

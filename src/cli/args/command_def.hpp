@@ -55,8 +55,7 @@ struct ArgDef {
   uint32_t display_order = UNORDERED;
 
   bool takes_value() const {
-    return kind == ValueKind::Path || kind == ValueKind::Text || kind == ValueKind::U32 ||
-           kind == ValueKind::Enum;
+    return kind == ValueKind::Path || kind == ValueKind::Text || kind == ValueKind::U32 || kind == ValueKind::Enum;
   }
   // How help and messages name it: "--config <PATH>", "--quiet", "[FILE]", "[PATH]...".
   std::string display() const;
@@ -87,8 +86,8 @@ struct CommandDef {
   std::string_view version;
   bool hidden = false;
   bool subcommand_required = false;
-  bool help_when_empty = false;  // no arguments at all print the help (status 2)
-  bool is_help_command = false;  // the generated `help` subcommand
+  bool help_when_empty = false;   // no arguments at all print the help (status 2)
+  bool is_help_command = false;   // the generated `help` subcommand
   bool long_help_exists = false;  // set by `build_command`
   uint32_t display_order = UNORDERED;
   std::vector<ArgDef> args;

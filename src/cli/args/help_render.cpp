@@ -148,8 +148,7 @@ class HelpWriter {
   bool forces_next_line(const ArgDef& arg, size_t longest) const {
     size_t taken = longest + 2 * TAB;
     size_t help_width = text_width(arg.help) + text_width(spec_values(arg));
-    return TERM_WIDTH >= taken && static_cast<double>(taken) / TERM_WIDTH > 0.40 &&
-           help_width > TERM_WIDTH - taken;
+    return TERM_WIDTH >= taken && static_cast<double>(taken) / TERM_WIDTH > 0.40 && help_width > TERM_WIDTH - taken;
   }
 
   void write_args(const std::vector<const ArgDef*>& args) {
@@ -207,8 +206,7 @@ class HelpWriter {
     out_.add("Possible values:");
     for (const PossibleValue& value : arg.possible_values) {
       out_.add("\n").add(spaces(column)).add("- ").add(value.name, Style::Literal);
-      if (!value.help.empty())
-        out_.add(": ").add(spaces(longest - text_width(value.name))).add(value.help);
+      if (!value.help.empty()) out_.add(": ").add(spaces(longest - text_width(value.name))).add(value.help);
     }
   }
 

@@ -16,7 +16,10 @@ constexpr size_t MAGIC_OFFSET = 257;
 constexpr size_t PREFIX_OFFSET = 345, PREFIX_SIZE = 155;
 // The POSIX magic with its version; GNU archives keep other fields where the
 // prefix stands.
-constexpr std::string_view USTAR_MAGIC{"ustar\0" "00", 8};
+constexpr std::string_view USTAR_MAGIC{
+    "ustar\0"
+    "00",
+    8};
 // Extended headers and long names are short; a larger one is damage.
 constexpr uint64_t MAX_META_SIZE = uint64_t{1} << 20;
 

@@ -110,9 +110,7 @@ class Printer {
   bool print_text(const DocText& text, const DocLines* lines);
   bool print_spaced_text(const DocText& text);
   void push(int64_t indent, Mode mode, uint32_t doc) { stack_.push_back({indent, mode, Doc{doc}}); }
-  void push_probe(bool forbid_breaks, Mode mode, uint32_t doc) {
-    probes_.push_back({forbid_breaks, mode, Doc{doc}});
-  }
+  void push_probe(bool forbid_breaks, Mode mode, uint32_t doc) { probes_.push_back({forbid_breaks, mode, Doc{doc}}); }
 
   const DocArena& arena_;
   int64_t line_width_;

@@ -77,9 +77,7 @@ class LineWalker {
     return {};
   }
 
-  uint32_t end_at(const SyntaxToken& end_break) const {
-    return end_break ? end_break.offset() : root_.range().end;
-  }
+  uint32_t end_at(const SyntaxToken& end_break) const { return end_break ? end_break.offset() : root_.range().end; }
 
   SyntaxToken last_token() const { return root_.last_token(); }
 

@@ -137,8 +137,8 @@ std::optional<Doc> paren_layout(FormatContext& context, const SyntaxNode& node) 
 }
 
 Doc parenthesized_layout(DocArena& arena, Doc inner) {
-  return arena.concat(
-      {arena.text("("), arena.indent(arena.concat({DocArena::SOFT_LINE, inner})), DocArena::SOFT_LINE, arena.text(")")});
+  return arena.concat({arena.text("("), arena.indent(arena.concat({DocArena::SOFT_LINE, inner})), DocArena::SOFT_LINE,
+                       arena.text(")")});
 }
 
 Doc format_paren(FormatContext& context, const SyntaxNode& node) {

@@ -80,7 +80,8 @@ std::vector<uint32_t> indices_by_start(std::span<const ErrorSpan> spans, Keep ke
 // keeping the statements around the walk's place.
 std::vector<Holders> find_holders(const SyntaxNode& root, std::span<const ErrorSpan> spans) {
   std::vector<uint32_t> starts = indices_by_start(spans, [](const ErrorSpan&) { return true; });
-  std::vector<uint32_t> positions = indices_by_start(spans, [](const ErrorSpan& span) { return span.start == span.end; });
+  std::vector<uint32_t> positions =
+      indices_by_start(spans, [](const ErrorSpan& span) { return span.start == span.end; });
   std::vector<Holders> holders(spans.size());
   std::vector<SyntaxNode> statements;
   // Per node entered: its kind, and whether it stands on `statements`.

@@ -1,6 +1,5 @@
-#include "formatter/rules/operator_rules.hpp"
-
 #include "formatter/rules/call_layouts.hpp"
+#include "formatter/rules/operator_rules.hpp"
 #include "formatter/rules/rules.hpp"
 #include "formatter/rules/trivia.hpp"
 #include "syntax/lexer.hpp"

@@ -36,8 +36,7 @@ bool final_line_break_changes_parse(const syntax::SyntaxNode& root) {
   if (kind == SyntaxKind::COLON && last.parent().kind() == SyntaxKind::OPERATOR_ATOM) return true;
   // A literal's opening or content ends the text also where the parser left
   // it bare after a statement (`global ``````` and a "`", `global A o"b`).
-  if (kind == SyntaxKind::STRING_DELIM_OPEN || kind == SyntaxKind::CMD_DELIM_OPEN ||
-      kind == SyntaxKind::STRING_CONTENT)
+  if (kind == SyntaxKind::STRING_DELIM_OPEN || kind == SyntaxKind::CMD_DELIM_OPEN || kind == SyntaxKind::STRING_CONTENT)
     return true;
   if (kind == SyntaxKind::BLOCK_COMMENT) return !syntax::block_comment_is_closed(last.text());
   if (kind == SyntaxKind::CHAR) return last.text().size() < 2 || !last.text().ends_with('\'');
@@ -61,8 +60,8 @@ Doc format_root(FormatContext& context, const syntax::SyntaxNode& root) {
   syntax::SyntaxElement last = root.last_child_or_token();
   // A last statement left open after a line comment keeps the text's final
   // line break itself, unless kept as written: its final blanks are the lines'.
-  bool has_final_line_break = last.is_node() && !context.keeps_as_written(last.as_node()) &&
-                              ends_after_line_comment(last.as_node());
+  bool has_final_line_break =
+      last.is_node() && !context.keeps_as_written(last.as_node()) && ends_after_line_comment(last.as_node());
   if (!has_final_line_break && !final_line_break_changes_parse(root)) docs.push_back(DocArena::HARD_LINE);
   return context.arena.concat(docs);
 }

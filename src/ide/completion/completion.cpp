@@ -11,10 +11,10 @@ namespace quelm::ide {
 namespace {
 
 constexpr std::array<std::string_view, 31> KEYWORDS = {
-    "function", "macro",  "end",     "if",       "elseif",     "else",   "begin", "true",
-    "false",    "while",  "for",     "do",       "let",        "quote",  "try",   "catch",
-    "finally",  "struct", "mutable", "module",   "baremodule", "return", "break", "continue",
-    "const",    "global", "local",   "import",   "using",      "export", "where",
+    "function", "macro",  "end",     "if",     "elseif",     "else",   "begin", "true",
+    "false",    "while",  "for",     "do",     "let",        "quote",  "try",   "catch",
+    "finally",  "struct", "mutable", "module", "baremodule", "return", "break", "continue",
+    "const",    "global", "local",   "import", "using",      "export", "where",
 };
 
 // The characters that make "\" and one of them a string escape.
@@ -68,7 +68,8 @@ std::vector<CompletionItem> visible_name_items(const semantic::ResolveContext& c
   std::vector<semantic::VisibleName> names = semantic::visible_names(context, offset, is_macro);
   std::vector<CompletionItem> items;
   items.reserve(names.size());
-  for (const semantic::VisibleName& name : names) items.push_back(binding_completion_item(context.model, name, is_macro));
+  for (const semantic::VisibleName& name : names)
+    items.push_back(binding_completion_item(context.model, name, is_macro));
   return items;
 }
 
@@ -110,12 +111,9 @@ std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint3
   StringContext where = string_context_at(inputs.root, offset);
   if (const auto* escape = std::get_if<EscapePrefix>(&prefix)) {
     switch (where) {
-      case StringContext::OtherString:
-        return {};
-      case StringContext::PlainString:
-        return plain_string_escape_completions(inputs, escape->start, offset);
-      case StringContext::Code:
-        return latex_emoji_completions(inputs.index, escape->start, offset, inputs.encoding);
+      case StringContext::OtherString: return {};
+      case StringContext::PlainString: return plain_string_escape_completions(inputs, escape->start, offset);
+      case StringContext::Code: return latex_emoji_completions(inputs.index, escape->start, offset, inputs.encoding);
     }
   }
   if (where != StringContext::Code && within_docstring_literal(inputs.model, offset)) return {};
@@ -123,8 +121,8 @@ std::vector<CompletionItem> completions_at(const CompletionInputs& inputs, uint3
   std::vector<CompletionItem> items;
   if (const auto* qualified = std::get_if<QualifiedPrefix>(&prefix)) {
     // `HT.` after `const HT = WebPkg`: the members of WebPkg.
-    std::optional<std::vector<std::string>> aliased = semantic::expand_module_alias(
-        context, qualified->path, semantic::innermost_scope(inputs.model, offset));
+    std::optional<std::vector<std::string>> aliased =
+        semantic::expand_module_alias(context, qualified->path, semantic::innermost_scope(inputs.model, offset));
     const std::vector<std::string>& written = aliased ? *aliased : qualified->path;
     std::optional<std::vector<std::string>> member = package_member_path(context, written, offset);
     items = module_member_completions(inputs.snapshot, inputs.module, member ? *member : written, qualified->is_macro);

@@ -70,8 +70,7 @@ CompletionItem binding_completion_item(const semantic::SemanticModel& model, con
                                        bool is_macro);
 
 // The items of the visible names at the offset.
-std::vector<CompletionItem> visible_name_items(const semantic::ResolveContext& context, uint32_t offset,
-                                               bool is_macro);
+std::vector<CompletionItem> visible_name_items(const semantic::ResolveContext& context, uint32_t offset, bool is_macro);
 
 // The members of the module at `path` (package first): its macros, or its
 // functions, types, globals and sub-modules in that order. A module known

@@ -9,7 +9,9 @@
 namespace quelm::ide {
 namespace {
 
-bool is_ascii_alphanumeric(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_alphanumeric(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // The characters an escape name may hold after its backslash.
 bool continues_escape(char c) {
@@ -103,18 +105,16 @@ StringContext string_context_at(const syntax::SyntaxNode& root, uint32_t offset)
   if (!token) return StringContext::Code;
   for (syntax::SyntaxNode node = token.parent(); node; node = node.parent()) {
     switch (node.kind()) {
-      case SyntaxKind::INTERPOLATION:
-        return StringContext::Code;
-      case SyntaxKind::CMD_LITERAL:
-        return StringContext::OtherString;
+      case SyntaxKind::INTERPOLATION: return StringContext::Code;
+      case SyntaxKind::CMD_LITERAL: return StringContext::OtherString;
       case SyntaxKind::STRING_LITERAL: {
         for (const auto& child : node.children_with_tokens()) {
-          if (child.is_token() && child.as_token().kind() == SyntaxKind::STRING_PREFIX) return StringContext::OtherString;
+          if (child.is_token() && child.as_token().kind() == SyntaxKind::STRING_PREFIX)
+            return StringContext::OtherString;
         }
         return StringContext::PlainString;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return StringContext::Code;

@@ -8,8 +8,8 @@
 #include "db/docstring_queries.hpp"
 #include "ide/completion/completion.hpp"
 #include "ide/completion/completion_prefix.hpp"
-#include "ide/hover/docstring_code.hpp"
 #include "ide/doc_ref_target.hpp"
+#include "ide/hover/docstring_code.hpp"
 #include "semantic/documentation_index.hpp"
 
 namespace quelm::ide {
@@ -37,8 +37,8 @@ void map_code_edits(std::vector<CompletionItem>& items, const text::LineIndex& c
 std::vector<CompletionItem> code_block_completions(const CompletionInputs& file, const DocstringAtOffset& at,
                                                    const DocstringCode& code) {
   text::LineIndex code_index(code.text);
-  CompletionInputs inputs{code.model, code.parse.root, file.snapshot, file.library, file.module,
-                          code_index, file.encoding,   nullptr};
+  CompletionInputs inputs{code.model,  code.parse.root, file.snapshot, file.library,
+                          file.module, code_index,      file.encoding, nullptr};
   std::vector<CompletionItem> items = completions_at(inputs, code.block.offset);
   std::vector<CompletionItem> outer =
       docstring_completions(file, code.text, code.block.offset, at.entry->target_start, false);
@@ -60,7 +60,8 @@ void append_anchors(std::vector<CompletionItem>& items, const CompletionInputs& 
   for (const CompletionItem& item : items) offered.insert(item.label);
   for (const std::string& anchor : index->anchor_names) {
     if (!offered.insert(anchor).second) continue;
-    items.push_back(CompletionItem{.label = anchor, .kind = CompletionKind::Reference, .detail = "documentation anchor"});
+    items.push_back(
+        CompletionItem{.label = anchor, .kind = CompletionKind::Reference, .detail = "documentation anchor"});
   }
 }
 

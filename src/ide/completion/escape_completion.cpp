@@ -25,8 +25,8 @@ CompletionItem escape_item(const EscapePair& pair, const protocol::LspRange& ran
 
 std::span<const EscapePair> escapes_with_prefix(std::span<const EscapePair> table, std::string_view prefix) {
   auto first = std::ranges::partition_point(table, [&](const EscapePair& pair) { return pair.name < prefix; });
-  auto last = std::partition_point(first, table.end(),
-                                   [&](const EscapePair& pair) { return pair.name.starts_with(prefix); });
+  auto last =
+      std::partition_point(first, table.end(), [&](const EscapePair& pair) { return pair.name.starts_with(prefix); });
   return {first, last};
 }
 

@@ -258,7 +258,8 @@ std::optional<Declaration> pick_declaration(const semantic::ModuleSummary& modul
     return Declaration{macro};
   }
   const semantic::FunctionSummary* function = declared_function(module, name);
-  if (const semantic::TypeSummary* type = declared_type(module, name)) return Declaration{TypeDeclaration{type, function}};
+  if (const semantic::TypeSummary* type = declared_type(module, name))
+    return Declaration{TypeDeclaration{type, function}};
   if (function) return Declaration{function};
   if (const semantic::GlobalSummary* global = first_named(module.globals, name)) return Declaration{global};
   return std::nullopt;

@@ -10,19 +10,18 @@
 #include "ide/definition/library_definitions.hpp"
 #include "ide/definition/workspace_method_targets.hpp"
 #include "ide/dotted_receiver.hpp"
-#include "semantic/import_origin.hpp"
-#include "semantic/package_occurrences.hpp"
-#include "semantic/module_alias.hpp"
-#include "semantic/summary_lookups.hpp"
 #include "ide/name_texts.hpp"
 #include "ide/offset_span.hpp"
+#include "semantic/import_origin.hpp"
+#include "semantic/module_alias.hpp"
+#include "semantic/package_occurrences.hpp"
+#include "semantic/summary_lookups.hpp"
 
 namespace quelm::ide {
 namespace {
 
 using protocol::LspLocation;
 using semantic::SemanticModel;
-
 
 const semantic::PackageSummary* package_of(const DefinitionScope& scope) {
   const auto& module = scope.file.module();
@@ -33,8 +32,7 @@ const semantic::PackageSummary* package_of(const DefinitionScope& scope) {
 // in the workspace, anything else where its module declares it.
 std::vector<DefinitionTarget> package_symbol_targets(const DefinitionScope& scope, std::string_view package,
                                                      const semantic::ModuleSummary& module,
-                                                     std::span<const std::string> module_path,
-                                                     std::string_view name) {
+                                                     std::span<const std::string> module_path, std::string_view name) {
   std::vector<PackageTree> trees = workspace_package_trees(scope.file.get().library, scope.file.module());
   std::vector<DefinitionTarget> methods = workspace_method_targets(scope.snapshot, trees, package, module_path, name);
   if (!methods.empty()) return methods;
@@ -49,8 +47,7 @@ std::vector<LspLocation> package_global_targets(const DefinitionScope& scope, co
   std::vector<std::string> path = name_texts(module_path);
   const semantic::ModuleSummary* module = semantic::find_module_summary(package->root, path);
   if (!module) return {};
-  return resolve_target_locations(package_symbol_targets(scope, package->package, *module, path, name),
-                                  scope.encoding);
+  return resolve_target_locations(package_symbol_targets(scope, package->package, *module, path, name), scope.encoding);
 }
 
 // A global of a module of a workspace package, the own or another.
@@ -155,7 +152,8 @@ std::vector<LspLocation> definition_targets(const DefinitionScope& scope, std::s
         return workspace_global_targets(scope, *symbol);
       return origin_targets(scope, name, offset, is_macro);
     }
-    case semantic::ResolutionKind::BuiltinExport: return builtin_export_targets(scope, resolution.module, resolution.name);
+    case semantic::ResolutionKind::BuiltinExport:
+      return builtin_export_targets(scope, resolution.module, resolution.name);
     default: return {};
   }
 }
@@ -179,12 +177,11 @@ std::vector<LspLocation> qualified_definition_targets(std::span<const semantic::
       chosen = library.get();
     }
     if (chosen) {
-      const semantic::ModuleSummary* reached = semantic::find_module_summary(
-          chosen->root, std::span<const std::string>(module_path).subspan(1));
+      const semantic::ModuleSummary* reached =
+          semantic::find_module_summary(chosen->root, std::span<const std::string>(module_path).subspan(1));
       if (reached) {
         std::span<const std::string> below = std::span<const std::string>(module_path).subspan(1);
-        std::vector<DefinitionTarget> own =
-            workspace_method_targets(snapshot, workspace, chosen->package, below, name);
+        std::vector<DefinitionTarget> own = workspace_method_targets(snapshot, workspace, chosen->package, below, name);
         if (own.empty()) own = library_symbol_locations(snapshot, chosen->package, *reached, name);
         targets.insert(targets.end(), own.begin(), own.end());
       }
@@ -200,7 +197,8 @@ std::vector<LspLocation> goto_definition(const DefinitionScope& scope, uint32_t 
   // A name of a sibling module or of another workspace package written in
   // an import, a qualified name or an export list.
   for (const semantic::PackageOccurrence& occurrence : semantic::package_name_occurrences(context)) {
-    if (span_holds_offset(occurrence.start, occurrence.end, offset)) return workspace_global_targets(scope, occurrence.symbol);
+    if (span_holds_offset(occurrence.start, occurrence.end, offset))
+      return workspace_global_targets(scope, occurrence.symbol);
   }
   for (const semantic::QualifiedRead& read : model.qualified_reads) {
     if (!span_holds_offset(read.start, read.end, offset)) continue;

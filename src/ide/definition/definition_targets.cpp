@@ -51,8 +51,9 @@ std::vector<protocol::LspLocation> resolve_target_locations(std::vector<Definiti
     if (text && uri) {
       text::LineIndex index(*text);
       for (auto target = run; target != run_end; ++target) {
-        locations.push_back({uri->text(),
-                             {clamped_position(index, target->start, encoding), clamped_position(index, target->end, encoding)}});
+        locations.push_back(
+            {uri->text(),
+             {clamped_position(index, target->start, encoding), clamped_position(index, target->end, encoding)}});
       }
     }
     run = run_end;

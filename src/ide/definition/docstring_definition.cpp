@@ -5,8 +5,8 @@
 
 #include "db/docstring_queries.hpp"
 #include "ide/definition/definition.hpp"
-#include "ide/hover/docstring_code.hpp"
 #include "ide/doc_ref_target.hpp"
+#include "ide/hover/docstring_code.hpp"
 #include "semantic/documentation_index.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
@@ -24,10 +24,9 @@ std::shared_ptr<const semantic::DocumentationIndex> documentation_of(const Defin
 }
 
 // The first recorded place of the name that still maps into the file.
-std::optional<LspLocation> documentation_place(const DefinitionScope& scope,
-                                               const std::map<std::string, std::vector<semantic::DocPlace>,
-                                                              std::less<>>& names,
-                                               std::string_view name) {
+std::optional<LspLocation> documentation_place(
+    const DefinitionScope& scope, const std::map<std::string, std::vector<semantic::DocPlace>, std::less<>>& names,
+    std::string_view name) {
   auto found = names.find(name);
   if (found == names.end()) return std::nullopt;
   std::vector<text::DocPlace> places;
@@ -69,9 +68,8 @@ std::vector<LspLocation> code_block_definition(const DefinitionScope& scope, con
     auto offset = [&](protocol::LspPosition at) {
       return static_cast<uint32_t>(text::position_to_offset(code_index, at.line, at.character, scope.encoding));
     };
-    std::optional<syntax::TextRange> in_file = code_range_to_file(*docstring.entry, code.block.start,
-                                                                  offset(location.range.start),
-                                                                  offset(location.range.end));
+    std::optional<syntax::TextRange> in_file = code_range_to_file(
+        *docstring.entry, code.block.start, offset(location.range.start), offset(location.range.end));
     if (in_file) found.push_back(make_location(scope.uri, in_file->start, in_file->end, scope.index, scope.encoding));
   }
   if (!found.empty()) return found;
@@ -123,7 +121,8 @@ std::optional<std::vector<LspLocation>> docstring_definition(const DefinitionSco
       return std::vector<LspLocation>{std::move(*anchor)};
     return ref_target_as_code(scope, *docstring, target->text);
   }
-  if (std::optional<syntax::DocLinkTarget> link = syntax::doc_link_target_at(docstring->markup.root, docstring->doc_offset)) {
+  if (std::optional<syntax::DocLinkTarget> link =
+          syntax::doc_link_target_at(docstring->markup.root, docstring->doc_offset)) {
     std::shared_ptr<const semantic::DocumentationIndex> index = documentation_of(scope);
     const auto& names = link->kind == syntax::DocLinkTargetKind::Footnote ? index->footnotes : index->anchors;
     return one_or_none(documentation_place(scope, names, link->name));

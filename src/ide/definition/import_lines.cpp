@@ -2,15 +2,14 @@
 
 #include "db/library_lookups.hpp"
 #include "ide/definition/definition_targets.hpp"
+#include "ide/offset_span.hpp"
 #include "semantic/import_origin.hpp"
 #include "semantic/summary_lookups.hpp"
-#include "ide/offset_span.hpp"
 
 namespace quelm::ide {
 namespace {
 
 using protocol::LspLocation;
-
 
 // The import statement of the package module at the offset that binds the
 // key, in the file of the package that holds it.

@@ -112,8 +112,7 @@ std::vector<DefinitionTarget> library_definition(const std::vector<semantic::Imp
     std::string_view first = decl.module_path.front().view();
     std::shared_ptr<const semantic::PackageSummary> package = db::library_package(snapshot, first);
     if (!package) continue;
-    const ModuleSummary* reached =
-        descend(package->root, std::span<const semantic::Name>(decl.module_path).subspan(1));
+    const ModuleSummary* reached = descend(package->root, std::span<const semantic::Name>(decl.module_path).subspan(1));
     if (!reached) continue;
     std::vector<DefinitionTarget> targets = library_symbol_locations(snapshot, first, *reached, name);
     if (!targets.empty()) return targets;

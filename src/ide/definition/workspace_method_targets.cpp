@@ -9,8 +9,7 @@
 namespace quelm::ide {
 
 std::vector<DefinitionTarget> workspace_method_targets(const db::DbSnapshot& snapshot,
-                                                       std::span<const PackageTree> packages,
-                                                       std::string_view package,
+                                                       std::span<const PackageTree> packages, std::string_view package,
                                                        std::span<const std::string> module_path,
                                                        std::string_view name) {
   // An imported type that the module adds constructors to is still a type.

@@ -19,9 +19,7 @@ namespace quelm::ide {
 // is defined where it is written, not by its constructors) or the function
 // has no method.
 std::vector<DefinitionTarget> workspace_method_targets(const db::DbSnapshot& snapshot,
-                                                       std::span<const PackageTree> packages,
-                                                       std::string_view package,
-                                                       std::span<const std::string> module_path,
-                                                       std::string_view name);
+                                                       std::span<const PackageTree> packages, std::string_view package,
+                                                       std::span<const std::string> module_path, std::string_view name);
 
 }  // namespace quelm::ide

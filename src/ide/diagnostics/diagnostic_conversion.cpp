@@ -34,7 +34,8 @@ std::vector<protocol::LspDiagnostic> lint_diagnostics_to_lsp(std::span<const lin
   text::LineIndex index(text);
   std::vector<protocol::LspDiagnostic> out;
   out.reserve(diagnostics.size());
-  for (const linter::Diagnostic& diagnostic : diagnostics) out.push_back(lint_diagnostic_to_lsp(diagnostic, index, encoding));
+  for (const linter::Diagnostic& diagnostic : diagnostics)
+    out.push_back(lint_diagnostic_to_lsp(diagnostic, index, encoding));
   return out;
 }
 

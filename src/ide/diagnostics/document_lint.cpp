@@ -22,9 +22,9 @@ std::vector<linter::Diagnostic> lint_parsed(const syntax::ParseResult& parsed, s
     uses = linter::gather_module_uses(std::span(&entry, 1));
   }
   linter::FileModuleUses file_uses = uses.of(0);
-  linter::FileLintResult result = linter::lint_source(file, parsed.root, {}, lint.plain, std::nullopt,
-                                                      linter::ProjectContext{}, text,
-                                                      {&model, file ? &file_uses : nullptr});
+  linter::FileLintResult result =
+      linter::lint_source(file, parsed.root, {}, lint.plain, std::nullopt, linter::ProjectContext{}, text,
+                          {&model, file ? &file_uses : nullptr});
   return std::move(result.diagnostics);
 }
 

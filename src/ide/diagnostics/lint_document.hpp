@@ -42,8 +42,9 @@ std::vector<linter::Diagnostic> lint_parsed_in_workspace(const db::DbSnapshot& s
                                                          const std::filesystem::path& path,
                                                          const syntax::ParseResult& parsed, std::string_view text,
                                                          const LintConfig& lint);
-std::vector<linter::Diagnostic> lint_text_in_workspace(const db::DbSnapshot& snapshot, const std::filesystem::path& path,
-                                                       std::string_view text, const LintConfig& lint);
+std::vector<linter::Diagnostic> lint_text_in_workspace(const db::DbSnapshot& snapshot,
+                                                       const std::filesystem::path& path, std::string_view text,
+                                                       const LintConfig& lint);
 
 // The database road when the snapshot holds `text` for the path, the text
 // road otherwise.

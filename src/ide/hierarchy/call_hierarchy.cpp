@@ -72,9 +72,8 @@ protocol::HierarchyItem module_item(const std::string& uri, const SyntaxNode& mo
   return item;
 }
 
-protocol::HierarchyItem file_item(const std::string& uri, const std::filesystem::path& path,
-                                  const SyntaxNode& root, const text::LineIndex& index,
-                                  text::PositionEncoding encoding) {
+protocol::HierarchyItem file_item(const std::string& uri, const std::filesystem::path& path, const SyntaxNode& root,
+                                  const text::LineIndex& index, text::PositionEncoding encoding) {
   protocol::HierarchyItem item;
   std::filesystem::path name = path.filename();
   item.name = name.empty() ? uri : name.string();
@@ -194,12 +193,9 @@ std::optional<OutgoingCallSite> outgoing_site(const SyntaxNode& call) {
 std::optional<CallableItem> callable_item(const SyntaxNode& node, std::string_view text) {
   switch (node.kind()) {
     case SyntaxKind::FUNCTION_DEF:
-    case SyntaxKind::MACRO_DEF:
-      return function_callable(node, text);
-    case SyntaxKind::ASSIGNMENT_EXPR:
-      return short_form_callable(node, text);
-    default:
-      return std::nullopt;
+    case SyntaxKind::MACRO_DEF: return function_callable(node, text);
+    case SyntaxKind::ASSIGNMENT_EXPR: return short_form_callable(node, text);
+    default: return std::nullopt;
   }
 }
 
@@ -228,8 +224,8 @@ protocol::HierarchyItem to_lsp_call_hierarchy_item(const std::string& uri, const
 }
 
 std::optional<std::vector<protocol::HierarchyItem>> prepare_call_hierarchy(
-    const SyntaxNode& root, const semantic::SemanticModel& model, const std::string& uri,
-    const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
+    const SyntaxNode& root, const semantic::SemanticModel& model, const std::string& uri, const text::LineIndex& index,
+    uint32_t offset, text::PositionEncoding encoding) {
   std::optional<semantic::BindingId> binding =
       hierarchy_binding_of_kind(model, offset, semantic::BindingKind::Function);
   if (!binding) return std::nullopt;
@@ -239,8 +235,10 @@ std::optional<std::vector<protocol::HierarchyItem>> prepare_call_hierarchy(
   return std::vector<protocol::HierarchyItem>{to_lsp_call_hierarchy_item(uri, *item, index, encoding)};
 }
 
-std::optional<std::vector<protocol::HierarchyItem>> prepare_call_hierarchy_in_text(
-    const std::string& uri, std::string_view text, protocol::LspPosition position, text::PositionEncoding encoding) {
+std::optional<std::vector<protocol::HierarchyItem>> prepare_call_hierarchy_in_text(const std::string& uri,
+                                                                                   std::string_view text,
+                                                                                   protocol::LspPosition position,
+                                                                                   text::PositionEncoding encoding) {
   syntax::ParseResult parsed = syntax::parse_source(text);
   semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
   text::LineIndex index(text);

@@ -48,8 +48,10 @@ std::optional<std::vector<protocol::HierarchyItem>> prepare_call_hierarchy(
     const syntax::SyntaxNode& root, const semantic::SemanticModel& model, const std::string& uri,
     const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding);
 // For a text the database does not hold: parses it and builds its model.
-std::optional<std::vector<protocol::HierarchyItem>> prepare_call_hierarchy_in_text(
-    const std::string& uri, std::string_view text, protocol::LspPosition position, text::PositionEncoding encoding);
+std::optional<std::vector<protocol::HierarchyItem>> prepare_call_hierarchy_in_text(const std::string& uri,
+                                                                                   std::string_view text,
+                                                                                   protocol::LspPosition position,
+                                                                                   text::PositionEncoding encoding);
 
 // Whether a CALL_EXPR or DOT_CALL_EXPR is the head of a definition:
 // `function f(x)`, `f(x)::T where T = ...`.
@@ -87,7 +89,6 @@ struct OutgoingCallSite {
 // The calls of `scope` outside the callables and modules nested in it, in
 // tree order, a call before the calls in its arguments. Computed callees
 // add nothing.
-void collect_outgoing_calls(const syntax::SyntaxNode& scope, std::string_view text,
-                            std::vector<OutgoingCallSite>& out);
+void collect_outgoing_calls(const syntax::SyntaxNode& scope, std::string_view text, std::vector<OutgoingCallSite>& out);
 
 }  // namespace quelm::ide

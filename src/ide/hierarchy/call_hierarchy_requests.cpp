@@ -1,9 +1,8 @@
 #include "ide/hierarchy/call_hierarchy_requests.hpp"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
-
-#include <algorithm>
 
 #include "common/invariant.hpp"
 #include "db/parse_queries.hpp"
@@ -51,8 +50,7 @@ class OutgoingTargets {
     if (!site.qualifiers.empty()) return qualified_target(site);
     semantic::Resolution resolution = resolver_.resolve(site.name, site.start);
     switch (resolution.kind) {
-      case semantic::ResolutionKind::Binding:
-        return binding_target(resolution.binding);
+      case semantic::ResolutionKind::Binding: return binding_target(resolution.binding);
       case semantic::ResolutionKind::ModuleGlobal: {
         std::optional<db::WorkspaceSymbolKey> key = resolver_.own_package_symbol(resolution);
         if (!key) return std::nullopt;
@@ -60,16 +58,15 @@ class OutgoingTargets {
       }
       case semantic::ResolutionKind::UsingExport:
         return first_target_callable(
-            library_definition(resolver_.model().imports, snapshot_, resolution.module, resolution.name),
-            site.name, encoding_, files_);
+            library_definition(resolver_.model().imports, snapshot_, resolution.module, resolution.name), site.name,
+            encoding_, files_);
       // `print` of a package that adds `Base.print(io::IO, x::Kind)`: the
       // package's method first, as going to its definition finds.
       case semantic::ResolutionKind::BuiltinExport:
         return first_target_callable(
             builtin_export_locations(snapshot_, resolver_.package(), resolution.module, resolution.name), site.name,
             encoding_, files_);
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
 
@@ -126,8 +123,7 @@ std::optional<protocol::HierarchyItem> call_hierarchy_item_for_symbol(const db::
                                                                       const db::WorkspaceSymbolKey& key,
                                                                       text::PositionEncoding encoding) {
   std::shared_ptr<const db::WorkspaceReferenceIndex> index = db::workspace_reference_index(snapshot);
-  return first_definition_item(snapshot, *index, key, call_hierarchy_item_for_definition,
-                               callable_converter(encoding));
+  return first_definition_item(snapshot, *index, key, call_hierarchy_item_for_definition, callable_converter(encoding));
 }
 
 std::optional<protocol::HierarchyItem> outgoing_call_target_item(const std::filesystem::path& path, uint32_t start,

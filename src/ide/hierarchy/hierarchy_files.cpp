@@ -38,8 +38,7 @@ std::optional<LocatedItem> locate_hierarchy_item(const db::DbSnapshot& snapshot,
   if (!file) return std::nullopt;
   HierarchyFile located = stored_file(snapshot, *file, snapshot.source_file_path(*file), item.uri);
   const protocol::LspPosition& start = item.selection_range.start;
-  auto offset =
-      static_cast<uint32_t>(text::position_to_offset(located.index, start.line, start.character, encoding));
+  auto offset = static_cast<uint32_t>(text::position_to_offset(located.index, start.line, start.character, encoding));
   return LocatedItem{std::move(located), offset};
 }
 
@@ -48,8 +47,8 @@ std::vector<FileRanges> occurrences_by_file(const db::DbSnapshot& snapshot,
   std::vector<FileRanges> groups;
   for (const db::WorkspaceReference& occurrence : occurrences) {
     if (occurrence.definition != definitions) continue;
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const FileRanges& g) { return g.file == occurrence.file; });
+    auto group =
+        std::find_if(groups.begin(), groups.end(), [&](const FileRanges& g) { return g.file == occurrence.file; });
     if (group == groups.end()) group = groups.insert(groups.end(), FileRanges{occurrence.file, {}});
     group->ranges.push_back({occurrence.start, occurrence.end});
   }
@@ -59,8 +58,7 @@ std::vector<FileRanges> occurrences_by_file(const db::DbSnapshot& snapshot,
   std::vector<size_t> order(groups.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   // A file without a path (an empty one) sorts first.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return text::path_less(paths[a], paths[b]); });
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return text::path_less(paths[a], paths[b]); });
   std::vector<FileRanges> sorted;
   sorted.reserve(groups.size());
   for (size_t i : order) {
@@ -73,7 +71,7 @@ std::vector<FileRanges> occurrences_by_file(const db::DbSnapshot& snapshot,
 }
 
 const std::vector<db::WorkspaceReference>* symbol_occurrences(const db::WorkspaceReferenceIndex& index,
-                                                               const db::WorkspaceSymbolKey& key) {
+                                                              const db::WorkspaceSymbolKey& key) {
   auto found = index.find(key);
   return found == index.end() ? nullptr : &found->second;
 }

@@ -54,7 +54,7 @@ std::vector<FileRanges> occurrences_by_file(const db::DbSnapshot& snapshot,
 
 // The symbol's occurrences in the index; none when it has no entry.
 const std::vector<db::WorkspaceReference>* symbol_occurrences(const db::WorkspaceReferenceIndex& index,
-                                                               const db::WorkspaceSymbolKey& key);
+                                                              const db::WorkspaceSymbolKey& key);
 
 // The first item that `find` (root, offset, text) -> optional item makes at
 // a definition of the symbol, definitions in path order, then by start;

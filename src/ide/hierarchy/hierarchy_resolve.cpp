@@ -26,8 +26,8 @@ std::optional<db::WorkspaceSymbolKey> HierarchyResolver::own_package_symbol(
     const semantic::Resolution& resolution) const {
   if (resolution.kind != semantic::ResolutionKind::ModuleGlobal || !context_.module() || !context_.module()->package)
     return std::nullopt;
-  return key_of(semantic::PackageSymbol{resolution.module_path, resolution.name, false,
-                                        context_.module()->package->package});
+  return key_of(
+      semantic::PackageSymbol{resolution.module_path, resolution.name, false, context_.module()->package->package});
 }
 
 std::optional<db::WorkspaceSymbolKey> HierarchyResolver::package_name_at(uint32_t start) {

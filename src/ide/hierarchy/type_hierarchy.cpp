@@ -46,7 +46,10 @@ std::optional<TypeItem> type_definition_at(const SyntaxNode& node, std::string_v
   std::optional<SupertypeSplit> split = supertype_of_definition(*signature);
   std::optional<SymbolName> name = symbol_display_name(split ? split->head : *signature);
   if (!name) return std::nullopt;
-  return TypeItem{node, std::move(name->text), signature_detail(*signature, name->range.end, text), node.range(),
+  return TypeItem{node,
+                  std::move(name->text),
+                  signature_detail(*signature, name->range.end, text),
+                  node.range(),
                   name->range,
                   node.kind() == SyntaxKind::ABSTRACT_DEF ? SymbolKind::Interface : SymbolKind::Struct};
 }
@@ -76,19 +79,19 @@ protocol::HierarchyItem to_lsp_type_hierarchy_item(const std::string& uri, const
 }
 
 std::optional<std::vector<protocol::HierarchyItem>> prepare_type_hierarchy(
-    const SyntaxNode& root, const semantic::SemanticModel& model, const std::string& uri,
-    const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding) {
-  std::optional<semantic::BindingId> binding =
-      hierarchy_binding_of_kind(model, offset, semantic::BindingKind::Type);
+    const SyntaxNode& root, const semantic::SemanticModel& model, const std::string& uri, const text::LineIndex& index,
+    uint32_t offset, text::PositionEncoding encoding) {
+  std::optional<semantic::BindingId> binding = hierarchy_binding_of_kind(model, offset, semantic::BindingKind::Type);
   if (!binding) return std::nullopt;
-  std::optional<TypeItem> item =
-      type_hierarchy_item_for_definition(root, model.bindings[*binding].start, index.text());
+  std::optional<TypeItem> item = type_hierarchy_item_for_definition(root, model.bindings[*binding].start, index.text());
   if (!item) return std::nullopt;
   return std::vector<protocol::HierarchyItem>{to_lsp_type_hierarchy_item(uri, *item, index, encoding)};
 }
 
-std::optional<std::vector<protocol::HierarchyItem>> prepare_type_hierarchy_in_text(
-    const std::string& uri, std::string_view text, protocol::LspPosition position, text::PositionEncoding encoding) {
+std::optional<std::vector<protocol::HierarchyItem>> prepare_type_hierarchy_in_text(const std::string& uri,
+                                                                                   std::string_view text,
+                                                                                   protocol::LspPosition position,
+                                                                                   text::PositionEncoding encoding) {
   syntax::ParseResult parsed = syntax::parse_source(text);
   semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
   text::LineIndex index(text);

@@ -52,8 +52,10 @@ std::optional<std::vector<protocol::HierarchyItem>> prepare_type_hierarchy(
     const syntax::SyntaxNode& root, const semantic::SemanticModel& model, const std::string& uri,
     const text::LineIndex& index, uint32_t offset, text::PositionEncoding encoding);
 // For a text the database does not hold: parses it and builds its model.
-std::optional<std::vector<protocol::HierarchyItem>> prepare_type_hierarchy_in_text(
-    const std::string& uri, std::string_view text, protocol::LspPosition position, text::PositionEncoding encoding);
+std::optional<std::vector<protocol::HierarchyItem>> prepare_type_hierarchy_in_text(const std::string& uri,
+                                                                                   std::string_view text,
+                                                                                   protocol::LspPosition position,
+                                                                                   text::PositionEncoding encoding);
 
 // The type that declares the occurrence (start, end) as its supertype:
 // `Shape` in `struct Circle <: Shape`, `Shape{T}` and the last segment of

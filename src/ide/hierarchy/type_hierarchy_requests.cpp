@@ -100,12 +100,11 @@ std::optional<protocol::HierarchyItem> supertype_item(const db::DbSnapshot& snap
     case semantic::ResolutionKind::BuiltinExport: {
       std::shared_ptr<const semantic::PackageSummary> package = lookup_library_package(snapshot, resolution.module);
       if (!package) return std::nullopt;
-      return first_target_type(
-          files, library_symbol_locations(snapshot, resolution.module, package->root, resolution.name),
-          resolution.name, encoding);
+      return first_target_type(files,
+                               library_symbol_locations(snapshot, resolution.module, package->root, resolution.name),
+                               resolution.name, encoding);
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -150,9 +149,8 @@ void append_file_subtypes(const HierarchyFile& file, const semantic::SemanticMod
     if (seen.size() > static_cast<size_t>(MOST_ALIAS_STEPS)) continue;
     std::optional<SymbolName> alias = alias_declared_at(file.root, reference.start, reference.end);
     if (!alias) continue;
-    auto bound = std::ranges::find_if(model.bindings, [&](const semantic::Binding& b) {
-      return b.start == alias->range.start;
-    });
+    auto bound =
+        std::ranges::find_if(model.bindings, [&](const semantic::Binding& b) { return b.start == alias->range.start; });
     if (bound == model.bindings.end()) continue;
     auto id = static_cast<semantic::BindingId>(bound - model.bindings.begin());
     if (std::ranges::find(seen, id) == seen.end()) append_file_subtypes(file, model, id, encoding, seen, subtypes);

@@ -4,6 +4,7 @@
 #include "ide/hover/binding_hover.hpp"
 
 #include <algorithm>
+
 #include <fmt/format.h>
 
 #include "common/invariant.hpp"

@@ -2,12 +2,12 @@
 
 #include "common/invariant.hpp"
 #include "ide/declaration/declaration.hpp"
+#include "ide/name_texts.hpp"
 #include "ide/workspace_methods.hpp"
 #include "semantic/module_path.hpp"
 #include "semantic/summarize.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "semantic/visible_names.hpp"
-#include "ide/name_texts.hpp"
 
 namespace quelm::ide {
 namespace {

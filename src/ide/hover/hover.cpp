@@ -7,19 +7,19 @@
 #include <span>
 #include <vector>
 
+#include "ide/declaration/declaration.hpp"
 #include "ide/dotted_receiver.hpp"
+#include "ide/hover/binding_hover.hpp"
 #include "ide/hover/declared_binding.hpp"
 #include "ide/hover/docstring_code.hpp"
-#include "ide/declaration/declaration.hpp"
-#include "ide/hover/binding_hover.hpp"
+#include "ide/name_texts.hpp"
 #include "ide/using_modules.hpp"
 #include "ide/workspace_methods.hpp"
 #include "semantic/import_origin.hpp"
-#include "semantic/package_occurrences.hpp"
 #include "semantic/module_alias.hpp"
+#include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
-#include "ide/name_texts.hpp"
 
 namespace quelm::ide {
 namespace {
@@ -71,8 +71,8 @@ QualifiedTarget qualified_target(const HoverSource& source, std::span<const std:
   const ModuleSummary* root = source.library.find_package(path.front());
   if (!root) return {};
   const ModuleSummary* module = semantic::find_module_summary(*root, below);
-  bool in_workspace = source.context && std::ranges::find(source.context->workspaces, path.front()) !=
-                                            source.context->workspaces.end();
+  bool in_workspace =
+      source.context && std::ranges::find(source.context->workspaces, path.front()) != source.context->workspaces.end();
   return {module, in_workspace ? std::string_view(path.front()) : std::string_view(), std::move(below)};
 }
 
@@ -229,8 +229,7 @@ std::optional<std::string> hover_for_name(const HoverSource& source, std::string
   semantic::ResolveContext context = resolve_context(source);
   Resolution resolution = semantic::resolve_in_package(context, name, offset, is_macro);
   switch (resolution.kind) {
-    case ResolutionKind::Binding:
-      return bound_hover(source, resolution.binding);
+    case ResolutionKind::Binding: return bound_hover(source, resolution.binding);
     case ResolutionKind::ModuleGlobal:
       if (std::optional<std::string> text = module_global_declaration(source, resolution)) return text;
       return origin_declaration(source, context, name, offset, is_macro);
@@ -241,13 +240,11 @@ std::optional<std::string> hover_for_name(const HoverSource& source, std::string
       if (std::optional<std::string> text = library_declaration(source, resolution, offset)) return text;
       if (std::optional<std::string> text = using_import_declaration(source, resolution)) return text;
       return origin_declaration(source, context, name, offset, is_macro);
-    case ResolutionKind::BuiltinExport:
-      return library_declaration(source, resolution, offset);
+    case ResolutionKind::BuiltinExport: return library_declaration(source, resolution, offset);
     case ResolutionKind::HostModuleGlobal:
     case ResolutionKind::ModuleImportedName: return origin_declaration(source, context, name, offset, is_macro);
     case ResolutionKind::Undetermined:
-    case ResolutionKind::Unresolved:
-      break;
+    case ResolutionKind::Unresolved: break;
   }
   return std::nullopt;
 }
@@ -296,8 +293,7 @@ std::optional<HoverAnswer> hover_at(const HoverSource& document, uint32_t offset
   std::optional<HoverText> hover = docstring_code_hover(document, offset);
   if (!hover) hover = hover_markdown(document, offset);
   if (!hover) return std::nullopt;
-  return HoverAnswer{std::move(hover->markdown),
-                     protocol::lsp_range(index, hover->start, hover->end, encoding)};
+  return HoverAnswer{std::move(hover->markdown), protocol::lsp_range(index, hover->start, hover->end, encoding)};
 }
 
 }  // namespace quelm::ide

@@ -59,9 +59,7 @@ std::string kept_text(const DocSyntaxNode& root) {
     if (skip_blanks && kind == DocKind::DOC_WHITESPACE) continue;
     skip_blanks = false;
     switch (role_of(token)) {
-      case TokenRole::Keep:
-        out += kind == DocKind::ESCAPE ? token.text().substr(1) : token.text();
-        break;
+      case TokenRole::Keep: out += kind == DocKind::ESCAPE ? token.text().substr(1) : token.text(); break;
       case TokenRole::Drop: break;
       case TokenRole::DropWithBlanks: skip_blanks = true; break;
       case TokenRole::DropLine:

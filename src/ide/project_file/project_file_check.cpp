@@ -11,7 +11,8 @@ std::vector<protocol::LspDiagnostic> project_file_diagnostics(const std::filesys
   std::vector<protocol::LspDiagnostic> out;
   if (found.empty()) return out;
   text::LineIndex index(text);
-  for (const env::ProjectDiagnostic& diagnostic : found) out.push_back(project_diagnostic_to_lsp(diagnostic, index, encoding));
+  for (const env::ProjectDiagnostic& diagnostic : found)
+    out.push_back(project_diagnostic_to_lsp(diagnostic, index, encoding));
   return out;
 }
 

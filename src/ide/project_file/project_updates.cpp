@@ -31,8 +31,8 @@ std::optional<env::Uuid> single_uuid(const env::ProjectToml& project, std::strin
   return found;
 }
 
-bool meets_through_dependency(std::span<const env::DependencyEntry> dependencies, std::string_view name,
-                              uint64_t start, uint64_t end) {
+bool meets_through_dependency(std::span<const env::DependencyEntry> dependencies, std::string_view name, uint64_t start,
+                              uint64_t end) {
   return std::ranges::any_of(dependencies, [&](const env::DependencyEntry& dep) {
     return dep.name == name && extent_meets(dep.key_start, dep.value_end, start, end);
   });
@@ -172,7 +172,7 @@ std::vector<ProjectInlayHint> compat_inlay_hints(std::span<const CompatUpdate> u
 }
 
 std::vector<ProjectInlayHint> merge_inlay_hints(std::vector<ProjectInlayHint> installed,
-                                               std::vector<ProjectInlayHint> compat) {
+                                                std::vector<ProjectInlayHint> compat) {
   installed.insert(installed.end(), std::make_move_iterator(compat.begin()), std::make_move_iterator(compat.end()));
   std::ranges::stable_sort(installed, std::ranges::less{}, &ProjectInlayHint::position);
   return installed;

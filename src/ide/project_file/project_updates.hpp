@@ -100,7 +100,7 @@ std::string compat_hint_tooltip(const CompatUpdate& update);
 std::vector<ProjectInlayHint> compat_inlay_hints(std::span<const CompatUpdate> updates, protocol::LspRange range);
 // Both lists in one, ordered by position; equal positions keep their order.
 std::vector<ProjectInlayHint> merge_inlay_hints(std::vector<ProjectInlayHint> installed,
-                                               std::vector<ProjectInlayHint> compat);
+                                                std::vector<ProjectInlayHint> compat);
 
 // "Update" then "Upgrade" of each update, where its edit exists.
 std::vector<protocol::CodeAction> compat_code_actions(std::span<const CompatUpdate> updates, std::string_view uri);

@@ -2,7 +2,6 @@
 // classified by its kind and its parent's kind.
 
 #include "ide/semantic_tokens/semantic_tokens.hpp"
-
 #include "tree/green.hpp"
 
 namespace quelm::ide {
@@ -96,8 +95,8 @@ std::vector<TokenSpan> lexical_token_spans(const syntax::SyntaxNode& root) {
       stack.push_back({node, offset, 0, kind});
       continue;
     }
-    std::optional<TokenType> type = top.kind == SyntaxKind::MACRO_NAME ? macro_name_token(kind, top.macro)
-                                                                         : token_type(kind, top.kind);
+    std::optional<TokenType> type =
+        top.kind == SyntaxKind::MACRO_NAME ? macro_name_token(kind, top.macro) : token_type(kind, top.kind);
     if (type) append_extending(spans, {offset, offset + top.green->child_len(index), *type});
   }
   return spans;

@@ -6,10 +6,10 @@
 
 #include "common/unicode_text.hpp"
 #include "common/utf8.hpp"
+#include "ide/name_texts.hpp"
 #include "ide/semantic_tokens/semantic_tokens.hpp"
 #include "semantic/package_occurrences.hpp"
 #include "semantic/summary_lookups.hpp"
-#include "ide/name_texts.hpp"
 
 namespace quelm::ide {
 namespace {
@@ -79,8 +79,7 @@ std::optional<TokenType> resolution_token_type(const semantic::ResolveContext& c
     case ResolutionKind::Binding: return binding_token_type(context.model.bindings[found.binding].kind);
     case ResolutionKind::ModuleGlobal: {
       if (!context.package_root) return std::nullopt;
-      const ModuleSummary* module =
-          semantic::find_module_summary(*context.package_root, name_texts(found.module_path));
+      const ModuleSummary* module = semantic::find_module_summary(*context.package_root, name_texts(found.module_path));
       return module ? module_member_token_type(*module, found.name) : std::nullopt;
     }
     case ResolutionKind::UsingExport: return using_export_token_type(context, found);

@@ -46,8 +46,8 @@ std::vector<TokenSpan> code_block_spans(const semantic::ResolveContext& file, co
   std::string code = block_julia_code(language, block_code);
   syntax::ParseResult parsed = syntax::parse_source(code);
   semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
-  semantic::ResolveContext context{model,         file.library, file.module_path, file.package_root,
-                                   file.package_name, file.hosts};
+  semantic::ResolveContext context{model,     file.library, file.module_path, file.package_root, file.package_name,
+                                   file.hosts};
   std::vector<TokenSpan> spans = lexical_token_spans(parsed.root);
   std::vector<TokenSpan> named = model_token_spans(context, code);
   spans.insert(spans.end(), named.begin(), named.end());

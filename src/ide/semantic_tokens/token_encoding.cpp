@@ -81,8 +81,8 @@ std::vector<uint32_t> encode_token_spans(std::span<const TokenSpan> spans, std::
   auto emit = [&](uint32_t start, uint32_t end, TokenType type) {
     auto [line, first] = cursor.at(start);
     uint32_t last = cursor.at(end).second;
-    data.insert(data.end(), {line - previous_line, line == previous_line ? first - previous_start : first,
-                             last - first, static_cast<uint32_t>(type), 0});
+    data.insert(data.end(), {line - previous_line, line == previous_line ? first - previous_start : first, last - first,
+                             static_cast<uint32_t>(type), 0});
     previous_line = line;
     previous_start = first;
   };
@@ -109,8 +109,10 @@ std::string token_data_id_text(std::span<const uint32_t> data) {
   out += '[';
   char digits[16];
   for (size_t i = 0; i < data.size(); ++i) {
-    if (i % 5 == 0) out += i == 0 ? "[" : "],[";
-    else out += ',';
+    if (i % 5 == 0)
+      out += i == 0 ? "[" : "],[";
+    else
+      out += ',';
     char* end = std::to_chars(digits, digits + sizeof(digits), data[i]).ptr;
     out.append(digits, end);
   }

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "ide/declaration/declaration.hpp"
 #include "ide/file_resolve_context.hpp"
 #include "ide/hover/docstring_code.hpp"
-#include "ide/declaration/declaration.hpp"
+#include "ide/name_texts.hpp"
 #include "ide/signature_help/written_methods.hpp"
 #include "ide/using_modules.hpp"
 #include "ide/workspace_methods.hpp"
 #include "semantic/docstring_lookup.hpp"
-#include "semantic/package_occurrences.hpp"
 #include "semantic/module_alias.hpp"
+#include "semantic/package_occurrences.hpp"
 #include "semantic/resolution.hpp"
 #include "semantic/summary_lookups.hpp"
 #include "semantic/visible_names.hpp"
 #include "syntax/accessors.hpp"
-#include "ide/name_texts.hpp"
 
 namespace quelm::ide {
 namespace {
@@ -30,9 +30,8 @@ using syntax::SyntaxNode;
 // checks its fields takes them all, one after it that takes them all would
 // only repeat the default.
 bool takes_the_fields(const std::vector<semantic::MethodSignature>& methods, size_t fields) {
-  return std::ranges::any_of(methods, [&](const semantic::MethodSignature& method) {
-    return method.params.size() == fields;
-  });
+  return std::ranges::any_of(methods,
+                             [&](const semantic::MethodSignature& method) { return method.params.size() == fields; });
 }
 
 // The constructors of a summarised type: its default one (the fields)
@@ -270,8 +269,8 @@ std::optional<CalleeSignatures> callee_from_summary(const semantic::ModuleSummar
     if (function.name != name) continue;
     // Only the first methods are ever shown: the rest are not copied.
     size_t shown = std::min(function.signatures.size(), MOST_SIGNATURES);
-    CalleeSignatures callee{function.name, {function.signatures.begin(), function.signatures.begin() + shown},
-                            std::nullopt};
+    CalleeSignatures callee{
+        function.name, {function.signatures.begin(), function.signatures.begin() + shown}, std::nullopt};
     if (function.doc) callee.docstring = function.doc->text;
     return callee;
   }

@@ -19,7 +19,6 @@
 #include <variant>
 #include <vector>
 
-
 #include "db/library_lookups.hpp"
 #include "semantic/library_lookup.hpp"
 #include "semantic/model.hpp"
@@ -110,6 +109,5 @@ semantic::ParamSummary parameter_from_argument(const syntax::SyntaxNode& argumen
 std::string_view parameter_match_name(std::string_view written);
 
 std::optional<SignatureHelp> signature_information(const CalleeSignatures& callee, const ArgumentPosition& position);
-
 
 }  // namespace quelm::ide

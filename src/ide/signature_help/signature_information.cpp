@@ -22,7 +22,8 @@ bool has_splat(const semantic::MethodSignature& method) {
 std::optional<uint32_t> positional_active(const semantic::MethodSignature& method, uint32_t index) {
   if (method.params.empty()) return std::nullopt;
   auto splat = std::ranges::find_if(method.params, [](const semantic::ParamSummary& p) { return p.varargs; });
-  uint32_t cap = splat != method.params.end() ? as_count(splat - method.params.begin()) : as_count(method.params.size() - 1);
+  uint32_t cap =
+      splat != method.params.end() ? as_count(splat - method.params.begin()) : as_count(method.params.size() - 1);
   return std::min(index, cap);
 }
 
@@ -39,7 +40,8 @@ std::optional<uint32_t> keyword_active(const semantic::MethodSignature& method, 
   return positional;
 }
 
-std::optional<uint32_t> method_active_parameter(const semantic::MethodSignature& method, const ArgumentPosition& position) {
+std::optional<uint32_t> method_active_parameter(const semantic::MethodSignature& method,
+                                                const ArgumentPosition& position) {
   if (const auto* positional = std::get_if<PositionalArgument>(&position)) {
     return positional_active(method, positional->index);
   }
@@ -70,8 +72,8 @@ std::optional<SignatureHelp> signature_information(const CalleeSignatures& calle
   for (size_t i = 0; i < shown; ++i) {
     const semantic::MethodSignature& method = callee.methods[i];
     SignatureLabel label = signature_label(callee.name, method);
-    help.signatures.push_back(SignatureInformation{std::move(label.label), documentation,
-                                                   std::move(label.parameters), method_active_parameter(method, position)});
+    help.signatures.push_back(SignatureInformation{std::move(label.label), documentation, std::move(label.parameters),
+                                                   method_active_parameter(method, position)});
   }
   for (size_t i = 0; i < shown; ++i) {
     if (!fits(callee.methods[i], position)) continue;

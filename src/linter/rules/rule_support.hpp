@@ -92,8 +92,7 @@ void for_each_node_outside_dynamic_code(const syntax::SyntaxNode& root, Visit&& 
 template <class Visit>
 void for_each_plain_call(const syntax::SyntaxNode& root, Visit&& visit) {
   for_each_node_outside_dynamic_code(root, [&](const tree::GreenNode& node, uint32_t offset) {
-    if (node.kind == syntax::raw_kind(syntax::SyntaxKind::CALL_EXPR) && !callee_name(node).empty())
-      visit(node, offset);
+    if (node.kind == syntax::raw_kind(syntax::SyntaxKind::CALL_EXPR) && !callee_name(node).empty()) visit(node, offset);
   });
 }
 

@@ -8,14 +8,10 @@ namespace {
 
 std::unique_ptr<Table> make_table(const Ingredient& ingredient) {
   switch (ingredient.kind()) {
-    case IngredientKind::Input:
-      return std::make_unique<InputTable>();
-    case IngredientKind::Field:
-      return std::make_unique<FieldTable>();
-    case IngredientKind::Interner:
-      return std::make_unique<InternTable>(static_cast<const InternerBase&>(ingredient));
-    case IngredientKind::Query:
-      return std::make_unique<MemoTable>(static_cast<const QueryBase&>(ingredient));
+    case IngredientKind::Input: return std::make_unique<InputTable>();
+    case IngredientKind::Field: return std::make_unique<FieldTable>();
+    case IngredientKind::Interner: return std::make_unique<InternTable>(static_cast<const InternerBase&>(ingredient));
+    case IngredientKind::Query: return std::make_unique<MemoTable>(static_cast<const QueryBase&>(ingredient));
   }
   invariant_failed("an ingredient of no known kind");
 }

@@ -62,8 +62,7 @@ std::optional<AccessSides> access_sides(const tree::GreenNode& access, uint32_t 
   std::optional<uint32_t> left = node_index(access, 0);
   std::optional<uint32_t> right = left ? node_index(access, *left + 1) : std::nullopt;
   if (!right) return std::nullopt;
-  std::optional<IdentifierAt> name =
-      name_identifier(*access.child_node(*right), offset + access.child_offset(*right));
+  std::optional<IdentifierAt> name = name_identifier(*access.child_node(*right), offset + access.child_offset(*right));
   if (!name) return std::nullopt;
   return AccessSides{access.child_node(*left), offset + access.child_offset(*left), *name};
 }

@@ -18,9 +18,8 @@ bool is_workspace_package(const ResolveContext& context, std::string_view packag
 // whose methods its files write.
 std::optional<SymbolKey> imported_function(const ResolveContext& context, const ModuleSummary& module,
                                            const ModulePath& path, std::string_view key) {
-  bool imports = std::ranges::any_of(module.imports, [&](const ImportSummary& entry) {
-    return entry.is_import && entry.name == key;
-  });
+  bool imports = std::ranges::any_of(module.imports,
+                                     [&](const ImportSummary& entry) { return entry.is_import && entry.name == key; });
   if (!imports) return std::nullopt;
   std::optional<PackageSymbol> origin =
       origin_in_module(context, PackageModuleRef{context.package_name, path, &module}, key);

@@ -141,8 +141,7 @@ std::optional<PackageSymbol> origin_of(OriginWalk& walk, const PackageModuleRef&
 std::optional<PackageSymbol> origin_through_usings(OriginWalk& walk, const PackageModuleRef& in,
                                                    const std::vector<UsingSummary>& usings, std::string_view key) {
   for (const UsingSummary& entry : usings) {
-    std::optional<PackageModuleRef> used =
-        module_at_path(walk.context, in, entry.relative_level, views_of(entry.path));
+    std::optional<PackageModuleRef> used = module_at_path(walk.context, in, entry.relative_level, views_of(entry.path));
     if (!used || !module_exports_name(walk.context.library, *used->module, key)) continue;
     if (std::optional<PackageSymbol> origin = origin_of(walk, *used, key)) return origin;
   }
@@ -155,9 +154,8 @@ std::optional<PackageSymbol> origin_from_module(OriginWalk& walk, const PackageM
   // Methods a module writes for a function it imports (`import ..P: f`
   // then `f(x::T) = ...`) are the imported function's: the import wins over
   // the module's own record.
-  auto imported = std::ranges::find_if(module.imports, [&](const ImportSummary& entry) {
-    return entry.is_import && entry.name == key;
-  });
+  auto imported = std::ranges::find_if(
+      module.imports, [&](const ImportSummary& entry) { return entry.is_import && entry.name == key; });
   if (imported == module.imports.end() && module_declares(walk.context.library, module, key, is_macro))
     return PackageSymbol{in.path, std::string(key), is_macro, in.package};
   for (const ImportSummary& entry : module.imports) {
@@ -174,9 +172,8 @@ std::optional<PackageSymbol> origin_from_module(OriginWalk& walk, const PackageM
 std::optional<PackageSymbol> origin_of(OriginWalk& walk, const PackageModuleRef& in, std::string_view key) {
   std::optional<PackageSymbol> answer;
   if (walk.memo && walk.memo->find(*in.module, key, answer)) return answer;
-  bool circle = std::ranges::any_of(walk.trail, [&](const auto& step) {
-    return step.first == in.module && step.second == key;
-  });
+  bool circle =
+      std::ranges::any_of(walk.trail, [&](const auto& step) { return step.first == in.module && step.second == key; });
   if (circle || walk.trail.size() >= MAX_ORIGIN_STEPS) {
     ++walk.cuts;
     return std::nullopt;

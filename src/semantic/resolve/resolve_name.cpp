@@ -218,8 +218,7 @@ Resolution resolve_name(const ResolveContext& context, std::string_view name, ui
 
 namespace {
 
-Resolution resolve_in_every_host(const ResolveContext& context, std::string_view name, uint32_t offset,
-                                 bool is_macro) {
+Resolution resolve_in_every_host(const ResolveContext& context, std::string_view name, uint32_t offset, bool is_macro) {
   const std::vector<ScriptHost>& hosts = *context.hosts;
   if (hosts.empty()) return named(ResolutionKind::Undetermined);
   Resolution first = resolve_name(context, name, offset, is_macro, &hosts.front());

@@ -43,8 +43,7 @@ const PathSegment* bound_segment(const ImportPathEntry& entry) {
 std::vector<std::string> value_path(const SyntaxNode& value) {
   std::vector<std::string> path;
   if (value.kind() == SyntaxKind::NAME) {
-    if (std::optional<syntax::SyntaxToken> identifier = name_token(value))
-      path.emplace_back(identifier->text());
+    if (std::optional<syntax::SyntaxToken> identifier = name_token(value)) path.emplace_back(identifier->text());
     return path;
   }
   if (!is_dot_access(value)) return path;
@@ -76,9 +75,8 @@ void summarize_constants(const SummaryContext& context, ModuleSummary& summary, 
     assigned_names(bound, names);
   }
   for (AssignedName& name : names) {
-    summary.globals.push_back(
-        {std::move(name.name), std::move(value), std::move(doc), location_of(context, {name.start, name.end}),
-         std::move(alias_path)});
+    summary.globals.push_back({std::move(name.name), std::move(value), std::move(doc),
+                               location_of(context, {name.start, name.end}), std::move(alias_path)});
     value.reset();
     alias_path.clear();
     doc.reset();

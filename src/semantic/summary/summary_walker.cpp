@@ -58,16 +58,17 @@ bool runs_in_place(SyntaxKind kind) {
 // end`: an include in a block runs its file in the module, as at the top.
 // The block's own definitions stay out (a `let` keeps them local). An
 // explicit stack: blocks may nest deeper than the thread's stack allows.
-void follow_block_includes(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& block,
-                           bool top_level) {
+void follow_block_includes(SummaryContext& context, ModuleBuilder& module, const SyntaxNode& block, bool top_level) {
   std::vector<SyntaxNode> pending{block};
   while (!pending.empty()) {
     SyntaxNode node = std::move(pending.back());
     pending.pop_back();
     std::vector<SyntaxNode> inner;
     for (const SyntaxNode& child : node.children()) {
-      if (child.kind() == SyntaxKind::CALL_EXPR) summarize_include_call(context, module, child, top_level);
-      else if (runs_in_place(child.kind())) inner.push_back(child);
+      if (child.kind() == SyntaxKind::CALL_EXPR)
+        summarize_include_call(context, module, child, top_level);
+      else if (runs_in_place(child.kind()))
+        inner.push_back(child);
     }
     // In source order: the last pushed is taken first.
     pending.insert(pending.end(), inner.rbegin(), inner.rend());

@@ -57,9 +57,11 @@ void run_loop(AnalysisThread& state, AnalysisInputs& inputs) {
       state.apply_library(std::move(*got.value), inputs.updates);
   };
   std::array loop_inputs = {
-      input("script install", state.script_results(), [&](ScriptResult result) { state.install_scripts(std::move(result)); }),
+      input("script install", state.script_results(),
+            [&](ScriptResult result) { state.install_scripts(std::move(result)); }),
       input("sync", inputs.sync, [&](SyncMessage message) { state.apply_sync(std::move(message), inputs.updates); }),
-      input("library", inputs.library, [&](LibraryUpdate update) { state.apply_library(std::move(update), inputs.updates); }),
+      input("library", inputs.library,
+            [&](LibraryUpdate update) { state.apply_library(std::move(update), inputs.updates); }),
       input("analyze", inputs.updates, analyze),
       input("done", inputs.done, [&](DiagnosticsDone done) { state.take_done(done); }),
       input("read-dispatch", inputs.reads,

@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool same_entry_points(const std::vector<fs::path>& a, const std::vector<fs::path>& b) {
-  return std::ranges::equal(a, b, [](const fs::path& x, const fs::path& y) {
-    return text::compare_paths(x.native(), y.native()) == 0;
-  });
+  return std::ranges::equal(
+      a, b, [](const fs::path& x, const fs::path& y) { return text::compare_paths(x.native(), y.native()) == 0; });
 }
 
 bool same_script_text(const std::shared_ptr<const std::string>& a, const std::shared_ptr<const std::string>& b) {
@@ -26,7 +25,8 @@ bool same_script_text(const std::shared_ptr<const std::string>& a, const std::sh
 
 std::vector<fs::path> entry_point_union(const std::map<fs::path, ScriptDocument>& documents) {
   std::vector<fs::path> all;
-  for (const auto& [path, document] : documents) all.insert(all.end(), document.entry_points.begin(), document.entry_points.end());
+  for (const auto& [path, document] : documents)
+    all.insert(all.end(), document.entry_points.begin(), document.entry_points.end());
   std::ranges::sort(all, text::path_less);
   auto same = [](const fs::path& x, const fs::path& y) { return text::compare_paths(x.native(), y.native()) == 0; };
   all.erase(std::unique(all.begin(), all.end(), same), all.end());

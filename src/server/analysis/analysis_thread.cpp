@@ -98,9 +98,17 @@ void AnalysisThread::start_lint(std::string uri) {
     database_.record_text_edits(file, std::nullopt);
   }
   update.edits.reset();
-  DiagnosticsTaskFields fields{ends_.outbound, ends_.done,     update.path,           update.uri,
-                               file,           update.document, update.lint,         update.generation,
-                               ends_.push_diagnostics, ends_.encoding, ends_.lint_step};
+  DiagnosticsTaskFields fields{ends_.outbound,
+                               ends_.done,
+                               update.path,
+                               update.uri,
+                               file,
+                               update.document,
+                               update.lint,
+                               update.generation,
+                               ends_.push_diagnostics,
+                               ends_.encoding,
+                               ends_.lint_step};
   DiagnosticsTask task(std::move(fields), database_.clone("diagnostics"));
   in_flight_ = std::move(update);
   // A pool that is gone drops the task, which then reports its end.

@@ -62,7 +62,8 @@ void DiagnosticsTask::run() {
             fields.lint_step ? (*fields.lint_step)(input) : database_lint_step(input);
         diagnostics = lint_diagnostics_to_lsp(found, text, fields.encoding);
       }
-      (void)fields.outbound.send(OutboundMessage{LintDiagnostics{fields.uri, fields.generation, std::move(diagnostics)}});
+      (void)fields.outbound.send(
+          OutboundMessage{LintDiagnostics{fields.uri, fields.generation, std::move(diagnostics)}});
     }
   } catch (const query::Cancelled&) {
     report(DiagnosticsEnd::Cancelled);

@@ -37,15 +37,15 @@ ProblemsByFile include_problems(const db::ProjectGraph& graph) {
     add_problem(problems[include.from],
                 {include.literal, fmt::format("cannot resolve include: \"{}\" was not found", include.literal), 1});
   for (const db::IncludeCycle& cycle : graph.cycles)
-    add_problem(problems[cycle.from],
-                {cycle.literal, fmt::format("include cycle: \"{}\" transitively includes this file", cycle.literal), 2});
+    add_problem(
+        problems[cycle.from],
+        {cycle.literal, fmt::format("include cycle: \"{}\" transitively includes this file", cycle.literal), 2});
   return problems;
 }
 
 // One diagnostic per problem and per literal of the file with its text.
 DiagnosticList file_include_diagnostics(const db::DbSnapshot& snapshot, db::SourceFile file,
-                                        const std::vector<IncludeProblem>& problems,
-                                        text::PositionEncoding encoding) {
+                                        const std::vector<IncludeProblem>& problems, text::PositionEncoding encoding) {
   db::SharedText text = snapshot.source_file_text(file);
   std::shared_ptr<const db::ParsedDocument> parsed = db::parsed_document(snapshot, file);
   text::LineIndex index(*text);

@@ -26,7 +26,9 @@
 namespace quelm::server {
 
 struct PathOrder {
-  bool operator()(const std::filesystem::path& a, const std::filesystem::path& b) const { return text::path_less(a, b); }
+  bool operator()(const std::filesystem::path& a, const std::filesystem::path& b) const {
+    return text::path_less(a, b);
+  }
 };
 
 // Each including file the database holds that has at least one diagnostic,

@@ -19,9 +19,9 @@
 #include "env/project_diagnostics.hpp"
 #include "env/workspace_members.hpp"
 #include "env/workspace_scripts.hpp"
-#include "semantic/include_calls.hpp"
 #include "ide/diagnostics/diagnostic_conversion.hpp"
 #include "log/log.hpp"
+#include "semantic/include_calls.hpp"
 #include "server/analysis/progress.hpp"
 #include "server/analysis/root_julia_files.hpp"
 #include "server/failure_guard.hpp"
@@ -75,7 +75,7 @@ std::set<fs::path> named_outside_src(const semantic::PackageSummary& summary, co
     const auto* unresolved = std::get_if<semantic::UnresolvedInclude>(&issue);
     if (!unresolved) continue;
     fs::path including = unresolved->including_file.is_absolute() ? unresolved->including_file
-                                                                    : package.dir / unresolved->including_file;
+                                                                  : package.dir / unresolved->including_file;
     if (std::optional<fs::path> target =
             semantic::join_include_path(unresolved->text, semantic::including_directory(including)))
       add(*target);
@@ -136,8 +136,7 @@ class IndexLoader {
       if (!request.path) return guarded("full pass", [&] { return full_pass(); });
     for (const WatchedPackage& package : packages_named(burst)) {
       env::OpenTexts texts = open_texts_of(burst, package);
-      if (guarded("package re-index", [&] { return reindex_package(package, texts); }) == Next::End)
-        return Next::End;
+      if (guarded("package re-index", [&] { return reindex_package(package, texts); }) == Next::End) return Next::End;
     }
     if (!names_a_script_place(burst)) return Next::Wait;
     return guarded("script discovery", [&] { return rediscover_scripts(); });
@@ -148,9 +147,8 @@ class IndexLoader {
   // removed.
   bool names_a_script_place(const std::vector<ReindexRequest>& burst) const {
     if (script_dirs_.empty()) return false;
-    return std::ranges::any_of(burst, [&](const ReindexRequest& request) {
-      return !request.package_only && !package_of(*request.path);
-    });
+    return std::ranges::any_of(
+        burst, [&](const ReindexRequest& request) { return !request.package_only && !package_of(*request.path); });
   }
 
   // The scripts again; sent only when they changed, so that saving a test
@@ -311,7 +309,8 @@ class IndexLoader {
     fs::path path = text::normalize_path(error.path);
     if (out.diagnostics.contains(path)) return;
     std::string text = text_or_empty(error.path);
-    out.diagnostics.emplace(path, to_lsp({env::toml_syntax_diagnostic(error.path, text, error)}, text, start_.encoding));
+    out.diagnostics.emplace(path,
+                            to_lsp({env::toml_syntax_diagnostic(error.path, text, error)}, text, start_.encoding));
   }
 
   // One warning per root, for as long as the loader runs, when a root with

@@ -34,7 +34,7 @@ void DocumentState::Outbox::reload(const std::filesystem::path& file, uint64_t u
 }
 
 void DocumentState::Outbox::renamed(std::vector<protocol::FileRename> renames,
-                                     std::vector<std::filesystem::path> open_projects) {
+                                    std::vector<std::filesystem::path> open_projects) {
   (void)sync_.send(SyncMessage{SyncMessage::FileRenames{reindex_, std::move(renames), std::move(open_projects)}});
 }
 

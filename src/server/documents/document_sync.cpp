@@ -239,9 +239,8 @@ void DocumentSync::send_document_update(const DocumentName& name, std::optional<
   warn_all(std::move(messages));
   const DocumentEntry* entry = documents_.find(name.uri);
   if (!entry) return;
-  outbox_.send_update(
-      DocumentUpdate{name.path, std::move(edits), name.uri, entry->document, config->lint, entry->version,
-                     entry->generation});
+  outbox_.send_update(DocumentUpdate{name.path, std::move(edits), name.uri, entry->document, config->lint,
+                                     entry->version, entry->generation});
 }
 
 void DocumentSync::check_project_file(const DocumentName& name) {

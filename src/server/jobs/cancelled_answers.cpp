@@ -12,18 +12,10 @@ void answer_cancelled(Responder& responder, CancelledAnswer answer) {
   if (responder.answered()) return;
   switch (answer) {
     case Null:
-    case SameItem:
-      responder.respond(nullptr);
-      return;
-    case EmptyList:
-      responder.respond(nlohmann::json::array());
-      return;
-    case EmptyTokens:
-      responder.respond({{"data", nlohmann::json::array()}});
-      return;
-    case EmptyReport:
-      responder.respond(protocol::empty_diagnostic_report());
-      return;
+    case SameItem: responder.respond(nullptr); return;
+    case EmptyList: responder.respond(nlohmann::json::array()); return;
+    case EmptyTokens: responder.respond({{"data", nlohmann::json::array()}}); return;
+    case EmptyReport: responder.respond(protocol::empty_diagnostic_report()); return;
   }
 }
 

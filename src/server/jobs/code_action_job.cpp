@@ -17,10 +17,9 @@ using namespace ide;
 
 void run_job(jobs::CodeActions& job, const ReadContext& context) {
   const text::LineIndex& index = job.document->index();
-  std::optional<std::vector<linter::Diagnostic>> findings =
-      run_database_form(context, job.path, index.text(), [&](db::SourceFile file) {
-        return lint_stored_document(context.snapshot, file, job.path, *job.lint);
-      });
+  std::optional<std::vector<linter::Diagnostic>> findings = run_database_form(
+      context, job.path, index.text(),
+      [&](db::SourceFile file) { return lint_stored_document(context.snapshot, file, job.path, *job.lint); });
   if (!findings) findings = lint_text_in_workspace(context.snapshot, job.path, index.text(), *job.lint);
   syntax::TextRange range = lsp_range_to_offsets(index, job.range, context.encoding);
   std::vector<protocol::CodeAction> actions = fix_code_actions(*findings, range, index, context.encoding, job.uri);

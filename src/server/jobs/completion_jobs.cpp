@@ -32,8 +32,9 @@ void run_job(jobs::Completion& job, const ReadContext& context) {
         std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
         std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
         DocumentationSource documentation{context.snapshot, file};
-        CompletionInputs inputs{*model,   root,          context.snapshot, library, module ? &*module : nullptr,
-                                index,    context.encoding, &documentation};
+        CompletionInputs inputs{
+            *model,           root,          context.snapshot, library, module ? &*module : nullptr, index,
+            context.encoding, &documentation};
         return completions_at(inputs, offset);
       });
   if (!items) {
@@ -42,7 +43,7 @@ void run_job(jobs::Completion& job, const ReadContext& context) {
     // seen yet still completes the names of the package it belongs to.
     std::optional<db::FileModuleContext> module = standalone_module_context(context, job.path);
     StandaloneDocument document = parse_standalone(text, true);
-    CompletionInputs inputs{*document.model, document.root(), context.snapshot, library, module ? &*module : nullptr,
+    CompletionInputs inputs{*document.model, document.root(),  context.snapshot, library, module ? &*module : nullptr,
                             document.index,  context.encoding, nullptr};
     auto own_offset = static_cast<uint32_t>(
         text::position_to_offset(document.index, job.position.line, job.position.character, context.encoding));

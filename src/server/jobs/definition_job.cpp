@@ -12,10 +12,10 @@
 #include "db/library_lookups.hpp"
 #include "db/semantic_queries.hpp"
 #include "db/workspace_references.hpp"
+#include "ide/declaration/declaration.hpp"
 #include "ide/definition/definition.hpp"
 #include "ide/definition/import_lines.hpp"
 #include "ide/definition/workspace_method_targets.hpp"
-#include "ide/declaration/declaration.hpp"
 #include "ide/library_lookup.hpp"
 #include "ide/references.hpp"
 #include "protocol/text_edit.hpp"
@@ -53,9 +53,8 @@ bool names_own_function(const db::DbSnapshot& snapshot, const std::optional<db::
   const semantic::ModuleSummary* summary = semantic::find_module_summary(package->root, path);
   // A type is defined where it is written, not by its constructors.
   if (!summary || ide::declared_type(*summary, key.name.view())) return false;
-  return std::any_of(summary->functions.begin(), summary->functions.end(), [&](const semantic::FunctionSummary& f) {
-    return f.name == key.name.view() && !f.qualifier;
-  });
+  return std::any_of(summary->functions.begin(), summary->functions.end(),
+                     [&](const semantic::FunctionSummary& f) { return f.name == key.name.view() && !f.qualifier; });
 }
 
 // The method definitions the reference index holds, then those that only
@@ -131,8 +130,8 @@ void run_job(jobs::Definition& job, const ReadContext& context) {
   uint32_t own_offset = static_cast<uint32_t>(
       text::position_to_offset(document.index, job.position.line, job.position.character, context.encoding));
   FileResolveContext resolve(*document.model, library, standalone_module_context(context, job.path));
-  job.responder.respond(definition_json(
-      goto_definition(DefinitionScope{context.snapshot, resolve, job.uri, document.index, context.encoding}, own_offset)));
+  job.responder.respond(definition_json(goto_definition(
+      DefinitionScope{context.snapshot, resolve, job.uri, document.index, context.encoding}, own_offset)));
 }
 
 }  // namespace quelm::server

@@ -18,7 +18,8 @@ using namespace ide;
 
 namespace {
 
-DiagnosticList stored_diagnostics(const ReadContext& context, db::SourceFile file, const jobs::DocumentDiagnostic& job) {
+DiagnosticList stored_diagnostics(const ReadContext& context, db::SourceFile file,
+                                  const jobs::DocumentDiagnostic& job) {
   std::string_view text = job.document->text();
   std::shared_ptr<const db::ParsedDocument> parsed = db::parsed_document(context.snapshot, file);
   DiagnosticList items = parse_errors_to_lsp(parsed->errors(), text, context.encoding);

@@ -41,7 +41,8 @@ void run_job(jobs::Formatting& job, const ReadContext& context) {
   run_on_formatting_thread([&] {
     format::FormatResult formatted = stored ? format::format_parsed(index.text(), stored->parse->parse, job.options)
                                             : format::format_source(index.text(), job.options);
-    if (formatted) answer = protocol::text_edits_json(format_document_edits(index, std::move(*formatted), context.encoding));
+    if (formatted)
+      answer = protocol::text_edits_json(format_document_edits(index, std::move(*formatted), context.encoding));
   });
   job.responder.respond(std::move(answer));
 }

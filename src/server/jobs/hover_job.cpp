@@ -30,13 +30,14 @@ std::optional<HoverAnswer> document_hover(const jobs::Hover& job, const ReadCont
   DatabaseLibraryLookup library = job_library_lookup(context.snapshot, context.rerun_when_cancelled);
   std::string_view text = job.document->text();
   const text::LineIndex& index = job.document->index();
-  std::optional<std::optional<HoverAnswer>> stored = run_database_form(context, job.path, text, [&](db::SourceFile file) {
-    std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
-    std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
-    syntax::SyntaxNode root = db::parsed_root(context.snapshot, file);
-    return hover_at({*model, text, library, module, root}, hover_offset(index, job.position, context.encoding), index,
-                    context.encoding);
-  });
+  std::optional<std::optional<HoverAnswer>> stored =
+      run_database_form(context, job.path, text, [&](db::SourceFile file) {
+        std::shared_ptr<const semantic::SemanticModel> model = db::semantic_model(context.snapshot, file);
+        std::optional<db::FileModuleContext> module = db::file_module_context(context.snapshot, job.path);
+        syntax::SyntaxNode root = db::parsed_root(context.snapshot, file);
+        return hover_at({*model, text, library, module, root}, hover_offset(index, job.position, context.encoding),
+                        index, context.encoding);
+      });
   if (stored) return std::move(*stored);
   StandaloneDocument document = parse_standalone(text, true);
   const std::optional<db::FileModuleContext> module = standalone_module_context(context, job.path);

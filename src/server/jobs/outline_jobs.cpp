@@ -27,9 +27,7 @@ struct Positions {
   text::LineIndex index;
   text::PositionEncoding encoding;
 
-  protocol::LspPosition position(uint32_t offset) const {
-    return protocol::lsp_position(index, offset, encoding);
-  }
+  protocol::LspPosition position(uint32_t offset) const { return protocol::lsp_position(index, offset, encoding); }
   json range(syntax::TextRange range) const {
     return protocol::range_json({position(range.start), position(range.end)});
   }
@@ -51,14 +49,10 @@ json symbol_json(const DocumentSymbol& symbol, const Positions& positions) {
 
 const char* folding_kind_name(FoldingKind kind) {
   switch (kind) {
-    case FoldingKind::Comment:
-      return "comment";
-    case FoldingKind::Imports:
-      return "imports";
-    case FoldingKind::Region:
-      return "region";
-    case FoldingKind::None:
-      break;
+    case FoldingKind::Comment: return "comment";
+    case FoldingKind::Imports: return "imports";
+    case FoldingKind::Region: return "region";
+    case FoldingKind::None: break;
   }
   return nullptr;
 }
@@ -137,7 +131,8 @@ void run_job(jobs::DocumentLinks& job, const ReadContext& context) {
       },
       [&](std::string_view text) { return document_links_in_text(text, own_file); });
   json out = json::array();
-  for (const DocumentLink& link : links) out.push_back({{"range", positions.range(link.range)}, {"target", link.target}});
+  for (const DocumentLink& link : links)
+    out.push_back({{"range", positions.range(link.range)}, {"target", link.target}});
   job.responder.respond(std::move(out));
 }
 

@@ -36,8 +36,7 @@ void run_compat_hints(CompatHintsJob& job) {
   std::vector<CompatEntry> entries = compat_entries_in_range(*job.document, job.range, job.encoding);
   env::Registry registry = read_compat_registries(job.registry, entries);
   std::vector<CompatUpdate> updates = compat_update_info(entries, registry, job.document->index(), job.encoding);
-  std::vector<ProjectInlayHint> hints =
-      merge_inlay_hints(job.installed, compat_inlay_hints(updates, job.range));
+  std::vector<ProjectInlayHint> hints = merge_inlay_hints(job.installed, compat_inlay_hints(updates, job.range));
   job.responder.respond(inlay_hints_json(hints));
 }
 

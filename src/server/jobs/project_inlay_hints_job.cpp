@@ -25,9 +25,9 @@ void run_job(jobs::ProjectInlayHints& job, const ReadContext& context) {
   }
   context.release_snapshot();
   RegistryWorker registry = std::move(job.registry);
-  submit_compat_hints(*registry.pool, CompatHintsJob{std::move(job.responder), std::move(installed),
-                                                     std::move(job.document), job.range, context.encoding,
-                                                     registry.inputs()});
+  submit_compat_hints(*registry.pool,
+                      CompatHintsJob{std::move(job.responder), std::move(installed), std::move(job.document), job.range,
+                                     context.encoding, registry.inputs()});
 }
 
 }  // namespace quelm::server

@@ -24,12 +24,8 @@ struct ProjectPositions {
   uint64_t offset(protocol::LspPosition position) const {
     return text::position_to_offset(index, position.line, position.character, encoding);
   }
-  protocol::LspPosition position(uint32_t offset) const {
-    return protocol::lsp_position(index, offset, encoding);
-  }
-  json range(uint32_t start, uint32_t end) const {
-    return protocol::range_json({position(start), position(end)});
-  }
+  protocol::LspPosition position(uint32_t offset) const { return protocol::lsp_position(index, offset, encoding); }
+  json range(uint32_t start, uint32_t end) const { return protocol::range_json({position(start), position(end)}); }
 };
 
 json links_json(const std::vector<ProjectLink>& links, const ProjectPositions& positions) {

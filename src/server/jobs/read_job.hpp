@@ -212,15 +212,15 @@ struct Subtypes {
 
 namespace quelm::server {
 
-using ReadJob = std::variant<jobs::CodeActions, jobs::DocumentDiagnostic, jobs::Formatting, jobs::RangeFormatting,
-                             jobs::DocumentSymbols, jobs::WorkspaceSymbols, jobs::FoldingRanges, jobs::DocumentLinks,
-                             jobs::SelectionRanges, jobs::SemanticTokensFull, jobs::SemanticTokensDelta,
-                             jobs::Completion, jobs::CompletionResolve, jobs::Hover, jobs::SignatureHelp,
-                             jobs::Definition, jobs::ProjectDefinition, jobs::ProjectHover, jobs::ProjectDocumentLinks,
-                             jobs::ManifestDocumentLinks, jobs::ProjectInlayHints, jobs::References,
-                             jobs::DocumentHighlight, jobs::PrepareRename, jobs::Rename, jobs::WillRenameFiles,
-                             jobs::PrepareCallHierarchy, jobs::IncomingCalls, jobs::OutgoingCalls,
-                             jobs::PrepareTypeHierarchy, jobs::Supertypes, jobs::Subtypes>;
+using ReadJob =
+    std::variant<jobs::CodeActions, jobs::DocumentDiagnostic, jobs::Formatting, jobs::RangeFormatting,
+                 jobs::DocumentSymbols, jobs::WorkspaceSymbols, jobs::FoldingRanges, jobs::DocumentLinks,
+                 jobs::SelectionRanges, jobs::SemanticTokensFull, jobs::SemanticTokensDelta, jobs::Completion,
+                 jobs::CompletionResolve, jobs::Hover, jobs::SignatureHelp, jobs::Definition, jobs::ProjectDefinition,
+                 jobs::ProjectHover, jobs::ProjectDocumentLinks, jobs::ManifestDocumentLinks, jobs::ProjectInlayHints,
+                 jobs::References, jobs::DocumentHighlight, jobs::PrepareRename, jobs::Rename, jobs::WillRenameFiles,
+                 jobs::PrepareCallHierarchy, jobs::IncomingCalls, jobs::OutgoingCalls, jobs::PrepareTypeHierarchy,
+                 jobs::Supertypes, jobs::Subtypes>;
 
 inline constexpr size_t FIRST_READ_JOB_KIND = 3;
 
@@ -233,14 +233,15 @@ constexpr size_t read_job_kind_of() {
     size_t found = 0;
     ((std::is_same_v<Kind, std::variant_alternative_t<I, ReadJob>> ? (found = I) : 0), ...);
     return found + FIRST_READ_JOB_KIND;
-  }(std::make_index_sequence<std::variant_size_v<ReadJob>>());
+  }
+  (std::make_index_sequence<std::variant_size_v<ReadJob>>());
 }
 
 // Without its REQUEST line a kind could be neither routed nor answered
 // when cancelled.
-static_assert([]<class... Kinds>(std::type_identity<std::variant<Kinds...>>) {
-  return (ReadJobKind<Kinds> && ...);
-}(std::type_identity<ReadJob>()), "every read-job kind declares its REQUEST line");
+static_assert([]<class... Kinds>(std::type_identity<std::variant<Kinds...>>) { return (ReadJobKind<Kinds> && ...); }(
+                  std::type_identity<ReadJob>()),
+              "every read-job kind declares its REQUEST line");
 
 static_assert(read_job_kind_of<jobs::Formatting>() == 5 && read_job_kind_of<jobs::RangeFormatting>() == 6);
 static_assert(read_job_kind_of<jobs::SemanticTokensDelta>() == 13 && read_job_kind_of<jobs::Subtypes>() == 34);

@@ -41,8 +41,7 @@ void execute_read_job(db::DbSnapshot snapshot, ReadJob job, text::PositionEncodi
                       const Sender<ReadRerun>* reruns, uint32_t runs) {
   std::optional<db::DbSnapshot> held(std::move(snapshot));
   ReadJob owned = std::move(job);
-  bool rerun = reruns != nullptr &&
-               (runs < MAX_READ_RERUNS || job_request_kind(owned).rerun == Rerun::UntilWritesEnd);
+  bool rerun = reruns != nullptr && (runs < MAX_READ_RERUNS || job_request_kind(owned).rerun == Rerun::UntilWritesEnd);
   bool cancelled = false;
   ReadContext context{encoding, *held, read_job_kind(owned), &held, rerun};
   std::visit(
@@ -71,10 +70,10 @@ void execute_read_job(db::DbSnapshot snapshot, ReadJob job, text::PositionEncodi
 
 Task read_task(ReadJob job, db::DbSnapshot snapshot, text::PositionEncoding encoding,
                std::optional<Sender<ReadRerun>> reruns, uint32_t runs) {
-  return Task([job = std::move(job), snapshot = std::move(snapshot), encoding, reruns = std::move(reruns),
-               runs]() mutable {
-    execute_read_job(std::move(snapshot), std::move(job), encoding, reruns ? &*reruns : nullptr, runs);
-  });
+  return Task(
+      [job = std::move(job), snapshot = std::move(snapshot), encoding, reruns = std::move(reruns), runs]() mutable {
+        execute_read_job(std::move(snapshot), std::move(job), encoding, reruns ? &*reruns : nullptr, runs);
+      });
 }
 
 }  // namespace quelm::server

@@ -76,9 +76,9 @@ void run_job(jobs::References& job, const ReadContext& context) {
     if (std::optional<db::WorkspaceSymbolKey> key = symbol_at_offset(context.snapshot, job.path, *model, offset)) {
       if (auto locations = workspace_answer(context, *key, job.include_declaration)) return locations;
     }
-    return with_script_alias_reads(context, job, *model, offset,
-                                   file_references(*model, job.uri, job.document->index(), offset,
-                                                   context.encoding, job.include_declaration));
+    return with_script_alias_reads(
+        context, job, *model, offset,
+        file_references(*model, job.uri, job.document->index(), offset, context.encoding, job.include_declaration));
   });
   if (stored) {
     job.responder.respond(locations_json(*stored));

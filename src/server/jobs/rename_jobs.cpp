@@ -167,12 +167,12 @@ void run_job(jobs::PrepareRename& job, const ReadContext& context) {
     if (!range) return {};
     return {protocol::lsp_range(index, range->first, range->second, context.encoding), std::nullopt};
   });
-  Answer answer = stored ? std::move(*stored)
-                         : standalone_answer<protocol::LspRange>(text, job.path, job.position, context.encoding,
-                                                                 [&](const StandaloneDocument&, uint32_t) {
-                                                                   return prepare_rename_in_text(
-                                                                       text, job.position, context.encoding);
-                                                                 });
+  Answer answer = stored
+                      ? std::move(*stored)
+                      : standalone_answer<protocol::LspRange>(
+                            text, job.path, job.position, context.encoding, [&](const StandaloneDocument&, uint32_t) {
+                              return prepare_rename_in_text(text, job.position, context.encoding);
+                            });
   respond_rename(job.responder, answer, answer.value ? protocol::range_json(*answer.value) : nlohmann::json());
 }
 
@@ -211,8 +211,8 @@ void run_job(jobs::Rename& job, const ReadContext& context) {
     return rename_edits(*document.model, job.uri, document.index, own_offset, job.new_name, context.encoding);
   };
   Answer answer = stored ? std::move(*stored)
-                         : standalone_answer<protocol::WorkspaceEdit>(text, job.path, job.position,
-                                                                      context.encoding, edits_at, job.new_name);
+                         : standalone_answer<protocol::WorkspaceEdit>(text, job.path, job.position, context.encoding,
+                                                                      edits_at, job.new_name);
   respond_rename(job.responder, answer, answer.value ? protocol::workspace_edit_json(*answer.value) : nlohmann::json());
 }
 

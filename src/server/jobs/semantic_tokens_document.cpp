@@ -1,13 +1,14 @@
 // The semantic tokens of an open document: the database's form when the
 // snapshot holds the job's exact text, else the job's own parse.
 
+#include "server/jobs/semantic_tokens_document.hpp"
+
 #include "db/library_lookups.hpp"
 #include "db/parse_queries.hpp"
 #include "db/semantic_queries.hpp"
 #include "env/base_exports.hpp"
 #include "env/library_index.hpp"
 #include "ide/library_lookup.hpp"
-#include "server/jobs/semantic_tokens_document.hpp"
 #include "server/jobs/stored_document.hpp"
 
 namespace quelm::server {
@@ -18,8 +19,10 @@ namespace {
 // The snapshot's library, taken once; a snapshot already cancelled leaves
 // the built-in Base and Core.
 std::unique_ptr<const semantic::LibraryLookup> job_library(const db::DbSnapshot& snapshot) {
-  std::optional<std::unique_ptr<const semantic::LibraryLookup>> stored = guard_cancellation(
-      [&]() -> std::unique_ptr<const semantic::LibraryLookup> { return std::make_unique<DatabaseLibraryLookup>(snapshot); });
+  std::optional<std::unique_ptr<const semantic::LibraryLookup>> stored =
+      guard_cancellation([&]() -> std::unique_ptr<const semantic::LibraryLookup> {
+        return std::make_unique<DatabaseLibraryLookup>(snapshot);
+      });
   if (stored) return std::move(*stored);
   return std::make_unique<env::PackageMapLookup>(env::init_base_exports());
 }

@@ -89,9 +89,7 @@ bool has_direct_token(const SyntaxNode& node, K kind) {
 }
 
 // `.+`, `.*` and the like: two bytes or more, a dot, then no second dot.
-bool is_dotted_operator_text(std::string_view text) {
-  return text.size() >= 2 && text[0] == '.' && text[1] != '.';
-}
+bool is_dotted_operator_text(std::string_view text) { return text.size() >= 2 && text[0] == '.' && text[1] != '.'; }
 
 // ----- 1: const
 
@@ -117,9 +115,7 @@ void check_const(const SyntaxNode& statement, std::vector<ParseError>& out) {
 
 // ----- 2: function and macro signatures
 
-bool is_empty_block(const SyntaxNode& block) {
-  return !block.first_child() && !has_direct_token(block, K::SEMICOLON);
-}
+bool is_empty_block(const SyntaxNode& block) { return !block.first_child() && !has_direct_token(block, K::SEMICOLON); }
 
 // With no body, a bare name is a generic function declaration (`function f
 // end`); these names cannot be one.
@@ -271,8 +267,8 @@ void check_lexical_token(const SyntaxToken& token, uint32_t text_end, std::vecto
   TextRange range = token.range();
   switch (token.kind()) {
     case K::ERROR_INVALID_NUMBER:
-      out.push_back(make_error(ParseErrorKind::InvalidNumericLiteral,
-                               message_of(ParseErrorKind::InvalidNumericLiteral), range.start, range.end));
+      out.push_back(make_error(ParseErrorKind::InvalidNumericLiteral, message_of(ParseErrorKind::InvalidNumericLiteral),
+                               range.start, range.end));
       break;
     case K::ERROR_HEX_FLOAT_NO_P:
       out.push_back(make_error(ParseErrorKind::HexFloatWithoutExponent,
@@ -415,9 +411,9 @@ class CheckWalk {
  private:
   struct Level {
     const tree::GreenNode* green;
-    uint32_t next;    // the child to visit next
-    uint32_t offset;  // absolute start
-    uint32_t index;   // among the parent's children
+    uint32_t next;      // the child to visit next
+    uint32_t offset;    // absolute start
+    uint32_t index;     // among the parent's children
     SyntaxNode handle;  // made on demand
   };
 

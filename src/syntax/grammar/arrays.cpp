@@ -59,8 +59,10 @@ bool is_lone_bracket_atom(Parser& p, Pos first, const Fragment& element, TokenKi
   if (events[1].tag != Event::Token || events[1].token != first) return false;
   size_t depth = 0;
   for (size_t e = 0; e < events.size(); ++e) {
-    if (events[e].tag == Event::Start) ++depth;
-    else if (events[e].tag == Event::Finish && --depth == 0 && e + 1 != events.size()) return false;
+    if (events[e].tag == Event::Start)
+      ++depth;
+    else if (events[e].tag == Event::Finish && --depth == 0 && e + 1 != events.size())
+      return false;
   }
   Pos after = skip_trivia_in_line(p, element.end);
   return after >= p.count() || p.is(after, T::COMMA) || p.is(after, closer);
@@ -121,7 +123,9 @@ Separator collect_separator(Parser& p, Pos position) {
   Separator separator{position, position};
   for (; const LexToken* token = p.token_at(separator.to); ++separator.to) {
     switch (token->kind) {
-      case T::WHITESPACE: case T::COMMENT: case T::BLOCK_COMMENT: continue;
+      case T::WHITESPACE:
+      case T::COMMENT:
+      case T::BLOCK_COMMENT: continue;
       case T::NEWLINE:
         separator.newline = true;
         if (separator.semicolons != 0) separator.newline_after_semicolon = true;

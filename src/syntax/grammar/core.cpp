@@ -242,8 +242,7 @@ bool ParseInput::has_trivia(Pos from, Pos to) {
     trivia_bits_.assign(words, 0);
     trivia_before_word_.resize(words);
     // Without a branch: trivia and other tokens alternate unpredictably.
-    for (size_t i = 0; i < tokens.size(); ++i)
-      trivia_bits_[i / 64] |= uint64_t{is_trivia(tokens[i].kind)} << (i % 64);
+    for (size_t i = 0; i < tokens.size(); ++i) trivia_bits_[i / 64] |= uint64_t{is_trivia(tokens[i].kind)} << (i % 64);
     Pos seen = 0;
     for (size_t w = 0; w < words; ++w) {
       trivia_before_word_[w] = seen;
@@ -271,8 +270,8 @@ bool is_remembered(const ParseInput& in, Pos position, uint8_t min_bp, const Par
   return false;
 }
 
-void add_entry(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context, EventList&& events,
-               Pos end, size_t errors_before) {
+void add_entry(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context, EventList&& events, Pos end,
+               size_t errors_before) {
   MemoEntry entry{position, min_bp, context, std::move(events), end, {}};
   entry.errors.assign(in.errors.begin() + static_cast<std::ptrdiff_t>(std::min(errors_before, in.errors.size())),
                       in.errors.end());
@@ -282,8 +281,8 @@ void add_entry(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext&
 
 }  // namespace
 
-void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context,
-                    const Fragment& fragment, size_t errors_before) {
+void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context, const Fragment& fragment,
+                    size_t errors_before) {
   if (in.memo.scopes == 0 || is_remembered(in, position, min_bp, context)) return;
   add_entry(in, position, min_bp, context, fragment.events.copy(), fragment.end, errors_before);
 }

@@ -329,8 +329,8 @@ class SpeculationScope {
 
 // Keeps a copy of a parse at `position` (and the errors it reported since
 // `errors_before`) for a later parse at the same place with the same context.
-void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context,
-                    const Fragment& fragment, size_t errors_before);
+void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context, const Fragment& fragment,
+                    size_t errors_before);
 // The same for a fragment the caller is done with: its events are kept
 // without a copy.
 void remember_parse(ParseInput& in, Pos position, uint8_t min_bp, const ParseContext& context, Fragment&& fragment,

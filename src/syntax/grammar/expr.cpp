@@ -52,8 +52,7 @@ constexpr TokenSet STEPLESS =
 // while an operand is parsed, which keeps deep nesting within the stack.
 class ExpressionLoop {
  public:
-  ExpressionLoop(Parser& p, uint8_t min_bp, const ParseContext& context)
-      : p_(p), min_bp_(min_bp), context_(context) {}
+  ExpressionLoop(Parser& p, uint8_t min_bp, const ParseContext& context) : p_(p), min_bp_(min_bp), context_(context) {}
 
   // Each step is tried only when the token after the operand can start it:
   // most operands are followed by a line break, a comma or a closer, and
@@ -242,8 +241,8 @@ class ExpressionLoop {
       if (!next) break;
       colon = *next;
     }
-    lhs_ = middle ? build_binary_node(SyntaxKind::BINARY_EXPR, std::move(*first), std::move(*middle))
-                  : std::move(*first);
+    lhs_ =
+        middle ? build_binary_node(SyntaxKind::BINARY_EXPR, std::move(*first), std::move(*middle)) : std::move(*first);
     return StepResult::Replaced;
   }
 
@@ -384,9 +383,9 @@ OptFragment parse_statement(ParseInput& in, Pos position, uint8_t min_bp, const 
     return expression_from(p, min_bp, context, parse_atom(p, position, context));
   StatementStart start = dispatch_statement(p, position, context);
   if (start.role == StatementStart::Whole) return std::move(start.fragment);
-  return expression_from(p, min_bp, context,
-                         start.role == StatementStart::Primary ? std::move(start.fragment)
-                                                               : parse_atom(p, position, context));
+  return expression_from(
+      p, min_bp, context,
+      start.role == StatementStart::Primary ? std::move(start.fragment) : parse_atom(p, position, context));
 }
 
 }  // namespace quelm::syntax::grammar

@@ -137,9 +137,9 @@ OptFragment parse_colon_quote(Parser& p, Pos colon, const ParseContext& context)
 // ----- arrays and comprehensions (arrays.cpp)
 
 struct BracketKinds {
-  SyntaxKind list;            // VECT_EXPR or BRACES
-  SyntaxKind concatenation;   // MATRIX_EXPR or BRACESCAT_EXPR
-  SyntaxKind comprehension;   // COMPREHENSION or BRACES_COMPREHENSION
+  SyntaxKind list;           // VECT_EXPR or BRACES
+  SyntaxKind concatenation;  // MATRIX_EXPR or BRACESCAT_EXPR
+  SyntaxKind comprehension;  // COMPREHENSION or BRACES_COMPREHENSION
 };
 // The context of each cell of a concatenation, and of the first element of
 // any bracket form: whitespace separates cells, newlines count.

@@ -48,8 +48,11 @@ Pos closing_paren(Parser& p, Pos from) {
   uint32_t depth = 0;
   for (Pos i = from; const LexToken* token = p.token_at(i); ++i) {
     switch (token->kind) {
-      case T::LPAREN: case T::LBRACKET: case T::LBRACE: ++depth; break;
-      case T::RBRACKET: case T::RBRACE:
+      case T::LPAREN:
+      case T::LBRACKET:
+      case T::LBRACE: ++depth; break;
+      case T::RBRACKET:
+      case T::RBRACE:
         if (depth > 0) --depth;
         break;
       case T::RPAREN:

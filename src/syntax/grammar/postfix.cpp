@@ -37,8 +37,15 @@ void dotted_call(Parser& p, Fragment& lhs, Pos dot, Pos paren, const ParseContex
 
 bool is_juxtaposable(K kind) {
   switch (kind) {
-    case K::PAREN_EXPR: case K::VECT_EXPR: case K::MATRIX_EXPR: case K::TYPED_MATRIX_EXPR:
-    case K::BRACESCAT_EXPR: case K::CALL_EXPR: case K::INDEX_EXPR: case K::CURLY_EXPR: case K::POSTFIX_EXPR:
+    case K::PAREN_EXPR:
+    case K::VECT_EXPR:
+    case K::MATRIX_EXPR:
+    case K::TYPED_MATRIX_EXPR:
+    case K::BRACESCAT_EXPR:
+    case K::CALL_EXPR:
+    case K::INDEX_EXPR:
+    case K::CURLY_EXPR:
+    case K::POSTFIX_EXPR:
     case K::JUXTAPOSE_EXPR: return true;
     default: return false;
   }

@@ -38,7 +38,10 @@ bool starts_typegroup(Parser& p, Pos position) {
   const LexToken* token = p.token_at(next);
   if (!token) return false;
   switch (token->kind) {
-    case T::STRING_DELIM_OPEN: case T::STRUCT_KW: case T::MUTABLE_KW: case T::AT: return true;
+    case T::STRING_DELIM_OPEN:
+    case T::STRUCT_KW:
+    case T::MUTABLE_KW:
+    case T::AT: return true;
     default: return p.is_ident(next, "abstract") || p.is_ident(next, "primitive");
   }
 }

@@ -27,7 +27,6 @@ RootEvents parse_top_level(ParseInput& in);
 // `notes` receives what the post-parse checks need. Each part and chunk of
 // the events is handed back as soon as the builder is past it, and so is
 // the memory of the tokens before it.
-SyntaxNode build_tree(RootEvents&& events, std::vector<LexToken>&& tokens, std::string_view text,
-                      CheckNotes& notes);
+SyntaxNode build_tree(RootEvents&& events, std::vector<LexToken>&& tokens, std::string_view text, CheckNotes& notes);
 
 }  // namespace quelm::syntax::grammar

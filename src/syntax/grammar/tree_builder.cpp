@@ -42,10 +42,10 @@ constexpr uint32_t NO_DETAIL = UINT32_MAX;
 
 // What the start of a node of each kind asks for.
 enum StartFlag : uint8_t {
-  OPENS_BLOCK = 1,  // its children lie directly in a block
-  STRING = 2,       // a string literal, which may be a docstring
-  CHECKED = 4,      // a checked kind other than LITERAL: noted as a site
-  LITERAL_NODE = 8, // its float token, if any, is checked
+  OPENS_BLOCK = 1,   // its children lie directly in a block
+  STRING = 2,        // a string literal, which may be a docstring
+  CHECKED = 4,       // a checked kind other than LITERAL: noted as a site
+  LITERAL_NODE = 8,  // its float token, if any, is checked
 };
 constexpr std::array<uint8_t, SYNTAX_KIND_COUNT> START_FLAGS = [] {
   std::array<uint8_t, SYNTAX_KIND_COUNT> flags{};
@@ -291,9 +291,7 @@ class TreeBuilder {
       ahead.push_back({chunk_list(list[place.index - 1].token), 0});
     }
   }
-  const Event& at(const std::vector<EventPlace>& ahead) const {
-    return list_of(ahead.back().list)[ahead.back().index];
-  }
+  const Event& at(const std::vector<EventPlace>& ahead) const { return list_of(ahead.back().list)[ahead.back().index]; }
 
   bool prefixed(EventPlace start) {
     std::vector<EventPlace>& next = ahead_from(start);
@@ -335,17 +333,16 @@ class TreeBuilder {
   tree::GreenBuilder builder_;
   std::vector<OpenNode> open_;
   std::vector<NodeDetail> details_;  // of the open nodes that have them, innermost last
-  std::vector<EventPlace> path_;   // the list being built, below the lists whose chunks led to it
-  std::vector<EventPlace> ahead_;  // see ahead_from
-  EventPlace doc_target_;  // the Start of the next documented node
+  std::vector<EventPlace> path_;     // the list being built, below the lists whose chunks led to it
+  std::vector<EventPlace> ahead_;    // see ahead_from
+  EventPlace doc_target_;            // the Start of the next documented node
   tree::GreenBuilder::Checkpoint doc_checkpoint_{0};
   uint32_t doc_sites_from_ = 0;  // the check sites inside that string
 };
 
 }  // namespace
 
-SyntaxNode build_tree(RootEvents&& events, std::vector<LexToken>&& tokens, std::string_view text,
-                      CheckNotes& notes) {
+SyntaxNode build_tree(RootEvents&& events, std::vector<LexToken>&& tokens, std::string_view text, CheckNotes& notes) {
   return TreeBuilder(events, std::move(tokens), text, notes).run();
 }
 

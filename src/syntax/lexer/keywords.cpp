@@ -38,11 +38,9 @@ struct Bucket {
   uint8_t last = 0;
 };
 
-constexpr size_t bucket_index(size_t length, unsigned char first_letter) {
-  return length * 26 + (first_letter - 'a');
-}
+constexpr size_t bucket_index(size_t length, unsigned char first_letter) { return length * 26 + (first_letter - 'a'); }
 
-constexpr std::array<Bucket, (MAX_KEYWORD_LENGTH + 1) * 26> BUCKETS = [] {
+constexpr std::array<Bucket, (MAX_KEYWORD_LENGTH + 1)* 26> BUCKETS = [] {
   std::array<Bucket, (MAX_KEYWORD_LENGTH + 1) * 26> buckets{};
   for (size_t i = 0; i < std::size(KEYWORDS); ++i) {
     std::string_view text = KEYWORDS[i].text;
@@ -57,8 +55,7 @@ constexpr std::array<Bucket, (MAX_KEYWORD_LENGTH + 1) * 26> BUCKETS = [] {
 constexpr bool buckets_are_ranges() {
   for (size_t index = 0; index < BUCKETS.size(); ++index)
     for (size_t i = BUCKETS[index].first; i < BUCKETS[index].last; ++i)
-      if (bucket_index(KEYWORDS[i].text.size(), static_cast<unsigned char>(KEYWORDS[i].text[0])) != index)
-        return false;
+      if (bucket_index(KEYWORDS[i].text.size(), static_cast<unsigned char>(KEYWORDS[i].text[0])) != index) return false;
   return true;
 }
 static_assert(buckets_are_ranges());

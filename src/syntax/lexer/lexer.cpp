@@ -71,28 +71,17 @@ void lex_code(Lexer& lx) {
   unsigned char b = lx.data[lx.pos];
   switch (b) {
     case ' ':
-    case '\t':
-      return lex_whitespace(lx);
-    case '\n':
-      return lx.emit(lx.pos + 1, TokenKind::NEWLINE);
-    case '\r':
-      return lx.emit(lx.pos + (lx.byte_is(lx.pos + 1, '\n') ? 2 : 1), TokenKind::NEWLINE);
-    case '"':
-      return open_literal(lx, false, false);
-    case '`':
-      return open_literal(lx, true, false);
-    case '#':
-      return lx.byte_is(lx.pos + 1, '=') ? lex_block_comment(lx) : lex_line_comment(lx);
-    case '\'':
-      return lex_apostrophe(lx);
-    case '(':
-      return lex_paren(lx, true);
-    case ')':
-      return lex_paren(lx, false);
-    case '.':
-      return is_ascii_digit(lx.byte(lx.pos + 1)) ? lex_number(lx) : lex_operator(lx);
-    default:
-      break;
+    case '\t': return lex_whitespace(lx);
+    case '\n': return lx.emit(lx.pos + 1, TokenKind::NEWLINE);
+    case '\r': return lx.emit(lx.pos + (lx.byte_is(lx.pos + 1, '\n') ? 2 : 1), TokenKind::NEWLINE);
+    case '"': return open_literal(lx, false, false);
+    case '`': return open_literal(lx, true, false);
+    case '#': return lx.byte_is(lx.pos + 1, '=') ? lex_block_comment(lx) : lex_line_comment(lx);
+    case '\'': return lex_apostrophe(lx);
+    case '(': return lex_paren(lx, true);
+    case ')': return lex_paren(lx, false);
+    case '.': return is_ascii_digit(lx.byte(lx.pos + 1)) ? lex_number(lx) : lex_operator(lx);
+    default: break;
   }
   if (is_ascii_digit(b)) return lex_number(lx);
   if (b < 0x80) {

@@ -121,8 +121,8 @@ inline uint32_t plain_identifier_run16(const unsigned char* p) {
                          _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
   };
   __m128i letter = in_range(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
-  __m128i plain = _mm_or_si128(_mm_or_si128(letter, in_range(bytes, '0', '9')),
-                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+  __m128i plain =
+      _mm_or_si128(_mm_or_si128(letter, in_range(bytes, '0', '9')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
   auto other = static_cast<uint32_t>(~_mm_movemask_epi8(plain)) & 0xFFFF;
   return other ? static_cast<uint32_t>(__builtin_ctz(other)) : 16;
 }

@@ -18,9 +18,7 @@ bool closes_at(const Lexer& lx, uint32_t i, const LexMode& mode, unsigned char d
 
 // Whether the "$" at `i` interpolates: "$(" or "$" before an identifier
 // start. A lone "$" or "$1" is content.
-bool interpolates_at(const Lexer& lx, uint32_t i) {
-  return lx.byte_is(i + 1, '(') || identifier_starts_at(lx, i + 1);
-}
+bool interpolates_at(const Lexer& lx, uint32_t i) { return lx.byte_is(i + 1, '(') || identifier_starts_at(lx, i + 1); }
 
 // The bytes content scanning must stop at: delimiters, backslashes and "$".
 constexpr std::array<bool, 256> CONTENT_STOP = [] {
@@ -64,8 +62,7 @@ uint32_t content_end(const Lexer& lx, const LexMode& mode, unsigned char d) {
 }
 
 void close_literal(Lexer& lx, const LexMode& mode) {
-  TokenKind kind = mode.kind == LexModeKind::COMMAND_MODE ? TokenKind::CMD_DELIM_CLOSE
-                                                          : TokenKind::STRING_DELIM_CLOSE;
+  TokenKind kind = mode.kind == LexModeKind::COMMAND_MODE ? TokenKind::CMD_DELIM_CLOSE : TokenKind::STRING_DELIM_CLOSE;
   bool suffix = mode.suffix;
   lx.emit(lx.pos + (mode.triple ? 3 : 1), kind);
   lx.modes.pop();
@@ -95,8 +92,7 @@ void open_literal(Lexer& lx, bool command, bool prefixed) {
   char d = command ? '`' : '"';
   bool triple = lx.byte_is(lx.pos + 1, d) && lx.byte_is(lx.pos + 2, d);
   lx.emit(lx.pos + (triple ? 3 : 1), command ? TokenKind::CMD_DELIM_OPEN : TokenKind::STRING_DELIM_OPEN);
-  lx.modes.push({command ? LexModeKind::COMMAND_MODE : LexModeKind::STRING_MODE, triple, prefixed,
-                 prefixed, 0});
+  lx.modes.push({command ? LexModeKind::COMMAND_MODE : LexModeKind::STRING_MODE, triple, prefixed, prefixed, 0});
 }
 
 void lex_literal_body(Lexer& lx) {

@@ -33,7 +33,8 @@ uint32_t skip_digits(const Lexer& lx, uint32_t i, Member member, bool& any_digit
 // "0b1010", "0o17": a run of digits and "_" (possibly empty: "0b" alone).
 void lex_binary_or_octal(Lexer& lx, TokenKind kind, int highest_digit) {
   bool any = false;
-  uint32_t end = skip_digits(lx, lx.pos + 2, [&](int b) { return b >= '0' && b <= highest_digit; }, any);
+  uint32_t end = skip_digits(
+      lx, lx.pos + 2, [&](int b) { return b >= '0' && b <= highest_digit; }, any);
   lx.emit(end, kind);
 }
 
@@ -87,14 +88,10 @@ void lex_number(Lexer& lx) {
   if (lx.data[lx.pos] == '0') {
     // Only lower-case base letters: "0B1" is 0 followed by B1.
     switch (lx.byte(lx.pos + 1)) {
-      case 'b':
-        return lex_binary_or_octal(lx, TokenKind::BIN_INT, '1');
-      case 'o':
-        return lex_binary_or_octal(lx, TokenKind::OCT_INT, '7');
-      case 'x':
-        return lex_hex(lx);
-      default:
-        break;
+      case 'b': return lex_binary_or_octal(lx, TokenKind::BIN_INT, '1');
+      case 'o': return lex_binary_or_octal(lx, TokenKind::OCT_INT, '7');
+      case 'x': return lex_hex(lx);
+      default: break;
     }
   }
   lex_decimal(lx);

@@ -320,7 +320,7 @@ std::optional<ParseResult> reparse_subtree(std::string_view old_text, const Pars
   std::string_view new_region = new_text.substr(region.start, new_end - region.start);
   ParseResult region_parse = parse_source(new_region);
   Children fresh{region_parse.root.green()};
-  RegionContext context{old_text, new_text,   old_parse.errors, old,  region,
+  RegionContext context{old_text, new_text,   old_parse.errors, old,   region,
                         delta,    new_region, region_parse,     fresh, find_neighbours(old, region)};
   // Nothing up to the old run's end and nothing in the new run may reach
   // beyond itself.

@@ -14,17 +14,34 @@ using nlohmann::json;
 
 constexpr uint32_t MAX_U32 = std::numeric_limits<uint32_t>::max();
 
-constexpr std::array<const char*, 28> METHODS = {
-    "textDocument/hover",         "textDocument/signatureHelp",       "textDocument/documentHighlight",
-    "textDocument/rename",        "textDocument/prepareCallHierarchy", "textDocument/documentSymbol",
-    "textDocument/foldingRange",  "textDocument/semanticTokens/full", "textDocument/semanticTokens/full/delta",
-    "textDocument/rangeFormatting", "textDocument/codeAction",        "textDocument/inlayHint",
-    "workspace/symbol",           "workspace/willRenameFiles",        "callHierarchy/incomingCalls",
-    "typeHierarchy/supertypes",   "typeHierarchy/subtypes",           "textDocument/completion",
-    "textDocument/definition",    "textDocument/formatting",          "textDocument/references",
-    "textDocument/documentLink",  "textDocument/prepareRename",       "textDocument/selectionRange",
-    "completionItem/resolve",     "textDocument/diagnostic",          "textDocument/prepareTypeHierarchy",
-    "callHierarchy/outgoingCalls"};
+constexpr std::array<const char*, 28> METHODS = {"textDocument/hover",
+                                                 "textDocument/signatureHelp",
+                                                 "textDocument/documentHighlight",
+                                                 "textDocument/rename",
+                                                 "textDocument/prepareCallHierarchy",
+                                                 "textDocument/documentSymbol",
+                                                 "textDocument/foldingRange",
+                                                 "textDocument/semanticTokens/full",
+                                                 "textDocument/semanticTokens/full/delta",
+                                                 "textDocument/rangeFormatting",
+                                                 "textDocument/codeAction",
+                                                 "textDocument/inlayHint",
+                                                 "workspace/symbol",
+                                                 "workspace/willRenameFiles",
+                                                 "callHierarchy/incomingCalls",
+                                                 "typeHierarchy/supertypes",
+                                                 "typeHierarchy/subtypes",
+                                                 "textDocument/completion",
+                                                 "textDocument/definition",
+                                                 "textDocument/formatting",
+                                                 "textDocument/references",
+                                                 "textDocument/documentLink",
+                                                 "textDocument/prepareRename",
+                                                 "textDocument/selectionRange",
+                                                 "completionItem/resolve",
+                                                 "textDocument/diagnostic",
+                                                 "textDocument/prepareTypeHierarchy",
+                                                 "callHierarchy/outgoingCalls"};
 
 const char* const JULIA_URI = "file:///hostile/work/a.jl";
 constexpr std::array<const char*, 6> URIS = {JULIA_URI,
@@ -61,9 +78,7 @@ class Generator {
   json position() { return {{"line", coordinate()}, {"character", coordinate()}}; }
   json range() { return {{"start", position()}, {"end", position()}}; }
   const char* uri() { return URIS[pick(URIS.size())]; }
-  json item() {
-    return {{"name", "f"}, {"kind", 12}, {"uri", uri()}, {"range", range()}, {"selectionRange", range()}};
-  }
+  json item() { return {{"name", "f"}, {"kind", 12}, {"uri", uri()}, {"range", range()}, {"selectionRange", range()}}; }
 
   void raw(const std::string& bytes) { out_.bytes += bytes; }
   void framed(const json& body) { raw(lsp_frame(body.dump())); }
@@ -126,19 +141,24 @@ class Generator {
     if (m == "textDocument/rangeFormatting" || m == "textDocument/codeAction" || m == "textDocument/inlayHint")
       doc["range"] = range();
     else if (m != "textDocument/documentSymbol" && m != "textDocument/foldingRange" &&
-             m != "textDocument/documentLink" && m != "textDocument/formatting" && !m.starts_with("textDocument/semantic") &&
-             m != "textDocument/selectionRange")
+             m != "textDocument/documentLink" && m != "textDocument/formatting" &&
+             !m.starts_with("textDocument/semantic") && m != "textDocument/selectionRange")
       doc["position"] = position();
     return doc;
   }
 
   json wrong_params() {
     const std::array<json, 9> wrongs = {
-        json(), json::array(), json("x"), json(3), json::object(),
+        json(),
+        json::array(),
+        json("x"),
+        json(3),
+        json::object(),
         json{{"textDocument", {{"uri", 5}}}},
         json{{"textDocument", {{"uri", "no scheme"}}}, {"position", {{"line", -1}, {"character", 0}}}},
         json{{"textDocument", {{"uri", "file:///a%zz"}}}, {"range", "r"}},
-        json{{"item", {{"name", 1}}}, {"label", json::array()}, {"position", {{"line", 4294967296}, {"character", 0}}}}};
+        json{
+            {"item", {{"name", 1}}}, {"label", json::array()}, {"position", {{"line", 4294967296}, {"character", 0}}}}};
     return wrongs[pick(wrongs.size())];
   }
 
@@ -162,20 +182,27 @@ class Generator {
   }
 
   void bad_body() {
-    const std::array<std::string, 8> bodies = {"{", "[1,2", "nul", "\"unterminated", "{\"jsonrpc\":\"2.0\",}",
-                                               "\xff\xfe", "", junk()};
+    const std::array<std::string, 8> bodies = {"{",        "[1,2", "nul", "\"unterminated", "{\"jsonrpc\":\"2.0\",}",
+                                               "\xff\xfe", "",     junk()};
     raw(lsp_frame(bodies[pick(bodies.size())]));
   }
 
   void non_message() {
-    const std::array<json, 6> bodies = {json::array(), json(1), json("text"), json(nullptr),
-                                        json{{"jsonrpc", "2.0"}}, json{{"jsonrpc", "2.0"}, {"result", 1}}};
+    const std::array<json, 6> bodies = {json::array(),
+                                        json(1),
+                                        json("text"),
+                                        json(nullptr),
+                                        json{{"jsonrpc", "2.0"}},
+                                        json{{"jsonrpc", "2.0"}, {"result", 1}}};
     framed(bodies[pick(bodies.size())]);
   }
 
   void invalid_id() {
     const std::array<json, 5> ids = {json(1.5), json(true), json::object(), json::array(), json(nullptr)};
-    framed({{"jsonrpc", "2.0"}, {"id", ids[pick(ids.size())]}, {"method", "textDocument/hover"}, {"params", json::object()}});
+    framed({{"jsonrpc", "2.0"},
+            {"id", ids[pick(ids.size())]},
+            {"method", "textDocument/hover"},
+            {"params", json::object()}});
   }
 
   void cancel() {
@@ -187,13 +214,12 @@ class Generator {
     const char* target = coin() ? URIS[4 + pick(2)] : uri();
     switch (pick(5)) {
       case 0:
-        notify("textDocument/didChange",
-               {{"textDocument", {{"uri", target}, {"version", ++version_}}},
-                {"contentChanges", {{{"range", range()}, {"text", "x"}}}}});
+        notify("textDocument/didChange", {{"textDocument", {{"uri", target}, {"version", ++version_}}},
+                                          {"contentChanges", {{{"range", range()}, {"text", "x"}}}}});
         break;
       case 1:
-        notify("textDocument/didChange", {{"textDocument", {{"uri", target}, {"version", 0}}},
-                                          {"contentChanges", {{{"text", "f(x) = 2\n"}}}}});
+        notify("textDocument/didChange",
+               {{"textDocument", {{"uri", target}, {"version", 0}}}, {"contentChanges", {{{"text", "f(x) = 2\n"}}}}});
         break;
       case 2: notify("textDocument/didClose", {{"textDocument", {{"uri", target}}}}); break;
       case 3: notify("textDocument/didSave", {{"textDocument", {{"uri", target}}}}); break;

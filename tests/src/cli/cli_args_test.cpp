@@ -67,9 +67,9 @@ std::string describe(const Command& command) {
     case Command::Tag::Lsp: return "lsp";
     case Command::Tag::Debug: {
       const auto& d = std::get<Command::Debug>(command.value);
-      return fmt::format("debug paths={} checks={} report={} dump_dir={} passes={} exclude={} force={}",
-                         join(d.paths), value_name(d.checks), d.report, opt(d.dump_dir), d.dump_passes,
-                         join(d.exclude), d.force_exclude);
+      return fmt::format("debug paths={} checks={} report={} dump_dir={} passes={} exclude={} force={}", join(d.paths),
+                         value_name(d.checks), d.report, opt(d.dump_dir), d.dump_passes, join(d.exclude),
+                         d.force_exclude);
     }
   }
   return "?";
@@ -309,8 +309,9 @@ TEST(CliArgs, HelpAndVersion) {
                                   "  -q, --quiet\n"),
             std::string::npos)
       << long_help.output;
-  EXPECT_TRUE(long_help.output.ends_with("  -h, --help\n          Print help (see a summary with '-h')\n\n"
-                                         "  -V, --version\n          Print version\n"));
+  EXPECT_TRUE(
+      long_help.output.ends_with("  -h, --help\n          Print help (see a summary with '-h')\n\n"
+                                 "  -V, --version\n          Print version\n"));
   EXPECT_EQ(run({"help"}).output, long_help.output);
 
   // No arguments at all: the short help, as an error.
@@ -329,12 +330,13 @@ TEST(CliArgs, HelpAndVersion) {
 TEST(CliArgs, SubcommandHelp) {
   Outcome parse = run({"parse", "-h"});
   EXPECT_EQ(parse.status, 0);
-  EXPECT_TRUE(parse.output.starts_with("Parse and display the CST for debugging\n\n"
-                                       "Usage: quelm parse [OPTIONS] [FILE]\n\n"
-                                       "Arguments:\n"
-                                       "  [FILE]  Input file. Pass `-` for stdin, also read when the path is omitted "
-                                       "and stdin is not a terminal\n\n"
-                                       "Options:\n"))
+  EXPECT_TRUE(
+      parse.output.starts_with("Parse and display the CST for debugging\n\n"
+                               "Usage: quelm parse [OPTIONS] [FILE]\n\n"
+                               "Arguments:\n"
+                               "  [FILE]  Input file. Pass `-` for stdin, also read when the path is omitted "
+                               "and stdin is not a terminal\n\n"
+                               "Options:\n"))
       << parse.output;
   EXPECT_NE(parse.output.find("      --to <TO>        Output representation: the lossless CST (default) or the "
                               "JuliaSyntax s-expression projection (the parser oracle) [default: cst] [possible "
@@ -345,12 +347,13 @@ TEST(CliArgs, SubcommandHelp) {
 
   // debug is hidden but has help of its own; given alone it prints it as an error.
   Outcome debug_short = run({"debug", "-h"});
-  EXPECT_TRUE(debug_short.output.starts_with("Debug utilities for parser and formatter diagnostics\n\n"
-                                             "Usage: quelm debug [OPTIONS] <COMMAND>\n\n"
-                                             "Commands:\n"
-                                             "  format  Check formatter and parser invariants per file, writing "
-                                             "nothing back\n"
-                                             "  help    Print this message or the help of the given subcommand(s)\n"))
+  EXPECT_TRUE(
+      debug_short.output.starts_with("Debug utilities for parser and formatter diagnostics\n\n"
+                                     "Usage: quelm debug [OPTIONS] <COMMAND>\n\n"
+                                     "Commands:\n"
+                                     "  format  Check formatter and parser invariants per file, writing "
+                                     "nothing back\n"
+                                     "  help    Print this message or the help of the given subcommand(s)\n"))
       << debug_short.output;
   Outcome debug_long = run({"debug", "--help"});
   EXPECT_TRUE(debug_long.output.starts_with(
@@ -372,8 +375,9 @@ TEST(CliArgs, SubcommandHelp) {
             std::string::npos)
       << format_long.output;
 
-  EXPECT_TRUE(run({"lint", "-h"}).output.find("      --output <OUTPUT>          Output format [default: pretty] "
-                                               "[possible values: pretty, concise, json]\n") != std::string::npos);
+  EXPECT_TRUE(run({"lint", "-h"})
+                  .output.find("      --output <OUTPUT>          Output format [default: pretty] "
+                               "[possible values: pretty, concise, json]\n") != std::string::npos);
   EXPECT_TRUE(
       run({"lsp", "-h"}).output.starts_with("Run the language server on stdio\n\nUsage: quelm lsp [OPTIONS]\n"));
 }

@@ -22,9 +22,7 @@ struct TempDir {
   ~TempDir() { fs::remove_all(path); }
 };
 
-void write_raw(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_raw(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 }  // namespace
 
@@ -95,7 +93,7 @@ TEST(WriteFileAtomic, ReplacesContentAndKeepsPermissions) {
   ::chmod(file.c_str(), 0751);
   ASSERT_TRUE(write_file_atomic(file, "new text"));
   EXPECT_EQ(*read_text_file(file), "new text");
-  struct stat info{};
+  struct stat info {};
   ::stat(file.c_str(), &info);
   EXPECT_EQ(info.st_mode & 07777, 0751u);
   // No temporary file is left behind.

@@ -144,9 +144,14 @@ TEST(WorkerPool, ServesRunAfterRunWithItsOwnNamedWorkers) {
     });
     for (const auto& count : runs) ASSERT_EQ(count.load(), 1) << round;
   }
-  for (const std::string& name : names) EXPECT_TRUE(name == "quelm-test-0" || name == "quelm-test-1" || name == "quelm-test-2") << name;
+  for (const std::string& name : names)
+    EXPECT_TRUE(name == "quelm-test-0" || name == "quelm-test-1" || name == "quelm-test-2") << name;
 
-  EXPECT_THROW(pool->parallel_for(10, [](size_t i) { if (i == 3) invariant_failed("job 3 broke"); }), InvariantError);
+  EXPECT_THROW(pool->parallel_for(10,
+                                  [](size_t i) {
+                                    if (i == 3) invariant_failed("job 3 broke");
+                                  }),
+               InvariantError);
   std::atomic<size_t> inner = 0;
   pool->parallel_for(4, [&](size_t) {
     std::string outer_thread = current_thread_name();

@@ -16,20 +16,16 @@ std::vector<uint8_t> counting_bytes(size_t length) {
 
 struct SipVector {
   size_t length;
-  uint64_t keyed;    // key 00 01 .. 0f
-  uint64_t zeroed;   // both keys zero
+  uint64_t keyed;   // key 00 01 .. 0f
+  uint64_t zeroed;  // both keys zero
 };
 
 // Messages 00 01 02 ... of each length; lengths around the 8-byte words.
 constexpr SipVector SIP_VECTORS[] = {
-    {0, 0xabac0158050fc4dcULL, 0},
-    {1, 0xc9f49bf37d57ca93ULL, 0x68a914128e01e473ULL},
-    {7, 0xd3927d989bb11140ULL, 0},
-    {8, 0x369095118d299a8eULL, 0xead411e67ebe2eeaULL},
-    {9, 0x25a48eb36c063de4ULL, 0},
-    {15, 0xd320d86d2a519956ULL, 0xf30eb725bb91c9eaULL},
-    {16, 0xcc4fdd1a7d908b66ULL, 0},
-    {63, 0x9d199062b7bbb3a8ULL, 0x385d3e39e5f37359ULL},
+    {0, 0xabac0158050fc4dcULL, 0},  {1, 0xc9f49bf37d57ca93ULL, 0x68a914128e01e473ULL},
+    {7, 0xd3927d989bb11140ULL, 0},  {8, 0x369095118d299a8eULL, 0xead411e67ebe2eeaULL},
+    {9, 0x25a48eb36c063de4ULL, 0},  {15, 0xd320d86d2a519956ULL, 0xf30eb725bb91c9eaULL},
+    {16, 0xcc4fdd1a7d908b66ULL, 0}, {63, 0x9d199062b7bbb3a8ULL, 0x385d3e39e5f37359ULL},
 };
 
 TEST(SipHash13, ReferenceVectors) {

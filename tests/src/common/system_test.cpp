@@ -83,6 +83,9 @@ TEST(Thread, RethrowsTheBodysException) {
 }
 
 TEST(Utf8, LossyReplacesInvalidBytes) {
-  EXPECT_EQ(utf8::lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(utf8::lossy("a\xFF"
+                        "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(utf8::lossy("\xCE\xB1"), "\xCE\xB1");
 }

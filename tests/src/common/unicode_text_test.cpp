@@ -76,8 +76,8 @@ TEST(UnicodeText, GraphemeExtendersAreCombiningMarksNotEmojiModifiers) {
 
 TEST(UnicodeText, AlphabeticAreLettersLetterNumbersAndCircledLetters) {
   // α, ª (Lo), ǅ (Lt), ʰ (Lm), Ⅻ (Nl), Ⓐ and 🅰 (So, Other_Alphabetic), 字.
-  for (char32_t c : {U'a', U'Z', U'\u03B1', U'\u00AA', U'\u01C5', U'\u02B0', U'\u216B', U'\u24B6', U'\U0001F170',
-                     U'\u5B57'})
+  for (char32_t c :
+       {U'a', U'Z', U'\u03B1', U'\u00AA', U'\u01C5', U'\u02B0', U'\u216B', U'\u24B6', U'\U0001F170', U'\u5B57'})
     EXPECT_TRUE(is_alphabetic(c)) << std::hex << static_cast<uint32_t>(c);
   // _, 1, ⊕ and √ (Sm), © and 😀 (So), ² (No), U+0301 (Mn).
   for (char32_t c : {U'_', U'1', U'\u2295', U'\u221A', U'\u00A9', U'\U0001F600', U'\u00B2', U'\u0301'})

@@ -27,14 +27,14 @@ class ConfigDiscovery : public ::testing::Test {
   }
 
   Expected<DiscoveredConfig, ConfigError> discover(const fs::path& start,
-                                                        const std::optional<fs::path>& explicit_path = std::nullopt,
-                                                        bool no_config = false) {
+                                                   const std::optional<fs::path>& explicit_path = std::nullopt,
+                                                   bool no_config = false) {
     return discover_config(explicit_path, no_config, start);
   }
 
   // The line width of the settings found, with their source.
-  void expect_found(const Expected<DiscoveredConfig, ConfigError>& found, ConfigSourceKind kind,
-                    const fs::path& path, uint32_t width) {
+  void expect_found(const Expected<DiscoveredConfig, ConfigError>& found, ConfigSourceKind kind, const fs::path& path,
+                    uint32_t width) {
     ASSERT_TRUE(found) << config_error_text(found.error());
     EXPECT_EQ(found->source, (ConfigSource{kind, path}));
     EXPECT_EQ(found->settings.format.line_width, width);
@@ -137,8 +137,8 @@ TEST_F(ConfigDiscovery, WithoutAppDataTheRoamingFolderStandsInForIt) {
             (std::vector<fs::path>{tree / "xdg/quelm/quelm.toml", tree / "xdg/quelm/quelm.toml",
                                    tree / "home/.config/quelm/quelm.toml"}));
   ScopedEnvironment empty_xdg{"XDG_CONFIG_HOME", ""};
-  EXPECT_EQ(user_config_candidates(), (std::vector<fs::path>{tree / "home/.config/quelm/quelm.toml",
-                                                             tree / "home/.config/quelm/quelm.toml"}));
+  EXPECT_EQ(user_config_candidates(),
+            (std::vector<fs::path>{tree / "home/.config/quelm/quelm.toml", tree / "home/.config/quelm/quelm.toml"}));
 }
 
 TEST_F(ConfigDiscovery, NoConfigIgnoresEveryFile) {
@@ -172,13 +172,12 @@ TEST_F(ConfigDiscovery, ABrokenFileEndsDiscovery) {
   ASSERT_FALSE(found);
   EXPECT_EQ(found.error().kind, ConfigErrorKind::Parse);
   EXPECT_EQ(found.error().path, broken);
-  EXPECT_EQ(config_error_text(found.error()),
-            "failed to parse " + broken.string() +
-                ": TOML error at line 2, column 14\n"
-                "  |\n"
-                "2 | line-width = \"wide\"\n"
-                "  |              ^^^^^^\n"
-                "invalid type: string \"wide\", expected u32");
+  EXPECT_EQ(config_error_text(found.error()), "failed to parse " + broken.string() +
+                                                  ": TOML error at line 2, column 14\n"
+                                                  "  |\n"
+                                                  "2 | line-width = \"wide\"\n"
+                                                  "  |              ^^^^^^\n"
+                                                  "invalid type: string \"wide\", expected u32");
 
   // Syntax errors are the TOML reader's, with its position.
   tree.file("a/quelm.toml", "[format\n");

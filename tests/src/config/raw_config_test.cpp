@@ -55,8 +55,7 @@ TEST(RawConfigToml, EveryKeyInPlace) {
   ASSERT_TRUE(config) << config.error().message;
   EXPECT_EQ(config->exclude, (std::vector<std::string>{"gen/", "gen/", ""}));
   EXPECT_EQ(config->extend_exclude, std::vector<std::string>{"*.tmp.jl"});
-  EXPECT_EQ(config->project.entry_points,
-            (std::vector<fs::path>{"scripts/b.jl", "scripts/a.jl", "scripts/b.jl"}));
+  EXPECT_EQ(config->project.entry_points, (std::vector<fs::path>{"scripts/b.jl", "scripts/a.jl", "scripts/b.jl"}));
   EXPECT_EQ(config->format, (RawFormat{100, 0, 80, 4294967295u, LineEnding::Crlf}));
   EXPECT_EQ(config->lint.select, std::vector<std::string>{});
   EXPECT_EQ(config->julia.version, "1.10");
@@ -91,8 +90,8 @@ TEST(RawConfigToml, RefusalsNameTheRecordsOwnKeysAndTexts) {
       {"format = [100, 4, 100, 4, \"lf\", 7]", "(read)"},
       {"julia = []", "invalid length 0, expected struct RawJulia with 1 element"},
       {"project = []", "(read)"},
-      {"format = 1979-05-27", std::string("unknown field `") + std::string(toml::DATETIME_MARKER_KEY) +
-                                  "`, expected " + FORMAT_KEYS},
+      {"format = 1979-05-27",
+       std::string("unknown field `") + std::string(toml::DATETIME_MARKER_KEY) + "`, expected " + FORMAT_KEYS},
       {"julia = 1979-05-27T07:32:00Z",
        std::string("unknown field `") + std::string(toml::DATETIME_MARKER_KEY) + "`, expected `version`"},
       {"julia.version = 1979-05-27", "invalid type: map, expected a string"},

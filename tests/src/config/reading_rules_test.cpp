@@ -54,8 +54,7 @@ struct Discouraged {
   FunctionTable functions, extend_functions;
 };
 constexpr std::array DISCOURAGED_FIELDS = {
-    defaulted_field<&Discouraged::functions, read_string_map<std::string, read_string>, builtin_functions>(
-        "functions"),
+    defaulted_field<&Discouraged::functions, read_string_map<std::string, read_string>, builtin_functions>("functions"),
     defaulted_field<&Discouraged::extend_functions, read_string_map<std::string, read_string>>("extend-functions"),
 };
 ReadResult<Discouraged> read_discouraged(const ConfigValue& v) {
@@ -165,8 +164,8 @@ TEST(ReadingRules, AValidDocumentInEveryTableForm) {
     EXPECT_EQ(config->format.line_ending, LineEnding::Crlf);
     ASSERT_TRUE(config->lint.select);
     EXPECT_TRUE(config->lint.select->empty());
-    EXPECT_EQ(config->lint.severity, (std::map<std::string, Severity>{{"call-arity", Severity::Hint},
-                                                                      {"x", Severity::Warning}}));
+    EXPECT_EQ(config->lint.severity,
+              (std::map<std::string, Severity>{{"call-arity", Severity::Hint}, {"x", Severity::Warning}}));
     // Only extend-functions was given: functions keeps the built-in table.
     EXPECT_EQ(config->lint.rules.discouraged.functions, builtin_functions());
     EXPECT_EQ(config->lint.rules.discouraged.extend_functions, (FunctionTable{{"push!", "use append!"}}));
@@ -204,8 +203,7 @@ TEST(ReadingRules, UnknownKeysAreRefusedWithTheRecordsKeysInDeclarationOrder) {
 TEST(ReadingRules, TheFirstFailureInByteOrderOfKeysIsReported) {
   EXPECT_EQ(toml_failure("zeta = 1\nalpha = 2\n").substr(0, 22), "unknown field `alpha`,");
   // `format` sorts before `zz`, so its bad value is met first.
-  EXPECT_EQ(toml_failure("zz = 1\n[format]\nline-width = \"100\"\n"),
-            "invalid type: string \"100\", expected u32");
+  EXPECT_EQ(toml_failure("zz = 1\n[format]\nline-width = \"100\"\n"), "invalid type: string \"100\", expected u32");
   EXPECT_EQ(toml_failure("[lint]\nzz = 1\nseverity = { call-arity = \"Warning\" }\n"),
             "unknown variant `Warning`, expected one of `error`, `warning`, `info`, `hint`");
   // Elements of a list: the first that fails.
@@ -336,9 +334,9 @@ TEST(ReadingRules, FailuresPointAtTheValueAndCarryTheKeyPath) {
 }
 
 TEST(ReadingRules, JsonValuesFollowTheSameRulesWithTheirOwnDifferences) {
-  Result<Config> nulls = read_json(
-      R"({"format": {"line-width": null, "line-ending": {"lf": null}}, "julia": {"version": null},)"
-      R"( "lint": {"select": null, "severity": {"call-arity": {"hint": null}}}})");
+  Result<Config> nulls =
+      read_json(R"({"format": {"line-width": null, "line-ending": {"lf": null}}, "julia": {"version": null},)"
+                R"( "lint": {"select": null, "severity": {"call-arity": {"hint": null}}}})");
   ASSERT_TRUE(nulls) << nulls.error();
   EXPECT_FALSE(nulls->format.line_width);
   EXPECT_EQ(nulls->format.line_ending, LineEnding::Lf);

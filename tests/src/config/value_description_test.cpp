@@ -69,12 +69,16 @@ TEST(ConfigDescriptions, FloatsFromTomlAreWrittenInFullDecimalNotation) {
     const char* description;
   };
   const Case cases[] = {
-      {"100.0", "floating point `100.0`"},   {"1.10", "floating point `1.1`"},
+      {"100.0", "floating point `100.0`"},
+      {"1.10", "floating point `1.1`"},
       {"1e16", "floating point `10000000000000000.0`"},
-      {"1.5e-7", "floating point `0.00000015`"}, {"-0.0", "floating point `-0.0`"},
+      {"1.5e-7", "floating point `0.00000015`"},
+      {"-0.0", "floating point `-0.0`"},
       {"6.02e23", "floating point `602000000000000000000000.0`"},
-      {"inf", "floating point `inf`"},       {"-inf", "floating point `-inf`"},
-      {"nan", "floating point `NaN`"},       {"-nan", "floating point `NaN`"},
+      {"inf", "floating point `inf`"},
+      {"-inf", "floating point `-inf`"},
+      {"nan", "floating point `NaN`"},
+      {"-nan", "floating point `NaN`"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe_toml(c.literal), c.description) << c.literal;
 }
@@ -85,16 +89,11 @@ TEST(ConfigDescriptions, FloatsFromJsonAreWrittenInTheirShortestForm) {
     const char* description;
   };
   const Case cases[] = {
-      {"92.0", "floating point `92.0`"},
-      {"1.5", "floating point `1.5`"},
-      {"1e16", "floating point `1e16`"},
-      {"1e15", "floating point `1000000000000000.0`"},
-      {"1.25e20", "floating point `1.25e20`"},
-      {"0.0001", "floating point `0.0001`"},
-      {"1e-7", "floating point `1e-7`"},
-      {"-2.5e-9", "floating point `-2.5e-9`"},
-      {"-0.0", "floating point `-0.0`"},
-      {"18446744073709551616", "floating point `1.8446744073709552e19`"},
+      {"92.0", "floating point `92.0`"},       {"1.5", "floating point `1.5`"},
+      {"1e16", "floating point `1e16`"},       {"1e15", "floating point `1000000000000000.0`"},
+      {"1.25e20", "floating point `1.25e20`"}, {"0.0001", "floating point `0.0001`"},
+      {"1e-7", "floating point `1e-7`"},       {"-2.5e-9", "floating point `-2.5e-9`"},
+      {"-0.0", "floating point `-0.0`"},       {"18446744073709551616", "floating point `1.8446744073709552e19`"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe_json(c.json), c.description) << c.json;
 }

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "db/project_queries.hpp"
-#include "support/temp_tree.hpp"
 #include "src/db/workspace_fixture.hpp"
+#include "support/temp_tree.hpp"
 
 namespace quelm::db {
 namespace {
@@ -162,8 +162,8 @@ TEST(ProjectGraph, HostModulePathsBelowThePackageModule) {
   AnalysisDatabase db;
   fixture::load_fixture(db, {{"P", tree / "P"}});
   const std::pair<const char*, HostModulePath> cases[] = {
-      {"P/src/P.jl", {}},      {"P/src/top.jl", {}}, {"P/src/q.jl", {"Q"}}, {"P/src/ab.jl", {"A", "B"}},
-      {"P/src/outer.jl", {}},
+      {"P/src/P.jl", {}},          {"P/src/top.jl", {}},   {"P/src/q.jl", {"Q"}},
+      {"P/src/ab.jl", {"A", "B"}}, {"P/src/outer.jl", {}},
   };
   for (const auto& [relative, host] : cases) {
     std::optional<SourceFile> file = db.file_id_for_path(tree / relative);

@@ -1,3 +1,5 @@
+#include "db/script_inputs.hpp"
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -5,11 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "db/script_inputs.hpp"
 #include "db/script_queries.hpp"
 #include "env/script_discovery.hpp"
-#include "support/temp_tree.hpp"
 #include "src/db/workspace_fixture.hpp"
+#include "support/temp_tree.hpp"
 
 namespace quelm::db {
 namespace {
@@ -51,7 +52,8 @@ TEST(ScriptInputs, ProgramsBeforeAndAfterALoad) {
   EXPECT_FALSE(loaded.incomplete);
   const semantic::ScriptProgram& program = *loaded.programs[0];
   EXPECT_FALSE(program.incomplete);
-  EXPECT_EQ(module_paths_of(program, tree.root()), (std::vector<std::string>{"a.jl in -", "a.jl in A", "main.jl in -"}));
+  EXPECT_EQ(module_paths_of(program, tree.root()),
+            (std::vector<std::string>{"a.jl in -", "a.jl in A", "main.jl in -"}));
   EXPECT_TRUE(program.modules.at({"A"}).names.contains("a"));
   EXPECT_TRUE(program.modules.at({}).names.contains("a"));
 
@@ -70,7 +72,8 @@ TEST(ScriptInputs, CyclesAndMissingFilesMakeTheProgramIncomplete) {
   tree.file("b.jl", "include(\"a.jl\")\ninclude(\"missing.jl\")\n");
   AnalysisDatabase db;
   load_scripts(db, {a});
-  std::shared_ptr<const semantic::ScriptProgram> program = script_program_for_path(db, std::vector<fs::path>{a}).programs[0];
+  std::shared_ptr<const semantic::ScriptProgram> program =
+      script_program_for_path(db, std::vector<fs::path>{a}).programs[0];
   EXPECT_TRUE(program->incomplete);
   EXPECT_EQ(module_paths_of(*program, tree.root()),
             (std::vector<std::string>{"a.jl in -", "b.jl in -", "missing.jl in -"}));

@@ -2,9 +2,9 @@
 // Workspace packages made at test time, harvested over the built-in Base
 // and Core and installed in a database as a complete library update.
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
-#include <algorithm>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,8 +29,8 @@ struct FixturePackage {
 inline env::LibraryIndex fixture_index(const std::vector<FixturePackage>& packages) {
   env::LibraryIndex index = env::build_base_index();
   for (const FixturePackage& package : packages) {
-    index.packages.insert_or_assign(
-        package.name, std::make_shared<const semantic::PackageSummary>(env::harvest_package(package.root, package.name)));
+    index.packages.insert_or_assign(package.name, std::make_shared<const semantic::PackageSummary>(
+                                                      env::harvest_package(package.root, package.name)));
     index.roots.insert_or_assign(package.name, package.root);
     index.workspaces.push_back(package.name);
     if (std::filesystem::exists(package.root / "Project.toml")) {

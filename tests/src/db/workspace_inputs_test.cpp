@@ -9,12 +9,11 @@
 #include "db/project_queries.hpp"
 #include "db/script_inputs.hpp"
 #include "db/workspace_references.hpp"
-#include "support/temp_tree.hpp"
 #include "src/db/workspace_fixture.hpp"
+#include "support/temp_tree.hpp"
 
 namespace quelm::db {
 namespace {
-
 
 namespace fs = std::filesystem;
 
@@ -124,14 +123,10 @@ TEST(WorkspaceInputs, WorkspacePackageForPath) {
                              {"Twin", tree / "Twin"},
                              {"Second", tree / "Twin"}});
   const std::pair<std::string, std::string> cases[] = {
-      {"Outer/src/x.jl", "Outer"},
-      {"Outer/src/Inner/src/x.jl", "Inner"},
-      {"Outer/src/Inner/src", "Inner"},
-      {"Outer/src/Inner/../x.jl", "Outer"},
-      {"Outer/src", "Outer"},
-      {"Outer/x.jl", ""},
-      {"Outer/srcx/x.jl", ""},
-      {"Twin/src/deep/x.jl", "Twin"},
+      {"Outer/src/x.jl", "Outer"},      {"Outer/src/Inner/src/x.jl", "Inner"},
+      {"Outer/src/Inner/src", "Inner"}, {"Outer/src/Inner/../x.jl", "Outer"},
+      {"Outer/src", "Outer"},           {"Outer/x.jl", ""},
+      {"Outer/srcx/x.jl", ""},          {"Twin/src/deep/x.jl", "Twin"},
       {"Elsewhere/src/x.jl", ""},
   };
   for (const auto& [relative, expected] : cases) {
@@ -142,7 +137,9 @@ TEST(WorkspaceInputs, WorkspacePackageForPath) {
 
 TEST(WorkspaceInputs, DeclaredDependencies) {
   testing::TempTree tree;
-  tree.file("A/Project.toml", "name = \"A\"\n[deps]\nJSON = \"682c06a0-de6a-54ab-a142-c8b1cf79cde6\"\nLinearAlgebra = \"37e2e46d-f89d-539d-b4ee-838fcccc9c8e\"\n");
+  tree.file("A/Project.toml",
+            "name = \"A\"\n[deps]\nJSON = \"682c06a0-de6a-54ab-a142-c8b1cf79cde6\"\nLinearAlgebra = "
+            "\"37e2e46d-f89d-539d-b4ee-838fcccc9c8e\"\n");
   tree.file("A/src/A.jl", "module A end\n");
   tree.file("B/Project.toml", "name = \"B\"\n");
   tree.file("B/src/B.jl", "module B end\n");

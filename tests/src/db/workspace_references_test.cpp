@@ -1,3 +1,5 @@
+#include "db/workspace_references.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -7,9 +9,8 @@
 
 #include "db/library_lookups.hpp"
 #include "db/library_updates.hpp"
-#include "db/workspace_references.hpp"
-#include "support/temp_tree.hpp"
 #include "src/db/workspace_fixture.hpp"
+#include "support/temp_tree.hpp"
 
 namespace quelm::db {
 namespace {
@@ -55,14 +56,13 @@ TEST(WorkspaceReferences, DefinitionsAndUsesAcrossFiles) {
   // `local_only` and the module `Inner` are bindings the summary declares as
   // none of its functions, types or constants, so they have no key; the
   // entry file's definitions are in the package's own module.
-  EXPECT_EQ(index_lines(db, *workspace_reference_index(db)),
-            (std::vector<std::string>{
-                "@m - macro P: P.jl m def 1 P.jl m use 0",
-                "K - plain P: b.jl K def 1 b.jl K use 0",
-                "f - plain P: P.jl f def 1 b.jl f use 0",
-                "g - plain P: P.jl g use 0 b.jl g def 1",
-                "h Inner plain P: c.jl h def 1 c.jl h use 0",
-            }));
+  EXPECT_EQ(index_lines(db, *workspace_reference_index(db)), (std::vector<std::string>{
+                                                                 "@m - macro P: P.jl m def 1 P.jl m use 0",
+                                                                 "K - plain P: b.jl K def 1 b.jl K use 0",
+                                                                 "f - plain P: P.jl f def 1 b.jl f use 0",
+                                                                 "g - plain P: P.jl g use 0 b.jl g def 1",
+                                                                 "h Inner plain P: c.jl h def 1 c.jl h use 0",
+                                                             }));
 }
 
 // Sibling modules see each other through relative usings, import items,
@@ -91,7 +91,8 @@ TEST(WorkspaceReferences, SiblingModulesOfAPackageSeeEachOther) {
   fixture::load_fixture(db, {{"P", tree / "P"}});
   std::vector<std::string> lines = index_lines(db, *workspace_reference_index(db));
   auto line_of = [&](std::string_view head) {
-    auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(head); });
+    auto found =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(head); });
     return found == lines.end() ? std::string() : *found;
   };
   // Files in path order: ops.jl before types.jl, whose export entries come
@@ -139,7 +140,8 @@ TEST(WorkspaceReferences, UsesOfAnotherWorkspacePackageAndOfScriptsCount) {
   apply_library_index(db, std::move(index));
   std::vector<std::string> lines = index_lines(db, *workspace_reference_index(db));
   auto line_of = [&](std::string_view head) {
-    auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(head); });
+    auto found =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(head); });
     return found == lines.end() ? std::string() : *found;
   };
   EXPECT_EQ(line_of("f - plain A:"),
@@ -197,8 +199,8 @@ TEST(WorkspaceReferences, AnEditOfOneFileRerunsItsOccurrencesAndTheMerge) {
   db.set_file_text(tree / "P/src/b.jl", std::make_shared<const std::string>("b() = a() + a()\n# x\n"));
   std::vector<std::string> lines = index_lines(db, *workspace_reference_index(db));
   EXPECT_EQ(lines.front(), "a - plain P: a.jl a def 1 b.jl a use 0 b.jl a use 0");
-  EXPECT_EQ(log.take_ran(), (std::vector<std::string>{"file_workspace_occurrences", "parsed_document",
-                                                      "semantic_model", "workspace_reference_index"}));
+  EXPECT_EQ(log.take_ran(), (std::vector<std::string>{"file_workspace_occurrences", "parsed_document", "semantic_model",
+                                                      "workspace_reference_index"}));
   EXPECT_EQ(log.take_same(), (std::vector<std::string>{"include_edges"}));
 
   // A comment changes the parse only.

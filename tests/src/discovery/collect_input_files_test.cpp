@@ -39,8 +39,8 @@ class Discovery : public ::testing::Test {
     return built ? std::move(*built) : ExcludeFilter{};
   }
 
-  static Expected<std::vector<InputFile>, DiscoveryError> discover(
-      const Paths& arguments, const ExcludeFilter& exclude = {}) {
+  static Expected<std::vector<InputFile>, DiscoveryError> discover(const Paths& arguments,
+                                                                   const ExcludeFilter& exclude = {}) {
     std::vector<fs::path> paths(arguments.begin(), arguments.end());
     return collect_input_files(paths, exclude);
   }
@@ -85,10 +85,8 @@ TEST_F(Discovery, ListsOneFileNamedUnderSeveralSpellingsOnce) {
 }
 
 TEST_F(Discovery, AcceptsJuliaExtensionsInAnyCase) {
-  for (const char* name : {"A.JL", "b.Jl", ".hidden.jl", "x..jl"})
-    EXPECT_TRUE(has_julia_extension(name)) << name;
-  for (const char* name : {"c.jlx", "d", ".jl", "e.jl.", "f.j"})
-    EXPECT_FALSE(has_julia_extension(name)) << name;
+  for (const char* name : {"A.JL", "b.Jl", ".hidden.jl", "x..jl"}) EXPECT_TRUE(has_julia_extension(name)) << name;
+  for (const char* name : {"c.jlx", "d", ".jl", "e.jl.", "f.j"}) EXPECT_FALSE(has_julia_extension(name)) << name;
 
   tree.file("A.JL");
   tree.file("c.jlx");
@@ -125,8 +123,7 @@ TEST_F(Discovery, LetsALaterNegatedPatternReinclude) {
 TEST_F(Discovery, SkipsAnExcludedNonJuliaFileSilentlyUnderForceExclude) {
   tree.file("notes.txt");
   EXPECT_EQ(found({"notes.txt"}, filter({"notes.txt"}, true)), Paths{});
-  EXPECT_EQ(error_text({"notes.txt"}, filter({"other"}, true)),
-            "not a Julia (.jl) file: notes.txt");
+  EXPECT_EQ(error_text({"notes.txt"}, filter({"other"}, true)), "not a Julia (.jl) file: notes.txt");
 }
 
 TEST_F(Discovery, RootsExclusionPatternsAtTheConfigurationFolder) {
@@ -189,8 +186,7 @@ TEST_F(Discovery, PrunesFoldersThatADirectoryOnlyPatternNames) {
 
 TEST_F(Discovery, ReportsMissingPathsAndInvalidGlobs) {
   EXPECT_EQ(error_text({"missing.jl"}), "failed to walk missing.jl: path does not exist");
-  EXPECT_EQ(error_text({"src/[.jl"}),
-            "invalid glob pattern `src/[.jl`: unclosed character class; missing ']'");
+  EXPECT_EQ(error_text({"src/[.jl"}), "invalid glob pattern `src/[.jl`: unclosed character class; missing ']'");
   // The first error ends discovery, in argument order.
   tree.file("notes.txt");
   EXPECT_EQ(error_text({"notes.txt", "missing.jl"}), "not a Julia (.jl) file: notes.txt");

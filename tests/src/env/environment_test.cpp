@@ -77,7 +77,8 @@ TEST(Environment, ProjectStages) {
       {(tree / "work/settings.toml").native(), deep, "Explicit work/settings.toml"},
       {(tree / "work/both").native(), deep, "Explicit work/both/JuliaProject.toml"},
       {(tree / "work/bare").native(), deep, "Upward work/pkg/Project.toml"},
-      {(tree / "work/bare").native(), (tree / "work/bare").native(), "DefaultEnvironment home/.julia/environments/v1.10/Project.toml"},
+      {(tree / "work/bare").native(), (tree / "work/bare").native(),
+       "DefaultEnvironment home/.julia/environments/v1.10/Project.toml"},
       {{}, (tree / "work/both/").native(), "Upward work/both/JuliaProject.toml"},
   };
   for (const Case& c : cases) {
@@ -108,13 +109,12 @@ TEST(Environment, ProjectRecordManifestAndStandardLibraries) {
   tree.file("p/Project.toml", fmt::format("name = \"P\"\nuuid = \"{}\"\n[deps]\nFoo = \"{}\"\nBad = \"nope\"\n"
                                           "LinearAlgebra = \"37e2e46d-f89d-539d-b4ee-838fcccc9c8e\"\n",
                                           FOO_UUID, FOO_UUID));
-  tree.file("p/Manifest.toml",
-            "julia_version = \"1.10.0\"\nmanifest_format = \"2.0\"\n\n" +
-                manifest_entry("Zed", FOO_UUID, "path = \"../zed\"\n") +
-                manifest_entry("LinearAlgebra", "37e2e46d-f89d-539d-b4ee-838fcccc9c8e", "") +
-                manifest_entry("Random", "9a3f8284-a2c9-5f02-9a11-5230a3dcf9ee", "") +
-                manifest_entry("Foo", FOO_UUID, "version = \"1.0.0\"\n") +
-                manifest_entry("Foo", "11111111-2222-3333-4444-555555555555", ""));
+  tree.file("p/Manifest.toml", "julia_version = \"1.10.0\"\nmanifest_format = \"2.0\"\n\n" +
+                                   manifest_entry("Zed", FOO_UUID, "path = \"../zed\"\n") +
+                                   manifest_entry("LinearAlgebra", "37e2e46d-f89d-539d-b4ee-838fcccc9c8e", "") +
+                                   manifest_entry("Random", "9a3f8284-a2c9-5f02-9a11-5230a3dcf9ee", "") +
+                                   manifest_entry("Foo", FOO_UUID, "version = \"1.0.0\"\n") +
+                                   manifest_entry("Foo", "11111111-2222-3333-4444-555555555555", ""));
   tree.file("jl/share/julia/base/Base.jl");
   tree.folder("jl/share/julia/stdlib/v1.10/LinearAlgebra");
   JuliaEnv env;
@@ -144,8 +144,8 @@ TEST(Environment, OldManifestFormat) {
   TempTree tree;
   tree.file("p/Project.toml", "name = \"P\"\n");
   // "deps" as a string: the top-level keys are the packages.
-  tree.file("p/Manifest.toml", fmt::format("deps = \"x\"\n[[Foo]]\nuuid = \"{}\"\n[[Bar]]\nuuid = \"{}\"\n", FOO_UUID,
-                                           FOO_UUID));
+  tree.file("p/Manifest.toml",
+            fmt::format("deps = \"x\"\n[[Foo]]\nuuid = \"{}\"\n[[Bar]]\nuuid = \"{}\"\n", FOO_UUID, FOO_UUID));
   JuliaEnv env;
   env.start_dir = tree / "p";
   std::vector<ManifestPackage> packages = resolved(env).packages;
@@ -237,8 +237,8 @@ TEST(Environment, PackageEntryFile) {
 TEST(Environment, NewUserHome) {
   TempTree tree;
   constexpr const char* HASH = "46e44e869b4d90b96bd8ed1fdcf32244fddfb6cc";
-  fs::path installed = tree.folder("home/.julia/packages/Example/" +
-                                   package_slug(*parse_uuid(FOO_UUID), *parse_tree_hash(HASH)));
+  fs::path installed =
+      tree.folder("home/.julia/packages/Example/" + package_slug(*parse_uuid(FOO_UUID), *parse_tree_hash(HASH)));
   tree.folder("home/.julia/registries/General");
   tree.file("home/.julia/environments/v1.13/Project.toml", fmt::format("[deps]\nExample = \"{}\"\n", FOO_UUID));
   const char* version = "1.13.0+0.x64.linux.gnu";
@@ -250,9 +250,8 @@ TEST(Environment, NewUserHome) {
   tree.file(fmt::format("home/.julia/juliaup/julia-{}/share/julia/base/Base.jl", version));
   tree.folder(fmt::format("home/.julia/juliaup/julia-{}/share/julia/stdlib/v1.13/Dates", version));
   tree.file("MyPkg/Project.toml", fmt::format("name = \"MyPkg\"\nuuid = \"{}\"\n", FOO_UUID));
-  tree.file("MyPkg/Manifest.toml",
-            manifest_entry("Example", FOO_UUID, fmt::format("git-tree-sha1 = \"{}\"\n", HASH)) +
-                manifest_entry("Dates", "ade2ca70-3891-5945-98fb-dc099432e06a", ""));
+  tree.file("MyPkg/Manifest.toml", manifest_entry("Example", FOO_UUID, fmt::format("git-tree-sha1 = \"{}\"\n", HASH)) +
+                                       manifest_entry("Dates", "ade2ca70-3891-5945-98fb-dc099432e06a", ""));
   tree.folder("MyPkg/src/sub");
   tree.folder("scratch");
   JuliaEnv env;
@@ -308,8 +307,11 @@ TEST(Environment, CorpusBadManifests) {
     const char* file;
     size_t packages;
   };
-  const Case cases[] = {{"malformed_uuid.toml", 26}, {"malformed_tree_sha.toml", 27}, {"missing_entry.toml", 1},
-                        {"duplicate_deps.toml", 27}, {"string_pinned.toml", 27}};
+  const Case cases[] = {{"malformed_uuid.toml", 26},
+                        {"malformed_tree_sha.toml", 27},
+                        {"missing_entry.toml", 1},
+                        {"duplicate_deps.toml", 27},
+                        {"string_pinned.toml", 27}};
   for (const Case& c : cases) {
     TempTree tree;
     tree.file("Project.toml", "name = \"X\"\n");

@@ -173,7 +173,11 @@ TEST(JuliaInstallation, LauncherScripts) {
       {"none", "#!/bin/sh\necho exec /a\n", ""},
       {"empty", "#!/bin/sh\nexec \"\"\n", ""},
       {"tab", "#!/bin/sh\nexec\t/a\n", ""},
-      {"binary", std::string("\x7f" "ELF\nexec /a\n", 10), ""},
+      {"binary",
+       std::string("\x7f"
+                   "ELF\nexec /a\n",
+                   10),
+       ""},
       {"short", "#", ""},
       {"self", "", ""},
   };
@@ -189,7 +193,8 @@ TEST(JuliaInstallation, LauncherScripts) {
   // A chain of ten launchers: after eight steps the ninth path comes back
   // unopened; a cycle ends at the depth as well.
   for (int i = 0; i < 10; ++i)
-    make_executable(tree / fmt::format("chain{}", i), fmt::format("#!/bin/sh\nexec {}\n", (tree / fmt::format("chain{}", i + 1)).native()));
+    make_executable(tree / fmt::format("chain{}", i),
+                    fmt::format("#!/bin/sh\nexec {}\n", (tree / fmt::format("chain{}", i + 1)).native()));
   EXPECT_EQ(resolve_launcher_script(tree / "chain0", 8), tree / "chain8");
   make_executable(tree / "ping", fmt::format("#!/bin/sh\nexec {}\n", (tree / "pong").native()));
   make_executable(tree / "pong", fmt::format("#!/bin/sh\nexec {}\n", (tree / "ping").native()));
@@ -199,11 +204,15 @@ TEST(JuliaInstallation, LauncherScripts) {
 TEST(JuliaInstallation, SearchPathRoute) {
   TempTree tree;
   make_installation(tree, "opt/julia-1.12", {"v1.12"});
-  make_executable(tree / "opt/julia-1.12/bin/julia", "\x7f" "ELF");
+  make_executable(tree / "opt/julia-1.12/bin/julia",
+                  "\x7f"
+                  "ELF");
   tree.link((tree / "opt/julia-1.12/bin/julia").native(), "links/julia");
   make_executable(tree / "launch/julia", fmt::format("#!/bin/sh\nexec {} \"$@\"\n", (tree / "launch2/julia").native()));
   make_executable(tree / "launch2/julia", fmt::format("#!/bin/sh\nexec \"{}\"\n", (tree / "links/julia").native()));
-  make_executable(tree / "bare/bin/julia", "\x7f" "ELF");
+  make_executable(tree / "bare/bin/julia",
+                  "\x7f"
+                  "ELF");
   tree.folder("folder/julia");
   struct Case {
     std::string path;

@@ -76,10 +76,10 @@ TEST(LibraryIndex, ExportIndexAgreesWithTheSummaries) {
     const char* name;
     bool exported;
   };
-  for (const Case& c : {Case{"Base", "length", true}, Case{"Base", "isnothing", true}, Case{"Base", "Fix1", false},
-                        Case{"Base", "Int", false}, Case{"Base", "", false}, Case{"Core", "Int", true},
-                        Case{"Core", "length", false}, Case{"Foo", "bar", true}, Case{"Foo", "baz", false},
-                        Case{"Missing", "bar", false}}) {
+  for (const Case& c :
+       {Case{"Base", "length", true}, Case{"Base", "isnothing", true}, Case{"Base", "Fix1", false},
+        Case{"Base", "Int", false}, Case{"Base", "", false}, Case{"Core", "Int", true}, Case{"Core", "length", false},
+        Case{"Foo", "bar", true}, Case{"Foo", "baz", false}, Case{"Missing", "bar", false}}) {
     EXPECT_EQ(lookup.package_exports(c.package, c.name), c.exported) << c.package << " " << c.name;
   }
   // The built-in table through the index, against its own entries.

@@ -111,8 +111,8 @@ TEST(Manifest, EntriesAndTheirFolders) {
        "U - StandardLibrary -\n"},
       {fmt::format("[[N]]\n{}version = 1\n", uuid_line), "N - StandardLibrary -\n"},
       // A path wins over a tree hash; relative paths are joined as written.
-      {fmt::format("[[P]]\n{}path = \"../Dev/P\"\ngit-tree-sha1 = \"{}\"\n[[Q]]\n{}path = \"/abs/Q\"\n", uuid_line, HASH,
-                   uuid_line),
+      {fmt::format("[[P]]\n{}path = \"../Dev/P\"\ngit-tree-sha1 = \"{}\"\n[[Q]]\n{}path = \"/abs/Q\"\n", uuid_line,
+                   HASH, uuid_line),
        "P - LocalPath /proj/../Dev/P\nQ - LocalPath /abs/Q\n"},
       // Bad hashes and versions no depot holds leave the folder absent.
       {fmt::format("[[H]]\n{}git-tree-sha1 = \"{}0\"\n[[H]]\n{}git-tree-sha1 = \"{}\"\n", uuid_line, HASH, uuid_line,

@@ -92,10 +92,14 @@ TEST(PackageHarvest, ComputedIncludesTakeInTheUnreachedFiles) {
   const std::string loop = "for f in [\"x.jl\"]\n include(joinpath(\"dyn\", f))\nend\n";
   const std::vector<Case> cases = {
       {"in the root", "module Foo\n" + loop + "include(\"lit.jl\")\nend\n", {}, {{}}},
-      {"in a sub-module", "module Foo\nmodule Inner\n" + loop + "end\ninclude(\"lit.jl\")\nend\n", {"Inner"},
+      {"in a sub-module",
+       "module Foo\nmodule Inner\n" + loop + "end\ninclude(\"lit.jl\")\nend\n",
+       {"Inner"},
        {{"Inner"}}},
-      {"through a module", "module Foo\nmodule Inner\nBase.include(@__MODULE__, f)\nend\ninclude(\"lit.jl\")\nend\n",
-       {}, {{}, {"Inner"}}},
+      {"through a module",
+       "module Foo\nmodule Inner\nBase.include(@__MODULE__, f)\nend\ninclude(\"lit.jl\")\nend\n",
+       {},
+       {{}, {"Inner"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,10 +150,8 @@ TEST(PackageHarvest, ExtensionsAreModulesOfThePackage) {
     std::vector<std::string> expected;  // name and first function of each
   };
   const Case cases[] = {
-      {"listed, in both places", "name = \"Foo\"\n[extensions]\nAExt = \"X\"\nBExt = \"X\"\n",
-       {"AExt a", "BExt b"}},
-      {"a listed name without a file", "name = \"Foo\"\n[extensions]\nAExt = \"X\"\nGoneExt = \"X\"\n",
-       {"AExt a"}},
+      {"listed, in both places", "name = \"Foo\"\n[extensions]\nAExt = \"X\"\nBExt = \"X\"\n", {"AExt a", "BExt b"}},
+      {"a listed name without a file", "name = \"Foo\"\n[extensions]\nAExt = \"X\"\nGoneExt = \"X\"\n", {"AExt a"}},
       {"a name leaving ext/", "name = \"Foo\"\n[extensions]\n\"../src/Foo\" = \"X\"\n", {}},
       {"no table: every entry by its place", "name = \"Foo\"\n", {"AExt a", "BExt b"}},
       {"no project record", nullptr, {"AExt a", "BExt b"}},
@@ -191,7 +193,8 @@ TEST(PackageHarvest, FollowsIncludesInsideMacroCalls) {
             "else\n    d() = 1\n    @static if true; include(\"e.jl\"); end\nend\n"
             "@require Other=\"0000\" include(\"glue.jl\")\n"
             "end\n");
-  for (const char* name : {"b", "c", "e", "glue"}) tree.file(std::string("src/") + name + ".jl", std::string(name) + "() = 1\n");
+  for (const char* name : {"b", "c", "e", "glue"})
+    tree.file(std::string("src/") + name + ".jl", std::string(name) + "() = 1\n");
   PackageSummary package = harvest_package(tree.root(), "Foo");
   EXPECT_EQ(package.files, (std::vector<fs::path>{"src/Foo.jl", "src/b.jl", "src/c.jl", "src/e.jl", "src/glue.jl"}));
   EXPECT_EQ(package.issues, std::vector<HarvestIssue>{});

@@ -20,7 +20,6 @@ namespace {
 using testing::ArchiveMember;
 using namespace registry_testing;
 
-
 // Hands out bytes in small pieces, so that every reader meets piece borders.
 class BytesSource final : public ByteSource {
  public:
@@ -196,8 +195,9 @@ TEST(PackedRegistry, OversizedOrInvalidEntriesStopTheArchive) {
     EXPECT_EQ(registry.error().kind, ReadFaultKind::Data);
   }
   // Other entries are skipped unread, whatever they hold.
-  ReadResult<Registry> registry = read_registry(
-      {{"Registry.toml", root}, {"A/Versions.toml", versions_toml({"1.0.0"})}, {"A/Blob", std::string(REGISTRY_TEXT_LIMIT + 1, '\xff')}});
+  ReadResult<Registry> registry = read_registry({{"Registry.toml", root},
+                                                 {"A/Versions.toml", versions_toml({"1.0.0"})},
+                                                 {"A/Blob", std::string(REGISTRY_TEXT_LIMIT + 1, '\xff')}});
   ASSERT_TRUE(registry);
   EXPECT_EQ(describe_registry(*registry), "A 1.0.0;");
 }

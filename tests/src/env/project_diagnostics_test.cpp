@@ -56,16 +56,22 @@ TEST(ProjectDiagnostics, ConsistencyChecks) {
   tree.folder("stdlib/v1.10");
   const std::string package_head = fmt::format("name = \"P\"\nuuid = \"{}\"\n", OTHER);
   const Case cases[] = {
-      {"application", fmt::format("name = \"App\"\n[deps]\nFoo = \"{}\"\n[compat]\nBar = \"1\"\n", FOO),
+      {"application",
+       fmt::format("name = \"App\"\n[deps]\nFoo = \"{}\"\n[compat]\nBar = \"1\"\n", FOO),
        {package("Baz", FOO)},
        "missing-from-manifest `Foo` dependency `Foo` is not in the manifest; run `Pkg.instantiate()`\n"
        "unknown-compat `Bar` compat entry `Bar` names nothing in `[deps]`, `[extras]`, or `[weakdeps]`\n"},
-      {"no compat table", package_head + fmt::format("[deps]\nFoo = \"{}\"\n", FOO), {package("Foo", FOO)},
+      {"no compat table",
+       package_head + fmt::format("[deps]\nFoo = \"{}\"\n", FOO),
+       {package("Foo", FOO)},
        "missing-julia-compat `\"P\"` no `[compat]` bound on `julia`\n"},
-      {"missing entry file", fmt::format("name = \"Q\"\nuuid = \"{}\"\n[compat]\njulia = \"1\"\n", OTHER), {},
+      {"missing entry file",
+       fmt::format("name = \"Q\"\nuuid = \"{}\"\n[compat]\njulia = \"1\"\n", OTHER),
+       {},
        "missing-entry-file `\"Q\"` package `Q` has no entry file `src/Q.jl`\n"},
       {"standard library in the manifest",
-       package_head + fmt::format("[deps]\nFoo = \"{}\"\nLinearAlgebra = \"{}\"\n[compat]\njulia = \"1.10\"\n", FOO, OTHER),
+       package_head +
+           fmt::format("[deps]\nFoo = \"{}\"\nLinearAlgebra = \"{}\"\n[compat]\njulia = \"1.10\"\n", FOO, OTHER),
        {package("Foo", FOO), package("LinearAlgebra", OTHER, PackageSource::StandardLibrary)},
        "missing-compat `Foo` dependency `Foo` has no `[compat]` bound\n"},
       {"sources need no bound; julia first key",
@@ -76,9 +82,11 @@ TEST(ProjectDiagnostics, ConsistencyChecks) {
        "missing-julia-compat `A` no `[compat]` bound on `julia`\n"
        "unknown-compat `A` compat entry `A` names nothing in `[deps]`, `[extras]`, or `[weakdeps]`\n"},
       {"weak deps and extras are known",
-       package_head + fmt::format("[weakdeps]\nW = \"{}\"\n[extras]\nE = \"{}\"\n[compat]\njulia = \"1\"\nW = \"1\"\nE = \"1\"\n",
-                                  FOO, FOO),
-       {}, ""},
+       package_head +
+           fmt::format("[weakdeps]\nW = \"{}\"\n[extras]\nE = \"{}\"\n[compat]\njulia = \"1\"\nW = \"1\"\nE = \"1\"\n",
+                       FOO, FOO),
+       {},
+       ""},
       {"uuid spelling and mismatch",
        package_head + "[deps]\nFoo = \"7876AF07990D-54B4-AB0E-23690620F79-A\"\nBar = \"" + std::string(OTHER) +
            "\"\nShort = \"7876af07-990d-54b4-ab0e-23690620f79\"\nStray = \"x876af07-990d-54b4-ab0e-23690620f79a\"\n"
@@ -87,9 +95,12 @@ TEST(ProjectDiagnostics, ConsistencyChecks) {
        fmt::format("uuid-mismatch `\"{0}\"` UUID for `Bar` disagrees with the manifest: project has `{0}`, manifest "
                    "has `{1}`\n",
                    OTHER, FOO)},
-      {"a later entry of the name matches", package_head + fmt::format("[deps]\nFoo = \"{}\"\n[compat]\njulia = \"1\"\nFoo = \"1\"\n", FOO),
-       {package("Foo", OTHER), package("Foo", FOO)}, ""},
-      {"same key, compat first", package_head + fmt::format("[deps]\nFoo = \"{}\"\n[compat]\njulia = \"1\"\n", FOO),
+      {"a later entry of the name matches",
+       package_head + fmt::format("[deps]\nFoo = \"{}\"\n[compat]\njulia = \"1\"\nFoo = \"1\"\n", FOO),
+       {package("Foo", OTHER), package("Foo", FOO)},
+       ""},
+      {"same key, compat first",
+       package_head + fmt::format("[deps]\nFoo = \"{}\"\n[compat]\njulia = \"1\"\n", FOO),
        {package("Bar", FOO)},
        "missing-compat `Foo` dependency `Foo` has no `[compat]` bound\n"
        "missing-from-manifest `Foo` dependency `Foo` is not in the manifest; run `Pkg.instantiate()`\n"},
@@ -212,9 +223,9 @@ TEST(ProjectDiagnostics, RangesAreClamped) {
 
 // The standard libraries among the corpus projects' dependencies.
 bool is_standard_library(std::string_view name) {
-  constexpr std::string_view NAMES[] = {"Artifacts", "Dates",  "Downloads",    "FileWatching", "LibGit2",
-                                        "Libdl",     "Logging", "Markdown",     "Printf",       "Random",
-                                        "SHA",       "TOML",    "Tar",          "UUIDs",        "p7zip_jll",
+  constexpr std::string_view NAMES[] = {"Artifacts", "Dates",         "Downloads",    "FileWatching", "LibGit2",
+                                        "Libdl",     "Logging",       "Markdown",     "Printf",       "Random",
+                                        "SHA",       "TOML",          "Tar",          "UUIDs",        "p7zip_jll",
                                         "Zstd_jll",  "LinearAlgebra", "SparseArrays", "Statistics"};
   return std::ranges::find(NAMES, name) != std::end(NAMES);
 }

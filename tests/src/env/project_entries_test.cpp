@@ -28,8 +28,8 @@ std::string names_of(const std::vector<DependencyEntry>& entries) {
 }
 
 TEST(ProjectEntries, DependencyEntriesInTextOrder) {
-  std::string text = std::string("[extras]\nTest = ") + UUID_TEXT + "\n[deps]\nB = " + UUID_TEXT + "\nA = " +
-                     UUID_TEXT + "\n[weakdeps]\nW = " + UUID_TEXT + "\n[compat]\nA = \"1\"\n";
+  std::string text = std::string("[extras]\nTest = ") + UUID_TEXT + "\n[deps]\nB = " + UUID_TEXT +
+                     "\nA = " + UUID_TEXT + "\n[weakdeps]\nW = " + UUID_TEXT + "\n[compat]\nA = \"1\"\n";
   std::vector<DependencyEntry> entries = collect_project_dependency_entries(text);
   ASSERT_EQ(names_of(entries), "Test,B,A,W,");
   EXPECT_EQ(entries[0].table, DependencyTable::Extras);
@@ -61,7 +61,8 @@ std::string describe_paths(std::string_view text) {
 
 TEST(ProjectEntries, ManifestPaths) {
   const PathCase cases[] = {
-      {"julia_version = \"1.10.0\"\n[[deps.Foo]]\nuuid = \"x\"\n[[deps.Foo]]\npath = \"../Foo\"\n", "Foo ../Foo ../Foo;"},
+      {"julia_version = \"1.10.0\"\n[[deps.Foo]]\nuuid = \"x\"\n[[deps.Foo]]\npath = \"../Foo\"\n",
+       "Foo ../Foo ../Foo;"},
       {"[[Foo]]\nuuid = \"x\"\n[[Foo]]\npath = \"../Foo\"\n", "Foo ../Foo ../Foo;"},
       {"[[deps.B]]\npath = 'b'\n[[deps.A]]\npath = \"a\"\n", "B b b;A a a;"},
       {"[[deps.A]]\npath = \"\"\"x\"\"\"\n", "A x \"\"\"x\"\"\";"},
@@ -99,7 +100,9 @@ std::string read_all(const fs::path& path) {
 // The texts of the lines `path = "..."`, found without a TOML reader.
 std::vector<std::string> written_paths(std::string_view text) {
   std::vector<std::string> found;
-  auto skip_blanks = [](std::string_view& rest) { rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size())); };
+  auto skip_blanks = [](std::string_view& rest) {
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+  };
   while (!text.empty()) {
     std::string_view line = text.substr(0, text.find('\n'));
     text.remove_prefix(std::min(line.size() + 1, text.size()));
@@ -118,9 +121,8 @@ std::vector<std::string> written_paths(std::string_view text) {
 }
 
 TEST(ProjectEntries, EveryCorpusManifest) {
-  std::vector<fs::path> manifests = corpus_toml_files([](const fs::path& p) {
-    return p.filename().string().starts_with("Manifest") && p.extension() == ".toml";
-  });
+  std::vector<fs::path> manifests = corpus_toml_files(
+      [](const fs::path& p) { return p.filename().string().starts_with("Manifest") && p.extension() == ".toml"; });
   if (manifests.empty()) GTEST_SKIP() << "no corpus";
   EXPECT_EQ(manifests.size(), 49u);
   size_t total = 0;

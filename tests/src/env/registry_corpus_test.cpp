@@ -73,8 +73,7 @@ TEST(RegistryCorpus, UnpackedAndPackedTestRegistry) {
   ASSERT_EQ(::mkfifo((tree / "d2/registries/Fifo.toml").c_str(), 0644), 0);
 
   WantedPackages wanted{{*parse_uuid(HAS_EXTENSIONS), "HasExtensions"}, {*parse_uuid(HAS_DEP), "Renamed"}};
-  EXPECT_EQ(describe_registry(load({tree / "d1", tree / "d2"}, wanted)),
-            "HasExtensions 0.2.0 0.3.0;");
+  EXPECT_EQ(describe_registry(load({tree / "d1", tree / "d2"}, wanted)), "HasExtensions 0.2.0 0.3.0;");
   wanted[*parse_uuid(HAS_DEP)] = "HasDepWithExtensions";
   EXPECT_EQ(describe_registry(load({tree / "d2"}, wanted)), "HasExtensions 0.2.0 0.3.0;HasDepWithExtensions 0.2.0;");
 }

@@ -39,7 +39,8 @@ struct Listed {
 
 inline std::string registry_toml(const std::vector<Listed>& packages) {
   std::string text = "name = \"Test\"\n[packages]\n";
-  for (const Listed& p : packages) text += fmt::format("{} = {{ name = \"{}\", path = \"{}\" }}\n", p.uuid, p.name, p.path);
+  for (const Listed& p : packages)
+    text += fmt::format("{} = {{ name = \"{}\", path = \"{}\" }}\n", p.uuid, p.name, p.path);
   return text;
 }
 
@@ -59,9 +60,9 @@ inline std::filesystem::path write_packed(const testing::TempTree& tree, std::st
                                           const std::vector<testing::ArchiveMember>& members,
                                           std::string_view hash = "h1") {
   std::string folder = fmt::format("{}/registries", depot);
-  tree.file(fmt::format("{}/{}.toml", folder, name), fmt::format("path = \"{}.tar.gz\"\ngit-tree-sha1 = \"{}\"\n", name, hash));
-  return tree.file(fmt::format("{}/{}.tar.gz", folder, name),
-                   testing::gzip_compress(testing::ustar_archive(members)));
+  tree.file(fmt::format("{}/{}.toml", folder, name),
+            fmt::format("path = \"{}.tar.gz\"\ngit-tree-sha1 = \"{}\"\n", name, hash));
+  return tree.file(fmt::format("{}/{}.tar.gz", folder, name), testing::gzip_compress(testing::ustar_archive(members)));
 }
 
 }  // namespace quelm::env::registry_testing

@@ -17,8 +17,8 @@
 namespace quelm::env {
 namespace {
 
-using testing::TempTree;
 using julia_version::JuliaVersion;
+using testing::TempTree;
 
 // Hands out a text in pieces, then an optional fault instead of the end.
 class PieceSource final : public ByteSource {
@@ -117,9 +117,17 @@ TEST(RegistryFiles, RelativePaths) {
     const char* path;  // null: refused
   };
   const Case cases[] = {
-      {"A/Example", "A/Example"}, {"./A/./Example", "A/Example"}, {"A//Example/", "A/Example"},
-      {"Registry.toml", "Registry.toml"}, {"A/../B", nullptr}, {"../B", nullptr}, {"/etc/B", nullptr},
-      {"", nullptr}, {".", nullptr}, {"./", nullptr}, {"..", nullptr},
+      {"A/Example", "A/Example"},
+      {"./A/./Example", "A/Example"},
+      {"A//Example/", "A/Example"},
+      {"Registry.toml", "Registry.toml"},
+      {"A/../B", nullptr},
+      {"../B", nullptr},
+      {"/etc/B", nullptr},
+      {"", nullptr},
+      {".", nullptr},
+      {"./", nullptr},
+      {"..", nullptr},
   };
   for (const Case& c : cases) {
     std::optional<std::filesystem::path> path = registry_relative_path(c.text);
@@ -153,9 +161,9 @@ TEST(RegistryFiles, EntryKeysAreUuids) {
     EXPECT_EQ(entry->name, "Example");
     EXPECT_EQ(entry->path.native(), "E/Example");
   }
-  const char* refused[] = {"0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef0",
+  const char* refused[] = {"0123456789abcdef0123456789abcde",        "0123456789abcdef0123456789abcdef0",
                            "{01234567-89ab-cdef-0123-456789abcdef}", "urn:uuid:0123456789abcdef0123456789abcdef",
-                           "0123456789abcdef0123456789abcdef ", "0123456789abcdef0123456789abcdeg"};
+                           "0123456789abcdef0123456789abcdef ",      "0123456789abcdef0123456789abcdeg"};
   for (const char* key : refused) EXPECT_FALSE(entry_of(key, value)) << key;
 }
 
@@ -163,9 +171,13 @@ TEST(RegistryFiles, EntryValues) {
   const std::string key = "01234567-89ab-cdef-0123-456789abcdef";
   EXPECT_TRUE(entry_of(key, "{ name = \"Example\", path = \"./E/Example\", extra = 1 }"));
   const char* refused[] = {
-      "{ name = \"Example\", path = \"../E/Example\" }", "{ name = 7, path = \"E/Example\" }",
-      "{ name = \"Example\" }", "{ path = \"E/Example\" }", "{ name = \"Example\", path = \"/E\" }",
-      "{ name = \"Example\", path = [\"E\"] }", "\"Example\"",
+      "{ name = \"Example\", path = \"../E/Example\" }",
+      "{ name = 7, path = \"E/Example\" }",
+      "{ name = \"Example\" }",
+      "{ path = \"E/Example\" }",
+      "{ name = \"Example\", path = \"/E\" }",
+      "{ name = \"Example\", path = [\"E\"] }",
+      "\"Example\"",
   };
   for (const char* value : refused) EXPECT_FALSE(entry_of(key, value)) << value;
 }

@@ -25,7 +25,6 @@ using testing::ArchiveMember;
 using testing::TempTree;
 using namespace registry_testing;
 
-
 WantedPackages wanted_ab() { return {{*parse_uuid(UUID_A), "A"}, {*parse_uuid(UUID_B), "B"}}; }
 
 // Opens archives as the loader does and counts the opens; the first

@@ -60,7 +60,8 @@ std::vector<std::string> describe(const ScriptProgram& program) {
     for (const semantic::UsingSummary& use : module.usings) {
       line += " using " + std::string(use.relative_level, '.') + dotted(use.path);
     }
-    for (const semantic::AliasSummary& alias : module.aliases) line += " alias " + alias.name + "=" + dotted(alias.path);
+    for (const semantic::AliasSummary& alias : module.aliases)
+      line += " alias " + alias.name + "=" + dotted(alias.path);
     lines.push_back(line);
   }
   return lines;

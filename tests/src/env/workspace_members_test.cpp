@@ -54,8 +54,8 @@ TEST(WorkspaceMembers, WorkspaceProjectsAndSourcePathsAreFollowedFromEachMember)
   Environment root = root_of(tree);
   WorkspaceMembers members = workspace_members(root);
   EXPECT_TRUE(members.errors.empty());
-  EXPECT_EQ(member_lines(tree, members), (std::vector<std::string>{"A lib/A", "B lib/B", "- test", "S vendor/S",
-                                                                   "C lib/C"}));
+  EXPECT_EQ(member_lines(tree, members),
+            (std::vector<std::string>{"A lib/A", "B lib/B", "- test", "S vendor/S", "C lib/C"}));
   // A member is read as its own project in the root's surroundings.
   // A folder named through ".." is the member's folder without dot segments,
   // so that its files are named as an editor names them.

@@ -34,8 +34,8 @@ TEST(WorkspaceScripts, EntriesAndEveryFileTheirIncludesReach) {
   fs::path dirs[] = {tree / "P", tree / "Q", tree / "P/."};
   WorkspaceScripts scripts = discover_workspace_scripts(dirs);
   EXPECT_EQ(relative(tree, scripts.entries), (std::vector<std::string>{"P/docs/make.jl", "P/test/runtests.jl"}));
-  EXPECT_EQ(relative(tree, scripts.files), (std::vector<std::string>{"P/docs/make.jl", "P/test/api.jl",
-                                                                     "P/test/runtests.jl", "P/test/sub/more.jl"}));
+  EXPECT_EQ(relative(tree, scripts.files),
+            (std::vector<std::string>{"P/docs/make.jl", "P/test/api.jl", "P/test/runtests.jl", "P/test/sub/more.jl"}));
 }
 
 // The tests that a loop of runtests.jl includes run in the runner's
@@ -65,9 +65,8 @@ TEST(WorkspaceScripts, ComputedIncludesAndFilesLoadingAPackage) {
                                                                        "P/ext/PExt.jl", "P/test/runtests.jl"}));
   EXPECT_NE(std::ranges::find(scripts.files, tree / "P/ext/impl.jl"), scripts.files.end());
   EXPECT_NE(std::ranges::find(scripts.files, tree / "P/test/helpers/h.jl"), scripts.files.end());
-  EXPECT_EQ(relative(tree, scripts.computed),
-            (std::vector<std::string>{"P/test/helpers/h.jl", "P/test/runtests.jl", "P/test/sub/t_b.jl",
-                                      "P/test/t_a.jl"}));
+  EXPECT_EQ(relative(tree, scripts.computed), (std::vector<std::string>{"P/test/helpers/h.jl", "P/test/runtests.jl",
+                                                                        "P/test/sub/t_b.jl", "P/test/t_a.jl"}));
   ASSERT_EQ(scripts.adopted.size(), 1u);
   EXPECT_EQ(relative(tree, scripts.adopted.at(tree / "P/test/runtests.jl")),
             (std::vector<std::string>{"P/test/sub/t_b.jl", "P/test/t_a.jl"}));

@@ -17,9 +17,9 @@ using namespace quelm::format;
 namespace {
 
 const FormatOptions OPTION_SETS[] = {
-    {0, 4, LineEnding::Auto},   {20, 4, LineEnding::Auto},  {40, 4, LineEnding::Auto},
-    {92, 4, LineEnding::Auto},  {120, 4, LineEnding::Auto}, {200, 4, LineEnding::Auto},
-    {4294967295, 4, LineEnding::Auto}, {92, 2, LineEnding::Auto}, {92, 8, LineEnding::Auto},
+    {0, 4, LineEnding::Auto},          {20, 4, LineEnding::Auto},  {40, 4, LineEnding::Auto},
+    {92, 4, LineEnding::Auto},         {120, 4, LineEnding::Auto}, {200, 4, LineEnding::Auto},
+    {4294967295, 4, LineEnding::Auto}, {92, 2, LineEnding::Auto},  {92, 8, LineEnding::Auto},
 };
 const FormatOptions DEFAULT_OPTIONS{92, 4, LineEnding::Auto};
 
@@ -38,7 +38,6 @@ std::string with_crlf(std::string_view text) {
 }
 
 class CorpusFormatAt : public testing::TestWithParam<FormatOptions> {};
-
 
 // These are released packages: a refusal of the safe mode is a formatter or
 // projection bug.

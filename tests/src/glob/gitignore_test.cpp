@@ -67,8 +67,7 @@ TEST(Gitignore, FollowsGitPatternRules) {
   };
   for (const Case& c : cases) {
     Gitignore matcher = matcher_of(c.lines);
-    EXPECT_EQ(matcher.match(c.path, c.is_dir), c.expected)
-        << *c.lines.begin() << " vs " << c.path;
+    EXPECT_EQ(matcher.match(c.path, c.is_dir), c.expected) << *c.lines.begin() << " vs " << c.path;
   }
 }
 

@@ -66,8 +66,7 @@ TEST(Glob, MatchesWholePaths) {
       {"?.jl", "\xFF.jl", true},
       {"a,b", "a,b", true},  // a comma outside braces is literal
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(glob_matches(c.pattern, c.path), c.matches) << c.pattern << " vs " << c.path;
+  for (const Case& c : cases) EXPECT_EQ(glob_matches(c.pattern, c.path), c.matches) << c.pattern << " vs " << c.path;
 }
 
 TEST(Glob, RefusesMalformedPatterns) {
@@ -95,15 +94,9 @@ TEST(Glob, TellsWhichFoldersCanHoldAMatch) {
     const char* folder;
     bool may_match;
   } cases[] = {
-      {"src/*.jl", "src", true},
-      {"src/*.jl", "src/x", false},
-      {"src/*.jl", "other", false},
-      {"*.jl", "x", false},
-      {"src/**/*.jl", "src/x/y", true},
-      {"**/*.jl", "any/where", true},
-      {"{a,b/c}/*.jl", "b", true},
-      {"{a,b/c}/*.jl", "b/c", true},
-      {"{a,b/c}/*.jl", "b/d", false},
+      {"src/*.jl", "src", true},   {"src/*.jl", "src/x", false},     {"src/*.jl", "other", false},
+      {"*.jl", "x", false},        {"src/**/*.jl", "src/x/y", true}, {"**/*.jl", "any/where", true},
+      {"{a,b/c}/*.jl", "b", true}, {"{a,b/c}/*.jl", "b/c", true},    {"{a,b/c}/*.jl", "b/d", false},
       {"s?c/*.jl", "src", true},
   };
   for (const Case& c : cases) {

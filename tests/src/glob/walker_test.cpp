@@ -25,8 +25,9 @@ struct Walked {
   std::vector<std::string> symlinks;  // relative paths, sorted
 };
 
-Walked walk(const std::filesystem::path& folder, const WalkOptions& options = {},
-            const EntryFilter& keep = [](const WalkEntry&) { return true; }) {
+Walked walk(
+    const std::filesystem::path& folder, const WalkOptions& options = {},
+    const EntryFilter& keep = [](const WalkEntry&) { return true; }) {
   Walked walked;
   auto result = walk_folder(folder.string(), options, keep, [&](const WalkEntry& entry) {
     if (entry.type == EntryType::File) walked.files.emplace_back(entry.relative_path);
@@ -50,9 +51,8 @@ TEST(Walker, FindsHiddenEntriesAndReportsPathsUnderTheFolderAsGiven) {
   EXPECT_EQ(walk(tree.root()).files, (Files{".dir/b.jl", ".hidden.jl", "a.jl"}));
 
   std::vector<std::string> paths;
-  auto result = walk_folder(
-      (tree.root() / ".dir").string() + "/", {}, [](const WalkEntry&) { return true; },
-      [&](const WalkEntry& entry) { paths.emplace_back(entry.path); });
+  auto result = walk_folder((tree.root() / ".dir").string() + "/", {}, [](const WalkEntry&) { return true; },
+                            [&](const WalkEntry& entry) { paths.emplace_back(entry.path); });
   ASSERT_TRUE(result);
   EXPECT_EQ(paths, (Files{(tree.root() / ".dir/b.jl").string()}));
 }
@@ -88,15 +88,14 @@ TEST(Walker, AppliesGitPrecedence) {
   tree.file(".git/info/exclude", "*.tmp.jl\nlocal.jl\n");
   tree.file(".gitignore", "*.jl\n!*.tmp.jl\n");
   tree.file("top.jl");
-  tree.file("x.tmp.jl");           // .gitignore re-includes it over info/exclude
+  tree.file("x.tmp.jl");  // .gitignore re-includes it over info/exclude
   tree.file("sub/.gitignore", "!keep.jl\n");
-  tree.file("sub/keep.jl");        // the nearer .gitignore wins
+  tree.file("sub/keep.jl");  // the nearer .gitignore wins
   tree.file("sub/drop.jl");
   tree.file("other/.ignore", "!gen.jl\n");
-  tree.file("other/gen.jl");       // .ignore wins over .gitignore
-  EXPECT_EQ(walk(tree.root()).files,
-            (Files{".git/info/exclude", ".gitignore", "other/.ignore", "other/gen.jl",
-                   "sub/.gitignore", "sub/keep.jl", "x.tmp.jl"}));
+  tree.file("other/gen.jl");  // .ignore wins over .gitignore
+  EXPECT_EQ(walk(tree.root()).files, (Files{".git/info/exclude", ".gitignore", "other/.ignore", "other/gen.jl",
+                                            "sub/.gitignore", "sub/keep.jl", "x.tmp.jl"}));
 }
 
 TEST(Walker, StopsGitignoreLookupsAtTheNearestRepositoryRoot) {
@@ -147,8 +146,8 @@ TEST(Walker, DoesNotFollowSymbolicLinks) {
 TEST(Walker, PrunesFoldersThatPatternsOrTheFilterLeaveOut) {
   TempTree tree;
   tree.file(".ignore", "out/\n");
-  tree.file("out/a.jl");     // a folder named out: pruned
-  tree.file("sub/out");      // a file named out: kept
+  tree.file("out/a.jl");  // a folder named out: pruned
+  tree.file("sub/out");   // a file named out: kept
   tree.file("skip/b.jl");
   tree.file("keep/c.jl");
   auto keep = [](const WalkEntry& entry) { return entry.relative_path != "skip"; };

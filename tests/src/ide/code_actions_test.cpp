@@ -3,10 +3,10 @@
 
 #include "ide/code_actions.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ide/diagnostics/diagnostic_conversion.hpp"
 #include "protocol/code_action.hpp"
@@ -42,8 +42,8 @@ linter::Fix fix(std::string description, std::string content, uint64_t start, ui
 const std::vector<linter::Diagnostic> FINDINGS = {
     finding("first", 12, 24, {fix("Use `===`", "===", 14, 16)}),
     finding("no-fix", 12, 37, {}),
-    finding("second", 25, 37, {fix("Use `===`", "===", 27, 29), fix("Use `isnothing`", "isnothing(b)", 25, 37,
-                                                                      Applicability::Unsafe)}),
+    finding("second", 25, 37,
+            {fix("Use `===`", "===", 27, 29), fix("Use `isnothing`", "isnothing(b)", 25, 37, Applicability::Unsafe)}),
 };
 
 // An action as a line: title, finding's rule, edit range and new text,

@@ -3,10 +3,10 @@
 
 #include "ide/format_edits.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace quelm::ide {
 namespace {
@@ -162,7 +162,8 @@ TEST(FormatRange, AnswersNothingToFormatAndFailures) {
   EXPECT_EQ(format_range(index, {{0, 1}, {4, 1}}, options, Utf16),
             (std::vector<TextEdit>{edit(0, 0, 1, 0, "a = 1\n"), edit(4, 0, 4, 3, "b = 2")}));
   // Reversed, the range is the same.
-  EXPECT_EQ(format_range(index, {{4, 1}, {0, 1}}, options, Utf16), format_range(index, {{0, 1}, {4, 1}}, options, Utf16));
+  EXPECT_EQ(format_range(index, {{4, 1}, {0, 1}}, options, Utf16),
+            format_range(index, {{0, 1}, {4, 1}}, options, Utf16));
   // Lines of more than 4 GiB: the formatter fails.
   text::LineIndex nested("begin\nbegin\nif a\nb\nend\nend\nend\n");
   EXPECT_EQ(format_range(nested, {{2, 0}, {4, 3}}, {92, 3'000'000'000u, format::LineEnding::Auto}, Utf16),
@@ -176,12 +177,13 @@ TEST(RangeFormatEdits, ChangeTheTargetsLinesAlone) {
   text::LineIndex index(text);
   auto edits = [&](std::string_view target) {
     auto start = static_cast<uint32_t>(text.find(target));
-    format::RangeFormat result{"if a\n    x = 1\nelseif b\n    y = 2\nend", {0, 26},
-                               {start, static_cast<uint32_t>(start + target.size())}};
+    format::RangeFormat result{
+        "if a\n    x = 1\nelseif b\n    y = 2\nend", {0, 26}, {start, static_cast<uint32_t>(start + target.size())}};
     return range_format_edits(index, std::move(result), Utf16);
   };
   EXPECT_EQ(edits("elseif  b"), (std::vector<TextEdit>{edit(2, 0, 3, 0, "elseif b\n")}));
-  EXPECT_EQ(edits("x=1\nelseif  b\ny=2"), (std::vector<TextEdit>{edit(1, 0, 4, 0, "    x = 1\nelseif b\n    y = 2\n")}));
+  EXPECT_EQ(edits("x=1\nelseif  b\ny=2"),
+            (std::vector<TextEdit>{edit(1, 0, 4, 0, "    x = 1\nelseif b\n    y = 2\n")}));
   EXPECT_EQ(edits("if a"), std::vector<TextEdit>{});
   // A line joined with one outside the target is left as it is.
   std::string call = "x = f(a,\n  b)\ny=1\n";

@@ -52,8 +52,8 @@ inline void write_package(testing::TempTree& tree) {
 
 inline void load_package(db::AnalysisDatabase& database, const std::filesystem::path& root) {
   env::LibraryIndex index = env::build_base_index();
-  index.packages.insert_or_assign(
-      "P", std::make_shared<const semantic::PackageSummary>(env::harvest_package(root, "P")));
+  index.packages.insert_or_assign("P",
+                                  std::make_shared<const semantic::PackageSummary>(env::harvest_package(root, "P")));
   index.roots.insert_or_assign("P", root);
   index.workspaces.push_back("P");
   db::apply_library_index(database, std::move(index));

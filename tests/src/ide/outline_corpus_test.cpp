@@ -2,11 +2,11 @@
 // chains grow strictly, and the includes of Pkg's entry file link to files
 // that exist.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "ide/document_links.hpp"
 #include "ide/document_symbols.hpp"
@@ -124,8 +124,8 @@ TEST(OutlineCorpus, EveryTopLevelFunctionOfOperationsIsAChildOfItsModule) {
     if (!line.starts_with("function ")) continue;
     std::string_view rest = line.substr(9);
     size_t name_end = 0;
-    while (name_end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[name_end])) ||
-                                      rest[name_end] == '_' || rest[name_end] == '!'))
+    while (name_end < rest.size() &&
+           (std::isalnum(static_cast<unsigned char>(rest[name_end])) || rest[name_end] == '_' || rest[name_end] == '!'))
       ++name_end;
     if (name_end == 0 || std::isdigit(static_cast<unsigned char>(rest[0])) || name_end == rest.size() ||
         rest[name_end] != '(')
@@ -140,8 +140,7 @@ TEST(OutlineCorpus, EveryTopLevelFunctionOfOperationsIsAChildOfItsModule) {
 TEST(OutlineCorpus, IncludesOfPkgLinkToExistingFiles) {
   const CorpusFile* file = corpus_file("Pkg.jl/src/Pkg.jl");
   if (!file) GTEST_SKIP() << "no corpus at " << corpus_location();
-  std::vector<DocumentLink> links =
-      document_links_in_text(file->text, std::filesystem::absolute(file->path));
+  std::vector<DocumentLink> links = document_links_in_text(file->text, std::filesystem::absolute(file->path));
   size_t includes = 0;
   for (const DocumentLink& link : links) {
     Result<text::Uri> target = text::parse_uri(link.target);
@@ -159,8 +158,7 @@ TEST(OutlineCorpus, LinksToMissingFilesAreCounted) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << corpus_location();
   size_t links = 0, missing = 0;
   for (const CorpusFile& file : files) {
-    for (const DocumentLink& link :
-         document_links_in_text(file.text, std::filesystem::absolute(file.path))) {
+    for (const DocumentLink& link : document_links_in_text(file.text, std::filesystem::absolute(file.path))) {
       ++links;
       // Relative docstring references resolve against the file, as include paths do.
       Result<text::Uri> target = text::parse_uri(link.target);

@@ -53,12 +53,12 @@ TEST(RenameFilesPaths, RenamedPathsFollowTheDeepestRenameThatHoldsThem) {
       {"file:///w/src/util.jl", "file:///w/src/lib/util.jl"},
   });
   ASSERT_TRUE(renames);
-  EXPECT_EQ(renames->size(), 3u);  // the pair to itself and the non-file URI are left out
+  EXPECT_EQ(renames->size(), 3u);                           // the pair to itself and the non-file URI are left out
   EXPECT_EQ(renames->front().old_path, "/w/src/sub/a.jl");  // the deepest first
   const std::pair<const char*, const char*> cases[] = {
-      {"/w/src/sub/a.jl", "/w/src/other/a.jl"}, {"/w/src/sub/b.jl", "/w/src/inner/b.jl"},
+      {"/w/src/sub/a.jl", "/w/src/other/a.jl"},     {"/w/src/sub/b.jl", "/w/src/inner/b.jl"},
       {"/w/src/sub/x/y.jl", "/w/src/inner/x/y.jl"}, {"/w/src/sub", "/w/src/inner"},
-      {"/w/src/subway.jl", "/w/src/subway.jl"}, {"/w/src/util.jl", "/w/src/lib/util.jl"},
+      {"/w/src/subway.jl", "/w/src/subway.jl"},     {"/w/src/util.jl", "/w/src/lib/util.jl"},
       {"/w/src/util.jl.bak", "/w/src/util.jl.bak"}, {"/w/src", "/w/src"},
   };
   for (const auto& [path, renamed] : cases) EXPECT_EQ(renamed_path(*renames, path), renamed) << path;

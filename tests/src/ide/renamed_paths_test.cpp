@@ -30,13 +30,10 @@ TEST(RenamedPaths, AFileMovesWithItselfOrTheDeepestFolderHoldingIt) {
       {"file:///w/main.jl", "file:///w/entry.jl"},
   });
   const std::pair<const char*, const char*> cases[] = {
-      {"/w/main.jl", "/w/entry.jl"},
-      {"/w/src/a.jl", "/w/lib/a.jl"},
-      {"/w/src/sub/b.jl", "/w/other/b.jl"},
-      {"/w/src", "/w/lib"},
+      {"/w/main.jl", "/w/entry.jl"},        {"/w/src/a.jl", "/w/lib/a.jl"},
+      {"/w/src/sub/b.jl", "/w/other/b.jl"}, {"/w/src", "/w/lib"},
       {"/w/srcs/a.jl", "/w/srcs/a.jl"},  // a folder holds only its own components
-      {"/w/main.jl.bak", "/w/main.jl.bak"},
-      {"/elsewhere/a.jl", "/elsewhere/a.jl"},
+      {"/w/main.jl.bak", "/w/main.jl.bak"}, {"/elsewhere/a.jl", "/elsewhere/a.jl"},
   };
   for (const auto& [from, to] : cases) EXPECT_EQ(renamed_path(list, from), std::filesystem::path(to)) << from;
 }

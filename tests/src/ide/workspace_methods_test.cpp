@@ -3,14 +3,15 @@
 // the function's package before the others; and the declaration hover
 // renders from them.
 
-#include <gtest/gtest.h>
+#include "ide/workspace_methods.hpp"
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "ide/workspace_methods.hpp"
+#include <gtest/gtest.h>
+
 #include "semantic/summarize.hpp"
 #include "syntax/parse.hpp"
 
@@ -36,22 +37,22 @@ std::string method_places(const std::optional<FunctionMethods>& methods) {
 }
 
 const char* const DIST =
-    "module Sub\n"                        // 0
-    "Dist.logcdf(d::N, x::Int) = x\n"     // 11: Dist.logcdf at 16
-    "g(x) = x\n"                          // 41
-    "end\n"                               // 50
-    "\"Own.\"\n"                          // 54
-    "logcdf(d::N, x) = x\n"               // 61
-    "logcdf(d::C, x) = x\n"               // 81
-    "Base.logcdf(y) = y\n"                // 101
-    "struct S{T} <: A\n  x::T\nend\n"     // 120: S(x, y) at 148
-    "S(x, y) = S(x)\n"                    // 148
-    "Sub.g(y::Real) = y\n"                // 163: g at 167
+    "module Sub\n"                     // 0
+    "Dist.logcdf(d::N, x::Int) = x\n"  // 11: Dist.logcdf at 16
+    "g(x) = x\n"                       // 41
+    "end\n"                            // 50
+    "\"Own.\"\n"                       // 54
+    "logcdf(d::N, x) = x\n"            // 61
+    "logcdf(d::C, x) = x\n"            // 81
+    "Base.logcdf(y) = y\n"             // 101
+    "struct S{T} <: A\n  x::T\nend\n"  // 120: S(x, y) at 148
+    "S(x, y) = S(x)\n"                 // 148
+    "Sub.g(y::Real) = y\n"             // 163: g at 167
     "Other.g(y) = y\n";
 const char* const EXT =
-    "Dist.logcdf(d::O, x) = x\n"          // 0: logcdf at 5
-    "Dist.Sub.g(x::O) = x\n"              // 25: g at 34
-    "Dist.S(o::O) = o\n";                 // 46: S at 51
+    "Dist.logcdf(d::O, x) = x\n"  // 0: logcdf at 5
+    "Dist.Sub.g(x::O) = x\n"      // 25: g at 34
+    "Dist.S(o::O) = o\n";         // 46: S at 51
 
 TEST(WorkspaceFunctionMethods, OwnRecordThenQualifiedAdditionsPackageByPackage) {
   semantic::ModuleSummary dist = package_summary("Dist", DIST);
@@ -96,34 +97,34 @@ std::string method_lines(const std::optional<FunctionMethods>& methods,
 }
 
 const char* const IMPORTING =
-    "module Imp\n"                       // 0
+    "module Imp\n"  // 0
     "import ..Dist: logcdf\n"
-    "logcdf(d::I, x) = x\n"              // 2
+    "logcdf(d::I, x) = x\n"  // 2
     "end\n"
     "module Alias\n"
     "import ..Dist: logcdf as lc\n"
-    "lc(d::A) = d\n"                     // 6
+    "lc(d::A) = d\n"  // 6
     "end\n"
     "module Uses\n"
     "using ..Dist: logcdf\n"
-    "logcdf(d::U) = d\n"                 // 10: a using lets no method be added
+    "logcdf(d::U) = d\n"  // 10: a using lets no method be added
     "end\n"
     "module Twice\n"
     "import ..Dist.logcdf\n"
     "import ..Dist: logcdf\n"
-    "logcdf(d::T) = d\n"                 // 15
+    "logcdf(d::T) = d\n"  // 15
     "end\n"
     "module Outside\n"
     "import Base: logcdf\n"
-    "logcdf(d::B) = d\n"                 // 19
+    "logcdf(d::B) = d\n"  // 19
     "end\n"
-    "logcdf(d::N, x) = x\n";             // 21
+    "logcdf(d::N, x) = x\n";  // 21
 const char* const IMPORTING_OTHER =
     "import Dist: logcdf\n"
-    "logcdf(d::O) = d\n"                 // 1
+    "logcdf(d::O) = d\n"  // 1
     "module Deep\n"
     "import ..Other: logcdf\n"
-    "logcdf(d::Q) = d\n"                 // 4: through Other to Dist
+    "logcdf(d::Q) = d\n"  // 4: through Other to Dist
     "end\n";
 
 TEST(WorkspaceFunctionMethods, ModulesThatImportTheFunctionAddWhatTheyWriteUnqualified) {
@@ -140,14 +141,10 @@ TEST(WorkspaceFunctionMethods, ModulesThatImportTheFunctionAddWhatTheyWriteUnqua
   };
   // The same list from the origin and from every module that imports it.
   const Case cases[] = {
-      {"Dist", {}, "logcdf", every},
-      {"Dist", {"Imp"}, "logcdf", every},
-      {"Dist", {"Alias"}, "lc", every},
-      {"Dist", {"Twice"}, "logcdf", every},
-      {"Other", {"Deep"}, "logcdf", every},
-      {"Other", {}, "logcdf", every},
-      {"Dist", {"Uses"}, "logcdf", "Dist:10"},
-      {"Dist", {"Outside"}, "logcdf", "Dist:19"},
+      {"Dist", {}, "logcdf", every},           {"Dist", {"Imp"}, "logcdf", every},
+      {"Dist", {"Alias"}, "lc", every},        {"Dist", {"Twice"}, "logcdf", every},
+      {"Other", {"Deep"}, "logcdf", every},    {"Other", {}, "logcdf", every},
+      {"Dist", {"Uses"}, "logcdf", "Dist:10"}, {"Dist", {"Outside"}, "logcdf", "Dist:19"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(method_lines(workspace_function_methods(trees, c.package, c.path, c.name), texts), c.lines)

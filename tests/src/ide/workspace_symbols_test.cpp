@@ -1,13 +1,14 @@
 // Workspace symbols: the matching of names, and the search over harvested
 // packages with positions read from disk.
 
+#include "ide/workspace_symbols.hpp"
+
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "env/package_harvest.hpp"
-#include "ide/workspace_symbols.hpp"
 #include "support/temp_tree.hpp"
 
 namespace quelm::ide {
@@ -58,8 +59,8 @@ class WorkspaceSymbolSearch : public ::testing::Test {
   std::vector<WorkspacePackage> packages() {
     std::vector<WorkspacePackage> out;
     for (const char* name : {"A", "B"}) {
-      out.push_back({std::make_shared<const semantic::PackageSummary>(env::harvest_package(tree / name, name)),
-                     tree / name});
+      out.push_back(
+          {std::make_shared<const semantic::PackageSummary>(env::harvest_package(tree / name, name)), tree / name});
     }
     return out;
   }

@@ -122,8 +122,8 @@ TEST(CompatSpec, OperatorsAndTokenSpansIndexTheWholeText) {
     const char* text;
     CompatOperator op;
   };
-  const Case operators[] = {{"1", CompatOperator::Caret},  {"^1", CompatOperator::Caret},
-                            {"~1", CompatOperator::Tilde}, {"=1", CompatOperator::Equal},
+  const Case operators[] = {{"1", CompatOperator::Caret},     {"^1", CompatOperator::Caret},
+                            {"~1", CompatOperator::Tilde},    {"=1", CompatOperator::Equal},
                             {">=1", CompatOperator::AtLeast}, {"\u22651", CompatOperator::AtLeast},
                             {"<1", CompatOperator::Below}};
   for (const Case& c : operators) {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ TEST(LibraryContext, ScriptsRow) {
 }
 
 std::shared_ptr<const semantic::PackageSummary> harvested(std::string_view name,
-                                                         std::map<fs::path, std::vector<std::string>> includes) {
+                                                          std::map<fs::path, std::vector<std::string>> includes) {
   semantic::PackageSummary package;
   package.package = name;
   package.root.name = name;
@@ -148,10 +148,8 @@ TEST(LibraryContext, ComputedIncludesAndExtensionsAreTold) {
     std::string extension_of;
   };
   const Case cases[] = {
-      {tree / "P/src/P.jl", false, ""},
-      {tree / "P/src/./dyn/a.jl", true, ""},
-      {tree / "P/ext/PExt.jl", false, "P"},
-      {tree / "P/ext/PExt/impl.jl", false, "P"},
+      {tree / "P/src/P.jl", false, ""},     {tree / "P/src/./dyn/a.jl", true, ""},
+      {tree / "P/ext/PExt.jl", false, "P"}, {tree / "P/ext/PExt/impl.jl", false, "P"},
       {tree / "P/extra/x.jl", false, ""},
   };
   for (const Case& c : cases) {

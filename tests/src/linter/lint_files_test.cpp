@@ -1,9 +1,9 @@
 #include "linter/lint_files.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 #include "support/temp_tree.hpp"
 
@@ -60,7 +60,8 @@ TEST(LintFiles, KindsCountsAndInputOrder) {
   EXPECT_GE(broken.count, 2u);
   ASSERT_EQ(broken.diagnostics.size(), broken.count);
   std::vector<syntax::ParseError> errors = syntax::parse_source("f(\ng(\n").errors;
-  std::ranges::stable_sort(errors, {}, [](const syntax::ParseError& error) { return std::pair(error.start, error.end); });
+  std::ranges::stable_sort(errors, {},
+                           [](const syntax::ParseError& error) { return std::pair(error.start, error.end); });
   ASSERT_EQ(errors.size(), broken.diagnostics.size());
   for (size_t i = 0; i < errors.size(); ++i) {
     const Diagnostic& diagnostic = broken.diagnostics[i];

@@ -294,8 +294,8 @@ std::unique_ptr<FixtureLibrary> fixture_library(std::string_view text, const Fix
   if (setup.package) {
     semantic::PackageSummary package = *package_of(*setup.package, package_body(text, setup));
     for (const auto& [name, body] : setup.extensions) {
-      semantic::ModuleSummary& extension = package.extensions.emplace_back(
-          semantic::summarize_file(syntax::parse_source(body).root));
+      semantic::ModuleSummary& extension =
+          package.extensions.emplace_back(semantic::summarize_file(syntax::parse_source(body).root));
       extension.name = name;
     }
     own = std::make_shared<const semantic::PackageSummary>(std::move(package));
@@ -315,7 +315,8 @@ std::unique_ptr<FixtureLibrary> fixture_library(std::string_view text, const Fix
     library->context.workspace_packages = std::move(workspace);
   }
   if (setup.deps)
-    library->context.declared_dependencies = std::make_shared<const DependencySet>(setup.deps->begin(), setup.deps->end());
+    library->context.declared_dependencies =
+        std::make_shared<const DependencySet>(setup.deps->begin(), setup.deps->end());
   return library;
 }
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "linter/lint_files.hpp"
 #include "lint_fixture.hpp"
+#include "linter/lint_files.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "support/temp_tree.hpp"
 #include "syntax/parse.hpp"
@@ -164,8 +164,7 @@ void check_tree(const TreeCase& tree_case) {
   auto outcome = lint_files(LintFilesRequest{paths, &settings, &filter, std::nullopt, &project});
   ASSERT_TRUE(outcome);
   for (const TreeFile& file : tree_case.files) {
-    auto result = std::ranges::find(outcome->results, std::optional<fs::path>(tree / file.path),
-                                    &FileLintResult::path);
+    auto result = std::ranges::find(outcome->results, std::optional<fs::path>(tree / file.path), &FileLintResult::path);
     if (result == outcome->results.end()) continue;
     Result<testing::Fixture> fixture = testing::read_fixture(file.text, "unused-import");
     ASSERT_TRUE(fixture) << file.path << ": " << fixture.error();

@@ -25,8 +25,8 @@ std::string readme_text() {
 // "eleven" and "Eleven" alike; the README spells out figures below twenty.
 int figure(std::string word) {
   static constexpr std::array<std::string_view, 20> WORDS = {
-      "zero",  "one",  "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
-      "ten",   "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+      "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+      "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
   std::ranges::transform(word, word.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
   auto found = std::ranges::find(WORDS, word);
   if (found != WORDS.end()) return static_cast<int>(found - WORDS.begin());
@@ -64,7 +64,8 @@ TEST(ReadmeFigures, FollowTheRegistry) {
 TEST(ReadmeFigures, ListTheProjectRules) {
   const std::string text = readme_text();
   std::smatch match;
-  ASSERT_TRUE(std::regex_search(text, match, std::regex("that judge names against the project and its dependencies \\(([^)]*)\\)")));
+  ASSERT_TRUE(std::regex_search(text, match,
+                                std::regex("that judge names against the project and its dependencies \\(([^)]*)\\)")));
   std::vector<std::string> listed;
   const std::string list = match[1];
   const std::regex id("`([a-z-]+)`");

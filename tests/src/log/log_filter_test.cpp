@@ -28,8 +28,8 @@ TEST(LogFilter, DirectivesChooseLevelsPerTarget) {
        {{Level::Debug, "quelm::lsp", true},
         {Level::Debug, "quelm::lsp::task_pool", true},
         {Level::Trace, "quelm::lsp", false},
-        {Level::Debug, "quelm::lspx", false},   // not below quelm::lsp
-        {Level::Error, "quelm::cli", true},     // the rest stays at errors only
+        {Level::Debug, "quelm::lspx", false},  // not below quelm::lsp
+        {Level::Error, "quelm::cli", true},    // the rest stays at errors only
         {Level::Warn, "quelm::cli", false}}},
       {"warn, quelm::lsp::task_pool=trace, quelm::lsp=off",
        {{Level::Warn, "quelm::cli", true},

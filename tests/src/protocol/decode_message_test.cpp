@@ -1,8 +1,8 @@
 #include "protocol/decode_message.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "protocol/error_codes.hpp"
 

@@ -28,7 +28,8 @@ TEST(DocumentNotifications, DidChange) {
       {R"({"textDocument": {"uri": "file:///a.jl", "version": 2}})", false},
       {R"({"textDocument": {"uri": "file:///a.jl", "version": 2}, "contentChanges": [{"range": null}]})", false},
       {R"({"textDocument": {"uri": "file:///a.jl", "version": 2}, "contentChanges": [{"text": "x",
-          "range": {"start": {"line": -1, "character": 0}, "end": {"line": 0, "character": 0}}}]})", false},
+          "range": {"start": {"line": -1, "character": 0}, "end": {"line": 0, "character": 0}}}]})",
+       false},
       {R"({"textDocument": {"uri": "file:///a.jl", "version": 2}, "contentChanges": [7]})", false},
       {R"([1])", false},
   };
@@ -49,8 +50,8 @@ TEST(DocumentNotifications, DidChange) {
 }
 
 TEST(DocumentNotifications, OthersDecode) {
-  Result<DidOpenParams> open = decode_did_open(json::parse(
-      R"({"textDocument": {"uri": "untitled:Untitled-1", "languageId": 3, "version": -1, "text": "x"}})"));
+  Result<DidOpenParams> open = decode_did_open(
+      json::parse(R"({"textDocument": {"uri": "untitled:Untitled-1", "languageId": 3, "version": -1, "text": "x"}})"));
   ASSERT_TRUE(open);
   EXPECT_EQ(open->version, -1);
   EXPECT_EQ(open->text, "x");
@@ -60,7 +61,8 @@ TEST(DocumentNotifications, OthersDecode) {
   ASSERT_TRUE(files);
   ASSERT_EQ(files->size(), 2u);
   EXPECT_EQ((*files)[1].text(), "file:///b.jl");
-  EXPECT_EQ(*decode_configuration_settings(json::parse(R"({"settings": {"quelm": 1}})")), json::parse(R"({"quelm": 1})"));
+  EXPECT_EQ(*decode_configuration_settings(json::parse(R"({"settings": {"quelm": 1}})")),
+            json::parse(R"({"quelm": 1})"));
   EXPECT_TRUE(decode_configuration_settings(json::parse("{}"))->is_null());
   EXPECT_FALSE(decode_configuration_settings(json::parse("null")));
 }

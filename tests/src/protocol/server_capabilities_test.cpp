@@ -1,9 +1,9 @@
 #include "protocol/server_capabilities.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 namespace quelm::protocol {
 namespace {

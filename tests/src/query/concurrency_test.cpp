@@ -1,14 +1,14 @@
 // Handles on several threads: snapshots hold writes off, one run serves
 // every handle, and cancellation unwinds long queries and their waiters.
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
 #include "log/log.hpp"
@@ -53,9 +53,8 @@ const Query<Handle, Box, int> PART{"part", [](const Handle& db, Box box) {
                                      return held(*db.get(BOX_VALUE, box) + 1);
                                    }};
 Box whole_polls;  // the box WHOLE polls for, set by its test
-const Query<Handle, Box, int> WHOLE{"whole", [](const Handle& db, Box part) {
-                                      return held(*PART.fetch(db, part) + *POLL.fetch(db, whole_polls));
-                                    }};
+const Query<Handle, Box, int> WHOLE{
+    "whole", [](const Handle& db, Box part) { return held(*PART.fetch(db, part) + *POLL.fetch(db, whole_polls)); }};
 
 struct Concurrency : ::testing::Test {
   Concurrency() {

@@ -3,8 +3,6 @@
 // merges over every file. A one-file edit runs that file's chain and the
 // merges, nothing else.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "query/engine.hpp"
 

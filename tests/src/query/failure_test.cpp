@@ -1,13 +1,13 @@
 // Broken invariants and failing bodies: a throwing body stores nothing, a
 // cycle names its queries, and writes where none may happen are refused.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
 #include "query/engine.hpp"
@@ -130,7 +130,8 @@ TEST(QueryFailure, ReadsAndCreationsThatCannotBe) {
   Slot slot = engine.create_input(SLOT);
   engine.set(SLOT_VALUE, slot, boxed(1), Durability::Low);
   expect_broken([&] { (void)engine.get(SLOT_OTHER, slot); }, "the field Slot.other of input 0 was read but never set");
-  expect_broken([&] { (void)engine.get(SLOT_VALUE, Slot{7}); }, "the field Slot.value of input 7 was read but never set");
+  expect_broken([&] { (void)engine.get(SLOT_VALUE, Slot{7}); },
+                "the field Slot.value of input 7 was read but never set");
   expect_broken([&] { engine.set(SLOT_VALUE, Slot{7}, boxed(1), Durability::Low); },
                 "the field Slot.value of input 7, which does not exist, was set");
   expect_broken([&] { (void)engine.singleton(SLOT); }, "the input kind Slot of many inputs was read as a singleton");

@@ -1,10 +1,10 @@
 // Memos over inputs on one handle: what runs, what is reused, and what the
 // durability and equality rules let a fetch skip.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "query/engine.hpp"
 
@@ -21,8 +21,7 @@ std::shared_ptr<const int> number(int value) { return std::make_shared<const int
 // value(cell) % 2, with equality: changes of the value that keep its parity
 // are not changes for its readers.
 const Query<Handle, Cell, int> PARITY{
-    "parity", [](const Handle& db, Cell cell) { return number(*db.get(CELL_VALUE, cell) % 2); },
-    equal_values<int>};
+    "parity", [](const Handle& db, Cell cell) { return number(*db.get(CELL_VALUE, cell) % 2); }, equal_values<int>};
 // parity(cell) + 10, without equality.
 const Query<Handle, Cell, int> PLUS_TEN{
     "plus_ten", [](const Handle& db, Cell cell) { return number(*PARITY.fetch(db, cell) + 10); }};
@@ -66,7 +65,8 @@ struct Choice {
   Cell when, then, otherwise;
   friend bool operator==(const Choice&, const Choice&) = default;
 };
-const Interner<Choice, decltype([](const Choice& c) { return std::hash<uint32_t>{}(c.when.value * 31 + c.then.value); })>
+const Interner<Choice,
+               decltype([](const Choice& c) { return std::hash<uint32_t>{}(c.when.value * 31 + c.then.value); })>
     CHOICES{"choices"};
 const Query<Handle, Interned<Choice>, int> CHOOSE{
     "choose", [](const Handle& db, Interned<Choice> key) {

@@ -3,10 +3,10 @@
 // changed run again (fetching nodes in index order, so a node's reads are
 // current when it is checked).
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "query_graph.hpp"
 
@@ -112,18 +112,10 @@ class Model {
     for (Read read : reads) {
       Durability durability = Durability::High;
       switch (read.kind) {
-        case Read::Kind::Cell:
-          durability = inputs_.durability[read.index];
-          break;
-        case Read::Kind::Node:
-          durability = nodes_[read.index].durability;
-          break;
-        case Read::Kind::MissingBias:
-          durability = Durability::Low;
-          break;
-        case Read::Kind::Bias:
-          durability = bias_durability;
-          break;
+        case Read::Kind::Cell: durability = inputs_.durability[read.index]; break;
+        case Read::Kind::Node: durability = nodes_[read.index].durability; break;
+        case Read::Kind::MissingBias: durability = Durability::Low; break;
+        case Read::Kind::Bias: durability = bias_durability; break;
       }
       lowest = std::min(lowest, durability);
     }
@@ -160,7 +152,8 @@ TEST(QueryRandomGraph, RunsExactlyWhatChangedAndValuesMatchScratch) {
       for (uint32_t node = 0; node < graph.nodes.size(); ++node) {
         ASSERT_EQ(db.fetch(node), values[node]) << "round " << round << " step " << step << " node " << node;
         const Seen& seen = events.seen(node);
-        ASSERT_EQ(seen.runs, expected[node].runs ? 1u : 0u) << "round " << round << " step " << step << " node " << node;
+        ASSERT_EQ(seen.runs, expected[node].runs ? 1u : 0u)
+            << "round " << round << " step " << step << " node " << node;
         if (expected[node].runs) {
           ASSERT_EQ(seen.same, expected[node].same) << "round " << round << " node " << node;
         }

@@ -9,7 +9,9 @@
 namespace quelm::semantic {
 namespace {
 
-SemanticModel equality_model_of(const std::string& text) { return build_semantic_model(syntax::parse_source(text).root); }
+SemanticModel equality_model_of(const std::string& text) {
+  return build_semantic_model(syntax::parse_source(text).root);
+}
 
 TEST(ModelEquality, ComparesEveryTableButNotTheDerivedIndex) {
   const std::string base = "\"\"\"doc\"\"\"\nf(x) = x  # note\nusing A: b\nexport f\nA.c\n";

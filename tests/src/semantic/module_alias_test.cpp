@@ -1,9 +1,10 @@
+#include "semantic/module_alias.hpp"
+
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "semantic/module_alias.hpp"
 #include "semantic/semantic_model_builder.hpp"
 #include "syntax/parse.hpp"
 

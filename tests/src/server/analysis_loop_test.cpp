@@ -4,11 +4,11 @@
 // has no priority and replays with a seed, and a closed input leaves the
 // wait.
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <latch>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "common/thread.hpp"
 #include "query/revision.hpp"
@@ -35,7 +35,8 @@ class Loop : public analysis_fixture::AnalysisWiring {
   ~Loop() { stop(); }
 
   void start() {
-    thread = Thread("test-analysis", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
+    thread =
+        Thread("test-analysis", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
   }
   void stop() {
     updates.sender.reset();
@@ -118,11 +119,11 @@ TEST(AnalysisLoop, ARequestCancelledByAWriteRunsAgain) {
     if (runs++ < 2) throw query::Cancelled{};
   }});
   loop.start();
-  ASSERT_TRUE(loop.reads.sender.send(jobs::Hover{
-      {Responder(protocol::RequestId{int64_t{1}}, loop.outbound.sender), "/w/a.jl",
-       std::make_shared<const OpenDocument>("f(x) = x\nf(1)\n")},
-      {1, 0}}));
-  TryRecv<OutboundMessage> got = loop.outbound.receiver.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+  ASSERT_TRUE(loop.reads.sender.send(jobs::Hover{{Responder(protocol::RequestId{int64_t{1}}, loop.outbound.sender),
+                                                  "/w/a.jl", std::make_shared<const OpenDocument>("f(x) = x\nf(1)\n")},
+                                                 {1, 0}}));
+  TryRecv<OutboundMessage> got =
+      loop.outbound.receiver.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(30));
   set_read_job_hooks({});
   ASSERT_EQ(got.status, TryRecvStatus::Value);
   const auto& response = std::get<protocol::Response>(got.value->value);
@@ -139,12 +140,12 @@ TEST(AnalysisLoop, ARequestSeesTheIndexQueuedBeforeIt) {
   tree.file("P/src/P.jl", "module P\nexport f\n\"Doc of f.\"\nf(x) = x\nend\n");
   for (uint32_t seed = 0; seed < 12; ++seed) {
     Loop loop({}, seed);
-    ASSERT_TRUE(loop.library.sender.send(
-        LibraryUpdate{LibraryUpdate::Index{db::fixture::fixture_index({{"P", tree / "P"}})}}));
-    ASSERT_TRUE(loop.reads.sender.send(jobs::Hover{
-        {Responder(protocol::RequestId{int64_t{1}}, loop.outbound.sender), tree / "t.jl",
-         std::make_shared<const OpenDocument>("using P\nf(1)\n")},
-        {1, 0}}));
+    ASSERT_TRUE(
+        loop.library.sender.send(LibraryUpdate{LibraryUpdate::Index{db::fixture::fixture_index({{"P", tree / "P"}})}}));
+    ASSERT_TRUE(
+        loop.reads.sender.send(jobs::Hover{{Responder(protocol::RequestId{int64_t{1}}, loop.outbound.sender),
+                                            tree / "t.jl", std::make_shared<const OpenDocument>("using P\nf(1)\n")},
+                                           {1, 0}}));
     loop.start();
     std::string answer;
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30); answer.empty();) {

@@ -2,13 +2,13 @@
 // linted as one program with the entry point, loads follow the documents'
 // entry points, and a closed document drops out of them.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/thread.hpp"
 #include "config/settings.hpp"
@@ -39,7 +39,8 @@ class ScriptsLoop : public analysis_fixture::AnalysisWiring {
  public:
   ScriptsLoop() : AnalysisWiring("test-scripts-pool") {
     inputs = make_inputs();
-    thread = Thread("test-scripts", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
+    thread =
+        Thread("test-scripts", [inputs = std::move(inputs)]() mutable { analysis_thread_main(std::move(inputs)); });
   }
   ~ScriptsLoop() {
     updates.sender.reset();
@@ -47,9 +48,8 @@ class ScriptsLoop : public analysis_fixture::AnalysisWiring {
   }
 
   void update(const fs::path& path, std::string text, uint64_t generation, std::shared_ptr<const LintConfig> lint) {
-    DocumentUpdate message =
-        analysis_fixture::document_update(path.filename().string(), std::move(text), generation, std::nullopt,
-                                          path.parent_path());
+    DocumentUpdate message = analysis_fixture::document_update(path.filename().string(), std::move(text), generation,
+                                                               std::nullopt, path.parent_path());
     message.lint = std::move(lint);
     ASSERT_TRUE(updates.sender.send(std::move(message)));
     hooks->wait_idle();

@@ -3,10 +3,10 @@
 // updated first, a newer text overtaking the one in flight, reloads, and
 // what project-file texts and renames send.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "db/library_updates.hpp"
 #include "server/analysis/analysis_thread.hpp"
@@ -25,7 +25,8 @@ using analysis_fixture::insertion_at;
 class Steps {
  public:
   explicit Steps(bool push = true)
-      : state(AnalysisEnds{outbound.sender, done.sender, pool.sender(), text::PositionEncoding::Utf16, push, nullptr}) {}
+      : state(AnalysisEnds{outbound.sender, done.sender, pool.sender(), text::PositionEncoding::Utf16, push, nullptr}) {
+  }
 
   void analyze(DocumentUpdate update) {
     state.queue_document_update(std::move(update));
@@ -213,8 +214,9 @@ class ProjectSteps : public ::testing::Test {
     db::fixture::load_fixture(s.state.database(), {{"P", tree / "P"}});
   }
   void project_text(const std::string& text) {
-    s.state.apply_sync(SyncMessage{SyncMessage::ProjectText{tree / "P/Project.toml", std::make_shared<const std::string>(text)}},
-                       s.updates.receiver);
+    s.state.apply_sync(
+        SyncMessage{SyncMessage::ProjectText{tree / "P/Project.toml", std::make_shared<const std::string>(text)}},
+        s.updates.receiver);
     s.log.take_all(s.outbound.receiver);
   }
   SyncMessage renames(const std::string& from, const std::string& to) {

@@ -3,11 +3,10 @@
 
 #include "server/jobs/completion_json.hpp"
 
-#include "protocol/resolve_data.hpp"
-
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
+
+#include "protocol/resolve_data.hpp"
 
 namespace quelm::server {
 
@@ -28,13 +27,14 @@ TEST(CompletionItemsText, WritesTheFilledMembersOfEachItem) {
        .filter_text = "\\alpha",
        .text_edit = protocol::TextEdit{{{2, 4}, {2, 8}}, "α"}},
   };
-  EXPECT_EQ(completion_items_text(items),
-            R"([{"kind":14,"label":"end","sortText":"0"},)"
-            R"({"data":{"module_path":["Base","Iterators"],"name":"println"},"detail":"Base","kind":3,"label":"println",)"
-            R"("sortText":"1"},)"
-            R"({"detail":"α","documentation":{"kind":"markdown","value":"`α` U+03B1"},"filterText":"\\alpha",)"
-            R"("kind":1,"label":"\\alpha","sortText":"2","textEdit":{"newText":"α","range":{"end":{"character":8,"line":2},)"
-            R"("start":{"character":4,"line":2}}}}])");
+  EXPECT_EQ(
+      completion_items_text(items),
+      R"([{"kind":14,"label":"end","sortText":"0"},)"
+      R"({"data":{"module_path":["Base","Iterators"],"name":"println"},"detail":"Base","kind":3,"label":"println",)"
+      R"("sortText":"1"},)"
+      R"({"detail":"α","documentation":{"kind":"markdown","value":"`α` U+03B1"},"filterText":"\\alpha",)"
+      R"("kind":1,"label":"\\alpha","sortText":"2","textEdit":{"newText":"α","range":{"end":{"character":8,"line":2},)"
+      R"("start":{"character":4,"line":2}}}}])");
   EXPECT_EQ(completion_items_text({}), "[]");
 
   nlohmann::json read = nlohmann::json::parse(completion_items_text(items));

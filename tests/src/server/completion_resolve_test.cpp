@@ -5,7 +5,6 @@
 #include "server/jobs/completion_resolve.hpp"
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "db/library_updates.hpp"
@@ -42,7 +41,8 @@ std::shared_ptr<semantic::PackageSummary> resolvable_package() {
   g.name = "x";
   g.type.emplace().value = semantic::TypePath{{"Grid"}};
   grid.has_arguments = true;
-  root.functions.push_back(semantic::FunctionSummary{"size", std::vector<std::string>{"Base"}, {grid}, doc("Extends Base.")});
+  root.functions.push_back(
+      semantic::FunctionSummary{"size", std::vector<std::string>{"Base"}, {grid}, doc("Extends Base.")});
   semantic::MethodSignature two;
   two.params.emplace_back().name = "a";
   two.params.emplace_back().name = "b";
@@ -81,8 +81,8 @@ class CompletionResolve : public ::testing::Test {
     return item;
   }
   static json item(json path, std::string name) {
-    return {{"label", name}, {"kind", 3}, {"detail", "Pkg"},
-            {"data", {{"module_path", std::move(path)}, {"name", name}}}};
+    return {
+        {"label", name}, {"kind", 3}, {"detail", "Pkg"}, {"data", {{"module_path", std::move(path)}, {"name", name}}}};
   }
 
   db::AnalysisDatabase database;

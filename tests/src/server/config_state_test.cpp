@@ -65,8 +65,8 @@ TEST_F(ConfigStateTest, SeverityAndEntryPointsOfAFile) {
   SharedDocumentConfig config = config_of("repo/src/a.jl", messages);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(config->lint->entry_points, std::vector<fs::path>{tree / "repo/s/run.jl"});
-  auto found = std::find(config->lint->plain.enabled_ids.begin(), config->lint->plain.enabled_ids.end(),
-                         "unused-binding");
+  auto found =
+      std::find(config->lint->plain.enabled_ids.begin(), config->lint->plain.enabled_ids.end(), "unused-binding");
   ASSERT_NE(found, config->lint->plain.enabled_ids.end());
   size_t at = static_cast<size_t>(found - config->lint->plain.enabled_ids.begin());
   EXPECT_EQ(config->lint->plain.enabled[at].severity, linter::Severity::Hint);
@@ -92,9 +92,9 @@ TEST_F(ConfigStateTest, AFilesWarningsAndUnknownRulesArePrefixedByItsPath) {
   std::vector<std::string> messages;
   SharedDocumentConfig config = config_of("repo/a.jl", messages);
   EXPECT_EQ(config->format.line_width, 80u);
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          file.string() + ": `line_width` in [format] is deprecated; use `line-width`",
-                          "unknown rule `no-such-rule` in select/extend-select/ignore/severity"}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{file.string() + ": `line_width` in [format] is deprecated; use `line-width`",
+                                      "unknown rule `no-such-rule` in select/extend-select/ignore/severity"}));
 }
 
 TEST_F(ConfigStateTest, ClientSettings) {
@@ -112,7 +112,8 @@ TEST_F(ConfigStateTest, ClientSettings) {
       {R"({"other": 1})", {"invalid client settings (kept previous): "}, 100},
       {R"({"format": {"line-width": "wide"}})", {"invalid client settings (kept previous): "}, 100},
       {R"({"lint": {"select": ["unused-binding", "not-a-rule"]}})",
-       {"unknown rule `not-a-rule` in select/extend-select/ignore/severity"}, 92},
+       {"unknown rule `not-a-rule` in select/extend-select/ignore/severity"},
+       92},
       {R"({"format": {"line_width": 70}})", {"`line_width` in [format] is deprecated; use `line-width`"}, 70},
   };
   for (const Case& c : cases) {

@@ -102,7 +102,9 @@ TEST_F(Definition, TheReceiverOfADottedName) {
       "end\n"
       "end\n";
   store_ops(text);
-  auto at = [&](std::string_view needle, size_t nth = 0, uint32_t delta = 1) { return ops_at(text, needle, nth, delta); };
+  auto at = [&](std::string_view needle, size_t nth = 0, uint32_t delta = 1) {
+    return ops_at(text, needle, nth, delta);
+  };
   EXPECT_EQ(at("joiner.dfl"), (std::vector<std::string>{"one ops.jl 2:13-2:19"}));
   EXPECT_EQ(at("joiner.right"), (std::vector<std::string>{"one ops.jl 2:13-2:19"}));
   EXPECT_EQ(at("Types.LIMIT", 0, 8), (std::vector<std::string>{"one types.jl 4:6-4:11"}));
@@ -122,8 +124,7 @@ TEST_F(Definition, AnUnsavedTextStillSeesTheSiblingsSummary) {
 TEST_F(Definition, AFunctionsFurtherMethodsInTheSameFile) {
   std::string text = "module Ops\nlocal_f(x) = 1\nlocal_f(x, y) = 2\nlocal_f(1)\nend\n";
   store_ops(text);
-  EXPECT_EQ(lines(definition("ops.jl", text, {3, 2})),
-            (std::vector<std::string>{"ops.jl 1:0-1:7", "ops.jl 2:0-2:7"}));
+  EXPECT_EQ(lines(definition("ops.jl", text, {3, 2})), (std::vector<std::string>{"ops.jl 1:0-1:7", "ops.jl 2:0-2:7"}));
 }
 
 TEST_F(Definition, InsideDocstrings) {
@@ -145,7 +146,9 @@ TEST_F(Definition, InsideDocstrings) {
       "helper() = 1\n"
       "end\n";
   store_ops(text);
-  auto at = [&](std::string_view needle, size_t nth = 0, uint32_t delta = 1) { return ops_at(text, needle, nth, delta); };
+  auto at = [&](std::string_view needle, size_t nth = 0, uint32_t delta = 1) {
+    return ops_at(text, needle, nth, delta);
+  };
   // The block's own binding, taken back into the file; a name the block
   // does not define, as the file sees it at the documented `area`.
   EXPECT_EQ(at("x)"), (std::vector<std::string>{"one ops.jl 9:0-9:1"}));

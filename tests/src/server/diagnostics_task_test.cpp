@@ -3,9 +3,9 @@
 
 #include "server/analysis/diagnostics_task.hpp"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "query/revision.hpp"
 #include "server/channels.hpp"
@@ -34,9 +34,17 @@ TaskRun run_task(Fate fate, std::string text = "y = 1\n") {
     if (fate == Fate::Fails) throw std::runtime_error("broken rule");
     return database_lint_step(input);
   });
-  DiagnosticsTaskFields fields{outbound.sender, done.sender, "/w/a.jl", "file:///w/a.jl",
-                               file, std::make_shared<const OpenDocument>(text), analysis_fixture::default_lint(), 7,
-                               true, text::PositionEncoding::Utf16, step};
+  DiagnosticsTaskFields fields{outbound.sender,
+                               done.sender,
+                               "/w/a.jl",
+                               "file:///w/a.jl",
+                               file,
+                               std::make_shared<const OpenDocument>(text),
+                               analysis_fixture::default_lint(),
+                               7,
+                               true,
+                               text::PositionEncoding::Utf16,
+                               step};
   {
     DiagnosticsTask task(std::move(fields), database.clone("test"));
     DiagnosticsTask moved = std::move(task);

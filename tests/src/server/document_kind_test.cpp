@@ -29,8 +29,7 @@ TEST(DocumentKind, FromFileNames) {
       {"/p/toml", DocumentKind::Julia},
       {std::nullopt, DocumentKind::Julia},  // not a file URI
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(document_kind_for_path(c.path), c.kind) << (c.path ? c.path->string() : "none");
+  for (const Case& c : cases) EXPECT_EQ(document_kind_for_path(c.path), c.kind) << (c.path ? c.path->string() : "none");
 }
 
 }  // namespace

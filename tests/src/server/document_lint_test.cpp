@@ -39,8 +39,8 @@ TEST(DocumentLint, SyntaxErrorsHideTheFindings) {
 }
 
 TEST(DocumentLint, FindingsOfACleanParse) {
-  std::optional<std::vector<LspDiagnostic>> got =
-      document_diagnostics("function f()\n  😀 = 1\n  y = 1\nend\n", default_lint(), PositionEncoding::Utf16, std::nullopt);
+  std::optional<std::vector<LspDiagnostic>> got = document_diagnostics(
+      "function f()\n  😀 = 1\n  y = 1\nend\n", default_lint(), PositionEncoding::Utf16, std::nullopt);
   ASSERT_TRUE(got);
   auto unused = std::find_if(got->begin(), got->end(), [](const LspDiagnostic& d) {
     return d.code == "unused-binding" && d.range.start.line == 2;
@@ -59,7 +59,8 @@ TEST(DocumentLint, WhatIncludedFilesUseCounts) {
   std::string root = "module M\nusing Base: helper\ninclude(\"part.jl\")\nend\n";
   auto unused = [&](const std::optional<std::filesystem::path>& file) {
     std::vector<linter::Diagnostic> found = lint_document_text(root, default_lint(), file);
-    return std::count_if(found.begin(), found.end(), [](const linter::Diagnostic& d) { return d.rule == "unused-import"; });
+    return std::count_if(found.begin(), found.end(),
+                         [](const linter::Diagnostic& d) { return d.rule == "unused-import"; });
   };
   EXPECT_EQ(unused(tree / "src/M.jl"), 0);
   EXPECT_EQ(unused(std::nullopt), 1);
@@ -67,7 +68,8 @@ TEST(DocumentLint, WhatIncludedFilesUseCounts) {
 
 TEST(DocumentLint, ASupersededLintGivesNothing) {
   std::atomic<bool> superseded{true};
-  EXPECT_EQ(document_diagnostics("y = 1\n", default_lint(), PositionEncoding::Utf16, std::nullopt, &superseded), std::nullopt);
+  EXPECT_EQ(document_diagnostics("y = 1\n", default_lint(), PositionEncoding::Utf16, std::nullopt, &superseded),
+            std::nullopt);
 }
 
 }  // namespace

@@ -99,10 +99,10 @@ TEST_F(DocumentSyncTest, ClosesAndChangedFilesGoBackToTheDiskAndProjectTextsAreS
   sync.did_close(name("a.jl"));
   // The open Project.toml keeps the editor's text; a configuration file and
   // files of other kinds are not read again.
-  sync.watched_files_changed({tree / "b.jl", tree / "quelm.toml", tree / "Project.toml", tree / "README.md",
-                              tree / "c.JL"});
-  EXPECT_EQ(outbox.sync_log, (std::vector<std::string>{"project text Project.toml #\nname = \"P\"\n", "reload a.jl",
-                                                  "reload b.jl"}));
+  sync.watched_files_changed(
+      {tree / "b.jl", tree / "quelm.toml", tree / "Project.toml", tree / "README.md", tree / "c.JL"});
+  EXPECT_EQ(outbox.sync_log,
+            (std::vector<std::string>{"project text Project.toml #\nname = \"P\"\n", "reload a.jl", "reload b.jl"}));
 }
 
 // Re-index requests of saves and watched files: the changed Julia file's
@@ -153,16 +153,24 @@ TEST_F(DocumentSyncTest, RenamesFollowFilesFoldersAndEnvironments) {
   };
   const std::string open_project = "renamed 1 " + (tree / "Project.toml").string();
   const Case cases[] = {
-      {"a Julia file", {{uri("old.jl"), uri("new.jl")}}, {open_project, "reload old.jl", "reload new.jl"},
+      {"a Julia file",
+       {{uri("old.jl"), uri("new.jl")}},
+       {open_project, "reload old.jl", "reload new.jl"},
        {"reindex " + (tree / "old.jl").string(), "reindex " + (tree / "new.jl").string()}},
-      {"onto an open file: its editor text stays", {{uri("old.jl"), uri("open.jl")}}, {open_project, "reload old.jl"},
+      {"onto an open file: its editor text stays",
+       {{uri("old.jl"), uri("open.jl")}},
+       {open_project, "reload old.jl"},
        {"reindex " + (tree / "old.jl").string(), "reindex " + (tree / "open.jl").string()}},
       // The folder exists under its new name: everything under it may have
       // moved, configuration and environment files too.
-      {"a folder", {{uri("src"), uri("lib")}, {uri("x.jl"), uri("y.jl")}}, {},
+      {"a folder",
+       {{uri("src"), uri("lib")}, {uri("x.jl"), uri("y.jl")}},
+       {},
        {"update " + uri("open.jl"), "reindex all"}},
-      {"a project file with a Julia file", {{uri("Project.toml"), uri("P.toml")}, {uri("a.jl"), uri("b.jl")}},
-       {"reload a.jl", "reload b.jl"}, {"reindex all"}},
+      {"a project file with a Julia file",
+       {{uri("Project.toml"), uri("P.toml")}, {uri("a.jl"), uri("b.jl")}},
+       {"reload a.jl", "reload b.jl"},
+       {"reindex all"}},
       {"a configuration file", {{uri("quelm.toml"), uri("old-quelm.toml")}}, {}, {"update " + uri("open.jl")}},
       {"no file URIs", {{"untitled:a", "untitled:b"}, {"not a uri", uri("notes.md")}}, {}, {}},
   };
@@ -273,9 +281,9 @@ TEST_F(DocumentSyncTest, PullModeConfigurationChangesAskTheClientToPull) {
   pulling.apply_client_settings(nlohmann::json::parse(R"({"format": {"line-width": 100}})"));
   pulling.files_renamed({{name("quelm.toml").uri, name("q.toml").uri}});
   const std::string update = "update " + a.uri;
-  EXPECT_EQ(outbox.log, (std::vector<std::string>{update, "pull", update, "pull",
-                                                  "reindex " + name("quelm.toml").path.string(), update, "pull",
-                                                  update, "pull"}));
+  EXPECT_EQ(outbox.log,
+            (std::vector<std::string>{update, "pull", update, "pull", "reindex " + name("quelm.toml").path.string(),
+                                      update, "pull", update, "pull"}));
   // A change of nothing the configuration reads asks nothing.
   outbox.log.clear();
   pulling.watched_files_changed({tree / "a.jl"});

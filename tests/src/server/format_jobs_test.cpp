@@ -55,8 +55,10 @@ TEST_F(FormatJobs, DocumentFormattingEditsTheChangedLines) {
   EXPECT_EQ(formatting("x = 1\n"), json::array());
   EXPECT_EQ(formatting(""), json::array());
   // The end of a last line without a line break, counted in the client's units.
-  EXPECT_EQ(formatting("s=\"\xF0\x9F\x98\x80\"", PositionEncoding::Utf16), json::array({edit_json(0, 0, 0, 6, "s = \"\xF0\x9F\x98\x80\"\n")}));
-  EXPECT_EQ(formatting("s=\"\xF0\x9F\x98\x80\"", PositionEncoding::Utf8), json::array({edit_json(0, 0, 0, 8, "s = \"\xF0\x9F\x98\x80\"\n")}));
+  EXPECT_EQ(formatting("s=\"\xF0\x9F\x98\x80\"", PositionEncoding::Utf16),
+            json::array({edit_json(0, 0, 0, 6, "s = \"\xF0\x9F\x98\x80\"\n")}));
+  EXPECT_EQ(formatting("s=\"\xF0\x9F\x98\x80\"", PositionEncoding::Utf8),
+            json::array({edit_json(0, 0, 0, 8, "s = \"\xF0\x9F\x98\x80\"\n")}));
   // The options come with the job.
   EXPECT_EQ(formatting("begin\nx\nend\n", PositionEncoding::Utf16, {92, 2, format::LineEnding::Crlf}),
             json::array({edit_json(0, 0, 3, 0, "begin\r\n  x\r\nend\r\n")}));

@@ -1,12 +1,12 @@
 #include "server/analysis/formatting_thread.hpp"
 
-#include <gtest/gtest.h>
-
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace quelm::server {
 namespace {

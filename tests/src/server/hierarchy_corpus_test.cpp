@@ -3,14 +3,14 @@
 // create_bias and pkgerror, the Operations functions an API function calls,
 // and every item's ranges inside its file.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "db/database.hpp"
 #include "protocol/request_params.hpp"
@@ -86,9 +86,7 @@ class HierarchyCorpus : public ::testing::Test {
       return text::position_to_offset(index, position["line"].get<uint32_t>(), position["character"].get<uint32_t>(),
                                       text::PositionEncoding::Utf16);
     };
-    auto line_fits = [&](const json& position) {
-      return position["line"].get<size_t>() < index.line_count();
-    };
+    auto line_fits = [&](const json& position) { return position["line"].get<size_t>() < index.line_count(); };
     const json& range = item["range"];
     const json& selection = item["selectionRange"];
     EXPECT_TRUE(line_fits(range["start"]) && line_fits(range["end"])) << item.dump();

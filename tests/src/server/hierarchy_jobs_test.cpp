@@ -3,11 +3,11 @@
 // a nested function, qualified calls, parametric supertypes, and types and
 // functions read from the installed package's file.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/file_io.hpp"
 #include "db/database.hpp"
@@ -160,7 +160,8 @@ class HierarchyJobs : public ::testing::Test {
     std::vector<std::string> out;
     for (const json& call : calls) {
       std::string line = shown(call[member]);
-      for (const json& range : call["fromRanges"]) line.append(" @").append(std::to_string(range["start"]["line"].get<int>()));
+      for (const json& range : call["fromRanges"])
+        line.append(" @").append(std::to_string(range["start"]["line"].get<int>()));
       out.push_back(line);
     }
     return out;

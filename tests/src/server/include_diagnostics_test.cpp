@@ -5,7 +5,6 @@
 #include "server/analysis/include_diagnostics.hpp"
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "server/analysis/analysis_thread.hpp"
@@ -69,8 +68,8 @@ TEST_F(IncludeDiagnosticsAfterUpdates, AMissingFileIncludedTwiceIsReportedAtBoth
   make_state(PositionEncoding::Utf16);
   load();
   const std::string missing = "cannot resolve include: \"gone.jl\" was not found";
-  EXPECT_EQ(take(), (std::vector<std::string>{"include P/src/P.jl 2", "1 1:9-1:16 " + missing,
-                                              "1 2:9-2:16 " + missing, "refresh", "inlay refresh"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"include P/src/P.jl 2", "1 1:9-1:16 " + missing, "1 2:9-2:16 " + missing,
+                                              "refresh", "inlay refresh"}));
   tree.file("P/src/gone.jl", "g = 1\n");
   load();
   EXPECT_EQ(take(), (std::vector<std::string>{"include P/src/P.jl 0", "refresh", "inlay refresh"}));
@@ -110,9 +109,9 @@ TEST_F(IncludeDiagnosticsAfterUpdates, APackageUpdateRefreshesThemWithoutAnInlay
   state->database().reload_file_text(tree / "P/src/P.jl");
   env::LibraryIndex again = db::fixture::fixture_index({{"P", tree / "P"}});
   state->apply_library(LibraryUpdate{LibraryUpdate::Package{"P", again.packages.at("P")}}, updates.receiver);
-  EXPECT_EQ(take(), (std::vector<std::string>{"include P/src/P.jl 1",
-                                              "1 1:9-1:16 cannot resolve include: \"gone.jl\" was not found",
-                                              "refresh"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"include P/src/P.jl 1",
+                                      "1 1:9-1:16 cannot resolve include: \"gone.jl\" was not found", "refresh"}));
 }
 
 // A file renamed as an editor does it: the include edited in the open
@@ -132,8 +131,8 @@ TEST_F(IncludeDiagnosticsAfterUpdates, AnEditQueuedBeforeTheIndexIsTheTextTheyAr
   ASSERT_TRUE(updates.sender.send(analysis_fixture::document_update("P.jl", edited, 1, std::nullopt, tree / "P/src")));
   env::LibraryIndex again = db::fixture::fixture_index({{"P", tree / "P"}});
   state->apply_library(LibraryUpdate{LibraryUpdate::Package{"P", again.packages.at("P")}}, updates.receiver);
-  EXPECT_EQ(take(), (std::vector<std::string>{"include P/src/helpers.jl 1", gone, "include P/src/util.jl 0",
-                                              "refresh"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"include P/src/helpers.jl 1", gone, "include P/src/util.jl 0", "refresh"}));
   EXPECT_TRUE(pool.receiver.has_queued());
 }
 

@@ -1,14 +1,14 @@
 // Pulled diagnostics and their result ids, completion data, and the
 // registry worker started once.
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "db/database.hpp"
 #include "protocol/diagnostic_report.hpp"
@@ -26,7 +26,8 @@ using nlohmann::json;
 using test_harness::RequestHarness;
 
 LspDiagnostic finding(uint32_t line, std::string code) {
-  return LspDiagnostic{{{line, 0}, {line, 3}}, 2, code, "https://docs/" + code, "a finding", code.starts_with("unused")};
+  return LspDiagnostic{{{line, 0}, {line, 3}}, 2,           code,
+                       "https://docs/" + code, "a finding", code.starts_with("unused")};
 }
 
 TEST(DiagnosticsResultId, DependsOnTheDiagnosticsAlone) {
@@ -56,9 +57,9 @@ TEST(DiagnosticReport, UnchangedOnlyForTheSameId) {
   std::vector<LspDiagnostic> one = {finding(1, "unused-import")};
   std::string id = protocol::diagnostics_result_id(one);
   EXPECT_EQ(protocol::diagnostic_report(one, id), (json{{"kind", "unchanged"}, {"resultId", id}}));
-  for (std::optional<std::string> previous : {std::optional<std::string>(), std::optional<std::string>(""),
-                                               std::optional<std::string>(id + " "),
-                                               std::optional<std::string>("68905a04a683c9ec")}) {
+  for (std::optional<std::string> previous :
+       {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>(id + " "),
+        std::optional<std::string>("68905a04a683c9ec")}) {
     json report = protocol::diagnostic_report(one, previous);
     EXPECT_EQ(report["kind"], "full");
     EXPECT_EQ(report["resultId"], id);
@@ -197,7 +198,8 @@ TEST(RegistryWorker, StartedOnceWithItsDepotsTakenOnce) {
   ::setenv("JULIA_DEPOT_PATH", "/depot/three", 1);
   harness.request(protocol::RequestId{int64_t{3}}, "textDocument/inlayHint", params);
   harness.request(protocol::RequestId{int64_t{4}}, "textDocument/codeAction",
-                  {{"textDocument", {{"uri", "file:///w/Project.toml"}}}, {"range", range},
+                  {{"textDocument", {{"uri", "file:///w/Project.toml"}}},
+                   {"range", range},
                    {"context", {{"diagnostics", json::array()}, {"only", {"refactor"}}}}});
   EXPECT_EQ(harness.state.registry_pool->pool, pool);
   EXPECT_EQ(harness.state.registry_pool->depots, depots);

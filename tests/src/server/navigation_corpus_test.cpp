@@ -78,7 +78,8 @@ std::vector<std::string> corpus_lines(const json& answer) {
   json list = answer.is_object() ? json::array({answer}) : answer;
   for (const json& location : list) {
     std::string uri = location["uri"];
-    out.push_back(uri.substr(uri.find(".jl/") + 4) + " " + std::to_string(location["range"]["start"]["line"].get<int>()));
+    out.push_back(uri.substr(uri.find(".jl/") + 4) + " " +
+                  std::to_string(location["range"]["start"]["line"].get<int>()));
   }
   return out;
 }

@@ -33,28 +33,64 @@ TEST(OpenDocuments, ChangeSequences) {
   };
   // The document starts as "a = 1\n😀b\n" at version 3 (UTF-16 positions).
   std::vector<Case> cases;
-  cases.push_back({"one insertion", {ranged(0, 4, 0, 5, "22")}, 4, ChangeStatus::Applied, "a = 22\n😀b\n",
+  cases.push_back({"one insertion",
+                   {ranged(0, 4, 0, 5, "22")},
+                   4,
+                   ChangeStatus::Applied,
+                   "a = 22\n😀b\n",
                    std::vector<ByteEdit>{{4, 5, "22"}}});
-  cases.push_back({"after an emoji, two UTF-16 units", {ranged(1, 2, 1, 3, "c")}, 4, ChangeStatus::Applied,
-                   "a = 1\n😀c\n", std::vector<ByteEdit>{{10, 11, "c"}}});
-  cases.push_back({"inside the emoji snaps forward", {ranged(1, 1, 1, 1, "x")}, 4, ChangeStatus::Applied,
-                   "a = 1\n😀xb\n", std::vector<ByteEdit>{{10, 10, "x"}}});
-  cases.push_back({"past the line clamps", {ranged(0, 99, 0, 99, "!")}, 4, ChangeStatus::Applied,
-                   "a = 1!\n😀b\n", std::vector<ByteEdit>{{5, 5, "!"}}});
-  cases.push_back({"past the text clamps", {ranged(9, 0, 9, 0, "z")}, 4, ChangeStatus::Applied, "a = 1\n😀b\nz",
+  cases.push_back({"after an emoji, two UTF-16 units",
+                   {ranged(1, 2, 1, 3, "c")},
+                   4,
+                   ChangeStatus::Applied,
+                   "a = 1\n😀c\n",
+                   std::vector<ByteEdit>{{10, 11, "c"}}});
+  cases.push_back({"inside the emoji snaps forward",
+                   {ranged(1, 1, 1, 1, "x")},
+                   4,
+                   ChangeStatus::Applied,
+                   "a = 1\n😀xb\n",
+                   std::vector<ByteEdit>{{10, 10, "x"}}});
+  cases.push_back({"past the line clamps",
+                   {ranged(0, 99, 0, 99, "!")},
+                   4,
+                   ChangeStatus::Applied,
+                   "a = 1!\n😀b\n",
+                   std::vector<ByteEdit>{{5, 5, "!"}}});
+  cases.push_back({"past the text clamps",
+                   {ranged(9, 0, 9, 0, "z")},
+                   4,
+                   ChangeStatus::Applied,
+                   "a = 1\n😀b\nz",
                    std::vector<ByteEdit>{{12, 12, "z"}}});
-  cases.push_back({"two in order", {ranged(0, 0, 0, 1, "bb"), ranged(0, 0, 0, 2, "c")}, 4, ChangeStatus::Applied,
-                   "c = 1\n😀b\n", std::vector<ByteEdit>{{0, 1, "bb"}, {0, 2, "c"}}});
-  cases.push_back({"a whole text gives no edits", {ranged(0, 0, 0, 1, "q"), whole("x\n"), ranged(0, 1, 0, 1, "y")},
-                   4, ChangeStatus::Applied, "xy\n", std::nullopt});
+  cases.push_back({"two in order",
+                   {ranged(0, 0, 0, 1, "bb"), ranged(0, 0, 0, 2, "c")},
+                   4,
+                   ChangeStatus::Applied,
+                   "c = 1\n😀b\n",
+                   std::vector<ByteEdit>{{0, 1, "bb"}, {0, 2, "c"}}});
+  cases.push_back({"a whole text gives no edits",
+                   {ranged(0, 0, 0, 1, "q"), whole("x\n"), ranged(0, 1, 0, 1, "y")},
+                   4,
+                   ChangeStatus::Applied,
+                   "xy\n",
+                   std::nullopt});
   // Requests made before it are still answered: the generation stays.
-  cases.push_back({"empty list keeps the text", {}, 4, ChangeStatus::Unchanged, "a = 1\n😀b\n",
-                   std::vector<ByteEdit>{}});
-  cases.push_back({"a lower version is stored", {ranged(0, 0, 0, 0, "#")}, 1, ChangeStatus::Applied,
-                   "#a = 1\n😀b\n", std::vector<ByteEdit>{{0, 0, "#"}}});
+  cases.push_back(
+      {"empty list keeps the text", {}, 4, ChangeStatus::Unchanged, "a = 1\n😀b\n", std::vector<ByteEdit>{}});
+  cases.push_back({"a lower version is stored",
+                   {ranged(0, 0, 0, 0, "#")},
+                   1,
+                   ChangeStatus::Applied,
+                   "#a = 1\n😀b\n",
+                   std::vector<ByteEdit>{{0, 0, "#"}}});
   cases.push_back({"end before start", {ranged(0, 3, 0, 1, "x")}, 4, ChangeStatus::Refused, "", std::nullopt});
-  cases.push_back({"a good change then a bad one", {ranged(0, 0, 0, 0, "x"), ranged(1, 2, 0, 0, "")}, 4,
-                   ChangeStatus::Refused, "", std::nullopt});
+  cases.push_back({"a good change then a bad one",
+                   {ranged(0, 0, 0, 0, "x"), ranged(1, 2, 0, 0, "")},
+                   4,
+                   ChangeStatus::Refused,
+                   "",
+                   std::nullopt});
   for (Case& c : cases) {
     OpenDocuments documents;
     ASSERT_TRUE(documents.open(std::string(URI), "a = 1\n😀b\n", 3, DocumentKind::Julia));
@@ -71,8 +107,10 @@ TEST(OpenDocuments, ChangeSequences) {
     EXPECT_EQ(entry->document->text(), c.text) << c.name;
     EXPECT_EQ(entry->document->line_starts(), text::compute_line_starts(c.text)) << c.name;
     EXPECT_EQ(entry->version, c.version) << c.name;
-    if (c.status == ChangeStatus::Unchanged) EXPECT_EQ(entry->generation, opened) << c.name;
-    else EXPECT_GT(entry->generation, opened) << c.name;
+    if (c.status == ChangeStatus::Unchanged)
+      EXPECT_EQ(entry->generation, opened) << c.name;
+    else
+      EXPECT_GT(entry->generation, opened) << c.name;
     EXPECT_EQ(outcome.edits, c.edits) << c.name;
   }
 }
@@ -103,12 +141,10 @@ TEST(OpenDocuments, AHolderKeepsItsTextWhileTheMapEditsACopy) {
   ASSERT_TRUE(documents.open(std::string(URI), "abc\n", 1, DocumentKind::Julia));
   const OpenDocument* before = documents.find(URI)->document.get();
   // Alone in the map: edited in place.
-  ASSERT_EQ(documents.change(URI, 2, {ranged(0, 0, 0, 0, "x")}, PositionEncoding::Utf8).status,
-            ChangeStatus::Applied);
+  ASSERT_EQ(documents.change(URI, 2, {ranged(0, 0, 0, 0, "x")}, PositionEncoding::Utf8).status, ChangeStatus::Applied);
   EXPECT_EQ(documents.find(URI)->document.get(), before);
   SharedDocument held = documents.share(URI, DocumentKind::Julia);
-  ASSERT_EQ(documents.change(URI, 3, {ranged(0, 0, 0, 1, "")}, PositionEncoding::Utf8).status,
-            ChangeStatus::Applied);
+  ASSERT_EQ(documents.change(URI, 3, {ranged(0, 0, 0, 1, "")}, PositionEncoding::Utf8).status, ChangeStatus::Applied);
   EXPECT_EQ(held->text(), "xabc\n");
   EXPECT_EQ(documents.find(URI)->document->text(), "abc\n");
   EXPECT_NE(documents.find(URI)->document.get(), held.get());

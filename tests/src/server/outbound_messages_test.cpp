@@ -1,8 +1,7 @@
 // What the main loop does with the background's diagnostics and refreshes.
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "protocol/lsp_diagnostic.hpp"
 #include "request_harness.hpp"
@@ -15,7 +14,9 @@ namespace {
 
 using nlohmann::json;
 
-LspDiagnostic outbound_problem(std::string message) { return LspDiagnostic{{}, 1, std::nullopt, std::nullopt, message}; }
+LspDiagnostic outbound_problem(std::string message) {
+  return LspDiagnostic{{}, 1, std::nullopt, std::nullopt, message};
+}
 
 class OutboundMessages : public ::testing::Test {
  protected:
@@ -50,8 +51,8 @@ TEST_F(OutboundMessages, IncludeAndProjectDiagnosticsJoinTheLintOfTheirUri) {
   deliver({IncludeDiagnostics{"file:///w/a.jl", {outbound_problem("missing")}}});
   deliver({ProjectDiagnostics{"file:///w/Project.toml", {outbound_problem("bad")}}});
   deliver({IncludeDiagnostics{"file:///w/b.jl", {}}});  // not open: published without a version
-  EXPECT_EQ(sent(), (std::vector<std::string>{"publish file:///w/a.jl v3 missing",
-                                              "publish file:///w/Project.toml bad", "publish file:///w/b.jl"}));
+  EXPECT_EQ(sent(), (std::vector<std::string>{"publish file:///w/a.jl v3 missing", "publish file:///w/Project.toml bad",
+                                              "publish file:///w/b.jl"}));
   deliver({IncludeDiagnostics{"file:///w/a.jl", {}}});
   EXPECT_EQ(sent(), (std::vector<std::string>{"publish file:///w/a.jl v3"}));
 }

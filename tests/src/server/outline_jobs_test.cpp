@@ -2,9 +2,9 @@
 // names, details and nesting, folds, selection chains and links, in the
 // client's positions.
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "db/database.hpp"
 #include "ide/document_symbols.hpp"
@@ -21,7 +21,9 @@ using nlohmann::json;
 using text::PositionEncoding;
 
 json pos(uint32_t line, uint32_t character) { return {{"line", line}, {"character", character}}; }
-json range(uint32_t l1, uint32_t c1, uint32_t l2, uint32_t c2) { return {{"start", pos(l1, c1)}, {"end", pos(l2, c2)}}; }
+json range(uint32_t l1, uint32_t c1, uint32_t l2, uint32_t c2) {
+  return {{"start", pos(l1, c1)}, {"end", pos(l2, c2)}};
+}
 
 class OutlineJobs : public ::testing::Test {
  protected:
@@ -67,8 +69,7 @@ TEST(DocumentSymbols, NamesKindsDetailsAndNesting) {
       {"function Base.show(io::IO, x) end", "12 Base.show|(io::IO, x)"},
       {"function f(x::Int)::Bool where T\nend", "12 f|(x::Int)::Bool where T"},
       {"function f end", "12 f"},
-      {"struct Foo{T} <: Bar\n  a::Int\n  b\n  c::Int = 1\n  Foo(x) = new(x)\nend",
-       "23 Foo[8 a 8 b 8 c 12 Foo|(x)]"},
+      {"struct Foo{T} <: Bar\n  a::Int\n  b\n  c::Int = 1\n  Foo(x) = new(x)\nend", "23 Foo[8 a 8 b 8 c 12 Foo|(x)]"},
       {"abstract type Shape end\nprimitive type P 8 end", "11 Shape 23 P"},
       {"const a, b = 1, 2", "14 a 14 b"},
       {"x = 1\nx += f(y)\nf(x) = x + 1", "12 f|(x)"},
@@ -87,15 +88,13 @@ TEST(DocumentSymbols, NamesKindsDetailsAndNesting) {
 TEST_F(OutlineJobs, SymbolsInTheClientsPositions) {
   json got = answer(jobs::DocumentSymbols{on("\"\"\"\n# Ä\n\"\"\"\nconst α, b = 1, 2\n")});
   json heading = {{"name", "Ä"}, {"kind", 15}, {"range", range(1, 0, 2, 0)}, {"selectionRange", range(1, 0, 2, 0)}};
-  json expected = json::array({{{"name", "α"},
-                                {"kind", 14},
-                                {"range", range(0, 0, 3, 17)},
-                                {"selectionRange", range(3, 6, 3, 7)},
-                                {"children", json::array({heading})}},
-                               {{"name", "b"},
-                                {"kind", 14},
-                                {"range", range(3, 0, 3, 17)},
-                                {"selectionRange", range(3, 9, 3, 10)}}});
+  json expected = json::array(
+      {{{"name", "α"},
+        {"kind", 14},
+        {"range", range(0, 0, 3, 17)},
+        {"selectionRange", range(3, 6, 3, 7)},
+        {"children", json::array({heading})}},
+       {{"name", "b"}, {"kind", 14}, {"range", range(3, 0, 3, 17)}, {"selectionRange", range(3, 9, 3, 10)}}});
   EXPECT_EQ(got, expected);
 }
 
@@ -125,10 +124,9 @@ TEST_F(OutlineJobs, FoldingRanges) {
       {"# a\nx # b\n# c\n", json::array()},
       {"# a\n# b\nx # c\n", json::array({fold(0, 1, "comment")})},
       {"# a\n#=\n\n\n=#\n", json::array({fold(1, 4, "comment")})},
-      {"\"\"\"\n# A\n## B\nx\n# C\ny\n\"\"\"\nf\n", json::array({fold(1, 3, "region"), fold(2, 3, "region"),
-                                                                fold(4, 5, "region")})},
-      {"\"\"\"\n```julia\nfor i in 1:2\n  i\nend\n```\n\"\"\"\nf\n",
-       json::array({fold(1, 5, "region"), fold(2, 4)})},
+      {"\"\"\"\n# A\n## B\nx\n# C\ny\n\"\"\"\nf\n",
+       json::array({fold(1, 3, "region"), fold(2, 3, "region"), fold(4, 5, "region")})},
+      {"\"\"\"\n```julia\nfor i in 1:2\n  i\nend\n```\n\"\"\"\nf\n", json::array({fold(1, 5, "region"), fold(2, 4)})},
       {"\"\"\"\n```@raw html\nfor i in 1:2\n  i\nend\n```\n\"\"\"\nf\n", json::array({fold(1, 5, "region")})},
   };
   for (const Case& c : cases) EXPECT_EQ(answer(jobs::FoldingRanges{on(c.text)}), c.expected) << c.text;
@@ -205,7 +203,8 @@ TEST_F(OutlineJobs, DocumentLinks) {
 // ordinary stack.
 TEST_F(OutlineJobs, DeepAndCutTextsAreAnswered) {
   std::string deep = "f(x) = " + std::string(20000, '(') + "1" + std::string(20000, ')') + "\n";
-  std::string code = "module M\n\"\"\"\n# H\n```julia\nfor i in 1:2\n  g(i)\nend\n```\n\"\"\"\nfunction f(x)\n  x\nend\nend\n";
+  std::string code =
+      "module M\n\"\"\"\n# H\n```julia\nfor i in 1:2\n  g(i)\nend\n```\n\"\"\"\nfunction f(x)\n  x\nend\nend\n";
   std::vector<std::string> texts = {deep};
   for (size_t cut = 0; cut <= code.size(); cut += 7) texts.push_back(code.substr(0, cut));
   for (const std::string& text : texts) {
@@ -265,8 +264,7 @@ TEST_F(OutlineJobs, AFailingFeatureIsAnsweredAsFailed) {
   for (size_t kind : {7, 9, 10, 11, 12, 13}) {
     ReadJob job = make(kind);
     ASSERT_EQ(read_job_kind(job), kind);
-    EXPECT_THROW(execute_read_job(database.clone("test"), std::move(job), PositionEncoding::Utf16),
-                 std::runtime_error);
+    EXPECT_THROW(execute_read_job(database.clone("test"), std::move(job), PositionEncoding::Utf16), std::runtime_error);
     TryRecv<OutboundMessage> got = outbound.receiver.try_recv();
     ASSERT_EQ(got.status, TryRecvStatus::Value) << kind;
     auto& response = std::get<protocol::Response>(got.value->value);

@@ -82,8 +82,8 @@ TEST_F(PendingRequests, ResponsesAreCurrentOnlyAtTheRecordedGeneration) {
                   {{"textDocument", {{"uri", A}, {"version", 2}}}, {"contentChanges", json::array()}});
        },
        true, 0},
-      {"a workspace request while the document changed", [](RequestHarness& h) { h.change(A, "x = 3\n", 3); },
-       false, 0},
+      {"a workspace request while the document changed", [](RequestHarness& h) { h.change(A, "x = 3\n", 3); }, false,
+       0},
   };
   for (const JudgeCase& c : cases) {
     RequestHarness h;

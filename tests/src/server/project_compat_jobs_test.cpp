@@ -3,9 +3,9 @@
 
 #include "server/jobs/project_compat_jobs.hpp"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "env/project_toml.hpp"
 #include "julia_version/compat.hpp"
@@ -56,15 +56,15 @@ class RegistryTasks : public ::testing::Test {
     return response.error ? json(response.error->message) : response.result;
   }
   json hints(protocol::LspRange range, RegistryWorker registry) {
-    jobs::ProjectInlayHints job{{Responder(protocol::RequestId{int64_t{1}}, outbound.sender), document}, range,
-                                std::move(registry)};
+    jobs::ProjectInlayHints job{
+        {Responder(protocol::RequestId{int64_t{1}}, outbound.sender), document}, range, std::move(registry)};
     execute_read_job(workspace.database.clone("test"), std::move(job), PositionEncoding::Utf16);
     return next_answer();
   }
   json actions(protocol::LspRange range, const RegistryWorker& registry) {
-    submit_compat_actions(*registry.pool, CompatActionsJob{Responder(protocol::RequestId{int64_t{2}}, outbound.sender),
-                                                           document, URI, range, PositionEncoding::Utf16,
-                                                           registry.inputs()});
+    submit_compat_actions(*registry.pool,
+                          CompatActionsJob{Responder(protocol::RequestId{int64_t{2}}, outbound.sender), document, URI,
+                                           range, PositionEncoding::Utf16, registry.inputs()});
     return next_answer();
   }
   json hint_at(const json& all, protocol::LspPosition position) {
@@ -102,8 +102,9 @@ TEST_F(RegistryTasks, HintsOverTheDepotsRegistries) {
   // Bar and Qux are installed; every registered package gets a compat hint.
   EXPECT_EQ(all.size(), 2 + project_fixture::registered_packages().size()) << all.dump(1);
   json installed = hint_at(all, value_end("Qux = \"c000", "[deps]"));
-  EXPECT_EQ(installed, json({{"position", {{"line", value_end("Qux = \"c000", "[deps]").line},
-                                           {"character", value_end("Qux = \"c000", "[deps]").character}}},
+  EXPECT_EQ(installed, json({{"position",
+                              {{"line", value_end("Qux = \"c000", "[deps]").line},
+                               {"character", value_end("Qux = \"c000", "[deps]").character}}},
                              {"label", "v1.2.3"},
                              {"tooltip",
                               {{"kind", "markdown"},
@@ -135,7 +136,8 @@ TEST_F(RegistryTasks, UpdateAndUpgradeEditsGiveBoundsThatHoldTheirRelease) {
       {"Qux", {{"Update `Qux` compat to \"1.3\"", "1.3.1"}, {"Upgrade `Qux` compat to \"2.0\"", "2.0.0"}}},
       {"Single", {{"Update `Single` compat to '1.3'", "1.3.1"}, {"Upgrade `Single` compat to '2.0'", "2.0.0"}}},
       {"Triple",
-       {{"Update `Triple` compat to \"\"\"1.3\"\"\"", "1.3.1"}, {"Upgrade `Triple` compat to \"\"\"2.0\"\"\"", "2.0.0"}}},
+       {{"Update `Triple` compat to \"\"\"1.3\"\"\"", "1.3.1"},
+        {"Upgrade `Triple` compat to \"\"\"2.0\"\"\"", "2.0.0"}}},
       {"Two", {{"Upgrade `Two` compat to \"1.2, 1.3, 2.0\"", "2.0.0"}}},
       {"AtLeast", {}},
   };

@@ -4,11 +4,11 @@
 // Update and Upgrade edit leaves a project that reads and that the project
 // check judges as before.
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "env/environment.hpp"
 #include "env/project_diagnostics.hpp"
@@ -124,7 +124,8 @@ TEST_P(ProjectCorpus, EveryEntryHintedAndEveryEditKeepsTheProjectSound) {
     text::LineIndex index = document.index();
     size_t start =
         text::position_to_offset(index, edit.range.start.line, edit.range.start.character, PositionEncoding::Utf16);
-    size_t end = text::position_to_offset(index, edit.range.end.line, edit.range.end.character, PositionEncoding::Utf16);
+    size_t end =
+        text::position_to_offset(index, edit.range.end.line, edit.range.end.character, PositionEncoding::Utf16);
     std::string rewritten = text.substr(0, start) + edit.new_text + text.substr(end);
     ASSERT_TRUE(env::deserialize_project_toml(rewritten)) << action.title;
     EXPECT_EQ(project_findings(**environment, rewritten), before) << action.title;
@@ -136,8 +137,9 @@ TEST_P(ProjectCorpus, EveryEntryHintedAndEveryEditKeepsTheProjectSound) {
             << " project findings\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, ProjectCorpus, ::testing::Values("Pkg.jl", "Flux.jl"),
-                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+INSTANTIATE_TEST_SUITE_P(Corpus, ProjectCorpus, ::testing::Values("Pkg.jl", "Flux.jl"), [](const auto& info) {
+  return std::string(info.param).substr(0, std::string(info.param).find('.'));
+});
 
 }  // namespace
 }  // namespace quelm::server

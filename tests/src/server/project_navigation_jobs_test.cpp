@@ -48,11 +48,11 @@ class ProjectNavigation : public ::testing::Test {
 TEST_F(ProjectNavigation, HoverShowsTheIndexAndTheKeyRange) {
   protocol::LspPosition bar = at(project, "Bar = ", "[deps]");
   json hover = answer(jobs::ProjectHover{on(project), bar});
-  EXPECT_EQ(hover["contents"], json({{"kind", "markdown"},
-                                     {"value", fmt::format("**Bar** v0.1.0\n\nDevelopment dependency\n\n`{}`",
-                                                           workspace.bar.string())}}));
-  EXPECT_EQ(hover["range"], json({{"start", {{"line", bar.line}, {"character", 0}}},
-                                  {"end", {{"line", bar.line}, {"character", 3}}}}));
+  EXPECT_EQ(hover["contents"],
+            json({{"kind", "markdown"},
+                  {"value", fmt::format("**Bar** v0.1.0\n\nDevelopment dependency\n\n`{}`", workspace.bar.string())}}));
+  EXPECT_EQ(hover["range"],
+            json({{"start", {{"line", bar.line}, {"character", 0}}}, {"end", {{"line", bar.line}, {"character", 3}}}}));
   EXPECT_EQ(answer(jobs::ProjectHover{on(project), at(project, "\"b000", "[deps]")}), nullptr) << "on the value";
   EXPECT_EQ(answer(jobs::ProjectHover{on(project), at(project, "One =", "[deps]")}), nullptr) << "not in the index";
 }
@@ -61,7 +61,8 @@ TEST_F(ProjectNavigation, DefinitionGoesToTheEntryFileOfAHarvestedPackageOnly) {
   json bar = answer(jobs::ProjectDefinition{on(project), at(project, "Bar =", "[deps]")});
   EXPECT_EQ(bar["uri"], uri(workspace.bar / "src/Bar.jl"));
   // The root module as its summary records it: the name after `module`.
-  EXPECT_EQ(bar["range"], json::parse(R"({"start": {"line": 1, "character": 7}, "end": {"line": 1, "character": 10}})"));
+  EXPECT_EQ(bar["range"],
+            json::parse(R"({"start": {"line": 1, "character": 7}, "end": {"line": 1, "character": 10}})"));
   // Qux has a folder and a version but no summary.
   EXPECT_EQ(answer(jobs::ProjectDefinition{on(project), at(project, "Qux =", "[deps]")}), nullptr);
   EXPECT_EQ(answer(jobs::ProjectDefinition{on(project), at(project, "name")}), nullptr);
@@ -78,8 +79,8 @@ TEST_F(ProjectNavigation, ProjectLinksLeadToEntryFiles) {
 }
 
 TEST_F(ProjectNavigation, ManifestPathsLinkToTheProjectFileOfTheirFolder) {
-  for (auto [text, folder] : {std::pair{project_fixture::CURRENT_MANIFEST, "Foo"},
-                              std::pair{project_fixture::OLD_MANIFEST, "Old"}}) {
+  for (auto [text, folder] :
+       {std::pair{project_fixture::CURRENT_MANIFEST, "Foo"}, std::pair{project_fixture::OLD_MANIFEST, "Old"}}) {
     std::string manifest = text;
     json links = answer(jobs::ManifestDocumentLinks{on_path(manifest, workspace.tree / folder / "Manifest.toml")});
     protocol::LspPosition start = at(manifest, "../Bar");
@@ -89,8 +90,8 @@ TEST_F(ProjectNavigation, ManifestPathsLinkToTheProjectFileOfTheirFolder) {
     EXPECT_EQ(links[0]["range"]["end"], json({{"line", start.line}, {"character", start.character + 6}}));
   }
   std::string manifest = project_fixture::CURRENT_MANIFEST;
-  EXPECT_EQ(answer(jobs::ManifestDocumentLinks{on_path(manifest, text::document_path_for_uri(
-                                                                     *text::parse_uri("untitled:Manifest.toml")))}),
+  EXPECT_EQ(answer(jobs::ManifestDocumentLinks{
+                on_path(manifest, text::document_path_for_uri(*text::parse_uri("untitled:Manifest.toml")))}),
             json::array());
 }
 

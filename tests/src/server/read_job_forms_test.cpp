@@ -5,13 +5,13 @@
 // unless the job has a way back for a fresh snapshot; formatting drops its
 // snapshot before it formats.
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <future>
 #include <map>
 #include <stdexcept>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "db/database.hpp"
 #include "query/revision.hpp"
@@ -59,15 +59,30 @@ class ReadJobForms : public ::testing::Test {
   // more for a second job of a kind).
   std::map<size_t, std::function<ReadJob()>> document_kinds() {
     return {
-        {5, [&] { return jobs::Formatting{on(TEXT), OPTIONS}; }},
-        {6, [&] { return jobs::RangeFormatting{on(TEXT), {{8, 0}, {10, 0}}, OPTIONS}; }},
+        {5,
+         [&] {
+           return jobs::Formatting{on(TEXT), OPTIONS};
+         }},
+        {6,
+         [&] {
+           return jobs::RangeFormatting{on(TEXT), {{8, 0}, {10, 0}}, OPTIONS};
+         }},
         {7, [&] { return jobs::DocumentSymbols{on(TEXT)}; }},
         {9, [&] { return jobs::FoldingRanges{on(TEXT)}; }},
         {10, [&] { return jobs::DocumentLinks{on(TEXT)}; }},
-        {11, [&] { return jobs::SelectionRanges{on(TEXT), {{4, 2}, {8, 5}}}; }},
+        {11,
+         [&] {
+           return jobs::SelectionRanges{on(TEXT), {{4, 2}, {8, 5}}};
+         }},
         // In the code of the docstring's block, then after "if x".
-        {14, [&] { return jobs::Completion{on(TEXT), {4, 2}}; }},
-        {114, [&] { return jobs::Completion{on(TEXT), {8, 4}}; }},
+        {14,
+         [&] {
+           return jobs::Completion{on(TEXT), {4, 2}};
+         }},
+        {114,
+         [&] {
+           return jobs::Completion{on(TEXT), {8, 4}};
+         }},
     };
   }
 
@@ -77,8 +92,7 @@ class ReadJobForms : public ::testing::Test {
   }
   // The failure goes on to the worker, after the job is answered.
   json answer_failing(ReadJob job) {
-    EXPECT_THROW(execute_read_job(database.clone("test"), std::move(job), PositionEncoding::Utf16),
-                 std::runtime_error);
+    EXPECT_THROW(execute_read_job(database.clone("test"), std::move(job), PositionEncoding::Utf16), std::runtime_error);
     return sent(outbound);
   }
 
@@ -120,10 +134,12 @@ TEST_F(ReadJobForms, TheStoredTreeAndTheJobsTextAnswerAlike) {
 // the docstring's code, its range in the file.
 TEST_F(ReadJobForms, HoverAnswersAlikeFromEitherForm) {
   const std::pair<protocol::LspPosition, json> cases[] = {
-      {{7, 11}, {{"contents", {{"kind", "markdown"}, {"value", "```julia\nx\n```\n\n*parameter*"}}},
-                 {"range", {{"start", {{"line", 7}, {"character", 11}}}, {"end", {{"line", 7}, {"character", 12}}}}}}},
-      {{4, 2}, {{"contents", {{"kind", "markdown"}, {"value", "```julia\ny\n```\n\n*parameter*"}}},
-                {"range", {{"start", {{"line", 4}, {"character", 2}}}, {"end", {{"line", 4}, {"character", 3}}}}}}},
+      {{7, 11},
+       {{"contents", {{"kind", "markdown"}, {"value", "```julia\nx\n```\n\n*parameter*"}}},
+        {"range", {{"start", {{"line", 7}, {"character", 11}}}, {"end", {{"line", 7}, {"character", 12}}}}}}},
+      {{4, 2},
+       {{"contents", {{"kind", "markdown"}, {"value", "```julia\ny\n```\n\n*parameter*"}}},
+        {"range", {{"start", {{"line", 4}, {"character", 2}}}, {"end", {{"line", 4}, {"character", 3}}}}}}},
       {{9, 0}, nullptr},
   };
   for (const auto& [position, expected] : cases) {
@@ -140,8 +156,14 @@ TEST_F(ReadJobForms, HoverAnswersAlikeFromEitherForm) {
 TEST_F(ReadJobForms, TheLintKindsAnswerAlikeFromTheStoredFileAndTheText) {
   std::shared_ptr<const LintConfig> lint = ConfigState().default_config()->lint;
   const std::pair<size_t, std::function<ReadJob()>> kinds[] = {
-      {3, [&] { return jobs::CodeActions{on(TEXT), "file:///w/src/a.jl", {{0, 0}, {13, 0}}, lint}; }},
-      {4, [&] { return jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint}; }},
+      {3,
+       [&] {
+         return jobs::CodeActions{on(TEXT), "file:///w/src/a.jl", {{0, 0}, {13, 0}}, lint};
+       }},
+      {4,
+       [&] {
+         return jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint};
+       }},
   };
   for (auto& [kind, make] : kinds) {
     SCOPED_TRACE(kind);
@@ -169,15 +191,39 @@ TEST_F(ReadJobForms, ACancellationReachingTheExecutorGivesTheEmptyAnswer) {
   const json item = {{"label", "sum"}, {"data", {{"module_path", json::array({"Base"})}, {"name", "sum"}}}};
   std::shared_ptr<const LintConfig> lint = ConfigState().default_config()->lint;
   const std::pair<std::function<ReadJob()>, json> cases[] = {
-      {[&] { return jobs::WorkspaceSymbols{responder(), "f"}; }, json::array()},
-      {[&] { return jobs::CompletionResolve{responder(), std::make_unique<json>(item)}; }, item},
-      {[&] { return jobs::Formatting{on(TEXT), OPTIONS}; }, nullptr},
-      {[&] { return jobs::CodeActions{on(TEXT), "file:///w/src/a.jl", {}, lint}; }, json::array()},
+      {[&] {
+         return jobs::WorkspaceSymbols{responder(), "f"};
+       },
+       json::array()},
+      {[&] {
+         return jobs::CompletionResolve{responder(), std::make_unique<json>(item)};
+       },
+       item},
+      {[&] {
+         return jobs::Formatting{on(TEXT), OPTIONS};
+       },
+       nullptr},
+      {[&] {
+         return jobs::CodeActions{on(TEXT), "file:///w/src/a.jl", {}, lint};
+       },
+       json::array()},
       {[&] { return jobs::SemanticTokensFull{on(TEXT)}; }, {{"data", json::array()}}},
-      {[&] { return jobs::Hover{on(TEXT), {}}; }, nullptr},
-      {[&] { return jobs::Completion{on(TEXT), {}}; }, json::array()},
-      {[&] { return jobs::SignatureHelp{on(TEXT), {}}; }, nullptr},
-      {[&] { return jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint}; }, {{"kind", "full"}, {"items", json::array()}}},
+      {[&] {
+         return jobs::Hover{on(TEXT), {}};
+       },
+       nullptr},
+      {[&] {
+         return jobs::Completion{on(TEXT), {}};
+       },
+       json::array()},
+      {[&] {
+         return jobs::SignatureHelp{on(TEXT), {}};
+       },
+       nullptr},
+      {[&] {
+         return jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint};
+       },
+       {{"kind", "full"}, {"items", json::array()}}},
   };
   size_t cancelled_kind = 0;
   set_read_job_hooks({[&](size_t kind) {
@@ -208,9 +254,18 @@ TEST_F(ReadJobForms, ACancelledJobRunsAgainWhenItHasAWayBack) {
   store(TEXT);
   // Each kind, and whether it has a database form.
   const std::pair<std::function<ReadJob()>, bool> kinds[] = {
-      {[&] { return jobs::Hover{on(TEXT), {7, 11}}; }, true},
-      {[&] { return jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint}; }, true},
-      {[&] { return jobs::WorkspaceSymbols{responder(), "f"}; }, false},
+      {[&] {
+         return jobs::Hover{on(TEXT), {7, 11}};
+       },
+       true},
+      {[&] {
+         return jobs::DocumentDiagnostic{on(TEXT), std::nullopt, lint};
+       },
+       true},
+      {[&] {
+         return jobs::WorkspaceSymbols{responder(), "f"};
+       },
+       false},
   };
   for (const auto& [make, has_form] : kinds) {
     json expected = answer(make());

@@ -37,8 +37,7 @@ class References : public ::testing::Test {
                             std::make_shared<const OpenDocument>(text)};
   }
 
-  json references(const std::string& file, const std::string& text, protocol::LspPosition position,
-                  bool declaration) {
+  json references(const std::string& file, const std::string& text, protocol::LspPosition position, bool declaration) {
     std::string uri = "file://" + (tree / "P/src" / file).string();
     return answer(jobs::References{on(file, text), uri, position, declaration});
   }

@@ -93,8 +93,8 @@ TEST(Responder, AJobWhosePoolHasClosedFails) {
   auto document = std::make_shared<const OpenDocument>("x\n");
   Channel<Task> pool = make_channel<Task>();
   pool.receiver.reset();
-  EXPECT_FALSE(pool.sender.send(read_task(jobs::Hover{{outbound.responder(), "/w/a.jl", document}, {}}, db::AnalysisDatabase().clone("test"),
-                                             text::PositionEncoding::Utf16)));
+  EXPECT_FALSE(pool.sender.send(read_task(jobs::Hover{{outbound.responder(), "/w/a.jl", document}, {}},
+                                          db::AnalysisDatabase().clone("test"), text::PositionEncoding::Utf16)));
   expect_failed(outbound.sent(), "request failed");
 }
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/thread.hpp"
 #include "protocol/error_codes.hpp"
@@ -32,9 +32,10 @@ class Session {
     Channel<Message> out = make_channel<Message>();
     to_server_ = std::move(in.sender);
     from_server_ = std::move(out.receiver);
-    thread_ = Thread("test-server", [this, connection = protocol::Connection{std::move(in.receiver), std::move(out.sender)}] {
-      end_ = run_server(connection);
-    });
+    thread_ =
+        Thread("test-server", [this, connection = protocol::Connection{std::move(in.receiver), std::move(out.sender)}] {
+          end_ = run_server(connection);
+        });
   }
   ~Session() { (void)finish(); }
 
@@ -79,13 +80,17 @@ struct EndCase {
 
 TEST(Session, EndsWithTheStatusTheSequenceDeserves) {
   const EndCase cases[] = {
-      {"shutdown then exit", {initialize(), notification("initialized"), request(2, "shutdown"), notification("exit")},
-       SessionEnd::Clean, ""},
+      {"shutdown then exit",
+       {initialize(), notification("initialized"), request(2, "shutdown"), notification("exit")},
+       SessionEnd::Clean,
+       ""},
       {"exit alone", {initialize(), notification("initialized"), notification("exit")}, SessionEnd::Unclean, ""},
       {"input closed", {initialize(), notification("initialized")}, SessionEnd::Unclean, ""},
       {"exit before initialize", {notification("exit")}, SessionEnd::Unclean, ""},
       {"input closed before initialize", {notification("initialized")}, std::nullopt, "disconnected channel"},
-      {"input closed after shutdown", {initialize(), request(2, "shutdown")}, std::nullopt,
+      {"input closed after shutdown",
+       {initialize(), request(2, "shutdown")},
+       std::nullopt,
        "channel disconnected waiting for exit notification"},
   };
   for (const EndCase& c : cases) {

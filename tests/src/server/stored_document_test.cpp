@@ -1,10 +1,10 @@
 #include "server/jobs/stored_document.hpp"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "db/parse_queries.hpp"
 
@@ -21,9 +21,8 @@ class StoredDocument : public ::testing::Test {
   // The stored root's length, or none when the stand-alone form must answer.
   std::optional<uint32_t> stored_length(const db::DbSnapshot& snapshot, std::string_view text) {
     ReadContext context{PositionEncoding::Utf16, snapshot, 16};
-    return run_database_form(context, path, text, [&](db::SourceFile file) {
-      return db::parsed_root(snapshot, file).range().end;
-    });
+    return run_database_form(context, path, text,
+                             [&](db::SourceFile file) { return db::parsed_root(snapshot, file).range().end; });
   }
   void TearDown() override { set_read_job_hooks({}); }
 

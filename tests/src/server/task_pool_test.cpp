@@ -1,11 +1,12 @@
 #include "server/analysis/task_pool.hpp"
 
-#include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "common/invariant.hpp"
 #include "common/thread.hpp"

@@ -8,14 +8,14 @@
 // default that reads an import, and a benchmark folder whose driver
 // includes its siblings, one of which imports what another uses.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "config/settings.hpp"
 #include "db/database.hpp"
@@ -39,8 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const PROJECT = "name = \"P\"\nuuid = \"a0000000-0000-0000-0000-00000000000a\"\n";
-const char* const ENTRY =
-    "module P\nusing Unknown\nusing LinearAlgebra: norm\ninclude(\"a.jl\")\nend\n";
+const char* const ENTRY = "module P\nusing Unknown\nusing LinearAlgebra: norm\ninclude(\"a.jl\")\nend\n";
 const char* const PART = "scaled(v; norm::Function = norm) = length(v) == 0 ? v : v / norm(v)\n";
 const char* const DRIVER = "include(\"first.jl\")\ninclude(\"second.jl\")\n";
 const char* const FIRST = "using Zygote: pullback\nf() = 1\n";
@@ -48,7 +47,8 @@ const char* const SECOND = "g(h) = pullback(h)\n";
 
 // One finding as both report it.
 std::string line_of(const linter::Diagnostic& d) {
-  return std::string(d.rule) + " " + std::to_string(d.range.start) + ".." + std::to_string(d.range.end) + " " + d.message.body;
+  return std::string(d.rule) + " " + std::to_string(d.range.start) + ".." + std::to_string(d.range.end) + " " +
+         d.message.body;
 }
 
 class WorkspaceLint : public ::testing::Test {
@@ -181,7 +181,8 @@ TEST_F(WorkspaceLint, TheTextRoadLintsInTheSameSetting) {
     std::string text(*database.source_file_text(source));
     std::vector<std::string> stored = server_findings(file, *lint);
     std::vector<std::string> from_text;
-    for (const linter::Diagnostic& d : lint_text_in_workspace(database, file, text, *lint)) from_text.push_back(line_of(d));
+    for (const linter::Diagnostic& d : lint_text_in_workspace(database, file, text, *lint))
+      from_text.push_back(line_of(d));
     EXPECT_EQ(from_text, stored) << file;
   }
 }

@@ -3,6 +3,8 @@
 // and the file it includes, which loads nothing itself) through the read
 // jobs, as an editor asks for them.
 
+#include "env/workspace_scripts.hpp"
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,6 @@
 #include "db/library_updates.hpp"
 #include "env/library_index.hpp"
 #include "env/package_harvest.hpp"
-#include "env/workspace_scripts.hpp"
 #include "server/jobs/read_jobs.hpp"
 #include "src/ide/navigation_package.hpp"
 
@@ -59,9 +60,10 @@ constexpr const char* TEST_PACKAGE =
 class WorkspaceScripts : public ::testing::Test {
  protected:
   WorkspaceScripts() {
-    texts = {{"A/src/A.jl", A_ENTRY},        {"A/src/impl.jl", A_IMPL},          {"B/src/B.jl", B_ENTRY},
-             {"A/test/runtests.jl", RUNTESTS}, {"A/test/api.jl", API},            {"A/docs/make.jl", OWN_IMPORT}, {"A/examples/demo.jl", DEMO},
-             {"Test/src/Test.jl", TEST_PACKAGE}};
+    texts = {{"A/src/A.jl", A_ENTRY},      {"A/src/impl.jl", A_IMPL},
+             {"B/src/B.jl", B_ENTRY},      {"A/test/runtests.jl", RUNTESTS},
+             {"A/test/api.jl", API},       {"A/docs/make.jl", OWN_IMPORT},
+             {"A/examples/demo.jl", DEMO}, {"Test/src/Test.jl", TEST_PACKAGE}};
     for (const auto& [file, text] : texts) tree.file(file, text);
     env::LibraryIndex index = env::build_base_index();
     for (const char* name : {"A", "B", "Test"}) {
@@ -143,7 +145,8 @@ class WorkspaceScripts : public ::testing::Test {
     if (answer.is_null()) return "null";
     std::vector<std::string> lines;
     if (answer.is_object()) lines.push_back(nav::location_line(answer));
-    for (const json& location : answer.is_array() ? answer : json::array()) lines.push_back(nav::location_line(location));
+    for (const json& location : answer.is_array() ? answer : json::array())
+      lines.push_back(nav::location_line(location));
     std::string out;
     for (const std::string& line : lines) out += line + " ";
     return out;

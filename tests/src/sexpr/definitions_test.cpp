@@ -2,9 +2,9 @@
 
 #include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
+#include "support/synthetic_tree.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/parse_errors.hpp"
-#include "support/synthetic_tree.hpp"
 
 using namespace quelm;
 using namespace quelm::syntax;
@@ -19,8 +19,7 @@ TEST(SexprDefinitions, SignatureFallbacks) {
       {"(ROOT (ABSTRACT_DEF IDENT:abstract WHITESPACE:_ IDENT:type (SIGNATURE IDENT:A WHITESPACE:_ SUBTYPE:<: IDENT:B)"
        " END_KW:end))",
        "(toplevel (abstract (<: A B)))"},
-      {"(ROOT (FUNCTION_DEF FUNCTION_KW:function (SIGNATURE) (BLOCK) END_KW:end))",
-       "(toplevel (function  (block)))"},
+      {"(ROOT (FUNCTION_DEF FUNCTION_KW:function (SIGNATURE) (BLOCK) END_KW:end))", "(toplevel (function  (block)))"},
       {"(ROOT (MACRO_DEF MACRO_KW:macro (BLOCK) END_KW:end))", "(toplevel (macro (error (error)) (block)))"},
   };
   for (const Case& c : cases) EXPECT_EQ(sexpr::to_sexpr(synthetic::tree(c.source), {}), c.sexpr) << c.source;

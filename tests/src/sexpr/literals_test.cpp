@@ -2,9 +2,9 @@
 
 #include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
+#include "support/synthetic_tree.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/parse_errors.hpp"
-#include "support/synthetic_tree.hpp"
 
 using namespace quelm;
 using namespace quelm::syntax;

@@ -2,8 +2,8 @@
 
 #include "sexpr/sexpr.hpp"
 #include "sexpr_check.hpp"
-#include "syntax/parse.hpp"
 #include "support/synthetic_tree.hpp"
+#include "syntax/parse.hpp"
 
 using namespace quelm;
 using namespace quelm::syntax;

@@ -129,11 +129,11 @@ TEST(DebugForm, QuotesAndCutsTokenTexts) {
       {"\r\n", "\"\\r\\n\""},
       {std::string("\0", 1), "\"\\0\""},
       {"\x01\x7F", "\"\\u{1}\\u{7f}\""},
-      {"\xC2\xA0", "\"\\u{a0}\""},              // no-break space (Zs)
-      {"\xE2\x80\x8B", "\"\\u{200b}\""},        // zero width space (Cf)
-      {"\xE2\x80\xA8", "\"\\u{2028}\""},        // line separator (Zl)
-      {"e\xCC\x81", "\"e\\u{301}\""},           // combining acute accent extends a grapheme
-      {"\xEE\x80\x80", "\"\\u{e000}\""},        // private use
+      {"\xC2\xA0", "\"\\u{a0}\""},        // no-break space (Zs)
+      {"\xE2\x80\x8B", "\"\\u{200b}\""},  // zero width space (Cf)
+      {"\xE2\x80\xA8", "\"\\u{2028}\""},  // line separator (Zl)
+      {"e\xCC\x81", "\"e\\u{301}\""},     // combining acute accent extends a grapheme
+      {"\xEE\x80\x80", "\"\\u{e000}\""},  // private use
       {e_acute + "\xCE\xB1\xE2\x88\x80", quoted(e_acute + "\xCE\xB1\xE2\x88\x80\"")},
       {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBB", "\"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBB\""},  // emoji with a skin-tone modifier
   };

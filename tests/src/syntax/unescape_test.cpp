@@ -40,7 +40,10 @@ const Case VALID[] = {
     {R"(\0)", {std::string(1, '\0')}},
     {R"(\101)", {"A"}},
     {R"(\1234)", {"S4"}},
-    {R"(\08)", {std::string("\0" "8", 2)}},
+    {R"(\08)",
+     {std::string("\0"
+                  "8",
+                  2)}},
     // Raw bytes may form one character together.
     {R"(\xc3\xa9)", {"é"}},
     {R"(\303\251)", {"é"}},

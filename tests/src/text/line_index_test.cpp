@@ -21,11 +21,8 @@ TEST(LineIndex, LineStarts) {
     std::vector<size_t> starts;
   };
   const Case cases[] = {
-      {"", {0}},
-      {"a\nb", {0, 2}},
-      {"a\nb\n", {0, 2, 4}},
-      {"a\r\nb", {0, 3}},
-      {"a\rb", {0}},  // a lone CR ends no line
+      {"", {0}},           {"a\nb", {0, 2}}, {"a\nb\n", {0, 2, 4}},
+      {"a\r\nb", {0, 3}},  {"a\rb", {0}},  // a lone CR ends no line
       {"\n\n", {0, 1, 2}},
   };
   for (const Case& c : cases) {
@@ -44,18 +41,13 @@ TEST(LineIndex, ConversionsClampAndRespectEncodings) {
     LinePosition expected;
   };
   const ToPosition to_position[] = {
-      {"", 0, U16, {0, 0}},
-      {"", 7, U8, {0, 0}},
-      {"a\nb\n", 4, U8, {2, 0}},
-      {"a\nb\n", 2, U16, {1, 0}},  // just after "\n": next line, character 0
-      {"a\r\nb", 1, U8, {0, 1}},   // the CR
-      {"a\r\nb", 2, U8, {0, 2}},   // the LF still counts on its line
-      {"a\r\nb", 3, U8, {1, 0}},
-      {"a\r\nb", 99, U16, {1, 1}},  // beyond the text: like its length
-      {astral + "x", 4, U16, {0, 2}},
-      {astral + "x", 4, U8, {0, 4}},
-      {astral + "x", 5, U16, {0, 3}},
-      {"\xC3\xA9x", 2, U16, {0, 1}},
+      {"", 0, U16, {0, 0}},           {"", 7, U8, {0, 0}},
+      {"a\nb\n", 4, U8, {2, 0}},      {"a\nb\n", 2, U16, {1, 0}},   // just after "\n": next line, character 0
+      {"a\r\nb", 1, U8, {0, 1}},                                    // the CR
+      {"a\r\nb", 2, U8, {0, 2}},                                    // the LF still counts on its line
+      {"a\r\nb", 3, U8, {1, 0}},      {"a\r\nb", 99, U16, {1, 1}},  // beyond the text: like its length
+      {astral + "x", 4, U16, {0, 2}}, {astral + "x", 4, U8, {0, 4}},
+      {astral + "x", 5, U16, {0, 3}}, {"\xC3\xA9x", 2, U16, {0, 1}},
   };
   for (const ToPosition& c : to_position) {
     LineIndex index(c.text);
@@ -70,18 +62,14 @@ TEST(LineIndex, ConversionsClampAndRespectEncodings) {
     size_t expected;
   };
   const ToOffset to_offset[] = {
-      {"", 0, 0, U16, 0},
-      {"", 3, 9, U8, 0},
+      {"", 0, 0, U16, 0},           {"", 3, 9, U8, 0},
       {"a\r\nb", 0, 5, U16, 1},  // beyond the content: before the CR
-      {"a\r\nb", 1, 0, U8, 3},
-      {"a\r\nb", 1, 9, U8, 4},
-      {"a\rb", 0, 2, U16, 2},  // a lone CR is content
-      {"ab\r\r\n", 0, 9, U8, 2},
-      {"ab\r", 0, 9, U8, 2},  // the last line's trailing CR is not content
-      {"a\nb", 5, 0, U8, 3},  // a line beyond the last: the text length
-      {astral + "x", 0, 1, U16, 4},  // inside the surrogate pair: after the character
-      {astral + "x", 0, 2, U16, 4},
-      {astral + "x", 0, 3, U16, 5},
+      {"a\r\nb", 1, 0, U8, 3},      {"a\r\nb", 1, 9, U8, 4},
+      {"a\rb", 0, 2, U16, 2},                               // a lone CR is content
+      {"ab\r\r\n", 0, 9, U8, 2},    {"ab\r", 0, 9, U8, 2},  // the last line's trailing CR is not content
+      {"a\nb", 5, 0, U8, 3},                                // a line beyond the last: the text length
+      {astral + "x", 0, 1, U16, 4},                         // inside the surrogate pair: after the character
+      {astral + "x", 0, 2, U16, 4}, {astral + "x", 0, 3, U16, 5},
       {astral + "x", 0, 1, U8, 4},  // inside the UTF-8 sequence: after the character
       {astral + "x", 0, 4, U8, 4},
   };

@@ -31,13 +31,11 @@ TEST(NormalizePath, DoesNotFollowLinks) {
 }
 
 TEST(ComparePaths, OrdersComponentByComponent) {
-  std::vector<std::string> paths = {"a-b/x.jl", "a/b.jl", "b.jl", "./z.jl", "a/b/c.jl",
-                                    "/abs.jl",  "a",      "../up.jl"};
+  std::vector<std::string> paths = {"a-b/x.jl", "a/b.jl", "b.jl", "./z.jl", "a/b/c.jl", "/abs.jl", "a", "../up.jl"};
   std::sort(paths.begin(), paths.end(),
             [](const std::string& x, const std::string& y) { return compare_paths(x, y) < 0; });
   // "a/b/c.jl" before "a/b.jl": the component "b" comes before "b.jl".
-  std::vector<std::string> expected = {"/abs.jl",  "./z.jl", "../up.jl", "a",
-                                       "a/b/c.jl", "a/b.jl", "a-b/x.jl", "b.jl"};
+  std::vector<std::string> expected = {"/abs.jl", "./z.jl", "../up.jl", "a", "a/b/c.jl", "a/b.jl", "a-b/x.jl", "b.jl"};
   EXPECT_EQ(paths, expected);
 }
 

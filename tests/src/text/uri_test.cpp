@@ -1,9 +1,9 @@
 #include "text/uri.hpp"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace quelm::text {
 namespace {
@@ -42,9 +42,17 @@ TEST(HasUriScheme, ALetterThenSchemeBytesThenAColon) {
     bool has_scheme;
   };
   const Case cases[] = {
-      {"https://x", true}, {"untitled:Untitled-1", true}, {"svn+ssh.v-2:x", true}, {"a:", true},
-      {"", false},         {":x", false},                 {"1a:x", false},        {"no-scheme", false},
-      {"a b:x", false},    {"/tmp/a:b", false},           {"é:x", false},
+      {"https://x", true},
+      {"untitled:Untitled-1", true},
+      {"svn+ssh.v-2:x", true},
+      {"a:", true},
+      {"", false},
+      {":x", false},
+      {"1a:x", false},
+      {"no-scheme", false},
+      {"a b:x", false},
+      {"/tmp/a:b", false},
+      {"é:x", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(has_uri_scheme(c.text), c.has_scheme) << c.text;
@@ -95,7 +103,9 @@ TEST(FileUriToPath, LinuxForms) {
 TEST(FileUriToPath, KeepsDecodedBytesThatAreNotUtf8) {
   std::optional<std::filesystem::path> path = file_uri_to_path(uri_of("file:///a%FFb.jl"));
   ASSERT_TRUE(path.has_value());
-  EXPECT_EQ(path->native(), "/a\xff" "b.jl");
+  EXPECT_EQ(path->native(),
+            "/a\xff"
+            "b.jl");
 }
 
 TEST(PathToFileUri, EscapesAllButTheUnreservedBytes) {

@@ -63,7 +63,7 @@ bool same_document(const json& expected, const json& actual, std::string& where)
       return false;
     }
     std::string type = expected["type"], want = expected["value"], got = actual["value"];
-    bool same = type == "float"     ? same_float(want, got)
+    bool same = type == "float" ? same_float(want, got)
                 : type.starts_with("date") || type.starts_with("time")
                     ? canonical_datetime(want) == canonical_datetime(got)
                     : want == got;

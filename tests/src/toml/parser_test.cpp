@@ -90,12 +90,11 @@ TEST(TomlParser, TablesThatTomlAllowsToReopen) {
       "[fruit]\napple.color = \"red\"\n[fruit.apple.texture]\nsmooth = true\n"
       "[[arr]]\n[arr.sub]\nk = 1\n[[arr]]\n[arr.sub]\nk = 2\n";
   Document doc = parse_ok(text);
-  EXPECT_EQ(
-      to_tagged_json(doc),
-      R"({"a":{"b":{"x":{"type":"integer","value":"1"}},"y":{"type":"integer","value":"2"}},)"
-      R"("arr":[{"sub":{"k":{"type":"integer","value":"1"}}},{"sub":{"k":{"type":"integer","value":"2"}}}],)"
-      R"("fruit":{"apple":{"color":{"type":"string","value":"red"},)"
-      R"("texture":{"smooth":{"type":"bool","value":"true"}}}}})");
+  EXPECT_EQ(to_tagged_json(doc),
+            R"({"a":{"b":{"x":{"type":"integer","value":"1"}},"y":{"type":"integer","value":"2"}},)"
+            R"("arr":[{"sub":{"k":{"type":"integer","value":"1"}}},{"sub":{"k":{"type":"integer","value":"2"}}}],)"
+            R"("fruit":{"apple":{"color":{"type":"string","value":"red"},)"
+            R"("texture":{"smooth":{"type":"bool","value":"true"}}}}})");
 }
 
 TEST(TomlParser, IntegersAreClassifiedUpToTheWidestRanges) {
@@ -278,9 +277,8 @@ TEST(TomlParser, AnyBytesGiveAnErrorOrATree) {
   EXPECT_EQ(parse_document(dotted_header).error().message, "nesting deeper than 256 levels");
 
   // Unterminated constructs at the very end, invalid UTF-8 and NUL bytes.
-  for (std::string_view text :
-       {"a = \"", "a = \"\"\"", "a = '", "a = '''x''", "a = [", "a = {", "[a", "[[a]", "a", "a =", "a = \"\\",
-        "a = \"\\u12", "a = 1979-05-", "\xEF\xBB", "a = \"\xC3\""}) {
+  for (std::string_view text : {"a = \"", "a = \"\"\"", "a = '", "a = '''x''", "a = [", "a = {", "[a", "[[a]", "a",
+                                "a =", "a = \"\\", "a = \"\\u12", "a = 1979-05-", "\xEF\xBB", "a = \"\xC3\""}) {
     std::string copy(text);
     auto document = parse_document(copy);
     EXPECT_FALSE(document) << text;

@@ -1,14 +1,16 @@
 #include "transport/frame_parser.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace quelm::transport {
 namespace {
 
-std::string frame(std::string_view body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body); }
+std::string frame(std::string_view body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
 
 // The bodies and faults of `input`, fed in pieces of `piece` bytes; "!" marks a fault.
 std::vector<std::string> events(const std::string& input, size_t piece) {
@@ -38,8 +40,8 @@ TEST(FrameParser, FramesAndResyncs) {
   const std::string long_line = "X-Long: " + std::string(9000, 'a') + "\r\n";
   const FramingCase cases[] = {
       {"two frames", frame("{}") + frame("[1]"), V{"{}", "[1]"}},
-      {"names in any case, other fields ignored, LF alone",
-       "content-LENGTH:3\nContent-Type: x\n\nabc" + frame("d"), V{"abc", "d"}},
+      {"names in any case, other fields ignored, LF alone", "content-LENGTH:3\nContent-Type: x\n\nabc" + frame("d"),
+       V{"abc", "d"}},
       {"spaces around the value", "Content-Length:   2 \t\r\n\r\nab", V{"ab"}},
       {"empty body", "Content-Length: 0\r\n\r\n" + frame("x"), V{"", "x"}},
       {"no colon", "garbage\r\n\r\n" + frame("a"), V{"!", "a"}},

@@ -1,10 +1,11 @@
 #include "transport/transport.hpp"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "common/fd_writer.hpp"
 #include "common/system.hpp"
@@ -15,7 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string framed(std::string_view body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body); }
+std::string framed(std::string_view body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
 
 struct Pipes {
   int to_server[2];
@@ -67,10 +70,13 @@ TEST(Transport, PassesMessagesOnAndAnswersBadBodies) {
   ASSERT_TRUE(transport.threads.join(5s).has_value());
   ::close(pipes.from_server[1]);
   pipes.from_server[1] = -1;
-  EXPECT_EQ(pipes.read_all(),
-            framed(R"({"error":{"code":-32700,"message":"invalid JSON: [json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - invalid literal; last read: '{b'; expected string literal"},"id":null,"jsonrpc":"2.0"})") +
-                framed(R"({"error":{"code":-32600,"message":"invalid message: batches are not supported"},"id":null,"jsonrpc":"2.0"})") +
-                framed(R"({"id":1,"jsonrpc":"2.0","result":3})"));
+  EXPECT_EQ(
+      pipes.read_all(),
+      framed(
+          R"({"error":{"code":-32700,"message":"invalid JSON: [json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - invalid literal; last read: '{b'; expected string literal"},"id":null,"jsonrpc":"2.0"})") +
+          framed(
+              R"({"error":{"code":-32600,"message":"invalid message: batches are not supported"},"id":null,"jsonrpc":"2.0"})") +
+          framed(R"({"id":1,"jsonrpc":"2.0","result":3})"));
 }
 
 TEST(Transport, TheIncomingChannelClosesAtTheEndOfInput) {

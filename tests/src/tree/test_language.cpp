@@ -8,9 +8,9 @@ using namespace quelm::tree;
 namespace {
 
 TK token_kind(const std::string& name) {
-  static const std::pair<const char*, TK> names[] = {
-      {"IDENT", TK::IDENT},   {"WS", TK::WS},       {"LPAREN", TK::LPAREN},
-      {"RPAREN", TK::RPAREN}, {"COMMA", TK::COMMA}, {"NUMBER", TK::NUMBER}};
+  static const std::pair<const char*, TK> names[] = {{"IDENT", TK::IDENT},   {"WS", TK::WS},
+                                                     {"LPAREN", TK::LPAREN}, {"RPAREN", TK::RPAREN},
+                                                     {"COMMA", TK::COMMA},   {"NUMBER", TK::NUMBER}};
   for (auto& [text, kind] : names)
     if (name == text) return kind;
   throw std::invalid_argument("unknown token kind " + name);

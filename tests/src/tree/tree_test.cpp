@@ -13,8 +13,7 @@ using namespace quelm::tree;
 namespace {
 
 // f(a, b) c  with an empty node between "," and " b".
-const char* const SAMPLE =
-    "(C IDENT:f (L LPAREN:( IDENT:a COMMA:, (E ) WS:_ IDENT:b RPAREN:) ) ) WS:_ IDENT:c";
+const char* const SAMPLE = "(C IDENT:f (L LPAREN:( IDENT:a COMMA:, (E ) WS:_ IDENT:b RPAREN:) ) ) WS:_ IDENT:c";
 
 std::string describe(const Token& token) {
   if (!token) return "-";
@@ -55,13 +54,10 @@ TEST(Tree, TokensAtOffset) {
     const char* left;
     const char* right;
   } cases[] = {
-      {0, "f@0", "-"},  // start of the text
-      {1, "f@0", "(@1"},
-      {4, ",@3", " @4"},  // beside the empty node between "," and " "
-      {5, " @4", "b@5"},
-      {8, " @7", "c@8"},
-      {9, "c@8", "-"},  // end of the text
-      {10, "-", "-"},   // outside
+      {0, "f@0", "-"},                                        // start of the text
+      {1, "f@0", "(@1"}, {4, ",@3", " @4"},                   // beside the empty node between "," and " "
+      {5, " @4", "b@5"}, {8, " @7", "c@8"}, {9, "c@8", "-"},  // end of the text
+      {10, "-", "-"},                                         // outside
   };
   for (const Case& c : cases) {
     auto found = token_at_offset(root, c.offset);
@@ -144,8 +140,9 @@ TEST(Tree, ChildTagsSayWhatEachChildIs) {
     }
   };
   // Cached nodes over one, two and three children, and an uncached one over more.
-  TNode root = parse_tree("(L IDENT:x ) (C IDENT:f (L LPAREN:( IDENT:a RPAREN:) ) ) (E ) "
-                          "(L IDENT:a COMMA:, IDENT:bb COMMA:, NUMBER:123 )");
+  TNode root = parse_tree(
+      "(L IDENT:x ) (C IDENT:f (L LPAREN:( IDENT:a RPAREN:) ) ) (E ) "
+      "(L IDENT:a COMMA:, IDENT:bb COMMA:, NUMBER:123 )");
   for (const auto& event : root.preorder())
     if (event.kind == WalkKind::Enter) expect_tags(event.item.green(), "built");
   GreenElementPtr ident(make_green_token(raw(TK::IDENT), "yy"));

@@ -137,7 +137,8 @@ std::vector<const ModuleSummary*> library_summaries(const LintContext& context) 
   // include too: `using Dep` in src/P.jl serves src/util.jl.
   const LibraryContext& library = context.library();
   if (library.host == HostKind::Package && library.package) {
-    const ModuleSummary* host = semantic::find_module_summary(library.package->package->root, library.package->module_path);
+    const ModuleSummary* host =
+        semantic::find_module_summary(library.package->package->root, library.package->module_path);
     if (host != nullptr)
       for (const semantic::UsingSummary& entry : host->usings)
         if (entry.relative_level == 0 && !entry.path.empty()) collect(entry.path.front());
@@ -163,7 +164,8 @@ class CallArity final : public Rule {
            "method's range, or a keyword argument no positionally-matching method declares. Such a call raises "
            "`MethodError` at runtime. The method table unions every tier name resolution sees — the file's own "
            "definitions, the workspace package with what its extensions and the other workspace packages add, "
-           "and the harvested library, qualified extensions included — so an unknown method always silences the check rather than triggering it. Calls that splat arguments, carry "
+           "and the harvested library, qualified extensions included — so an unknown method always silences the check "
+           "rather than triggering it. Calls that splat arguments, carry "
            "`do` blocks, sit in macro calls or quoted code, or target constructors and callable values are "
            "exempt, and a file that `eval`s or `include`s outside a known workspace is skipped entirely. Off by "
            "default: the rule needs project context to be sound, so the language server enables it for workspace "
@@ -210,8 +212,7 @@ class CallArity final : public Rule {
  private:
   // `methods` holds what the package's family adds beside `searched`.
   static void check_call(const syntax::SyntaxNode& call, std::string_view name, const CallArguments& arguments,
-                         MethodCollection methods, std::span<const ModuleSummary* const> searched,
-                         Diagnostics& out) {
+                         MethodCollection methods, std::span<const ModuleSummary* const> searched, Diagnostics& out) {
     for (const ModuleSummary* module : searched) collect_method_signatures(methods, *module, name);
     if (methods.signatures.empty() || methods.names_type || methods.has_declaration_only) return;
     std::vector<ArityShape> shapes;

@@ -114,10 +114,9 @@ class InvalidTypeDeclaration final : public Rule {
     std::string_view name = ident->text();
     semantic::Resolution resolution = semantic::resolve_name_in_hosts(*resolve, name, range.start, false);
     if (!names_function(context, resolution, name) || declares_non_function(context, name)) return;
-    out.push_back(
-        Diagnostic::make(ID, range.start, range.end,
-                         fmt::format("`{}` is a function, not a type: `::{}` is not a valid type declaration", name,
-                                     name)));
+    out.push_back(Diagnostic::make(
+        ID, range.start, range.end,
+        fmt::format("`{}` is a function, not a type: `::{}` is not a valid type declaration", name, name)));
   }
 };
 

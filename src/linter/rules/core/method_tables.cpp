@@ -15,8 +15,7 @@
 namespace quelm::linter::rules {
 
 std::optional<MethodTableFile> method_table_file(const LintContext& context) {
-  if (context.script_projects() || !context.names_complete() || included_by_another_file(context))
-    return std::nullopt;
+  if (context.script_projects() || !context.names_complete() || included_by_another_file(context)) return std::nullopt;
   const semantic::ResolveContext* resolve = context.resolve_context();
   if (resolve == nullptr) return std::nullopt;
   MethodTableFile file{resolve, semantic::summarize_file(context.root()), nullptr};

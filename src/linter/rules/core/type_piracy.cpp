@@ -87,9 +87,7 @@ std::vector<SyntaxNode> child_nodes(const SyntaxNode& node) {
   return children;
 }
 
-std::string identifier_of(const SyntaxNode& node) {
-  return semantic::identifier_text(node).value_or(std::string());
-}
+std::string identifier_of(const SyntaxNode& node) { return semantic::identifier_text(node).value_or(std::string()); }
 
 void collect_where_names(const SyntaxNode& clause, TypeScan& scan) {
   switch (clause.kind()) {
@@ -249,8 +247,9 @@ class TypePiracy final : public Rule {
     std::optional<semantic::DefinitionName> name = semantic::definition_name_path(*split.core);
     if (!name || (name->qualifier && name->qualifier->empty())) return;
     semantic::Resolution function =
-        name->qualifier ? semantic::resolve_name_in_hosts(resolve, name->qualifier->front(), split.core->range().start, false)
-                        : semantic::resolve_name_in_hosts(resolve, name->name, name->start, false);
+        name->qualifier
+            ? semantic::resolve_name_in_hosts(resolve, name->qualifier->front(), split.core->range().start, false)
+            : semantic::resolve_name_in_hosts(resolve, name->name, name->start, false);
     const semantic::SemanticModel& model = context.model();
     if (ownership(model, function, parent) != Ownership::Foreign) return;
     TypeScan scan;

@@ -105,7 +105,8 @@ bool qualified_target_missing(const LintContext& context, const semantic::Resolv
   const ModuleSummary* module = semantic::find_module_summary(*package, middle);
   if (module == nullptr) return true;
   std::string_view last = read.path.back().view();
-  std::string key = read.is_macro && last.starts_with('@') ? std::string(last) : semantic::lookup_key(last, read.is_macro);
+  std::string key =
+      read.is_macro && last.starts_with('@') ? std::string(last) : semantic::lookup_key(last, read.is_macro);
   return !module_has(*module, key, read.is_macro);
 }
 
@@ -145,7 +146,8 @@ class UnresolvedDocstringReference final : public Rule {
   bool default_enabled() const override { return false; }
   std::string_view description() const override {
     return "Flag an explicit, code-labeled Documenter `@ref` target when project resolution can prove that no "
-           "such Julia symbol exists. Local Markdown anchors and the heading anchors of the package's manual pages (`docs/src/**/*.md`) are accepted, and inferred references, prose-labeled "
+           "such Julia symbol exists. Local Markdown anchors and the heading anchors of the package's manual pages "
+           "(`docs/src/**/*.md`) are accepted, and inferred references, prose-labeled "
            "links, unknown packages, dynamic definitions, unresolved `using`s, opaque docstrings, and unsupported "
            "target shapes stay silent rather than risk a false positive. Off by default: the rule needs project "
            "context to be sound, so the language server enables it for workspace member files, while the CLI "

@@ -68,8 +68,7 @@ class UnresolvedImport final : public Rule {
       if (always_loadable(package) || library.declared_dependencies->contains(package)) continue;
       if (library.lookup->find_package(package) != nullptr) continue;
       auto [start, end] = *decl.package_range;
-      out.push_back(
-          Diagnostic::make(ID, start, end, fmt::format("`{}` is not a dependency of this project", package)));
+      out.push_back(Diagnostic::make(ID, start, end, fmt::format("`{}` is not a dependency of this project", package)));
     }
   }
 };

@@ -106,16 +106,14 @@ std::optional<NameSet> method_parameters(const semantic::ModuleSummary& module, 
     for (const semantic::MethodSignature& signature : function.signatures) {
       if (!signature.has_arguments) continue;
       ++methods;
-      if (!add_parameters(signature.params, names) || !add_parameters(signature.kwparams, names))
-        return std::nullopt;
+      if (!add_parameters(signature.params, names) || !add_parameters(signature.kwparams, names)) return std::nullopt;
       add_type_parameters(signature, names);
     }
   }
   return names;
 }
 
-std::optional<NameSet> macro_parameters(const semantic::ModuleSummary& module, std::string_view name,
-                                        size_t& methods) {
+std::optional<NameSet> macro_parameters(const semantic::ModuleSummary& module, std::string_view name, size_t& methods) {
   NameSet names;
   for (const semantic::MacroSummary& macro : module.macros) {
     if (macro.name.size() != name.size() + 1 || !macro.name.ends_with(name)) continue;
@@ -193,8 +191,8 @@ std::optional<std::string> documented_name(std::string_view code) {
   return std::string(ident->text());
 }
 
-void check_entry(const DocSyntaxNode& item, const semantic::DocstringText& doc,
-                 const NameSet& parameters, std::vector<DocArgumentMismatch>& out) {
+void check_entry(const DocSyntaxNode& item, const semantic::DocstringText& doc, const NameSet& parameters,
+                 std::vector<DocArgumentMismatch>& out) {
   auto children = item.children_with_tokens();
   std::optional<syntax::DocInline> first = syntax::DocInline::find_next(children);
   if (!first || first->tag != syntax::DocInlineTag::CodeSpan) return;
@@ -209,8 +207,8 @@ void check_entry(const DocSyntaxNode& item, const semantic::DocstringText& doc,
 
 }  // namespace
 
-void check_arguments_section(const DocSyntaxNode& root, const semantic::DocstringText& doc,
-                             const NameSet& parameters, std::vector<DocArgumentMismatch>& out) {
+void check_arguments_section(const DocSyntaxNode& root, const semantic::DocstringText& doc, const NameSet& parameters,
+                             std::vector<DocArgumentMismatch>& out) {
   bool in_section = false;
   uint32_t section_level = 0;
   for (const DocSyntaxNode& block : root.children()) {

@@ -42,8 +42,7 @@ class FileDefinitions {
 // gives it no method (`function f end` documents the generic function), or
 // a method takes `args...` or `kw...`, through which any name may arrive.
 std::optional<NameSet> documented_parameters(const semantic::SemanticModel& model,
-                                             const semantic::DocstringEntry& entry,
-                                             const FileDefinitions& definitions);
+                                             const semantic::DocstringEntry& entry, const FileDefinitions& definitions);
 
 // Whether the docstring has an "Arguments" heading among its blocks.
 bool has_arguments_section(const syntax::DocSyntaxNode& root);

@@ -18,18 +18,16 @@ using syntax::SyntaxKind;
 // Base's predicates: functions that answer a `Bool` for every argument
 // their methods in Base take. Sorted, for the binary search.
 constexpr auto BASE_PREDICATES = std::to_array<std::string_view>({
-    "all",          "any",           "applicable",     "contains",       "endswith",     "eof",
-    "hasfield",     "haskey",        "hasmethod",      "hasproperty",    "in",           "isabstracttype",
-    "isapprox",     "isascii",       "isassigned",     "isbits",         "isbitstype",   "iscntrl",
-    "isconcretetype", "isdefined",   "isdigit",        "isdir",          "isdisjoint",   "isempty",
-    "isequal",      "iseven",        "isfile",         "isfinite",       "isinf",        "isinteger",
-    "isinteractive", "isless",       "isletter",       "islink",         "islowercase",  "ismissing",
-    "ismutable",    "isnan",         "isnothing",      "isnumeric",      "isodd",        "isone",
-    "isopen",       "ispath",        "isprimitivetype", "isprint",       "ispunct",      "isreadable",
-    "isready",      "isreal",        "issetequal",     "issorted",       "isspace",      "isstructtype",
-    "issubnormal",  "issubset",      "istaskdone",     "istaskfailed",   "istaskstarted", "isuppercase",
-    "isvalid",      "iswritable",    "isxdigit",       "iszero",         "occursin",     "signbit",
-    "startswith",
+    "all",        "any",          "applicable",      "contains",    "endswith",       "eof",         "hasfield",
+    "haskey",     "hasmethod",    "hasproperty",     "in",          "isabstracttype", "isapprox",    "isascii",
+    "isassigned", "isbits",       "isbitstype",      "iscntrl",     "isconcretetype", "isdefined",   "isdigit",
+    "isdir",      "isdisjoint",   "isempty",         "isequal",     "iseven",         "isfile",      "isfinite",
+    "isinf",      "isinteger",    "isinteractive",   "isless",      "isletter",       "islink",      "islowercase",
+    "ismissing",  "ismutable",    "isnan",           "isnothing",   "isnumeric",      "isodd",       "isone",
+    "isopen",     "ispath",       "isprimitivetype", "isprint",     "ispunct",        "isreadable",  "isready",
+    "isreal",     "issetequal",   "issorted",        "isspace",     "isstructtype",   "issubnormal", "issubset",
+    "istaskdone", "istaskfailed", "istaskstarted",   "isuppercase", "isvalid",        "iswritable",  "isxdigit",
+    "iszero",     "occursin",     "signbit",         "startswith",
 });
 static_assert(std::ranges::is_sorted(BASE_PREDICATES));
 

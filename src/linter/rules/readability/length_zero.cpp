@@ -23,9 +23,9 @@
 #include "linter/rules/readability/operand_text.hpp"
 #include "linter/rules/rewrite.hpp"
 #include "linter/rules/rule_support.hpp"
-#include "syntax/accessors.hpp"
 #include "semantic/model.hpp"
 #include "semantic/syntax_readers.hpp"
+#include "syntax/accessors.hpp"
 #include "syntax/typed_tree.hpp"
 
 namespace quelm::linter::rules {
@@ -101,9 +101,9 @@ std::optional<MatchedCall> as_length_call(const Expr& expr) {
 // Base functions whose result, whatever the arguments, is an array, a
 // tuple, a string, a range, a set or a dictionary. Sorted.
 constexpr auto COLLECTION_MAKERS = std::to_array<std::string_view>({
-    "Array", "Dict",   "Set",    "String",   "Tuple",     "Vector", "chomp", "chop",   "collect", "fill",
-    "findall", "join", "lowercase", "lstrip", "ones",     "range",  "readdir", "readlines", "repr", "rstrip",
-    "split",  "string", "strip",  "uppercase", "zeros",
+    "Array", "Dict",    "Set",   "String",    "Tuple",  "Vector",    "chomp", "chop",    "collect",
+    "fill",  "findall", "join",  "lowercase", "lstrip", "ones",      "range", "readdir", "readlines",
+    "repr",  "rstrip",  "split", "string",    "strip",  "uppercase", "zeros",
 });
 static_assert(std::ranges::is_sorted(COLLECTION_MAKERS));
 
@@ -196,8 +196,7 @@ std::optional<Fix> length_zero_fix(const LintContext& context, const SyntaxNode&
   const std::array kept = {rewrite::KeptRange{argument.range().start, argument.range().end}};
   if (rewrite::has_comment_outside(comparison, kept)) return std::nullopt;
   std::string content = fmt::format("{}isempty({})", negated ? "!" : "", source_text(context.text(), argument));
-  Applicability applicability =
-      is_known_collection(context, argument) ? Applicability::Safe : Applicability::Unsafe;
+  Applicability applicability = is_known_collection(context, argument) ? Applicability::Safe : Applicability::Unsafe;
   return Fix{"Rewrite as an `isempty` test", std::move(content), comparison.range().start, comparison.range().end,
              applicability};
 }
@@ -220,8 +219,10 @@ class LengthZero final : public Rule {
            "The rule reports a fix replacing the comparison with `isempty(x)` or `!isempty(x)`, reusing the "
            "argument's own source text. It is safe only when `x` is known to be a Base collection: a literal array, "
            "tuple, string or range, the result of a Base function that returns one (`collect`, `split`, "
-           "`readdir`, ...), Base's `ARGS`, or a parameter the function never reassigns that is a splat (`xs...`) or is declared "
-           "a Base collection type (`ps::Tuple`, `v::Vector{Int}`, `d::AbstractDict`, ...). Otherwise it is unsafe: `isempty` is not defined through `length`, so a type that "
+           "`readdir`, ...), Base's `ARGS`, or a parameter the function never reassigns that is a splat (`xs...`) or "
+           "is declared "
+           "a Base collection type (`ps::Tuple`, `v::Vector{Int}`, `d::AbstractDict`, ...). Otherwise it is unsafe: "
+           "`isempty` is not defined through `length`, so a type that "
            "defines `length` but neither `isempty` nor `iterate` makes the rewrite throw a `MethodError`. The fix "
            "is withheld — the finding still stands — when the file's `isempty` is not Base's, or when a comment "
            "sits in the rewritten span outside the argument. Inside a method of `isempty` itself "

@@ -163,8 +163,8 @@ class NonPublicAccess final : public Rule {
   }
 
   static void check_read(const LintContext& context, const semantic::ResolveContext& resolve,
-                         const semantic::QualifiedRead& read, std::optional<std::string>& parent,
-                         bool& parent_known, Diagnostics& out) {
+                         const semantic::QualifiedRead& read, std::optional<std::string>& parent, bool& parent_known,
+                         Diagnostics& out) {
     std::optional<std::vector<std::string>> path = qualifier_module(context, resolve, read);
     if (!path) return;
     for (size_t i = 1; i + 1 < read.path.size(); ++i) path->emplace_back(read.path[i].view());

@@ -1,10 +1,10 @@
 #include "formatter/core/printer.hpp"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <limits>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "formatter/core/flat_text.hpp"
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "../small_stack.hpp"
-#include "../small_stack.hpp"
 #include "common/thread.hpp"
 #include "formatter/format.hpp"
 #include "syntax/parse.hpp"

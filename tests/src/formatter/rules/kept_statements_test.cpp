@@ -2,12 +2,13 @@
 // statement around each error, the top-level ones an error reaches, and the
 // statement around a block whose last statement runs into its closer.
 
+#include "formatter/rules/kept_statements.hpp"
+
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "formatter/rules/kept_statements.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::format {

@@ -92,12 +92,12 @@ const WidthCase NAMED_TUPLES[] = {
      "tests = (;\n    alpha = (;\n        x = first_value,\n        y = second_value,\n    ),\n    b = 2,\n)\n"},
     {"tests = (; alpha = (; x = first_value, y = second_value))\n", 40,
      "tests = (; alpha = (;\n    x = first_value,\n    y = second_value,\n))\n"},
-    {"r = (; alpha = some_function(1, 2, 3), beta = other_function(4, 5, 6), gamma = third_function(7, 8, 9))\n",
-     92, "r = (;\n    alpha = some_function(1, 2, 3),\n    beta = other_function(4, 5, 6),\n"
-         "    gamma = third_function(7, 8, 9),\n)\n"},
-    {"r = (; alpha = some_function(1, 2, 3), beta = other_function(4, 5, 6), gamma = third_function(7, 8, 9))\n",
-     40, "r = (;\n    alpha = some_function(1, 2, 3),\n    beta = other_function(4, 5, 6),\n"
-         "    gamma = third_function(7, 8, 9),\n)\n"},
+    {"r = (; alpha = some_function(1, 2, 3), beta = other_function(4, 5, 6), gamma = third_function(7, 8, 9))\n", 92,
+     "r = (;\n    alpha = some_function(1, 2, 3),\n    beta = other_function(4, 5, 6),\n"
+     "    gamma = third_function(7, 8, 9),\n)\n"},
+    {"r = (; alpha = some_function(1, 2, 3), beta = other_function(4, 5, 6), gamma = third_function(7, 8, 9))\n", 40,
+     "r = (;\n    alpha = some_function(1, 2, 3),\n    beta = other_function(4, 5, 6),\n"
+     "    gamma = third_function(7, 8, 9),\n)\n"},
     {"kwargs = (; kwargs..., u0 = state_values(prob), p = parameter_values(prob))\n", 92,
      "kwargs = (; kwargs..., u0 = state_values(prob), p = parameter_values(prob))\n"},
     {"kwargs = (; kwargs..., u0 = state_values(prob), p = parameter_values(prob))\n", 40,

@@ -4,9 +4,9 @@
 
 #include "ide/completion/completion.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "db/library_updates.hpp"
 #include "ide/completion/escape_tables.hpp"
@@ -56,15 +56,17 @@ class Completion : public ::testing::Test {
  protected:
   std::vector<CompletionItem> complete(std::string marked, const db::FileModuleContext* module = nullptr) {
     size_t at = marked.find('|');
-    if (at == std::string::npos) at = marked.size();
-    else marked.erase(at, 1);
+    if (at == std::string::npos)
+      at = marked.size();
+    else
+      marked.erase(at, 1);
     text = std::move(marked);
     syntax::ParseResult parsed = syntax::parse_source(text);
     semantic::SemanticModel model = semantic::build_semantic_model(parsed.root);
     db::DbSnapshot snapshot = database.clone("test");
     DatabaseLibraryLookup library(snapshot);
     text::LineIndex index(text);
-    CompletionInputs inputs{model, parsed.root, snapshot, library, module, index, text::PositionEncoding::Utf16,
+    CompletionInputs inputs{model,  parsed.root, snapshot, library, module, index, text::PositionEncoding::Utf16,
                             nullptr};
     return completions_at(inputs, static_cast<uint32_t>(at));
   }
@@ -165,9 +167,9 @@ TEST_F(Completion, MembersOfAModuleOfTheIndex) {
   EXPECT_EQ(labels(items), (std::vector<std::string>{"flatten", "zip", "Stateful", "LIMIT", "Inner"}));
   std::vector<CompletionKind> kinds;
   for (const CompletionItem& item : items) kinds.push_back(item.kind);
-  EXPECT_EQ(kinds, (std::vector<CompletionKind>{CompletionKind::Function, CompletionKind::Function,
-                                                CompletionKind::Class, CompletionKind::Constant,
-                                                CompletionKind::Module}));
+  EXPECT_EQ(kinds,
+            (std::vector<CompletionKind>{CompletionKind::Function, CompletionKind::Function, CompletionKind::Class,
+                                         CompletionKind::Constant, CompletionKind::Module}));
   EXPECT_EQ(items[0].detail, "Iterators");
   EXPECT_EQ(items[0].data, (ResolveData{{"Base", "Iterators"}, "flatten"}));
   EXPECT_EQ(labels(complete("Base.@ti|")), (std::vector<std::string>{"@time", "@timed"}));
@@ -232,14 +234,12 @@ TEST_F(Completion, EscapesInCodeAndInStrings) {
     const char* text;
     size_t count;  // SIZE_MAX: the LaTeX names beginning with "\ne"
   } cases[] = {
-      {"x = \\alp|", 1},
-      {"A\\b|", 0},  // counted below
-      {"x = \"a\\n|", 0},
-      {"x = \"a\\ne|", SIZE_MAX},
-      {"x = r\"\\al|", 0},
-      {"x = `\\al|`", 0},
+      {"x = \\alp|", 1},   {"A\\b|", 0},  // counted below
+      {"x = \"a\\n|", 0},  {"x = \"a\\ne|", SIZE_MAX},
+      {"x = r\"\\al|", 0}, {"x = `\\al|`", 0},
   };
-  size_t with_ne = std::ranges::count_if(latex_escapes(), [](const EscapePair& p) { return p.name.starts_with("\\ne"); });
+  size_t with_ne =
+      std::ranges::count_if(latex_escapes(), [](const EscapePair& p) { return p.name.starts_with("\\ne"); });
   for (const Case& c : cases) {
     std::vector<CompletionItem> items = complete(c.text);
     if (std::string_view(c.text) == "A\\b|") {

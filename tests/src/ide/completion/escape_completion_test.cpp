@@ -3,9 +3,9 @@
 
 #include "ide/completion/escape_completion.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 namespace quelm::ide {
 namespace escape_completion_test {
@@ -27,9 +27,8 @@ TEST(EscapeTables, HoldTheRowsOfTheReplTablesInByteOrder) {
   ASSERT_EQ(latex.size(), 2550u);
   ASSERT_EQ(emoji.size(), 1242u);
   for (std::span<const EscapePair> table : {latex, emoji}) {
-    EXPECT_TRUE(std::ranges::adjacent_find(table, [](const EscapePair& a, const EscapePair& b) {
-                  return a.name >= b.name;
-                }) == table.end());
+    EXPECT_TRUE(std::ranges::adjacent_find(
+                    table, [](const EscapePair& a, const EscapePair& b) { return a.name >= b.name; }) == table.end());
   }
   EXPECT_EQ(latex.front().name, "\\0/3");
   EXPECT_EQ(latex.front().symbol, "↉");
@@ -53,11 +52,14 @@ TEST(EscapeTables, TellingRowsLookUpExactly) {
     const char* name;
     const char* symbol;
   } cases[] = {
-      {"\\1/", "⅟"},          {"\\_1", "₁"},          {"\\^2", "²"},          {"\\alpha", "α"},
-      {"\\varepsilon", "ε"},  {"\\epsilon", "ϵ"},     {"\\euler", "ℯ"},       {"\\xor", "⊻"},
-      {"\\nand", "⊼"},        {"\\del", "∇"},         {"\\hat", "\u0302"},    {"\\NotLessLess", "\u226A\u0338"},
-      {"\\:-1:", "👎"},       {"\\:100:", "💯"},      {"\\:pizza:", "🍕"},
-      {"\\:hand_with_index_finger_and_thumb_crossed:", "\U0001FAF0"},
+      {"\\1/", "⅟"},         {"\\_1", "₁"},
+      {"\\^2", "²"},         {"\\alpha", "α"},
+      {"\\varepsilon", "ε"}, {"\\epsilon", "ϵ"},
+      {"\\euler", "ℯ"},      {"\\xor", "⊻"},
+      {"\\nand", "⊼"},       {"\\del", "∇"},
+      {"\\hat", "\u0302"},   {"\\NotLessLess", "\u226A\u0338"},
+      {"\\:-1:", "👎"},       {"\\:100:", "💯"},
+      {"\\:pizza:", "🍕"},    {"\\:hand_with_index_finger_and_thumb_crossed:", "\U0001FAF0"},
   };
   for (const Case& c : cases) {
     std::string_view name = c.name;

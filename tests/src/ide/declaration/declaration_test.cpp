@@ -16,7 +16,9 @@ using semantic::ParamSummary;
 using semantic::TypeExpr;
 
 TypeExpr path(std::initializer_list<std::string> segments) { return {semantic::TypePath{segments}}; }
-TypeExpr apply(TypeExpr head, std::vector<TypeExpr> args) { return {semantic::TypeApplied{std::move(head), std::move(args)}}; }
+TypeExpr apply(TypeExpr head, std::vector<TypeExpr> args) {
+  return {semantic::TypeApplied{std::move(head), std::move(args)}};
+}
 TypeExpr type_union(std::vector<TypeExpr> members) { return {semantic::TypeUnion{std::move(members)}}; }
 TypeExpr tuple(std::vector<TypeExpr> members) { return {semantic::TypeTuple{std::move(members)}}; }
 TypeExpr raw(std::string text) { return {semantic::TypeRaw{std::move(text)}}; }
@@ -115,7 +117,9 @@ TEST(SignatureLabel, LabelsAndUtf16ParameterOffsets) {
       {"f", method({}), "f()", {}},
       {"", method({param("a"), param("b")}), "(a, b)", {{1, 2}, {4, 5}}},
       // U+1D400 is two UTF-16 units (four bytes), "é" one (two bytes).
-      {"\xF0\x9D\x90\x80", method({param("\xC3\xA9"), param("\xF0\x9D\x90\x80")}), "\xF0\x9D\x90\x80(\xC3\xA9, \xF0\x9D\x90\x80)",
+      {"\xF0\x9D\x90\x80",
+       method({param("\xC3\xA9"), param("\xF0\x9D\x90\x80")}),
+       "\xF0\x9D\x90\x80(\xC3\xA9, \xF0\x9D\x90\x80)",
        {{3, 4}, {6, 8}}},
   };
   for (const Case& c : cases) {
@@ -136,14 +140,16 @@ TEST(RenderMethodSignatures, CapsTheListAtTenMethods) {
   // `function f end` records a signature without arguments.
   EXPECT_EQ(render_method_signatures(function("f", {MethodSignature{}, method({param("x")})})), "f\nf(x)");
   EXPECT_EQ(render_method_signatures(function("area", {method({param("r", path({"Real"}))}, {}, path({"Float64"})),
-                                                        method({param("w"), param("h")})})),
+                                                       method({param("w"), param("h")})})),
             "area(r::Real)::Float64\narea(w, h)");
   struct Case {
     size_t methods;
     size_t lines;
     const char* last;
   };
-  const Case cases[] = {{10, 10, "f(x9)"}, {11, 11, "# + 1 more method"}, {12, 11, "# + 2 more methods"},
+  const Case cases[] = {{10, 10, "f(x9)"},
+                        {11, 11, "# + 1 more method"},
+                        {12, 11, "# + 2 more methods"},
                         {300, 11, "# + 290 more methods"}};
   for (const Case& c : cases) {
     std::string text = render_method_signatures(function("f", unary_methods(c.methods)));
@@ -168,8 +174,10 @@ TEST(TypeDefinitionKeyword, KeywordNameParametersAndSupertype) {
       {semantic::PrimitiveKind{"32"}, apply(path({"Base", "Abstract"}), {path({"T"})}),
        "primitive type Point <: Base.Abstract{T}"},
       // A head written over several lines is rendered whole, on one line.
-      {semantic::StructKind{false}, apply(path({"Shape"}), {path({"T"})}),
-       "struct Point{D, T <: Real} <: Shape{T}", {path({"D"}), bounded}},
+      {semantic::StructKind{false},
+       apply(path({"Shape"}), {path({"T"})}),
+       "struct Point{D, T <: Real} <: Shape{T}",
+       {path({"D"}), bounded}},
   };
   for (const Case& c : cases) {
     semantic::TypeSummary type;
@@ -199,12 +207,13 @@ TEST(JuliaCodeBlock, DocstringTrimmedAndLeftOutWhenBlank) {
 ModuleSummary declaring_module() {
   ModuleSummary module;
   module.functions.push_back(function("m", {method({param("x")})}, "the function m"));
-  module.functions.push_back(function("show", {method({param("io")})}, "extends Base", std::vector<std::string>{"Base"}));
+  module.functions.push_back(
+      function("show", {method({param("io")})}, "extends Base", std::vector<std::string>{"Base"}));
   module.functions.push_back(function("show", {method({param("x")})}, "own show"));
   module.functions.push_back(function("sort", {method({param("v")})}, std::nullopt, std::vector<std::string>{"Base"}));
-  module.functions.push_back(function("area", {method({param("r", path({"Real"}))}, {}, path({"Float64"})),
-                                               method({param("w"), param("h")})},
-                                      "Compute the area.\n"));
+  module.functions.push_back(
+      function("area", {method({param("r", path({"Real"}))}, {}, path({"Float64"})), method({param("w"), param("h")})},
+               "Compute the area.\n"));
   semantic::TypeSummary shape;
   shape.name = "Shape";
   shape.kind = semantic::AbstractKind{};
@@ -213,7 +222,8 @@ ModuleSummary declaring_module() {
   module.globals.push_back({"LIMIT", "10", std::nullopt, {}});
   module.globals.push_back({"unset", std::nullopt, doc("  "), {}});
   module.macros.push_back({"@m", {}, std::nullopt, {}});
-  module.macros.push_back({"@time", {param("ex"), param("args", std::nullopt, std::nullopt, true)}, doc("Times it."), {}});
+  module.macros.push_back(
+      {"@time", {param("ex"), param("args", std::nullopt, std::nullopt, true)}, doc("Times it."), {}});
   return module;
 }
 

@@ -34,7 +34,7 @@ TEST(ModuleSymbolSources, MacrosTypesFunctionsThenGlobals) {
   };
   EXPECT_EQ(starts("@m"), (std::vector<uint32_t>{1}));
   EXPECT_EQ(starts("m"), (std::vector<uint32_t>{}));
-  EXPECT_EQ(starts("f"), (std::vector<uint32_t>{5}));  // the type, not its constructors
+  EXPECT_EQ(starts("f"), (std::vector<uint32_t>{5}));     // the type, not its constructors
   EXPECT_EQ(starts("show"), (std::vector<uint32_t>{2}));  // with an owner when no other
   EXPECT_EQ(starts("K"), (std::vector<uint32_t>{6}));
   EXPECT_EQ(starts("none"), (std::vector<uint32_t>{}));

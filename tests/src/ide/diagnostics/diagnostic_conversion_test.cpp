@@ -34,14 +34,15 @@ TEST(DiagnosticConversion, LintFindings) {
       {"unused-import", linter::Severity::Error, 1, true, true},
       {"unused-argument", linter::Severity::Info, 3, true, true},
       {"length-zero", linter::Severity::Hint, 4, true, false},
-      {"unused", linter::Severity::Warning, 2, false, false},          // six bytes, not a shipped id
-      {"not-unused-x", linter::Severity::Warning, 2, false, false},    // "unused-" elsewhere
-      {"parse-error", linter::Severity::Error, 1, false, false},       // the driver's own id
+      {"unused", linter::Severity::Warning, 2, false, false},        // six bytes, not a shipped id
+      {"not-unused-x", linter::Severity::Warning, 2, false, false},  // "unused-" elsewhere
+      {"parse-error", linter::Severity::Error, 1, false, false},     // the driver's own id
   };
   std::string text = "x = 1\n😀y = 2\n";
   text::LineIndex index(text);
   for (const Case& c : cases) {
-    LspDiagnostic got = lint_diagnostic_to_lsp(lint_finding(c.rule, c.severity, 10, 11), index, PositionEncoding::Utf16);
+    LspDiagnostic got =
+        lint_diagnostic_to_lsp(lint_finding(c.rule, c.severity, 10, 11), index, PositionEncoding::Utf16);
     EXPECT_EQ(got.severity, c.lsp_severity) << c.rule;
     EXPECT_EQ(got.code, std::string(c.rule));
     EXPECT_EQ(got.message, "the body");
@@ -53,12 +54,12 @@ TEST(DiagnosticConversion, LintFindings) {
       EXPECT_EQ(got.code_href, std::nullopt) << c.rule;
   }
   // UTF-8 positions count bytes.
-  LspDiagnostic utf8 =
-      lint_diagnostic_to_lsp(lint_finding("length-zero", linter::Severity::Warning, 10, 11), index, PositionEncoding::Utf8);
+  LspDiagnostic utf8 = lint_diagnostic_to_lsp(lint_finding("length-zero", linter::Severity::Warning, 10, 11), index,
+                                              PositionEncoding::Utf8);
   EXPECT_EQ(utf8.range, (LspRange{{1, 4}, {1, 5}}));
   // An end past the text clamps to the text's end.
-  LspDiagnostic past =
-      lint_diagnostic_to_lsp(lint_finding("length-zero", linter::Severity::Warning, 0, 999), index, PositionEncoding::Utf16);
+  LspDiagnostic past = lint_diagnostic_to_lsp(lint_finding("length-zero", linter::Severity::Warning, 0, 999), index,
+                                              PositionEncoding::Utf16);
   EXPECT_EQ(past.range, (LspRange{{0, 0}, {2, 0}}));
 }
 

@@ -2,12 +2,13 @@
 // occurrences are call sites, incoming calls grouped by caller and the
 // calls a scope makes.
 
-#include <gtest/gtest.h>
+#include "ide/hierarchy/call_hierarchy.hpp"
 
 #include <string>
 #include <vector>
 
-#include "ide/hierarchy/call_hierarchy.hpp"
+#include <gtest/gtest.h>
+
 #include "syntax/parse.hpp"
 
 namespace quelm::ide {
@@ -33,15 +34,15 @@ std::string prepared_callable(std::string_view marked) {
   auto [text, offset] = text_and_cursor(marked);
   text::LineIndex index(text);
   text::LinePosition at = text::offset_to_position(index, offset, PositionEncoding::Utf8);
-  auto items = prepare_call_hierarchy_in_text(
-      "file:///a.jl", text, {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)},
-      PositionEncoding::Utf8);
+  auto items = prepare_call_hierarchy_in_text("file:///a.jl", text,
+                                              {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)},
+                                              PositionEncoding::Utf8);
   if (!items) return "null";
   EXPECT_EQ(items->size(), 1u);
   const protocol::HierarchyItem& item = items->at(0);
   EXPECT_EQ(item.kind, 12);
-  return item.name + " " + item.detail.value_or("-") + " | " + range_text(text, item.selection_range, index) +
-         " | " + range_text(text, item.range, index);
+  return item.name + " " + item.detail.value_or("-") + " | " + range_text(text, item.selection_range, index) + " | " +
+         range_text(text, item.range, index);
 }
 
 TEST(PrepareCallHierarchy, CallablesUnderTheCursor) {
@@ -101,7 +102,10 @@ std::vector<std::string> callers_shown(std::string_view text, const std::vector<
     std::string line = call.item.name + " " + std::to_string(call.item.kind) + " " +
                        range_text(text, call.item.selection_range, index);
     for (const protocol::LspRange& range : call.from_ranges)
-      line.append(" ").append(std::to_string(range.start.line)).append(":").append(std::to_string(range.start.character));
+      line.append(" ")
+          .append(std::to_string(range.start.line))
+          .append(":")
+          .append(std::to_string(range.start.character));
     shown.push_back(line);
   }
   return shown;
@@ -182,8 +186,7 @@ TEST(CollectOutgoingCalls, CallsOfTheScopeAloneACallBeforeItsArguments) {
       "module M\nm()\nend\n"
       "top(1)\n";
   EXPECT_EQ(outgoing_of(text, "g"), (std::vector<std::string>{"h", "k"}));
-  EXPECT_EQ(outgoing_of(text, "outer"),
-            (std::vector<std::string>{"Ops.add Ops", "A.B.sub A B", "inner"}));
+  EXPECT_EQ(outgoing_of(text, "outer"), (std::vector<std::string>{"Ops.add Ops", "A.B.sub A B", "inner"}));
   EXPECT_EQ(outgoing_of(text, "inner"), (std::vector<std::string>{"deep"}));
   EXPECT_EQ(outgoing_of(text, ""), (std::vector<std::string>{"top"}));
 }

@@ -1,12 +1,13 @@
 // Constants that alias a type, read both ways: the type an alias names, and
 // the alias an occurrence of a type's name declares.
 
-#include <gtest/gtest.h>
+#include "ide/hierarchy/type_aliases.hpp"
 
 #include <cctype>
 #include <string>
 
-#include "ide/hierarchy/type_aliases.hpp"
+#include <gtest/gtest.h>
+
 #include "syntax/parse.hpp"
 
 namespace quelm::ide {

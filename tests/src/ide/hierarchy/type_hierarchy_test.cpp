@@ -2,12 +2,13 @@
 // declares as its supertype, and which occurrences of a name declare a
 // subtype.
 
-#include <gtest/gtest.h>
+#include "ide/hierarchy/type_hierarchy.hpp"
 
 #include <string>
 #include <vector>
 
-#include "ide/hierarchy/type_hierarchy.hpp"
+#include <gtest/gtest.h>
+
 #include "syntax/parse.hpp"
 
 namespace quelm::ide {
@@ -35,9 +36,9 @@ std::string prepared(std::string_view marked) {
   auto [text, offset] = without_cursor(marked);
   text::LineIndex index(text);
   text::LinePosition at = text::offset_to_position(index, offset, PositionEncoding::Utf8);
-  auto items = prepare_type_hierarchy_in_text(
-      "file:///a.jl", text, {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)},
-      PositionEncoding::Utf8);
+  auto items = prepare_type_hierarchy_in_text("file:///a.jl", text,
+                                              {static_cast<uint32_t>(at.line), static_cast<uint32_t>(at.character)},
+                                              PositionEncoding::Utf8);
   if (!items) return "null";
   EXPECT_EQ(items->size(), 1u);
   const protocol::HierarchyItem& item = items->at(0);
@@ -51,7 +52,8 @@ TEST(PrepareTypeHierarchy, ItemsOfTypeDefinitionsUnderTheCursor) {
     const char* expected;
   };
   const Case cases[] = {
-      {"struct Cir|cle <: Shape\n  r::Float64\nend", "Circle 23 <: Shape | Circle | struct Circle <: Shape\n  r::Float64\nend"},
+      {"struct Cir|cle <: Shape\n  r::Float64\nend",
+       "Circle 23 <: Shape | Circle | struct Circle <: Shape\n  r::Float64\nend"},
       {"abstract type Shape end|", "null"},
       {"abstract type Shape| end", "Shape 11 - | Shape | abstract type Shape end"},
       {"mutable struct |V{T} <: Shape{T} end", "V 23 {T} <: Shape{T} | V | mutable struct V{T} <: Shape{T} end"},
@@ -91,10 +93,8 @@ TEST(SupertypeName, PlainOrParametricNamesOnly) {
     const char* expected;
   };
   const Case cases[] = {
-      {"struct A <: Shape end", "Shape"},
-      {"struct A{T} <: AbstractVector{T} end", "AbstractVector"},
-      {"struct A <: Base.AbstractSet end", "-"},
-      {"struct A <: $(S) end", "-"},
+      {"struct A <: Shape end", "Shape"},        {"struct A{T} <: AbstractVector{T} end", "AbstractVector"},
+      {"struct A <: Base.AbstractSet end", "-"}, {"struct A <: $(S) end", "-"},
       {"struct A end", "no supertype"},
   };
   for (const Case& c : cases) {
@@ -105,7 +105,9 @@ TEST(SupertypeName, PlainOrParametricNamesOnly) {
     std::optional<syntax::SyntaxNode> signature = definition_signature(item->definition);
     ASSERT_TRUE(signature) << c.head;
     std::optional<SupertypeSplit> split = supertype_of_definition(*signature);
-    std::string name = !split ? "no supertype" : supertype_name(split->supertype) ? supertype_name(split->supertype)->text : "-";
+    std::string name = !split                             ? "no supertype"
+                       : supertype_name(split->supertype) ? supertype_name(split->supertype)->text
+                                                          : "-";
     EXPECT_EQ(name, c.expected) << c.head;
   }
 }

@@ -40,8 +40,8 @@ TEST(BindingHoverMarkdown, DeclarationLineOrNameThenKindAndDocstring) {
   uint32_t type = hand.bind("P", BindingKind::Type, 44);
   uint32_t blank = hand.bind("blank", BindingKind::Macro, 51);
   uint32_t field = hand.bind("f", BindingKind::Field, 9);
-  hand.document(area, std::nullopt);       // not plain text: passed over
-  hand.document(area, " \n ");             // blank: passed over
+  hand.document(area, std::nullopt);  // not plain text: passed over
+  hand.document(area, " \n ");        // blank: passed over
   hand.document(std::nullopt, "unattached");
   hand.document(area, "\nArea of a circle.\n");
   hand.document(area, "a later docstring");

@@ -39,7 +39,8 @@ TEST(DeclaredBinding, ModuleLevelFunctionsAndTypesOfTheFile) {
       {"struct Box{\n    T<:Real,\n}\n    x::T\nend\nBox(x) = Box{typeof(x)}(x)\n", "Box",
        "```julia\nstruct Box{T <: Real}\n```\n\n---\n\n```julia\nBox(x)\n```"},
       // In the sub-module the binding lies in.
-      {"module Outer\nmodule Inner\n\"Deep.\"\ndeep() = 1\nend\nend\n", "deep", "```julia\ndeep()\n```\n\n---\n\nDeep."},
+      {"module Outer\nmodule Inner\n\"Deep.\"\ndeep() = 1\nend\nend\n", "deep",
+       "```julia\ndeep()\n```\n\n---\n\nDeep."},
       // Not a module-level function or type: the caller shows the binding itself.
       {"function f()\n    g(x) = x\nend\n", "g", std::nullopt},
       {"const LIMIT = 10\n", "LIMIT", std::nullopt},

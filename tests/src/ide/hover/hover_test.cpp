@@ -8,13 +8,12 @@
 #include <map>
 
 #include <fmt/format.h>
-
 #include <gtest/gtest.h>
 
 #include "semantic/semantic_model_builder.hpp"
-#include "support/golden.hpp"
 #include "semantic/summarize.hpp"
 #include "src/ide/source_library.hpp"
+#include "support/golden.hpp"
 #include "syntax/parse.hpp"
 
 namespace quelm::ide {
@@ -53,13 +52,13 @@ const HoverLibrary& hover_library() {
 std::optional<db::FileModuleContext> proj_context() {
   auto package = std::make_shared<semantic::PackageSummary>();
   package->package = "Proj";
-  package->root = semantic::summarize_file(syntax::parse_source(
-                                               "\"Compute the area.\"\narea(r::Real) = pi * r^2\n"
-                                               "const LIMIT = 10\n"
-                                               "Base.sort(x::Shape) = x\nBase.sort(x::Circle; by) = x\n"
-                                               "M.f(x::Int) = x\n\"Extends Vector.\"\nBase.Vector(x::Shape) = x\n"
-                                               "module Tokenize\n\"A lexer.\"\nstruct Lexer end\nend\n")
-                      .root);
+  package->root =
+      semantic::summarize_file(syntax::parse_source("\"Compute the area.\"\narea(r::Real) = pi * r^2\n"
+                                                    "const LIMIT = 10\n"
+                                                    "Base.sort(x::Shape) = x\nBase.sort(x::Circle; by) = x\n"
+                                                    "M.f(x::Int) = x\n\"Extends Vector.\"\nBase.Vector(x::Shape) = x\n"
+                                                    "module Tokenize\n\"A lexer.\"\nstruct Lexer end\nend\n")
+                                   .root);
   package->root.name = "Proj";
   return db::FileModuleContext{std::move(package), {}};
 }
@@ -81,8 +80,8 @@ std::string shown_hover(const Marked& doc, const std::optional<db::FileModuleCon
   syntax::ParseResult parse = syntax::parse_source(doc.text);
   semantic::SemanticModel model = semantic::build_semantic_model(parse.root);
   text::LineIndex index(doc.text);
-  std::optional<HoverAnswer> hover =
-      hover_at({model, doc.text, hover_library(), context, parse.root}, doc.offset, index, text::PositionEncoding::Utf8);
+  std::optional<HoverAnswer> hover = hover_at({model, doc.text, hover_library(), context, parse.root}, doc.offset,
+                                              index, text::PositionEncoding::Utf8);
   if (!hover) return "no hover\n";
   size_t start = text::position_to_offset(index, hover->range.start.line, hover->range.start.character,
                                           text::PositionEncoding::Utf8);
@@ -102,8 +101,8 @@ std::vector<testing::GoldenOutput> hover_outputs(std::string_view source) {
   return {{"hover", alone}, {"in_package", in_package, true}};
 }
 
-[[maybe_unused]] const bool REGISTERED =
-    testing::register_golden_tests("HoverGolden", std::filesystem::path(QUELM_TEST_DATA) / "ide" / "hover", hover_outputs);
+[[maybe_unused]] const bool REGISTERED = testing::register_golden_tests(
+    "HoverGolden", std::filesystem::path(QUELM_TEST_DATA) / "ide" / "hover", hover_outputs);
 
 TEST(Hover, RangeInUtf16Positions) {
   Marked doc = marked("s = \"\xF0\x9D\x90\x80\"; function g(a)\n  \xC3\xA9 = a; \xC3\xA9|\nend\n");

@@ -28,10 +28,9 @@ struct Registered {
 };
 
 inline std::vector<Registered> registered_packages() {
-  return {{"Qux", "\"1.2\""},        {"One", "\"1\""},          {"Three", "\"1.2.0\""},
-          {"Tilde", "\"~1.2\""},     {"Equal", "\"=1.3.1\""},   {"AtLeast", "\">= 1.0\""},
-          {"Below", "\"< 1.3\""},    {"Hyphen", "\"1.0 - 1.2\""}, {"Two", "\"1.2, 1.3\""},
-          {"Above", "\"3\""},        {"Single", "'1.2'"},       {"Triple", "\"\"\"1.2\"\"\""}};
+  return {{"Qux", "\"1.2\""},      {"One", "\"1\""},          {"Three", "\"1.2.0\""}, {"Tilde", "\"~1.2\""},
+          {"Equal", "\"=1.3.1\""}, {"AtLeast", "\">= 1.0\""}, {"Below", "\"< 1.3\""}, {"Hyphen", "\"1.0 - 1.2\""},
+          {"Two", "\"1.2, 1.3\""}, {"Above", "\"3\""},        {"Single", "'1.2'"},    {"Triple", "\"\"\"1.2\"\"\""}};
 }
 
 inline std::string uuid_of(size_t index) { return fmt::format("{:08x}-0000-0000-0000-000000000000", index + 1); }

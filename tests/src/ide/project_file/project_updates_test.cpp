@@ -3,10 +3,9 @@
 
 #include "ide/project_file/project_updates.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "env/uuid.hpp"
@@ -52,7 +51,8 @@ TEST(CompatEntriesInRange, SkipsAndRangesAsTheRequestAsks) {
     EXPECT_EQ(names, c.names) << c.what;
     EXPECT_TRUE(std::ranges::is_sorted(entries, {}, &CompatEntry::value_start)) << c.what;
   }
-  std::vector<CompatEntry> qux = compat_entries_in_range(project, compat_line_range(text, "Qux = \"1.2\""), PositionEncoding::Utf16);
+  std::vector<CompatEntry> qux =
+      compat_entries_in_range(project, compat_line_range(text, "Qux = \"1.2\""), PositionEncoding::Utf16);
   ASSERT_EQ(qux.size(), 1u);
   EXPECT_EQ(qux[0].spec, "1.2");
   EXPECT_EQ(qux[0].uuid, *env::parse_uuid(project_fixture::QUX_UUID));
@@ -61,12 +61,14 @@ TEST(CompatEntriesInRange, SkipsAndRangesAsTheRequestAsks) {
   for (const char* other : {"[deps\n", "[deps]\nA = \"not-a-uuid\"\n[compat]\nA = \"1\"\n",
                             "[deps]\nA = \"0000000a-0000-0000-0000-000000000000\"\n[weakdeps]\nA = "
                             "\"0000000A00000000-0000-0000-00000000\"\n[compat]\nB = \"1\"\n"}) {
-    EXPECT_TRUE(compat_entries_in_range(text::TextBuffer(other), whole_project_range(), PositionEncoding::Utf16).empty())
+    EXPECT_TRUE(
+        compat_entries_in_range(text::TextBuffer(other), whole_project_range(), PositionEncoding::Utf16).empty())
         << other;
   }
   // The same UUID written two ways in two tables is one UUID.
-  text::TextBuffer same("[deps]\nA = \"0000000a-0000-0000-0000-000000000000\"\n[weakdeps]\nA = "
-                        "\"0000000A00000000-0000-0000-00000000\"\n[compat]\nA = \"1\"\n");
+  text::TextBuffer same(
+      "[deps]\nA = \"0000000a-0000-0000-0000-000000000000\"\n[weakdeps]\nA = "
+      "\"0000000A00000000-0000-0000-00000000\"\n[compat]\nA = \"1\"\n");
   EXPECT_EQ(entry_names(compat_entries_in_range(same, whole_project_range(), PositionEncoding::Utf16)),
             std::vector<std::string>{"A"});
 }
@@ -81,7 +83,8 @@ const std::vector<std::string> QUX_RELEASES = {"1.2.0", "1.3.1", "2.0.0"};
 
 // The one entry of `Qux = VALUE` and its update.
 std::optional<CompatUpdate> update_of(const std::string& value, const env::Registry& registry) {
-  text::TextBuffer document(fmt::format("[deps]\nQux = \"{}\"\n[compat]\nQux = {}\n", project_fixture::QUX_UUID, value));
+  text::TextBuffer document(
+      fmt::format("[deps]\nQux = \"{}\"\n[compat]\nQux = {}\n", project_fixture::QUX_UUID, value));
   std::vector<CompatEntry> entries = compat_entries_in_range(document, whole_project_range(), PositionEncoding::Utf16);
   if (entries.size() != 1) return std::nullopt;
   return compat_update_for_entry(entries[0], registry, document.index(), PositionEncoding::Utf16);
@@ -142,17 +145,22 @@ TEST(CompatUpdate, TooltipOfEachCombination) {
       {"\"1.2\"", QUX_RELEASES,
        "Newest stable release of Qux allowed by this compat bound: v1.3.1.\n\nv2.0.0 is available outside the current "
        "bound; use the Upgrade code action to allow it.\n\nThe Update code action adjusts the bound within its "
-       "existing range." + closing},
+       "existing range." +
+           closing},
       {"\"1\"", QUX_RELEASES,
        "Newest stable release of Qux allowed by this compat bound: v1.3.1.\n\nv2.0.0 is available outside the current "
-       "bound; use the Upgrade code action to allow it." + closing},
-      {"\"1.2\"", {"1.2.0", "1.3.1"},
+       "bound; use the Upgrade code action to allow it." +
+           closing},
+      {"\"1.2\"",
+       {"1.2.0", "1.3.1"},
        "Newest stable release of Qux allowed by this compat bound: v1.3.1.\n\nThe Update code action adjusts the "
-       "bound within its existing range." + closing},
+       "bound within its existing range." +
+           closing},
       {"\">= 1\"", QUX_RELEASES, "Newest stable release of Qux allowed by this compat bound: v2.0.0." + closing},
       {"\"0.1\"", QUX_RELEASES,
        "No stable release of Qux in the local registries matches this compat bound.\n\nv2.0.0 is available outside "
-       "the current bound; use the Upgrade code action to allow it." + closing},
+       "the current bound; use the Upgrade code action to allow it." +
+           closing},
       {"\"3\"", QUX_RELEASES, "No stable release of Qux in the local registries matches this compat bound." + closing},
   };
   for (const Case& c : cases) {
@@ -164,7 +172,8 @@ TEST(CompatUpdate, TooltipOfEachCombination) {
 
 TEST(CompatCodeActions, UpdateThenUpgradeWithTheirTitles) {
   std::vector<CompatUpdate> updates;
-  for (const char* value : {"\"1.2\"", "\"1\"", "\">= 1\"", "'1.2'"}) updates.push_back(*update_of(value, registry_of(QUX_RELEASES)));
+  for (const char* value : {"\"1.2\"", "\"1\"", "\">= 1\"", "'1.2'"})
+    updates.push_back(*update_of(value, registry_of(QUX_RELEASES)));
   std::vector<protocol::CodeAction> actions = compat_code_actions(updates, "file:///w/Project.toml");
   std::vector<std::string> titles;
   for (const protocol::CodeAction& action : actions) titles.push_back(action.title);
@@ -184,9 +193,8 @@ TEST(CompatInlayHints, InsideTheRangeOnlyAndMergedByPosition) {
   EXPECT_TRUE(compat_inlay_hints({&update, 1}, {{3, 12}, {4, 0}}).empty());
   EXPECT_TRUE(compat_inlay_hints({&update, 1}, {{0, 0}, {3, 10}}).empty());
   EXPECT_EQ(compat_inlay_hints({&update, 1}, {{2, 50}, {4, 0}}).size(), 1u) << "lines compare before characters";
-  std::vector<ProjectInlayHint> merged =
-      merge_inlay_hints({{{3, 11}, "a", "", true}, {{1, 40}, "b", "", true}},
-                        {{{0, 5}, "c", "", false}, {{3, 11}, "d", "", false}});
+  std::vector<ProjectInlayHint> merged = merge_inlay_hints({{{3, 11}, "a", "", true}, {{1, 40}, "b", "", true}},
+                                                           {{{0, 5}, "c", "", false}, {{3, 11}, "d", "", false}});
   std::string order;
   for (const ProjectInlayHint& hint : merged) order += hint.label;
   EXPECT_EQ(order, "cbad");

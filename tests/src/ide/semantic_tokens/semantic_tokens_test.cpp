@@ -114,10 +114,9 @@ TEST(SemanticTokens, NamesThroughTheModelAndTheLibrary) {
       {"f(x) = x\nf(1) + 2.5", {"f:function", "f:function", "1:number", "2.5:number"}},
       // A second method's name is a write to the binding: still a function.
       {"f(x) = 1\nf(x, y) = 2", {"f:function", "1:number", "f:function", "2:number"}},
-      {"struct S end\nmodule M end\nmacro m() end\nS; M; @m", {"struct:keyword", "S:type", "end:keyword",
-                                                                "module:keyword", "M:namespace", "end:keyword",
-                                                                "macro:keyword", "m:macro", "end:keyword", "S:type",
-                                                                "M:namespace", "@m:macro"}},
+      {"struct S end\nmodule M end\nmacro m() end\nS; M; @m",
+       {"struct:keyword", "S:type", "end:keyword", "module:keyword", "M:namespace", "end:keyword", "macro:keyword",
+        "m:macro", "end:keyword", "S:type", "M:namespace", "@m:macro"}},
       {"sum(Vector); pi; @time 1", {"sum:function", "Vector:type", "@time:macro", "1:number"}},
       {"Base.Iterators.map", {"Base:namespace", "Iterators:namespace", "map:function"}},
       {"Base.NoSuchModule.x", {"Base:namespace"}},
@@ -132,18 +131,17 @@ TEST(SemanticTokens, NamesThroughTheModelAndTheLibrary) {
 }
 
 TEST(SemanticTokens, NamesOfTheFilesOwnPackage) {
-  Package package{semantic::summarize_file(
-                      syntax::parse_source("helper(x) = x\nstruct Config end\nmodule Sub\nlocal_helper() = 1\nend\n")
-                          .root),
-                  {"Sub"}};
+  Package package{
+      semantic::summarize_file(
+          syntax::parse_source("helper(x) = x\nstruct Config end\nmodule Sub\nlocal_helper() = 1\nend\n").root),
+      {"Sub"}};
   package.root.name = "P";
   // The file is included inside module Sub: its own names and the root's
   // are not the same.
   std::string_view text = "local_helper(); helper(Config)";
   EXPECT_EQ(shown(text, tokens_of(text, empty_library(), &package).data), (Shown{"local_helper:function"}));
   package.module_path.clear();
-  EXPECT_EQ(shown(text, tokens_of(text, empty_library(), &package).data),
-            (Shown{"helper:function", "Config:type"}));
+  EXPECT_EQ(shown(text, tokens_of(text, empty_library(), &package).data), (Shown{"helper:function", "Config:type"}));
   // Without the package nothing is known of them.
   EXPECT_EQ(shown_tokens(text, empty_library()), Shown{});
 }
@@ -175,8 +173,8 @@ TEST(SemanticTokens, DocstringsAreNoStringsButTheirJuliaCodeIsCode) {
       "```\n"
       "\"\"\"\n"
       "f() = 2\n";
-  EXPECT_EQ(shown_tokens(text), (Shown{"g:function", "1:number", "sum:function", "Vector:type", "g:function",
-                                       "f:function", "2:number"}));
+  EXPECT_EQ(shown_tokens(text),
+            (Shown{"g:function", "1:number", "sum:function", "Vector:type", "g:function", "f:function", "2:number"}));
   // A transcript's prompts and expected output get no token.
   std::string_view doctest =
       "\"\"\"\n"
@@ -199,7 +197,7 @@ TEST(SemanticTokens, DocstringsAreNoStringsButTheirJuliaCodeIsCode) {
 
 TEST(SemanticTokens, OrderKeepsTheShortestOfOneStartAndDropsWhatStartsInside) {
   using T = TokenType;
-  std::vector<TokenSpan> spans = {{5, 9, T::Type}, {0, 4, T::String}, {0, 2, T::Keyword},
+  std::vector<TokenSpan> spans = {{5, 9, T::Type},  {0, 4, T::String}, {0, 2, T::Keyword},
                                   {0, 2, T::Macro}, {3, 6, T::Number}, {9, 10, T::Function}};
   order_token_spans(spans);
   EXPECT_EQ(spans, (std::vector<TokenSpan>{{0, 2, T::Keyword}, {3, 6, T::Number}, {9, 10, T::Function}}));

@@ -243,15 +243,24 @@ TEST(SignatureHelpAnswer, EveryMethodOfTheCallee) {
   } cases[] = {
       // Two methods written in the file; the second takes two arguments.
       {"seriestype_supported(pkg) = true\nseriestype_supported(pkg, st) = false\nseriestype_supported(p, |",
-       false, {"seriestype_supported(pkg)", "seriestype_supported(pkg, st)"}, 1, 1},
+       false,
+       {"seriestype_supported(pkg)", "seriestype_supported(pkg, st)"},
+       1,
+       1},
       // A written splat takes any number of arguments.
       {"h(x) = 1\nh(x, ys...) = 2\nh(1, 2, 3|", false, {"h(x)", "h(x, ys...)"}, 1, 1},
       // A struct of the file: its default constructor, then those after it.
-      {"struct Point\n  x::Int\n  \"Doc.\"\n  y::Int\nend\nPoint(x) = Point(x, 0)\nPoint(1, |", false,
-       {"Point(x::Int, y::Int)", "Point(x)"}, 0, 1},
+      {"struct Point\n  x::Int\n  \"Doc.\"\n  y::Int\nend\nPoint(x) = Point(x, 0)\nPoint(1, |",
+       false,
+       {"Point(x::Int, y::Int)", "Point(x)"},
+       0,
+       1},
       // Used above its definition, as the file's names are declared first.
-      {"t = RawToken(1, |)\nstruct RawToken\n  kind::Int\n  start::Int\nend\n", false,
-       {"RawToken(kind::Int, start::Int)"}, 0, 1},
+      {"t = RawToken(1, |)\nstruct RawToken\n  kind::Int\n  start::Int\nend\n",
+       false,
+       {"RawToken(kind::Int, start::Int)"},
+       0,
+       1},
       // A constructor inside the struct replaces the default one, and so does
       // one after it with the same parameters.
       {"struct P\n  x\n  P(x::Int) = new(x)\nend\nP(|", false, {"P(x::Int)"}, 0, 0},
@@ -288,8 +297,11 @@ TEST(SignatureHelpAnswer, EveryMethodOfTheCallee) {
 }
 
 TEST(SignatureHelpAnswer, KeywordNamesAreMatchedByTheirLeadingIdentifier) {
-  for (auto [written, name] : {std::pair{"verbose = false", "verbose"}, {"level::Int = 1", "level"},
-                                {"xs...", "xs"}, {"k", "k"}, {"x :: Int", "x"}}) {
+  for (auto [written, name] : {std::pair{"verbose = false", "verbose"},
+                               {"level::Int = 1", "level"},
+                               {"xs...", "xs"},
+                               {"k", "k"},
+                               {"x :: Int", "x"}}) {
     EXPECT_EQ(parameter_match_name(written), name) << written;
   }
 }

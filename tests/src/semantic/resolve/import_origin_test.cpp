@@ -76,24 +76,24 @@ TEST(ImportOrigin, NamesFollowImportsAndReexportsToTheirDeclaration) {
   // The hashed facts and the memo answer as the summaries' lists do; twice,
   // so that the second round reads the memo.
   for (const Library* library_of : {&plain, &indexed, &indexed})
-  for (const Case& c : cases) {
-    const Library& library = *library_of;
-    SemanticModel model = model_of(c.text);
-    std::string where = c.where;
-    const ModuleSummary* root = where.empty() ? nullptr : library.find_package(where.substr(0, 1));
-    std::optional<ModulePath> path;
-    if (root) {
-      path.emplace();
-      if (where.size() > 2) path->emplace_back(where.substr(2));
+    for (const Case& c : cases) {
+      const Library& library = *library_of;
+      SemanticModel model = model_of(c.text);
+      std::string where = c.where;
+      const ModuleSummary* root = where.empty() ? nullptr : library.find_package(where.substr(0, 1));
+      std::optional<ModulePath> path;
+      if (root) {
+        path.emplace();
+        if (where.size() > 2) path->emplace_back(where.substr(2));
+      }
+      ResolveContext context{model, library, path, root, root ? where.substr(0, 1) : "", std::nullopt};
+      size_t at = c.text.find(c.needle);
+      for (int i = 0; i < c.nth; ++i) at = c.text.find(c.needle, at + 1);
+      ASSERT_NE(at, std::string_view::npos) << c.needle;
+      std::string_view name = c.needle.substr(0, c.needle.find_first_of("(\n"));
+      EXPECT_EQ(described(resolve_origin(context, name, static_cast<uint32_t>(at), false)), c.expected)
+          << c.where << " | " << c.text;
     }
-    ResolveContext context{model, library, path, root, root ? where.substr(0, 1) : "", std::nullopt};
-    size_t at = c.text.find(c.needle);
-    for (int i = 0; i < c.nth; ++i) at = c.text.find(c.needle, at + 1);
-    ASSERT_NE(at, std::string_view::npos) << c.needle;
-    std::string_view name = c.needle.substr(0, c.needle.find_first_of("(\n"));
-    EXPECT_EQ(described(resolve_origin(context, name, static_cast<uint32_t>(at), false)), c.expected)
-        << c.where << " | " << c.text;
-  }
 }
 
 // A name re-exported along a chain of packages, each using the one before

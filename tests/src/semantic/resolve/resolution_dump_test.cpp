@@ -17,7 +17,8 @@ TEST(ResolutionDump, OneLinePerReferenceWithEachPayloadForm) {
   const std::string_view text = "using Dep\nf(x) = x + sin + shared + inside + imp + gone\n@time 1\n";
   SemanticModel model = build_semantic_model(syntax::parse_source(text).root);
   ResolveContext context{model, library, ModulePath{Name("Sub")}, &root, "Pkg", std::nullopt};
-  // Definitions are bindings, not references; `inside` is the root's, not Sub's: the own form looks only in the file's module.
+  // Definitions are bindings, not references; `inside` is the root's, not Sub's: the own form looks only in the file's
+  // module.
   EXPECT_EQ(dump_reference_resolutions(context),
             "x 17 -> Binding 2\n"
             "sin 21 -> BuiltinExport Base sin\n"

@@ -80,8 +80,7 @@ TEST(Resolution, EntryFileModuleIsThePackageRoot) {
   ModuleSummary root = package("P", "inside() = 1\nmodule Inner\ndeeper() = 2\nend");
   SemanticModel model = model_of(text);
   ResolveContext context{model, library, ModulePath{}, &root, "P", std::nullopt};
-  EXPECT_EQ(describe(resolve_name(context, "inside", offset_of(text, "inside()"), false)),
-            "ModuleGlobal inside in ");
+  EXPECT_EQ(describe(resolve_name(context, "inside", offset_of(text, "inside()"), false)), "ModuleGlobal inside in ");
   EXPECT_EQ(describe(resolve_name(context, "deeper", offset_of(text, "deeper()"), false)),
             "ModuleGlobal deeper in Inner.");
 }

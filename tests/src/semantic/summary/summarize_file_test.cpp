@@ -215,14 +215,10 @@ TEST(SummarizeFile, Constants) {
 
 TEST(SummarizeFile, ConstantsKeepTheModulePathTheyMayAlias) {
   const std::pair<std::string_view, std::vector<std::string>> cases[] = {
-      {"const HT = WebPkg", {"WebPkg"}},
-      {"const S = WebPkg.Streams.Inner", {"WebPkg", "Streams", "Inner"}},
-      {"const global G = M", {"M"}},
-      {"const N = 1", {}},
-      {"const F = f(x).y", {}},
-      {"const Q = M.$x", {}},
-      {"const T::Type = M", {}},
-      {"const a, b = M, N", {}},
+      {"const HT = WebPkg", {"WebPkg"}}, {"const S = WebPkg.Streams.Inner", {"WebPkg", "Streams", "Inner"}},
+      {"const global G = M", {"M"}},     {"const N = 1", {}},
+      {"const F = f(x).y", {}},          {"const Q = M.$x", {}},
+      {"const T::Type = M", {}},         {"const a, b = M, N", {}},
   };
   for (const auto& [text, path] : cases) {
     ModuleSummary summary = summarize_file(syntax::parse_source(text).root);

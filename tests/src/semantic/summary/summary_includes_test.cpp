@@ -97,8 +97,8 @@ TEST(SummaryIncludes, IncludesInBlocksJoinTheModule) {
   std::vector<std::string> names;
   for (const FunctionSummary& function : walked.summary.functions) names.push_back(function.name);
   EXPECT_EQ(names, (std::vector<std::string>{"fa", "fb", "fc", "fd", "fe", "later"}));
-  const std::vector<fs::path> expected_files = {"src/P.jl", "src/a.jl", "src/b.jl", "src/c.jl", "src/sub/d.jl",
-                                                "src/e.jl"};
+  const std::vector<fs::path> expected_files = {"src/P.jl", "src/a.jl",     "src/b.jl",
+                                                "src/c.jl", "src/sub/d.jl", "src/e.jl"};
   EXPECT_EQ(walked.walk.files, expected_files);
   EXPECT_TRUE(walked.walk.issues.empty());
 }

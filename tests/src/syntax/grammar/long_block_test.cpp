@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <map>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "syntax/parse.hpp"
 #include "syntax/tree_check.hpp"
@@ -55,12 +55,9 @@ Counts expected_counts(const char* context, const char* unit, size_t units) {
 TEST(LongBlock, TreeGrowsByTheSameNodesPerStatement) {
   constexpr size_t UNITS = 3000;
   const char* contexts[] = {
-      "module A\n#end\n",
-      "module A\nmodule B\n#end\n#end\n",
-      "function g()\n#end\n",
-      "@testset \"t\" begin\n#end\n",
-      "f(begin\n#end)\n",
-      "[begin\n#end, 1]\n",
+      "module A\n#end\n",     "module A\nmodule B\n#end\n#end\n",
+      "function g()\n#end\n", "@testset \"t\" begin\n#end\n",
+      "f(begin\n#end)\n",     "[begin\n#end, 1]\n",
       "x = let\n#end + 1\n",
   };
   const char* units[] = {

@@ -171,11 +171,7 @@ TEST(ParserCore, NestedFirstElementsOfCallsAndTuples) {
     std::string_view open, close;
     uint32_t error_start;
   } cases[] = {
-      {"f(", ")", 60},
-      {"(", ", 1)", 30},
-      {"f(", ", 1)", 60},
-      {"(", "; 1)", 30},
-      {"g((", ",),)", 90},
+      {"f(", ")", 60}, {"(", ", 1)", 30}, {"f(", ", 1)", 60}, {"(", "; 1)", 30}, {"g((", ",),)", 90},
   };
   for (const Case& c : cases) {
     std::string source = repeat("", c.open, 30, "*x");

@@ -13,10 +13,10 @@ TEST(BindingPowers, Table) {
     TokenKind kind;
     uint8_t left, right;
   } cases[] = {
-      {TokenKind::MINUS, 20, 21},   {TokenKind::CARET, 34, 33},      {TokenKind::FAT_ARROW, 4, 3},
-      {TokenKind::PIPE_GT, 13, 14}, {TokenKind::PIPE_LT, 12, 11},    {TokenKind::COLON, 14, 15},
+      {TokenKind::MINUS, 20, 21},   {TokenKind::CARET, 34, 33},       {TokenKind::FAT_ARROW, 4, 3},
+      {TokenKind::PIPE_GT, 13, 14}, {TokenKind::PIPE_LT, 12, 11},     {TokenKind::COLON, 14, 15},
       {TokenKind::DOT_DOT, 14, 15}, {TokenKind::COLON_COLON, 36, 37}, {TokenKind::DOT, 40, 41},
-      {TokenKind::ARROW, 35, 1},    {TokenKind::DOLLAR, 20, 21},     {TokenKind::COLON_EQ, 2, 1},
+      {TokenKind::ARROW, 35, 1},    {TokenKind::DOLLAR, 20, 21},      {TokenKind::COLON_EQ, 2, 1},
   };
   for (const Case& c : cases) {
     auto power = binary_binding_power(c.kind);
@@ -35,9 +35,7 @@ TEST(BindingPowers, Table) {
   EXPECT_TRUE(is_colon_quote_operator(TokenKind::UNICODE_RADICAL));
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(BindingPowers, PeeksAndSplits) {
   // Across newlines a comment line stops the search.
@@ -55,7 +53,9 @@ TEST(BindingPowers, PeeksAndSplits) {
   EXPECT_FALSE(space_splits_operator(spaced.parser, 1, 2));
   Lexed glued("a+b");
   EXPECT_FALSE(space_splits_operator(glued.parser, 1, 1));
-  Lexed suffixed("a +\xE2\x82\x81" "b");  // +₁
+  Lexed suffixed(
+      "a +\xE2\x82\x81"
+      "b");  // +₁
   EXPECT_FALSE(space_splits_operator(suffixed.parser, 1, 2));
 
   Lexed words("in isa is inn");

@@ -108,10 +108,10 @@ const CheckCase CONST_CASES[] = {
     {R"~(CONST_STMT["const"])~", "ExpectedAssignmentAfterConst@0..0 expected assignment after `const`"},
     // A field of a struct needs no value, documented or not; elsewhere it does.
     {R"~(STRUCT_DEF["struct" " " SIGNATURE[NAME["S"]] BLOCK["\n" CONST_STMT["const" " " TYPE_ANNOTATION[NAME["x"] )~"
-        R"~("::" NAME["Int"]]] "\n"] "end"])~",
+     R"~("::" NAME["Int"]]] "\n"] "end"])~",
      ""},
     {R"~(STRUCT_DEF["struct" " " SIGNATURE[NAME["S"]] BLOCK["\n" DOC[STRING_LITERAL["\"" "d" "\""] "\n" )~"
-        R"~(CONST_STMT["const" " " NAME["x"]]] "\n"] "end"])~",
+     R"~(CONST_STMT["const" " " NAME["x"]]] "\n"] "end"])~",
      ""},
     {R"~(BEGIN_EXPR["begin" BLOCK["\n" CONST_STMT["const" " " NAME["x"]] "\n"] "end"])~",
      "ExpectedAssignmentAfterConst@6..6 expected assignment after `const`"},
@@ -145,12 +145,12 @@ const CheckCase SIGNATURE_CASES[] = {
     // A lone interpolated or macro-made parameter of an anonymous function.
     {R"~(FUNCTION_DEF["function" " " SIGNATURE[TUPLE_EXPR["(" INTERPOLATION["$" "x"] ")"]] BLOCK[" "] "end"])~", BINDS},
     {R"~(FUNCTION_DEF["function" " " SIGNATURE[TUPLE_EXPR["(" PAREN_EXPR["(" MACRO_CALL[MACRO_NAME["@" "m"]] ")"] )~"
-        R"~(")"]] BLOCK[" "] "end"])~",
+     R"~(")"]] BLOCK[" "] "end"])~",
      BINDS},
     {R"~(FUNCTION_DEF["function" " " SIGNATURE[TUPLE_EXPR["(" INTERPOLATION["$" "x"] "," ")"]] BLOCK[" "] "end"])~",
      ""},
     {R"~(FUNCTION_DEF["function" " " SIGNATURE[TUPLE_EXPR["(" INTERPOLATION["$" "x"] " " NAME["y"] ")"]] BLOCK[" "] )~"
-        R"~("end"])~",
+     R"~("end"])~",
      ""},
     {R"~(FUNCTION_DEF["function" " " SIGNATURE[TUPLE_EXPR["(" PAREN_EXPR["(" ")"] ")"]] BLOCK[" "] "end"])~", ""},
 };
@@ -203,11 +203,10 @@ TEST(Validation, ExportItems) {
 // the order const, signature, catch, export, float, then the lexer's faults.
 TEST(Validation, ErrorsComeGroupedByCheck) {
   SyntaxNode root =
-      TreeReader(
-          R"~(LITERAL["1e400"] " " "0x" " " EXPORT_STMT["export" " " TUPLE_EXPR["(" ")"]] " " )~"
-          R"~(CATCH_CLAUSE["catch" " " LITERAL["1"]] " " FUNCTION_DEF["function" " " SIGNATURE[NAME["f"]] )~"
-              R"~(BLOCK[";"]] )~"
-          R"~(" " CONST_STMT["const"] " " LITERAL["2e400"])~")
+      TreeReader(R"~(LITERAL["1e400"] " " "0x" " " EXPORT_STMT["export" " " TUPLE_EXPR["(" ")"]] " " )~"
+                 R"~(CATCH_CLAUSE["catch" " " LITERAL["1"]] " " FUNCTION_DEF["function" " " SIGNATURE[NAME["f"]] )~"
+                 R"~(BLOCK[";"]] )~"
+                 R"~(" " CONST_STMT["const"] " " LITERAL["2e400"])~")
           .read();
   std::vector<ParseError> errors{
       {"trailing tokens after statement", 3, 4, raw_error_kind(ParseErrorKind::TrailingTokens)}};

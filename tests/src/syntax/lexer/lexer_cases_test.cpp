@@ -308,16 +308,36 @@ TEST(Lexer, Keywords) {
     std::string_view text;
     TokenKind kind;
   } keywords[] = {
-      {"function", FUNCTION_KW}, {"macro", MACRO_KW},       {"end", END_KW},
-      {"if", IF_KW},             {"elseif", ELSEIF_KW},     {"else", ELSE_KW},
-      {"begin", BEGIN_KW},       {"true", TRUE_KW},         {"false", FALSE_KW},
-      {"while", WHILE_KW},       {"for", FOR_KW},           {"do", DO_KW},
-      {"let", LET_KW},           {"quote", QUOTE_KW},       {"try", TRY_KW},
-      {"catch", CATCH_KW},       {"finally", FINALLY_KW},   {"struct", STRUCT_KW},
-      {"mutable", MUTABLE_KW},   {"module", MODULE_KW},     {"baremodule", BAREMODULE_KW},
-      {"return", RETURN_KW},     {"break", BREAK_KW},       {"continue", CONTINUE_KW},
-      {"const", CONST_KW},       {"global", GLOBAL_KW},     {"local", LOCAL_KW},
-      {"import", IMPORT_KW},     {"using", USING_KW},       {"export", EXPORT_KW},
+      {"function", FUNCTION_KW},
+      {"macro", MACRO_KW},
+      {"end", END_KW},
+      {"if", IF_KW},
+      {"elseif", ELSEIF_KW},
+      {"else", ELSE_KW},
+      {"begin", BEGIN_KW},
+      {"true", TRUE_KW},
+      {"false", FALSE_KW},
+      {"while", WHILE_KW},
+      {"for", FOR_KW},
+      {"do", DO_KW},
+      {"let", LET_KW},
+      {"quote", QUOTE_KW},
+      {"try", TRY_KW},
+      {"catch", CATCH_KW},
+      {"finally", FINALLY_KW},
+      {"struct", STRUCT_KW},
+      {"mutable", MUTABLE_KW},
+      {"module", MODULE_KW},
+      {"baremodule", BAREMODULE_KW},
+      {"return", RETURN_KW},
+      {"break", BREAK_KW},
+      {"continue", CONTINUE_KW},
+      {"const", CONST_KW},
+      {"global", GLOBAL_KW},
+      {"local", LOCAL_KW},
+      {"import", IMPORT_KW},
+      {"using", USING_KW},
+      {"export", EXPORT_KW},
       {"where", WHERE_KW},
   };
   for (const Keyword& keyword : keywords) {
@@ -326,8 +346,8 @@ TEST(Lexer, Keywords) {
     ASSERT_EQ(tokens.size(), 1u) << keyword.text;
     EXPECT_EQ(tokens[0].kind, keyword.kind) << keyword.text;
   }
-  for (std::string_view word : {"abstract", "primitive", "type", "typegroup", "public", "outer", "in",
-                                "isa", "as", "End", "ends", "e", "", "functions", "baremodules"})
+  for (std::string_view word : {"abstract", "primitive", "type", "typegroup", "public", "outer", "in", "isa", "as",
+                                "End", "ends", "e", "", "functions", "baremodules"})
     EXPECT_EQ(keyword_kind(word), std::nullopt) << word;
 }
 

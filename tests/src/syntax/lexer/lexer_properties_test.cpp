@@ -52,11 +52,13 @@ void expect_lossless(std::string_view text, std::string_view label) {
 
 // Fragments that exercise the lexer's modes and special cases.
 constexpr std::string_view FRAGMENTS[] = {
-    "\"", "\"\"\"", "`", "```", "$", "$(", "(", ")", "#", "#=", "=#", "\\", "'", "r\"", "cmd`",
-    ".", "..", "0x", "0b", "1", "1.5", "e", "p", "_", "a", "x!", "end", "\u03B1", "\u2081",
-    "\u1D40", "+", "=", "!=", "->", ".+", " ", "\t", "\n", "\r", "\r\n", "\u2212", "\u00F7", "\u22BB",
-    "\u00B7", "\u2254", "\u221A", "\u2192", "\u0301", "\u00A0", "\xFF", "\xE2\x82", "\xF0\x9F", "\x80",
-    std::string_view("\0", 1), "\f", "im",
+    "\"",     "\"\"\"", "`",      "```",    "$",      "$(",       "(",        ")",      "#",
+    "#=",     "=#",     "\\",     "'",      "r\"",    "cmd`",     ".",        "..",     "0x",
+    "0b",     "1",      "1.5",    "e",      "p",      "_",        "a",        "x!",     "end",
+    "\u03B1", "\u2081", "\u1D40", "+",      "=",      "!=",       "->",       ".+",     " ",
+    "\t",     "\n",     "\r",     "\r\n",   "\u2212", "\u00F7",   "\u22BB",   "\u00B7", "\u2254",
+    "\u221A", "\u2192", "\u0301", "\u00A0", "\xFF",   "\xE2\x82", "\xF0\x9F", "\x80",   std::string_view("\0", 1),
+    "\f",     "im",
 };
 
 }  // namespace
@@ -71,8 +73,7 @@ TEST(LexerProperties, CorpusIsLosslessAndClean) {
     // Real code holds none of the lexer's error tokens.
     std::vector<LexToken> tokens = lex(text);
     for (const LexToken& token : tokens)
-      EXPECT_FALSE(is_error_kind(token.kind))
-          << path << ": " << token_kind_name(token.kind) << " at " << token.start;
+      EXPECT_FALSE(is_error_kind(token.kind)) << path << ": " << token_kind_name(token.kind) << " at " << token.start;
     for (const LexToken& token : tokens) {
       if (token.kind == TokenKind::BLOCK_COMMENT) {
         EXPECT_TRUE(block_comment_is_closed(token.text(text))) << path << " at " << token.start;

@@ -39,8 +39,8 @@ std::vector<bool> character_starts(std::string_view source) {
 std::string dump(std::string_view source, const std::vector<syntax::LexToken>& tokens) {
   std::string out;
   for (const syntax::LexToken& token : tokens)
-    out += fmt::format("{} {}..{} {}\n", token_kind_name(token.kind), token.start, token.end,
-                       quoted(token.text(source)));
+    out +=
+        fmt::format("{} {}..{} {}\n", token_kind_name(token.kind), token.start, token.end, quoted(token.text(source)));
   return out;
 }
 
@@ -71,8 +71,8 @@ std::string check_invariants(std::string_view source, const std::vector<syntax::
         token.kind == syntax::TokenKind::ERROR_IDENTIFIER_START) {
       uint32_t length = utf8::char_length_or_one(source, token.start);
       if (token.end - token.start != length)
-        return fmt::format("stray-character token {} at {} holds {} bytes, not one character", i,
-                           token.start, token.end - token.start);
+        return fmt::format("stray-character token {} at {} holds {} bytes, not one character", i, token.start,
+                           token.end - token.start);
     }
     expected_start = token.end;
   }

@@ -28,8 +28,12 @@ TEST(IdentifierClasses, ListedCharacters) {
     bool starts;
     bool continues;
   } cases[] = {
-      {U'_', true, true},       {U'a', true, true},       {U'Z', true, true},
-      {U'1', false, true},      {U'!', false, true},      {U'@', false, false},
+      {U'_', true, true},
+      {U'a', true, true},
+      {U'Z', true, true},
+      {U'1', false, true},
+      {U'!', false, true},
+      {U'@', false, false},
       {U'\u00A0', false, false},  // no-break space
       {U'\u00B5', true, true},    // micro sign (Ll)
       {U'\u03B1', true, true},    // alpha
@@ -45,10 +49,10 @@ TEST(IdentifierClasses, ListedCharacters) {
       {U'\u2192', false, false},  // rightwards arrow (Sm)
       {U'\u00A6', false, false},  // broken bar
       {U'\u233F', false, false},
-      {U'\u2032', false, true},   // prime
+      {U'\u2032', false, true},  // prime
       {U'\u2057', false, true},
-      {U'\u207A', true, true},    // superscript plus
-      {U'\u208E', true, true},    // subscript right parenthesis
+      {U'\u207A', true, true},  // superscript plus
+      {U'\u208E', true, true},  // subscript right parenthesis
       {U'\u2118', true, true},
       {U'\u212E', true, true},
       {U'\u309B', true, true},
@@ -128,17 +132,28 @@ TEST(UnicodeOperators, ListedCharacters) {
     char32_t c;
     std::optional<TokenKind> kind;
   } cases[] = {
-      {U'\u00F7', UNICODE_TIMES_OP},  {U'\u22BB', UNICODE_PLUS_OP},
-      {U'\u221A', UNICODE_RADICAL},   {U'\u00AC', UNICODE_RADICAL},
-      {U'\u2212', std::nullopt},      {U'\u00B7', std::nullopt},
-      {U'\u0387', std::nullopt},      {U'\u2254', UNICODE_ASSIGN_OP},
-      {U'\u2A74', UNICODE_ASSIGN_OP}, {U'\u2192', UNICODE_OP},
-      {U'\U0001F8B2', UNICODE_OP},    {U'\u2208', UNICODE_COMPARISON_OP},
-      {U'\u2264', UNICODE_COMPARISON_OP}, {U'\u2026', UNICODE_COLON_OP},
-      {U'\u00A6', UNICODE_PLUS_OP},   {U'\u00D7', UNICODE_TIMES_OP},
-      {U'\u233F', UNICODE_TIMES_OP},  {U'\u2191', UNICODE_POWER_OP},
-      {U'\uFFEC', UNICODE_POWER_OP},  {U'\u2196', std::nullopt},
-      {U'+', std::nullopt},           {U'\u2202', std::nullopt},
+      {U'\u00F7', UNICODE_TIMES_OP},
+      {U'\u22BB', UNICODE_PLUS_OP},
+      {U'\u221A', UNICODE_RADICAL},
+      {U'\u00AC', UNICODE_RADICAL},
+      {U'\u2212', std::nullopt},
+      {U'\u00B7', std::nullopt},
+      {U'\u0387', std::nullopt},
+      {U'\u2254', UNICODE_ASSIGN_OP},
+      {U'\u2A74', UNICODE_ASSIGN_OP},
+      {U'\u2192', UNICODE_OP},
+      {U'\U0001F8B2', UNICODE_OP},
+      {U'\u2208', UNICODE_COMPARISON_OP},
+      {U'\u2264', UNICODE_COMPARISON_OP},
+      {U'\u2026', UNICODE_COLON_OP},
+      {U'\u00A6', UNICODE_PLUS_OP},
+      {U'\u00D7', UNICODE_TIMES_OP},
+      {U'\u233F', UNICODE_TIMES_OP},
+      {U'\u2191', UNICODE_POWER_OP},
+      {U'\uFFEC', UNICODE_POWER_OP},
+      {U'\u2196', std::nullopt},
+      {U'+', std::nullopt},
+      {U'\u2202', std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(unicode_operator_class(c.c), c.kind) << std::hex << "U+" << static_cast<uint32_t>(c.c);

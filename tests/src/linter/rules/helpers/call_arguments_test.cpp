@@ -1,4 +1,3 @@
-#include "linter/dynamic_code_facts.hpp"
 #include "linter/rules/call_arguments.hpp"
 
 #include <string>
@@ -6,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "linter/dynamic_code_facts.hpp"
 #include "snippet.hpp"
 #include "syntax/accessors.hpp"
 
