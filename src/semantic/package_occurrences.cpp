@@ -16,13 +16,11 @@
 namespace quelm::semantic {
 namespace {
 
-bool in_package(const ResolveContext& context) { return context.module_path && context.package_root; }
-
 // Whether the file can name any workspace package's global.
-bool in_workspace(const ResolveContext& context) { return in_package(context) || !context.workspaces.empty(); }
+bool in_workspace(const ResolveContext& context) { return context.in_package() || !context.workspaces.empty(); }
 
 bool is_own_package(const ResolveContext& context, std::string_view name) {
-  return in_package(context) && context.package_root->name == name;
+  return context.in_package() && context.package_root->name == name;
 }
 
 // The root module of the workspace package of that name: the own one, or
@@ -35,7 +33,7 @@ const ModuleSummary* workspace_root(const ResolveContext& context, std::string_v
 
 // The module of the own package at the scope; empty outside a package.
 ModulePath package_module_at(const ResolveContext& context, ScopeId scope) {
-  if (!in_package(context)) return {};
+  if (!context.in_package()) return {};
   return package_module_path(context.model, *context.module_path, scope, context.package_root->name);
 }
 
@@ -69,7 +67,7 @@ std::optional<PackageModule> package_path_target(const ResolveContext& context, 
   for (const Name& segment : segments) views.push_back(segment.view());
   std::optional<PackageModuleRef> target;
   if (dots > 0) {
-    if (!in_package(context)) return std::nullopt;
+    if (!context.in_package()) return std::nullopt;
     const ModuleSummary* here = package_module(context, from);
     if (!here) return std::nullopt;
     target = module_at_path(context, PackageModuleRef{context.package_name, from, here}, dots, views);
@@ -161,7 +159,7 @@ std::optional<PackageModule> qualified_target(const ResolveContext& context, con
                                               std::span<const Name> leading) {
   std::string_view first = leading.front().view();
   if (is_own_package(context, first)) return package_path_target(context, here, 0, leading);
-  if (!in_package(context)) return package_path_target(context, here, 0, leading);
+  if (!context.in_package()) return package_path_target(context, here, 0, leading);
   for (size_t level = here.size() + 1; level-- > 0;) {
     ModulePath path(here.begin(), here.begin() + level);
     const ModuleSummary* base = package_module(context, path);
@@ -238,7 +236,7 @@ void add_qualified_occurrences(const ResolveContext& context, std::vector<Packag
 }
 
 void add_export_occurrences(const ResolveContext& context, std::vector<PackageOccurrence>& out) {
-  if (!in_package(context)) return;
+  if (!context.in_package()) return;
   for (const ExportDecl& entry : context.model.exports) {
     std::string_view key = entry.name.view();
     bool macro = key.starts_with('@');
@@ -283,7 +281,7 @@ std::unordered_map<BindingId, PackageSymbol> import_binding_symbols(const Resolv
 
 Resolution resolve_in_package(const ResolveContext& context, std::string_view name, uint32_t offset, bool is_macro) {
   Resolution found = resolve_name_in_hosts(context, name, offset, is_macro);
-  if (found.kind != ResolutionKind::Unresolved || !in_package(context)) return found;
+  if (found.kind != ResolutionKind::Unresolved || !context.in_package()) return found;
   std::string key = lookup_key(name, is_macro);
   ScopeId scope = innermost_scope(context.model, offset);
   const std::string& own = context.package_root->name;

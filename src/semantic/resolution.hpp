@@ -81,6 +81,9 @@ struct ResolveContext {
   // imports, also local ones, then Base and Core), as it did before the
   // scripts were known.
   bool own_form_after_hosts = false;
+
+  // Whether the file is resolved in a package module.
+  bool in_package() const { return module_path && package_root; }
 };
 
 enum class ResolutionKind : uint32_t {

@@ -17,8 +17,6 @@ namespace {
 // A trail of imports longer than this is given up, as a cycle is.
 constexpr size_t MAX_ORIGIN_STEPS = 64;
 
-bool in_package(const ResolveContext& context) { return context.module_path && context.package_root; }
-
 std::vector<std::string> texts_of(const ModulePath& path) { return path_texts(path); }
 
 std::vector<std::string_view> views_of(std::span<const Name> names) {
@@ -132,7 +130,7 @@ struct OriginWalk {
 // memo's walks read: the context's own package is the library's.
 OriginMemo* memo_for(const ResolveContext& context) {
   OriginMemo* memo = context.library.origin_memo();
-  if (!memo || !in_package(context)) return memo;
+  if (!memo || !context.in_package()) return memo;
   return context.library.find_package(context.package_name) == context.package_root ? memo : nullptr;
 }
 
@@ -308,7 +306,7 @@ std::optional<PackageSymbol> using_export_origin(const ResolveContext& context, 
     if (!used || !module_exports_name(context.library, *used->module, key)) continue;
     if (std::optional<PackageSymbol> origin = origin_of(context, *used, key)) return origin;
   }
-  if (in_package(context)) {
+  if (context.in_package()) {
     std::optional<PackageModuleRef> here = package_place(context, scope);
     if (!here) return std::nullopt;
     OriginWalk walk{context, memo_for(context)};
@@ -359,7 +357,7 @@ std::vector<ModelImportItem> import_items_of(const ImportDecl& decl) {
 }
 
 const ModuleSummary* package_root_named(const ResolveContext& context, std::string_view package) {
-  if (in_package(context) && context.package_name == package) return context.package_root;
+  if (context.in_package() && context.package_name == package) return context.package_root;
   return context.library.find_package(package);
 }
 
@@ -384,7 +382,7 @@ std::optional<PackageModuleRef> module_at_path_from(const ResolveContext& contex
                                                     std::span<const Name> segments) {
   std::vector<std::string_view> views = views_of(segments);
   if (dots == 0) return absolute_module(context, views);
-  if (in_package(context)) {
+  if (context.in_package()) {
     std::optional<PackageModuleRef> here = package_place(context, scope);
     if (!here) return std::nullopt;
     return module_at_path(context, *here, dots, views);
@@ -416,13 +414,13 @@ std::optional<PackageSymbol> resolve_origin(const ResolveContext& context, std::
   switch (found.kind) {
     case ResolutionKind::Binding: return import_binding_origin(context, found.binding);
     case ResolutionKind::ModuleGlobal: {
-      if (!in_package(context)) return std::nullopt;
+      if (!context.in_package()) return std::nullopt;
       const ModuleSummary* module = find_module_summary(*context.package_root, texts_of(found.module_path));
       if (!module) return std::nullopt;
       return origin_in_module(context, PackageModuleRef{context.package_name, found.module_path, module}, found.name);
     }
     case ResolutionKind::ModuleImportedName: {
-      if (!in_package(context)) return std::nullopt;
+      if (!context.in_package()) return std::nullopt;
       std::optional<PackageModuleRef> here = package_place(context, scope);
       if (!here) return std::nullopt;
       return origin_in_module(context, *here, found.name);

@@ -12,7 +12,7 @@
 #include "syntax/parse.hpp"
 
 namespace quelm::format {
-namespace {
+namespace kept_statements_test {
 
 struct Case {
   const char* source;
@@ -69,5 +69,5 @@ TEST(KeptStatements, AnErrorReachingPastTheTextKeepsTheTopLevelStatementsItReach
   EXPECT_EQ(kept[1].start, 12u);
 }
 
-}  // namespace
+}  // namespace kept_statements_test
 }  // namespace quelm::format
