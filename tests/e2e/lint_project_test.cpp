@@ -248,8 +248,6 @@ TEST_F(LintProject, TestsARunnerBringsInHaveIncompleteNames) {
   }
 }
 
-}  // namespace
-
 // An import of a package module that only the package's users read, through
 // the module (`Pkg.Fix1`, `Pkg.Cookies.Fix1`) or a module alias
 // (`HT.SameSiteLaxMode` after `const HT = Pkg`), is used; one that nobody
@@ -273,3 +271,5 @@ TEST_F(LintProject, ImportsThePackageSurfacesAreUsed) {
             "./src/Pkg.jl:4:34: warning[unused-import] `SameSiteStrictMode` is imported but never used\n"
             "./src/cookies.jl:2:20: warning[unused-import] `Fix2` is imported but never used\n");
 }
+
+}  // namespace

@@ -55,6 +55,16 @@ Expected<std::string, OutputTooLarge> indented_first_line(std::string printed, u
   return printed;
 }
 
+// gcc 12's sanitizer build takes the error variant's inactive alternative
+// for one read uninitialized when it moves the variant (a false warning):
+// the construction stands out of line, where the warning is off.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::noinline]] RangeFormatResult output_too_large(OutputTooLarge error) {
+  return std::unexpected(FormatError{error});
+}
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 RangeFormatResult format_tree_range(const syntax::SyntaxNode& root, uint32_t start, uint32_t end,
@@ -83,13 +93,13 @@ RangeFormatResult format_tree_range(const syntax::SyntaxNode& root, uint32_t sta
   Doc doc = selected_lines_doc(context, *lines, *span);
   uint64_t indent = indentation_depth(sequence) * uint64_t{options.indent_width};
   Expected<std::string, OutputTooLarge> printed = print_doc(arena, doc, options, indent);
-  if (!printed) return std::unexpected(FormatError{printed.error()});
+  if (!printed) return output_too_large(printed.error());
   drop_final_line_breaks(*printed);
   printed = indented_first_line(std::move(*printed), indent, line_start.has_value());
-  if (!printed) return std::unexpected(FormatError{printed.error()});
+  if (!printed) return output_too_large(printed.error());
   Expected<std::string, OutputTooLarge> ended =
       apply_line_ending(std::move(*printed), chosen_line_ending(options.line_ending, root));
-  if (!ended) return std::unexpected(FormatError{ended.error()});
+  if (!ended) return output_too_large(ended.error());
   syntax::TextRange touched = touched_lines(root, range);
   syntax::TextRange target{std::clamp(touched.start, replaced.start, replaced.end),
                            std::clamp(touched.end, replaced.start, replaced.end)};
