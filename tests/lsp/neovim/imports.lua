@@ -56,9 +56,7 @@ local function request(buffer, method, params)
   return result
 end
 
-local function at(buffer, line, character)
-  return { textDocument = { uri = vim.uri_from_bufnr(buffer) }, position = { line = line, character = character } }
-end
+local at = quelm.at
 
 -- "file:line" of a location, 1-based, relative to the folder.
 local function spot(location)

@@ -45,9 +45,7 @@ local function request(buffer, method, params)
   return result
 end
 
-local function at(buffer, line, character)
-  return { textDocument = { uri = vim.uri_from_bufnr(buffer) }, position = { line = line, character = character } }
-end
+local at = quelm.at
 
 local function spots(locations)
   local out = {}

@@ -160,6 +160,11 @@ function M.cursor_on(buffer, needle)
   return 'no ' .. needle .. ' in ' .. vim.api.nvim_buf_get_name(buffer)
 end
 
+-- The parameters of a position request at (line, character) of the buffer.
+function M.at(buffer, line, character)
+  return { textDocument = { uri = vim.uri_from_bufnr(buffer) }, position = { line = line, character = character } }
+end
+
 function M.request(client_id, buffer, method, params, timeout)
   local answers, err = vim.lsp.buf_request_sync(buffer, method, params, timeout)
   local answer = answers and answers[client_id]
